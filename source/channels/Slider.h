@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QWidget>
+
+class QTimer;
+
+// Frameless popup that edits one number: drag the knob (snapping to the
+// coarse grid), turn the wheel, press the navigation keys or type digits.
+// The value follows the knob at the next paint, which emits valueChanged.
+class Slider : public QWidget
+{
+    Q_OBJECT
+public:
+    Slider(double min, double max, double step, const QString& unit, QWidget* parent = nullptr);
+
+    void setValue(double v);
+    void setRange(double min, double max);
+    void setUnit(const QString& unit) { unitText = unit; }
+    // Appends add to text when the result reads as a number within the
+    // range; a result whose negative lies within the range flips the sign
+    // instead (typing 5 on the gain slider shows -5).
+    bool parseText(QString& text, const QString& add) const;
+
+    double value() const { return current; }
+    QString text() const { return shown; }
+    double minimum() const { return low; }
+    double maximum() const { return high; }
+
+signals:
+    void valueChanged(double value);
+    void focusOut();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int radius() const { return height() / 2; }
+    double span() const;
+    double position(double v) const;
+    double valueAt(double knobX) const;
+    bool inRange(double v) const { return v >= low && v <= high; }
+    bool readsInRange(const QString& number, double* v = nullptr) const;
+    QString format(double v) const;
+    void moveKnob(double target);
+    void drag(double x);
+    bool navigate(int key);
+    void typeCharacter(QString c);
+    void confirm();
+    void updateLabelWidth(const QFont& font);
+    void drawTexts(QPainter& painter, int cx);
+    void drawKnob(QPainter& painter);
+
+    double current = 0.0;
+    double low;
+    double high;
+    double knob = 0.0;
+    double step;
+    double coarse;
+    int decimals;
+    int labelWidth = 0;
+    QString unitText;
+    QString shown;
+    bool editing = false;
+    bool dragging = false;
+};
