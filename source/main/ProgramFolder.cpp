@@ -1,0 +1,29 @@
+#include "main/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+QString& chosen()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QString ProgramFolder::path()
+{
+    return chosen().isEmpty() ? QCoreApplication::applicationDirPath() : chosen();
+}
+
+QString ProgramFolder::filePath(const QString& name)
+{
+    return QDir(path()).filePath(name);
+}
+
+void ProgramFolder::setPath(const QString& path)
+{
+    chosen() = path;
+}
