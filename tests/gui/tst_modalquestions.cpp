@@ -2,10 +2,37 @@
 // order by their kind of question; unattended, the rest are dismissed.
 #include "gui/ModalQuestions.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPollMs = 10;
+
+// Once a question is on screen: closes it as a shutdown does, or only
+// rejects its dialog as any other close would.
+void whenAsked(QObject* context, bool shutdown)
+{
+    auto* poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, shutdown] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (!shown)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (shutdown)
+            ModalQuestions::dismissAll();
+        else if (auto* dialog = qobject_cast<QDialog*>(shown))
+            dialog->reject();
+    });
+    poll->start(kPollMs);
+}
+
+} // namespace
 
 class TestModalQuestions : public QObject
 {
@@ -17,6 +44,8 @@ private slots:
     void dialogActionClicksInside();
     void unattendedDismisses();
     void severalFileNames();
+    void openQuestionClosedAsDismissed_data();
+    void openQuestionClosedAsDismissed();
 };
 
 void TestModalQuestions::init()
@@ -90,6 +119,57 @@ void TestModalQuestions::severalFileNames()
     QCOMPARE(ModalQuestions::unanswered(), 1);
     QCOMPARE(ModalQuestions::asked(),
              (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+}
+
+void TestModalQuestions::openQuestionClosedAsDismissed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("shutdown");
+    QTest::addColumn<QString>("answer");
+    for (const bool shutdown : {true, false}) {
+        const char* how = shutdown ? "shut down" : "rejected";
+        QTest::addRow("save question %s", how) << "save" << shutdown << "Cancel";
+        QTest::addRow("OK box %s", how) << "ok" << shutdown << "Ok";
+        QTest::addRow("file dialog %s", how) << "file" << shutdown << "";
+        QTest::addRow("dialog %s", how) << "dialog" << shutdown << "Rejected";
+    }
+}
+
+// However the open question ends without the user's choice, the caller gets
+// the answer of a dismissed question, never one that lets it go on.
+void TestModalQuestions::openQuestionClosedAsDismissed()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, shutdown);
+    QFETCH(QString, answer);
+    ModalQuestions::setUnattended(false);
+    whenAsked(this, shutdown);
+    QString got;
+    if (kind == QLatin1String("save") || kind == QLatin1String("ok")) {
+        const auto buttons = kind == QLatin1String("ok")
+                                 ? QMessageBox::StandardButtons(QMessageBox::Ok)
+                                 : QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+        const auto button = ModalQuestions::ask(nullptr, QMessageBox::Warning,
+                                                QStringLiteral("question"), QString(), buttons);
+        got = button == QMessageBox::Cancel ? QStringLiteral("Cancel")
+              : button == QMessageBox::Ok   ? QStringLiteral("Ok")
+                                            : QString::number(int(button), 16);
+    } else if (kind == QLatin1String("file")) {
+        got = ModalQuestions::saveFileName(nullptr, QStringLiteral("file"), QString(), QString());
+    } else {
+        QDialog dialog;
+        got = ModalQuestions::exec(&dialog) == QDialog::Rejected ? QStringLiteral("Rejected")
+                                                                 : QStringLiteral("Accepted");
+    }
+    QCOMPARE(got, answer);
+    QCOMPARE(ModalQuestions::openQuestions(), 0);
+    // After a shutdown no question is shown any more.
+    if (shutdown) {
+        QCOMPARE(ModalQuestions::ask(nullptr, QMessageBox::Warning, QStringLiteral("later"),
+                                     QString(), QMessageBox::Save | QMessageBox::Cancel),
+                 QMessageBox::Cancel);
+        QCOMPARE(ModalQuestions::unanswered(), 1);
+    }
 }
 
 QTEST_MAIN(TestModalQuestions)
