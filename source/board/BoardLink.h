@@ -110,6 +110,8 @@ public:
     // time-out measures from there.
     void markReceived() { lastReceive = now(); }
     qint64 monotonicNow() const { return now(); }
+    // Whether a datagram sent now goes out; sendPacket() drops it else.
+    bool isConnected() const;
 
     // One counter for all boards of the process; the first value is 1.
     static quint32 nextSequence();
@@ -131,7 +133,6 @@ private:
     void onLock(const QByteArray& datagram);
     void expirePending();
     void dropPending(const char* reason);
-    bool isConnected() const;
     int write(const char* data, int length, bool counted = true);
 
     int index;

@@ -184,6 +184,11 @@ void FMBoard::applyConfig()
         p->setConfig(settings, band);
 }
 
+bool FMBoard::canSend() const
+{
+    return boardLink && boardLink->isConnected();
+}
+
 int FMBoard::sendPacket(QByteArray& datagram)
 {
     return boardLink ? boardLink->sendPacket(datagram) : -1;

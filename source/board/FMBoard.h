@@ -94,6 +94,8 @@ public:
 
     // --- board thread: used by the programme engines
     int sendPacket(QByteArray& datagram);
+    // Whether sendPacket() sends now; else it drops the datagram.
+    bool canSend() const;
     int sendRaw(const char* data, int length);
     int sendRDS(int slot, const std::array<const uchar*, 4>& streams, int length, quint8 mask);
     void noteSent(int slot, int pcmFrames, int rdsWords);

@@ -283,6 +283,11 @@ void FMProgram::onChannelKey(const QString& key, const QVariant& value)
     if (field == QLatin1String("aof") || field == QLatin1String("att") ||
         field == QLatin1String("auto"))
         return;
+    // A command to a board that is not connected would be dropped; a board
+    // that connects is sent the whole record (setBoardInfo()). A client
+    // setting a key in a loop must not have commands built for nobody.
+    if (!board->canSend())
+        return;
     if (field == QLatin1String("mute") || field == QLatin1String("volm"))
         sendCommand(BoardCommand::volumeCommand(programme, channel));
     else if (field == QLatin1String("gain"))
