@@ -318,6 +318,10 @@ void FMServer::notify(SetValue* event)
     QString key = event->key;
     if (key.startsWith(QLatin1String("modul")))
         airKey = key;
+    // Nobody to push to: the channel states a client hears by default come
+    // hundreds of times a second while the boards stream.
+    if (!client || client->state() != QAbstractSocket::ConnectedState)
+        return;
     key = shownKey(key);
     if (key.startsWith(QLatin1String("chinfo")) && key.contains(QLatin1String(".rdslog"))) {
         sendLine(key + rdsLogFormat.format(event->value.toByteArray()));

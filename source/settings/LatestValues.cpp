@@ -104,10 +104,16 @@ public:
 
     void deliverTo(Observer& observer) override
     {
+        quint64 forgets = values.forgets.load();
         for (Entry& entry : entries) {
-            // The receiver may leave the batches while it is notified.
-            if (!values.takes(receiver))
-                return;
+            // The receiver may leave the batches while it is notified; as
+            // long as no receiver left, it is still there.
+            const quint64 now = values.forgets.load();
+            if (now != forgets) {
+                if (!values.takes(receiver))
+                    return;
+                forgets = now;
+            }
             SetValue event(std::move(entry.key), std::move(entry.value));
             observer.notify(&event);
         }
@@ -206,6 +212,7 @@ void LatestValues::forget(QObject* receiver)
 {
     QMutexLocker locker(&mutex);
     receivers.remove(receiver);
+    ++forgets;
     skipping.remove(receiver);
     // What is on its way stays so (a drop held back goes out now): only new
     // values would need the mailbox.
@@ -391,7 +398,13 @@ void LatestValues::deliver(Batch& from)
             continue;
         if (receiver->thread() == QThread::currentThread()) {
             BatchDrop drop(*this, receiver, entries);
-            QCoreApplication::sendEvent(receiver, &drop);
+            // Handed straight to the listener: a delivery reaches a hundred
+            // strips, and the event's way through the application's and the
+            // widget's filters would cost more than most of them do with it.
+            if (auto* observer = dynamic_cast<Observer*>(receiver))
+                drop.deliverTo(*observer);
+            else
+                QCoreApplication::sendEvent(receiver, &drop);
             continue;
         }
         for (Entry& entry : entries) {

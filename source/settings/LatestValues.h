@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <span>
@@ -152,6 +153,7 @@ private:
 
     QMutex mutex;
     QSet<QObject*> receivers;
+    std::atomic<quint64> forgets{0}; // counts forget(): a delivery asks takes() only after one
     QSet<QObject*> skipping;
     Batch runTime; // the pages' values, paced by the interval
     Batch others;  // for the receivers that skip the stream, in the next pass

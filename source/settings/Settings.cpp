@@ -13,11 +13,11 @@ namespace {
 // What a thread worked out from one state of a store's subscriptions, by
 // key: kept until the subscriptions change (the generation tells), and
 // bounded, so that a thread meeting unusual keys does not hoard them.
-template <typename Value> class SubscriptionLookups
+template <typename Value, typename Key = QString> class SubscriptionLookups
 {
 public:
     template <typename Make>
-    const Value& get(quint64 subscriptions, const QString& key, const Make& make)
+    const Value& get(quint64 subscriptions, const Key& key, const Make& make)
     {
         if (generation != subscriptions || values.size() >= kMaxKeys) {
             values.clear();
@@ -32,8 +32,22 @@ public:
 private:
     static constexpr qsizetype kMaxKeys = 8192;
     quint64 generation = 0;
-    QHash<QString, Value> values;
+    QHash<Key, Value> values;
 };
+
+// A key set with the instances it changed: "channel.1-3/gain" with 1, 2, 3.
+struct PatternChange
+{
+    QString storedKey;
+    QList<int> instances;
+
+    bool operator==(const PatternChange& other) const = default;
+};
+
+size_t qHash(const PatternChange& change, size_t seed = 0)
+{
+    return qHashMulti(seed, change.storedKey, change.instances);
+}
 
 } // namespace
 
@@ -378,11 +392,8 @@ void Settings::publishPattern(const QString& keyPath, const QVariant& value,
 const Settings::PatternPlan& Settings::patternPlan(const QString& storedKey,
                                                    const QList<int>& changedInstances) const
 {
-    thread_local SubscriptionLookups<PatternPlan> plans;
-    QString id = storedKey;
-    for (int number : changedInstances)
-        id += QLatin1Char(' ') + QString::number(number);
-    return plans.get(subscriptionGeneration, id,
+    thread_local SubscriptionLookups<PatternPlan, PatternChange> plans;
+    return plans.get(subscriptionGeneration, PatternChange{storedKey, changedInstances},
                      [&] { return planPattern(storedKey, changedInstances); });
 }
 
