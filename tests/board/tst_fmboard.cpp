@@ -4,6 +4,7 @@
 #include "BoardFixture.h"
 #include "board/BoardCommand.h"
 #include "board/BoardDatagram.h"
+#include "settings/SetValue.h"
 
 #include <QSet>
 #include <QTest>
@@ -53,6 +54,7 @@ private slots:
     void configurationAfterOnline();
     void keyChangeSendsItsItems_data();
     void keyChangeSendsItsItems();
+    void changeWhileNotConnectedReachesTheBoard();
     void bandAndOnAirChanges();
     void newProjectOfAnotherBandSetsTheBandFirst();
     void onAirIgnoredWhileNotOnline();
@@ -289,6 +291,41 @@ void TestFMBoard::keyChangeSendsItsItems()
     QVERIFY(sent.first().itemsComplete);
     QCOMPARE(sent.first().item(BoardCommand::kSlot), QByteArray(1, '\x04'));
     QCOMPARE(f.emulator->receivedOfType(Emu::Command).size(), 1);
+}
+
+// A channel set while its board is not connected builds no command for
+// nobody; the board gets the setting with the channel's whole record once it
+// connects.
+void TestFMBoard::changeWhileNotConnectedReachesTheBoard()
+{
+    constexpr int kGainDb = -6;
+    BoardFixture f;
+    auto settings = f.project(kProject);
+    // Returns once the board thread has handled what was sent to it before.
+    const auto boardThreadDone = [&] {
+        QMetaObject::invokeMethod(
+            f.board.get(), [] {}, Qt::BlockingQueuedConnection);
+    };
+    f.startBoard(settings);
+    boardThreadDone(); // the channels listen to the store
+    QCOMPARE(settings->set(QStringLiteral("channel.5.gain"), kGainDb), int(FMSettings::NoError));
+    QCoreApplication::sendPostedEvents(nullptr, SetValue::kType);
+    boardThreadDone(); // the change reached them while the board is not connected
+    QVERIFY(f.bringOnline());
+    const quint16 gain = BoardCommand::gain(kGainDb);
+    QByteArray expected;
+    expected.append(char(gain >> 8)).append(char(gain & 0xFF));
+    QVERIFY(gain != BoardCommand::gain(0)); // the record's default
+    // The last gain the board was sent for the channel is the one set.
+    const auto lastGain = [&] {
+        QByteArray last;
+        for (const Emu::Datagram& d : commandsTo(*f.emulator, 5)) {
+            if (d.tags().contains(BoardCommand::kGain))
+                last = d.item(BoardCommand::kGain);
+        }
+        return last;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lastGain(), expected, kWaitMs);
 }
 
 void TestFMBoard::bandAndOnAirChanges()
