@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class BoardFixture
@@ -70,6 +71,14 @@ public:
         board->connectTo(address());
         return QTest::qWaitFor([this] { return board->connectionState() == FMBoard::Online; },
                                kOnlineTimeoutMs);
+    }
+
+    // Runs fn in the board thread, where the engines live, and waits for it;
+    // with no fn, waits until the board thread has handled what was sent to
+    // it before.
+    void inBoardThread(const std::function<void()>& fn = [] {})
+    {
+        QMetaObject::invokeMethod(board.get(), fn, Qt::BlockingQueuedConnection);
     }
 
     // From here on time passes for the board thread and for the emulator

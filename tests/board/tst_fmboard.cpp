@@ -4,7 +4,6 @@
 #include "BoardFixture.h"
 #include "board/BoardCommand.h"
 #include "board/BoardDatagram.h"
-#include "settings/SetValue.h"
 
 #include <QSet>
 #include <QTest>
@@ -301,16 +300,14 @@ void TestFMBoard::changeWhileNotConnectedReachesTheBoard()
     constexpr int kGainDb = -6;
     BoardFixture f;
     auto settings = f.project(kProject);
-    // Returns once the board thread has handled what was sent to it before.
-    const auto boardThreadDone = [&] {
-        QMetaObject::invokeMethod(
-            f.board.get(), [] {}, Qt::BlockingQueuedConnection);
-    };
     f.startBoard(settings);
-    boardThreadDone(); // the channels listen to the store
+    f.inBoardThread(); // the channels listen to the store
     QCOMPARE(settings->set(QStringLiteral("channel.5.gain"), kGainDb), int(FMSettings::NoError));
-    QCoreApplication::sendPostedEvents(nullptr, SetValue::kType);
-    boardThreadDone(); // the change reached them while the board is not connected
+    // The store wakes a board thread at most once a millisecond: the wait
+    // lets the wake out whenever it falls, so the change reaches the
+    // channels while the board is not connected.
+    QTest::qWait(10);
+    f.inBoardThread();
     QVERIFY(f.bringOnline());
     const quint16 gain = BoardCommand::gain(kGainDb);
     QByteArray expected;

@@ -30,12 +30,6 @@ namespace {
 constexpr int kWaitMs = 30000;
 using Emu = BoardEmulator;
 
-// Runs fn in the board thread, where the engines live, and waits for it.
-template <typename Fn> void inBoardThread(FMBoard* board, Fn fn)
-{
-    QMetaObject::invokeMethod(board, fn, Qt::BlockingQueuedConnection);
-}
-
 QList<Emu::Datagram> streamOf(const BoardEmulator& emulator, quint16 type, int slot)
 {
     QList<Emu::Datagram> list;
@@ -634,7 +628,7 @@ void TestFMProgram::remoteLines()
     bool result = false;
     int fill = -1;
     int queued = -1;
-    inBoardThread(f.board.get(), [&] {
+    f.inBoardThread([&] {
         for (int i = 0; i < before; ++i) {
             QByteArray filler("D311 0408 E0CD 5445");
             int ignored = 0;
@@ -660,7 +654,7 @@ void TestFMProgram::remoteGroupsGoOnStreamZeroOnly()
     QVERIFY(f.bringOnline(settings));
     QTRY_VERIFY_WITH_TIMEOUT(!streamOf(*f.emulator, Emu::RdsStream, 0).isEmpty(), kWaitMs);
     FMProgram* program = f.board->program(0);
-    inBoardThread(f.board.get(), [&] {
+    f.inBoardThread([&] {
         for (int i = 0; i < 2; ++i) {
             QByteArray line("A0A0 0408 E0CD 5445");
             int fill = 0;
