@@ -4,14 +4,18 @@
 # RadioText, AF filler), each playing 44.1 kHz 16-bit stereo tones made by
 # sox. KIND chooses the playlists:
 #   flac  (default) one FLAC file of SECONDS (default 20) per playlist;
-#   songs           2-second songs in MP3, Ogg Vorbis and FLAC by turns, so
-#                   every channel changes song every 2 seconds (SECONDS is
-#                   not used).
+#   songs           songs of SECONDS (here default 2) in MP3, Ogg Vorbis,
+#                   FLAC and WAV by turns, so every channel changes song
+#                   every SECONDS seconds.
 set -e
 dir=$1
-seconds=${2:-20}
 boards=${3:-4}
 kind=${4:-flac}
+if [ "$kind" = songs ]; then
+    seconds=${2:-2}
+else
+    seconds=${2:-20}
+fi
 if [ -z "$dir" ] || { [ "$kind" != flac ] && [ "$kind" != songs ]; }; then
     echo "usage: make_project.sh DIR [SECONDS] [BOARDS] [flac|songs]" >&2
     exit 2
@@ -36,13 +40,14 @@ playlist() {
         return
     fi
     wav="$dir/song$1.wav"
-    tone "$1" 2 "$wav"
+    tone "$1" "$seconds" "$wav"
     [ -f "$dir/song$1.mp3" ] || lame --quiet "$wav" "$dir/song$1.mp3"
     [ -f "$dir/song$1.ogg" ] || oggenc -Q -o "$dir/song$1.ogg" "$wav"
     [ -f "$dir/song$1.flac" ] || flac -s -f -o "$dir/song$1.flac" "$wav"
     echo "0=$dir/song$1.mp3"
     echo "1=$dir/song$1.ogg"
     echo "2=$dir/song$1.flac"
+    echo "3=$wav"
 }
 
 printf '[board]\ngmin=1\nband=0\nattn=0\n\n' > "$project"

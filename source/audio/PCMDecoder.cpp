@@ -121,8 +121,12 @@ void PCMDecoder::jumpTo(qint32 index)
     jumpTarget.store(index, std::memory_order_release);
     wake();
     if (logsEvents()) {
-        QReadLocker locker(&lock);
-        qDebug("de%2d jump to [%d/%d]", number, index, int(playlist.size()));
+        qsizetype size = 0;
+        {
+            QReadLocker locker(&lock);
+            size = playlist.size();
+        }
+        qDebug("de%2d jump to [%d/%d]", number, index, int(size));
     }
 }
 
@@ -245,32 +249,40 @@ void PCMDecoder::pause(int milliseconds) const
     wakeWanted = false;
 }
 
+// The lock is held only to take the new list: the board thread reads the
+// song records under it on every datagram, and a rewind reads the file.
 bool PCMDecoder::takePlaylistChange(LoopState& state)
 {
-    QWriteLocker locker(&lock);
-    if (!playlistChanged)
-        return false;
-    const bool keep = state.idx < playlist.size() && state.idx < state.playlist.size() &&
-                      playlist.at(state.idx) == state.playlist.at(state.idx);
-    if (keep) {
-        qDebug("de%2d keep playing song [%d/%d]", number, state.idx, int(playlist.size()));
-    } else {
-        clearBuffers();
-        stampCounter = 0;
-        if (logsEvents())
-            qDebug("de%2d rewind first song [%d/%d]", number, 0, int(playlist.size()));
-        state.lastIdx = -1;
-        decoders.rewind(current.kind);
-        state.idx = 0;
-        if (playlist.isEmpty()) {
-            // Nothing left to play: the old song must not go on decoding.
-            state.next = SongInfo();
-            setCurrent(SongInfo());
-        }
+    QStringList paths;
+    {
+        QWriteLocker locker(&lock);
+        if (!playlistChanged)
+            return false;
+        paths = playlist;
+        playlistChanged = false;
     }
-    state.playlist = playlist;
-    playlistChanged = false;
-    return !keep;
+    const bool keep = state.idx < paths.size() && state.idx < state.playlist.size() &&
+                      paths.at(state.idx) == state.playlist.at(state.idx);
+    state.playlist = paths;
+    if (keep) {
+        qDebug("de%2d keep playing song [%d/%d]", number, state.idx, int(paths.size()));
+        return false;
+    }
+    clearBuffers();
+    stampCounter = 0;
+    if (logsEvents())
+        qDebug("de%2d rewind first song [%d/%d]", number, 0, int(paths.size()));
+    state.lastIdx = -1;
+    // current is written by this thread only; others read it under the lock.
+    decoders.rewind(current.kind);
+    state.idx = 0;
+    if (paths.isEmpty()) {
+        // Nothing left to play: the old song must not go on decoding.
+        state.next = SongInfo();
+        QWriteLocker locker(&lock);
+        setCurrent(SongInfo());
+    }
+    return true;
 }
 
 void PCMDecoder::takeJump(LoopState& state)
@@ -308,21 +320,24 @@ bool PCMDecoder::openSong(LoopState& state)
 
 void PCMDecoder::publish(const SongInfo& song)
 {
-    QWriteLocker locker(&lock);
-    if (song.path == current.path && song.kind == current.kind &&
-        song.sampleRate == current.sampleRate)
-        return;
+    {
+        QWriteLocker locker(&lock);
+        if (song.path == current.path && song.kind == current.kind &&
+            song.sampleRate == current.sampleRate)
+            return;
+        setCurrent(song);
+        // The board thread holds its own copies of the songs it took.
+        pending.remove(0, pendingTaken);
+        pendingTaken = 0;
+        if (pending.size() >= kMaxUntakenSongs)
+            pending.removeFirst();
+        pending.append(song);
+        songInfoChanged.store(true, std::memory_order_release);
+    }
+    // Logged outside the lock: a slow log must not hold the board thread.
     if (logsEvents())
         qDebug("de%2d song %d [%s] %d %d", number, song.kind, qUtf8Printable(song.path),
                song.sampleRate, song.channels);
-    setCurrent(song);
-    // The board thread holds its own copies of the songs it took.
-    pending.remove(0, pendingTaken);
-    pendingTaken = 0;
-    if (pending.size() >= kMaxUntakenSongs)
-        pending.removeFirst();
-    pending.append(song);
-    songInfoChanged.store(true, std::memory_order_release);
 }
 
 void PCMDecoder::setCurrent(const SongInfo& song)

@@ -82,7 +82,7 @@ void BoardLink::flushWrites()
     // Once per spell of failures, not once per tick.
     if (!batch.isEmpty() && !sendFailing) {
         qDebug("mo%d: sendRaw failed %d [%s], %d waiting", index, sent,
-               std::strerror(batch.error()), batch.size());
+               qPrintable(qt_error_string(batch.error())), batch.size());
     }
     sendFailing = !batch.isEmpty();
 }

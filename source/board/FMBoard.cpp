@@ -61,29 +61,93 @@ FMBoard::~FMBoard()
 
 // --- GUI thread
 
+// The window's calls only leave a request: the board thread alone changes
+// the connection state, at its next status tick, in the order the requests
+// came, so none is lost to a reply the board thread handles meanwhile.
 int FMBoard::connectTo(const BoardIP& address)
 {
-    QMutexLocker locker(&mutex);
     qDebug("mo%d: #%03d connectTo %s", index, address.boxNumber(), qPrintable(address.toString()));
     {
+        // The window names the board it asked for at once.
         QMutexLocker data(&dataMutex);
         target = address;
         infoCopy = BoardInfo();
     }
-    connState = Reconnect;
+    postRequest({Request::Connect, address});
     return 0;
 }
 
 void FMBoard::reconnect()
 {
-    QMutexLocker locker(&mutex);
     const BoardIP address = this->address();
     qDebug("mo%d: #%03d reconnect %s", index, address.boxNumber(), qPrintable(address.toString()));
     {
         QMutexLocker data(&dataMutex);
         infoCopy = BoardInfo();
     }
-    connState = Reconnect;
+    postRequest({Request::Reconnect, address});
+}
+
+void FMBoard::postRequest(const Request& request)
+{
+    QMutexLocker locker(&mutex);
+    requests.append(request);
+}
+
+// Board thread. The window holds the mutex only to append a request; a
+// tick that finds it held takes the requests at the next one.
+void FMBoard::takeRequests()
+{
+    QList<Request> taken;
+    if (!mutex.tryLock())
+        return;
+    taken.swap(requests);
+    mutex.unlock();
+    for (const Request& request : std::as_const(taken))
+        carryOut(request);
+}
+
+void FMBoard::carryOut(const Request& request)
+{
+    switch (request.kind) {
+    case Request::Connect:
+        {
+            QMutexLocker data(&dataMutex);
+            target = request.address;
+        }
+        // An answer about another board, or one given before, is void.
+        unlockRequest = false;
+        connState = Reconnect;
+        break;
+    case Request::Reconnect:
+        unlockRequest = false;
+        connState = Reconnect;
+        break;
+    case Request::Disconnect:
+        unlockRequest = false;
+        if (connState.load() != Idle)
+            connState = DisconnectWanted;
+        break;
+    case Request::TakeOver:
+    case Request::GiveUp:
+        takeAnswer(request);
+        break;
+    }
+}
+
+// An answer to the take-over question counts only for the board it was
+// asked about, while that board is still held by another host.
+void FMBoard::takeAnswer(const Request& answer)
+{
+    if (connState.load() != HeldByOther || !(answer.address == connected)) {
+        qDebug("mo%d: take-over answer for %s dropped", index, qPrintable(answer.address.toString()));
+        return;
+    }
+    if (answer.kind == Request::TakeOver) {
+        unlockRequest = true;
+        return;
+    }
+    connState = DisconnectWanted;
 }
 
 void FMBoard::setConfig(QSharedPointer<FMSettings> settings)
@@ -345,28 +409,19 @@ void FMBoard::stopDecoders()
 
 void FMBoard::disconnectRequest()
 {
-    connState = DisconnectWanted;
+    postRequest({Request::Disconnect, address()});
 }
 
 void FMBoard::unlock(bool take)
 {
-    unlockRequest = take;
-    if (!take)
-        connState = DisconnectWanted;
+    postRequest({take ? Request::TakeOver : Request::GiveUp, address()});
 }
 
+// Kept while the board is away: a board that comes back takes the state
+// asked for last, not the one it had.
 void FMBoard::setOnAir(bool on)
 {
-    if (connState.load() != Online)
-        return;
     updatePending([on](BandSetting& s) { s.onAir = on; });
-}
-
-void FMBoard::toggleOnAir()
-{
-    if (connState.load() != Online)
-        return;
-    updatePending([](BandSetting& s) { s.onAir = !s.onAir; });
 }
 
 void FMBoard::error(QAbstractSocket::SocketError code)

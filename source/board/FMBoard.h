@@ -66,7 +66,8 @@ public:
     // Ends the thread if the owner has not (quit(), then wait()).
     ~FMBoard() override;
 
-    // --- called from the GUI thread
+    // --- called from the GUI thread; the connection calls leave requests
+    // that the board thread carries out at its next status tick
     int connectTo(const BoardIP& address);
     void reconnect();
     // Takes band and attenuation from the store; the programme engines get
@@ -112,9 +113,12 @@ public:
 
 public slots:
     void disconnectRequest();
+    // The answer to the take-over question about the board at address():
+    // dropped when that board is no longer held by another host by then.
     void unlock(bool take);
+    // The carrier state the board takes now or, while it is offline, when
+    // it comes back.
     void setOnAir(bool on);
-    void toggleOnAir();
     void timeReadStatus();
     void timeFillBuffer();
     void error(QAbstractSocket::SocketError code);
@@ -143,6 +147,26 @@ private:
         bool operator==(const BandSetting&) const = default;
     };
 
+    // What the window asks of the connection, carried out by the board
+    // thread in order.
+    struct Request
+    {
+        enum Kind
+        {
+            Connect,
+            Reconnect,
+            Disconnect,
+            TakeOver,
+            GiveUp,
+        };
+        Kind kind;
+        BoardIP address;
+    };
+    void postRequest(const Request& request);
+    void takeRequests();
+    void carryOut(const Request& request);
+    void takeAnswer(const Request& answer);
+
     void applyConfig();
     void updatePending(const std::function<void(BandSetting&)>& change);
     bool bandPending() const;
@@ -167,7 +191,8 @@ private:
 
     const int index;
     const unsigned osci;
-    QMutex mutex; // board mutex: store and connection requests
+    QMutex mutex; // board mutex: store and connection requests, held briefly
+    QList<Request> requests; // under mutex
     QWaitCondition started;
     bool running = false;
     QSharedPointer<FMSettings> store;
@@ -195,6 +220,8 @@ private:
     std::array<FMProgram*, kSlots> programs{};
     QElapsedTimer fillClock;
     qint64 lastFillNs = -1;
+    // The slot the next fill tick serves first.
+    int fillStart = 0;
     std::atomic_int offlineFillTicks{0};
     FillTickStats stats;
 };

@@ -28,22 +28,14 @@ bool FMBoard::bandPending() const
 
 void FMBoard::timeReadStatus()
 {
+    takeRequests();
     const int now = connState.load();
-    if (now >= Connecting) {
-        if (now == Online && bandPending()) {
-            if (mutex.tryLock()) {
-                applyBand();
-                mutex.unlock();
-                return;
-            }
-            qDebug("mo%d: timer not locked for band", index);
-        }
-    } else if (mutex.tryLock()) {
-        connectSocket();
-        mutex.unlock();
-    } else if (now != Idle) {
-        qDebug("mo%d: timer not locked for open", index);
+    if (now == Online && bandPending()) {
+        applyBand();
+        return;
     }
+    if (now < Connecting)
+        connectSocket();
     applyRdsPort();
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
@@ -135,7 +127,6 @@ void FMBoard::checkTimeout(bool statusWritten)
     disconnectBoard();
 }
 
-// Under the board mutex.
 void FMBoard::connectSocket()
 {
     if (connState.load() != Idle)
@@ -177,6 +168,7 @@ void FMBoard::disconnectBoard()
         socket->disconnectFromHost();
     }
     boardLink->dropWaitingWrites();
+    unlockRequest = false;
     connState = Idle;
     emit offline(connected, index);
 }
@@ -305,16 +297,21 @@ void FMBoard::timeFillBuffer()
     lastFillNs = nowNs;
     // The tick's datagrams leave together, in the order written.
     boardLink->holdWrites();
+    // Each tick begins one slot further on: when a tick's budget runs
+    // short (after the thread was held up), the shortfall falls on other
+    // slots each tick instead of on the last slots every time.
+    const int first = fillStart;
+    fillStart = (fillStart + 1) % kSlots;
     if (boardLink->tickBytes() < kRdsBudgetBytes) {
-        for (FMProgram* p : programs) {
-            p->fillRDS();
+        for (int n = 0; n < kSlots; ++n) {
+            programs[(first + n) % kSlots]->fillRDS();
             if (boardLink->tickBytes() >= kRdsBudgetBytes)
                 break;
         }
     }
     if (boardLink->tickBytes() < kPcmBudgetBytes) {
-        for (FMProgram* p : programs) {
-            p->fillAudio();
+        for (int n = 0; n < kSlots; ++n) {
+            programs[(first + n) % kSlots]->fillAudio();
             if (boardLink->tickBytes() >= kPcmBudgetBytes)
                 break;
         }

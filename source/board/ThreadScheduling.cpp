@@ -70,7 +70,9 @@ ThreadScheduling::Result ThreadScheduling::raiseCurrentThread(const char* logPre
         return Result::Realtime;
     const int before = getpriority(PRIO_PROCESS, id_t(gettid()));
     const int nice = raiseNice();
-    qDebug("%sno real-time scheduling (%s), nice %d", logPrefix, std::strerror(error), nice);
+    // qt_error_string() is safe in any thread, strerror() is not.
+    qDebug("%sno real-time scheduling (%s), nice %d", logPrefix, qPrintable(qt_error_string(error)),
+           nice);
     return nice < before ? Result::Raised : Result::Unchanged;
 }
 

@@ -45,7 +45,9 @@ void ChannelView::setState(int state)
 {
     shownState = state;
     QColor c = stateColour(state);
-    if (state == Online && question)
+    // The question concerns the board at the moment it was asked: once the
+    // board is online, gone or another, it is over.
+    if (state != Asked && question)
         question->hide();
     if (number % 3 != 0)
         c = c.darker(kOffDiagonalDarker);

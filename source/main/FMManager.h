@@ -82,6 +82,8 @@ public slots:
     void connectTo(int count, const QList<BoardIP>& boards);
     void checkFlag();
     void showOnAir(bool on, int position);
+    void toggleOnAir();
+    void setAllOnAir(bool on);
     void online(const BoardIP& address, int position);
     void offline(const BoardIP& address, int position);
     void boardInfo(const BoardInfo& info, int position);

@@ -99,11 +99,11 @@ void FMManager::startBoard()
         connect(board, &FMBoard::offline, this, &FMManager::offline);
         connect(board, &FMBoard::boardInfo, this, &FMManager::boardInfo);
         connect(board, &FMBoard::userUnlock, this, &FMManager::userUnlock);
-        connect(remoteServer, &FMServer::setOnAir, board, &FMBoard::setOnAir);
-        connect(flag, &TabFlag::clickOnAir, board, &FMBoard::toggleOnAir);
-        connect(ui->actOnAir, &QAction::triggered, board, &FMBoard::toggleOnAir);
         connect(ui->actDisconnect, &QAction::triggered, board, &FMBoard::disconnectRequest);
     }
+    connect(remoteServer, &FMServer::setOnAir, this, &FMManager::setAllOnAir);
+    connect(flag, &TabFlag::clickOnAir, this, &FMManager::toggleOnAir);
+    connect(ui->actOnAir, &QAction::triggered, this, &FMManager::toggleOnAir);
     connect(flag, &TabFlag::clickBand, this, &FMManager::getFMBand);
     ini->remove(QStringLiteral("Board/host"));
     ini->remove(QStringLiteral("Board/port"));
@@ -201,6 +201,22 @@ void FMManager::userUnlock(int position)
     boardLights[position]->setPixmap(QPixmap(kWarningLight));
     boardLights[position]->setToolTip(tr("Modulator extern verbunden"));
     tiles[position]->askUnlock(boards[position]);
+}
+
+// One carrier state for the whole installation: the switch turns every
+// board off when any board is on air, else every board on. A board that is
+// away keeps the request and takes that state when it comes back.
+void FMManager::toggleOnAir()
+{
+    setAllOnAir((onlineMask & onAirMask) == 0);
+}
+
+void FMManager::setAllOnAir(bool on)
+{
+    for (FMBoard* board : boards) {
+        if (board)
+            board->setOnAir(on);
+    }
 }
 
 void FMManager::showOnAir(bool on, int position)

@@ -2,6 +2,7 @@
 
 #include "settings/IniWrite.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QTimer>
@@ -13,23 +14,25 @@ CheckedIni::CheckedIni(const QString& fileName, QObject* parent)
 
 CheckedIni::~CheckedIni()
 {
-    // Nothing is left pending for QSettings' own unchecked write at its end.
-    write(false);
+    // Nothing is left pending for QSettings' own unchecked write at its end:
+    // a change whose write request has not been delivered yet is written
+    // here, checked, and a failure logged.
+    onFailure = nullptr;
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    if (pendingChange && !write(false))
+        IniWrite::dropPending(*this);
 }
 
 bool CheckedIni::event(QEvent* event)
 {
     if (event->type() != QEvent::UpdateRequest)
         return QSettings::event(event);
-    if (lastWriteError.isEmpty()) {
+    untoldChange = true;
+    pendingChange = true;
+    if (lastWriteError.isEmpty())
         write(true);
-    } else if (!retryScheduled) {
-        retryScheduled = true;
-        QTimer::singleShot(kRetryDelayMs, this, [this] {
-            retryScheduled = false;
-            write(true);
-        });
-    }
+    else
+        scheduleRetry();
     return true;
 }
 
@@ -43,18 +46,39 @@ void CheckedIni::setFailureHandler(std::function<void(const QString&)> handler)
     onFailure = std::move(handler);
 }
 
+void CheckedIni::scheduleRetry()
+{
+    if (retryScheduled)
+        return;
+    retryScheduled = true;
+    QTimer::singleShot(kRetryDelayMs, this, [this] {
+        retryScheduled = false;
+        write(true);
+    });
+}
+
 bool CheckedIni::write(bool retry)
 {
-    const bool failedBefore = !lastWriteError.isEmpty();
-    lastWriteError = IniWrite::write(*this, retry);
-    if (lastWriteError.isEmpty())
+    lastWriteError = IniWrite::write(fileName(), IniWrite::keysOf(*this));
+    if (lastWriteError.isEmpty()) {
+        untoldChange = false;
+        pendingChange = false;
+        // The file holds what this object holds: QSettings takes it in and
+        // has nothing left to write of its own at its end.
+        QSettings::sync();
         return true;
-    // Told once per failure, not at every retry.
-    if (failedBefore)
-        return false;
-    qWarning("man: ini %s not written: %s; the previous file is kept", qPrintable(fileName()),
-             qPrintable(lastWriteError));
-    if (retry && onFailure)
-        onFailure(lastWriteError);
+    }
+    // A failure is told for every change it keeps off the disk, not only
+    // for the first; a retry of the same changes is not told again.
+    if (untoldChange || !retry) {
+        qWarning("man: ini %s not written: %s; the previous file is kept", qPrintable(fileName()),
+                 qPrintable(lastWriteError));
+        if (retry && onFailure)
+            onFailure(lastWriteError);
+        untoldChange = false;
+    }
+    // Until the file holds every change.
+    if (retry)
+        scheduleRetry();
     return false;
 }

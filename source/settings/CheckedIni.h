@@ -31,8 +31,13 @@ private:
     static constexpr int kRetryDelayMs = 2000;
 
     bool write(bool retry);
+    void scheduleRetry();
 
     QString lastWriteError;
     bool retryScheduled = false;
+    // A change was made since the last failure was told.
+    bool untoldChange = false;
+    // Changes not yet in the file.
+    bool pendingChange = false;
     std::function<void(const QString&)> onFailure;
 };

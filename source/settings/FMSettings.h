@@ -250,7 +250,11 @@ protected:
     int bandValue = -1; // not known until a project has been read
     int attnValue = 0;
 
-    // run-time values, under recordsLock
+    // Run-time values, under a lock of their own: the board threads set
+    // them many times a second and must not wait for a writer of the
+    // records, which may hold recordsLock for a while. Taken alone, or
+    // after recordsLock and before the key store's lock.
+    mutable QReadWriteLock runtimeLock;
     QHash<int, ChannelStatus> statusTable;
     QHash<int, SongInfo> playTable;
     QHash<QString, SongInfo> songTable;

@@ -1,7 +1,8 @@
 // Run-time values the board threads report: channel status, the song each
 // channel plays, the songs the decoders have listed, and the RDS groups sent.
 // They are published, never stored in the project file. Publishing happens
-// while recordsLock is held; publish() only posts events, so no listener runs
+// while runtimeLock is held, so the values of one channel are announced in
+// the order they were set; publish() only posts events, so no listener runs
 // inside the lock.
 #include "settings/FMSettings.h"
 #include "settings/RdsLogRecord.h"
@@ -47,20 +48,20 @@ void FMSettings::setChannelStatus(int number, const ChannelStatus& status)
 {
     if (number < 1 || number > kChannelCount)
         return;
-    QWriteLocker locker(&recordsLock);
+    QWriteLocker locker(&runtimeLock);
     statusTable.insert(number, status);
     publish(channelStatusKey(number), QVariant());
 }
 
 ChannelStatus FMSettings::channelInfo(int number) const
 {
-    QReadLocker locker(&recordsLock);
+    QReadLocker locker(&runtimeLock);
     return statusTable.value(number);
 }
 
 void FMSettings::setPlayInfo(int number, const SongInfo& song)
 {
-    QWriteLocker locker(&recordsLock);
+    QWriteLocker locker(&runtimeLock);
     const SongInfo previous = playTable.value(number);
     if (song.path.isEmpty())
         playTable.remove(number);
@@ -74,13 +75,13 @@ void FMSettings::setPlayInfo(int number, const SongInfo& song)
 
 SongInfo FMSettings::songInfo(int number) const
 {
-    QReadLocker locker(&recordsLock);
+    QReadLocker locker(&runtimeLock);
     return playTable.value(number);
 }
 
 void FMSettings::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
 {
-    QWriteLocker locker(&recordsLock);
+    QWriteLocker locker(&runtimeLock);
     bool changed = false;
     for (const SongInfo& song : songs) {
         const auto found = songTable.constFind(song.path);
@@ -95,7 +96,7 @@ void FMSettings::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
 
 QHash<QString, SongInfo> FMSettings::songInfos() const
 {
-    QReadLocker locker(&recordsLock);
+    QReadLocker locker(&runtimeLock);
     return songTable;
 }
 

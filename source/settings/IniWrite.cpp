@@ -1,6 +1,7 @@
 #include "settings/IniWrite.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -9,45 +10,45 @@
 
 namespace {
 
+// What a new file without a previous one gets: the working copy and the
+// application's ini hold nothing for other users to read.
+constexpr mode_t kPrivateMode = 0600;
+
 std::function<void(const QString&)>& afterWriteHook()
 {
     static std::function<void(const QString&)> hook;
     return hook;
 }
 
-QByteArray keptName(const QString& fileName)
+// The name the write replaces: a link is followed, so the file it points to
+// is written and the link stays.
+QString targetOf(const QString& fileName)
 {
-    return QFile::encodeName(fileName + QStringLiteral(".keep"));
+    const QString canonical = QFileInfo(fileName).canonicalFilePath();
+    return canonical.isEmpty() ? fileName : canonical;
 }
 
-// The file's identity on disk: the writer puts a new file in place of the
-// old one, so a file that was written is another file. 0: no file.
-ino_t fileId(const QString& fileName)
+// Beside the target, so that the rename stays within one file system.
+QString stagedNameOf(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".new"));
+}
+
+struct FileId
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    bool exists = false;
+};
+
+FileId idOf(const QString& fileName)
 {
     struct stat status = {};
     if (::stat(QFile::encodeName(fileName).constData(), &status) != 0)
-        return 0;
-    return status.st_ino;
-}
-
-// A second link to the file costs no space: a full disk still has room for
-// it, and the writer's replacement leaves the old content there.
-void keep(const QString& fileName)
-{
-    const QByteArray kept = keptName(fileName);
-    ::unlink(kept.constData());
-    if (QFileInfo::exists(fileName))
-        ::link(QFile::encodeName(fileName).constData(), kept.constData());
-}
-
-void settle(const QString& fileName, bool complete)
-{
-    const QByteArray kept = keptName(fileName);
-    if (complete || ::access(kept.constData(), F_OK) != 0) {
-        ::unlink(kept.constData());
-        return;
-    }
-    ::rename(kept.constData(), QFile::encodeName(fileName).constData());
+        return {};
+    return {status.st_dev, status.st_ino, status.st_mode, true};
 }
 
 } // namespace
@@ -57,51 +58,100 @@ void IniWrite::setAfterWriteHook(std::function<void(const QString&)> hook)
     afterWriteHook() = std::move(hook);
 }
 
-QString IniWrite::write(QSettings& settings, bool retry, qsizetype keyCount)
+void IniWrite::dropPending(QSettings& settings)
 {
-    const QString fileName = settings.fileName();
-    const ino_t previous = fileId(fileName);
-    // QSettings keeps the first error it met for good, so its status tells
-    // whether this write failed only while it has not failed before.
-    const bool failedBefore = settings.status() != QSettings::NoError;
-    keep(fileName);
-    settings.sync();
-    if (afterWriteHook())
-        afterWriteHook()(fileName);
-    const ino_t current = fileId(fileName);
-    QString error;
-    if (previous != 0 && current == previous) {
-        // Nothing was put in place: a write that failed, or nothing to
-        // write. Once the status has nothing more to say, the file tells
-        // whether it lacks keys.
-        const bool failedNow = failedBefore ? !isComplete(settings, keyCount)
-                                            : settings.status() != QSettings::NoError;
-        if (failedNow)
-            error = QStringLiteral("cannot be written");
-    } else if (!isComplete(settings, keyCount)) {
-        error = QStringLiteral("incomplete on disk");
+    const QByteArray file = QFile::encodeName(targetOf(settings.fileName()));
+    if (::access(file.constData(), F_OK) != 0) {
+        // Nothing to keep: the file is not made at all.
+        settings.clear();
+        settings.sync();
+        ::unlink(file.constData());
+        return;
     }
-    settle(fileName, error.isEmpty());
-    if (error.isEmpty() || !retry)
-        return error;
-    // QSettings takes the write it could not check for done and would read
-    // the previous file over the changes: every key is handed to it again.
-    for (const QString& key : settings.allKeys())
-        settings.setValue(key, settings.value(key));
-    return error;
+    // A second link costs no space, so even a full disk takes it; the old
+    // content goes back in place after QSettings has written.
+    const QByteArray kept = file + ".keep";
+    ::unlink(kept.constData());
+    if (::link(file.constData(), kept.constData()) != 0)
+        return;
+    settings.sync();
+    ::rename(kept.constData(), file.constData());
 }
 
-bool IniWrite::isComplete(const QSettings& settings, qsizetype keyCount)
+StoreData::Groups IniWrite::keysOf(const QSettings& settings)
 {
-    const qsizetype keys = keyCount >= 0 ? keyCount : settings.allKeys().size();
-    QFile file(settings.fileName());
+    StoreData data;
+    for (const QString& key : settings.allKeys())
+        data.set(key, settings.value(key));
+    return data.groups();
+}
+
+QString IniWrite::write(const QString& fileName, const StoreData::Groups& groups)
+{
+    const QString target = targetOf(fileName);
+    const QString staged = stagedNameOf(target);
+    qsizetype keyCount = 0;
+    for (const StoreData::Group& group : groups)
+        keyCount += group.size();
+
+    QString error = writeStaged(staged, groups, keyCount);
+    const FileId previous = idOf(target);
+    const FileId written = idOf(staged);
+    if (error.isEmpty()) {
+        const mode_t mode = previous.exists ? (previous.mode & 07777) : kPrivateMode;
+        ::chmod(QFile::encodeName(staged).constData(), mode);
+        if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) !=
+            0)
+            error = QStringLiteral("cannot be replaced");
+    }
+    if (!error.isEmpty()) {
+        ::unlink(QFile::encodeName(staged).constData());
+        return error;
+    }
+    // Judged by what is in place now: the file just written, nothing else.
+    const FileId now = idOf(target);
+    if (!now.exists || now.inode != written.inode || now.device != written.device)
+        return QStringLiteral("cannot be replaced");
+    return {};
+}
+
+QString IniWrite::writeStaged(const QString& staged, const StoreData::Groups& groups,
+                              qsizetype keyCount)
+{
+    ::unlink(QFile::encodeName(staged).constData());
+    if (keyCount == 0) {
+        // QSettings writes no file for no keys.
+        QFile empty(staged);
+        if (!empty.open(QIODevice::WriteOnly) || !empty.flush())
+            return QStringLiteral("cannot be written");
+    } else {
+        QSettings out(staged, QSettings::IniFormat);
+        // A QSettings of a name used before may still hold what it read then.
+        out.clear();
+        for (auto group = groups.cbegin(); group != groups.cend(); ++group)
+            for (auto it = group->cbegin(); it != group->cend(); ++it)
+                out.setValue(StoreData::keyOf(group.key(), it.key()), it.value());
+        out.sync();
+        if (out.status() != QSettings::NoError)
+            return QStringLiteral("cannot be written");
+    }
+    if (afterWriteHook())
+        afterWriteHook()(staged);
+    if (!isComplete(staged, keyCount))
+        return QStringLiteral("incomplete on disk");
+    return {};
+}
+
+bool IniWrite::isComplete(const QString& fileName, qsizetype keyCount)
+{
+    QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return keys == 0;
+        return false;
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
     if (content.isEmpty())
-        return keys == 0;
+        return keyCount == 0;
     // Every key is one line "name=value" below its group's line, and every
     // line ends with a line feed; a file cut short lacks lines or its last
     // line end.
@@ -115,5 +165,5 @@ bool IniWrite::isComplete(const QSettings& settings, qsizetype keyCount)
             ++keyLines;
         start = end + 1;
     }
-    return keyLines >= keys;
+    return keyLines == keyCount;
 }

@@ -1,35 +1,40 @@
 #pragma once
 
+#include "settings/StoreData.h"
+
 #include <QString>
 
 #include <functional>
 
 class QSettings;
 
-// A write of an ini file through QSettings that is checked on disk. The
-// toolkit's ini writer reports success for a file that a full disk cut
-// short (even an empty one) and has then replaced the previous file with
-// it; so the previous file stays reachable under a second name while the
-// new one is written, the result is read back, and a file that lacks keys
-// is replaced by the previous one again.
+// A checked write of an ini file. The keys are written into a new file
+// beside it by a QSettings object of its own (so a write never goes through
+// an object that others read meanwhile, nor inherits the error state of an
+// earlier write), the new file is read back, and only a complete one is
+// renamed over the old file. A write the disk did not take leaves the old
+// file as it was.
 class IniWrite
 {
 public:
-    // Writes the pending changes of settings; empty when the file on disk
-    // holds every key, else why not ("cannot be written", "incomplete on
-    // disk"). After a failure the previous file is in place; with retry,
-    // every key is handed to settings again, so its next write carries them
-    // all (without, nothing is left pending: for the last write before the
-    // object goes).
-    // keyCount: how many keys settings holds, when the caller keeps count
-    // (listing a large file's keys after every write costs as much as the
-    // check itself); -1 asks settings.
-    static QString write(QSettings& settings, bool retry, qsizetype keyCount = -1);
+    // Empty when fileName now holds exactly the keys given, else why not
+    // ("cannot be written", "incomplete on disk", "cannot be replaced").
+    // Expects no other write of the same file at the same time.
+    static QString write(const QString& fileName, const StoreData::Groups& groups);
+    // Lets settings forget its changes without touching its file: QSettings
+    // writes what it holds at its end, unchecked, and on a full disk may
+    // leave a file cut short in place of the old one.
+    static void dropPending(QSettings& settings);
+    // The keys and values a QSettings object holds, for write().
+    static StoreData::Groups keysOf(const QSettings& settings);
 
-    // Runs right after each write, before the check: tests stand in for a
-    // full disk by cutting the file short. Empty: nothing.
+    // Runs right after the new file is written, before it is checked, with
+    // its name: tests stand in for a full disk by cutting it short. Empty:
+    // nothing.
     static void setAfterWriteHook(std::function<void(const QString& fileName)> hook);
 
 private:
-    static bool isComplete(const QSettings& settings, qsizetype keyCount);
+    static QString writeStaged(const QString& staged, const StoreData::Groups& groups,
+                               qsizetype keyCount);
+    static bool isComplete(const QString& fileName, qsizetype keyCount);
 };

@@ -2,6 +2,7 @@
 
 #include "settings/IniWrite.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QTimer>
@@ -54,7 +55,12 @@ size_t qHash(const PatternChange& change, size_t seed = 0)
 Settings::Settings(const QString& fileName, QObject* parent)
     : QSettings(fileName, QSettings::IniFormat, parent)
 {
-    index.reset(QSettings::allKeys());
+    // The only read of the file through the QSettings part: from here on
+    // the store's values are its own, and the QSettings part is never asked
+    // to write (so it never writes at its end either).
+    for (const QString& key : QSettings::allKeys())
+        data.set(key, QSettings::value(key));
+    index.reset(data.allKeys());
     syncedStamp = stampOfFile();
     subscriptionsChanged();
     writer.setMaxThreadCount(1);
@@ -64,10 +70,8 @@ Settings::Settings(const QString& fileName, QObject* parent)
 Settings::~Settings()
 {
     finishWrites();
+    writePending();
     QWriteLocker locker(&lock);
-    // Written and checked here: what QSettings would write at its end is
-    // not checked.
-    syncLocked(false);
     for (const auto& connection : std::as_const(watchedReceivers))
         QObject::disconnect(connection);
     watchedReceivers.clear();
@@ -78,10 +82,32 @@ bool Settings::event(QEvent* event)
 {
     if (event->type() != QEvent::UpdateRequest)
         return QSettings::event(event);
-    if (!writeScheduled.exchange(true))
-        QTimer::singleShot(writeError().isEmpty() ? kWriteDelayMs : kRetryDelayMs, this,
-                           &Settings::startWrite);
+    scheduleWrite(writeError().isEmpty() ? kWriteDelayMs : kRetryDelayMs);
     return true;
+}
+
+void Settings::noteChange(const QString& key, bool removed)
+{
+    ++changeCount;
+    if (!changesOverflowed) {
+        changesSinceWrite.emplace_back(key, removed);
+        if (changesSinceWrite.size() > kMaxChangesKept) {
+            changesSinceWrite.clear();
+            changesOverflowed = true;
+        }
+    }
+    // One request until the write starts; the request reaches the store's
+    // thread whichever thread made the change.
+    if (!writeScheduled.exchange(true))
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+}
+
+// In the store's thread.
+void Settings::scheduleWrite(int delayMs)
+{
+    const int delay = int(std::min<qint64>(std::max<qint64>(delayMs, lastWriteMs.load()),
+                                           kRetryDelayMs));
+    QTimer::singleShot(delay, this, &Settings::startWrite);
 }
 
 void Settings::startWrite()
@@ -99,11 +125,7 @@ void Settings::finishWrites()
 void Settings::writeFile()
 {
     writeScheduled.store(false);
-    Write result = Write::NothingPending;
-    {
-        QWriteLocker locker(&lock);
-        result = syncLocked();
-    }
+    const Write result = writePending();
     if (result != Write::NothingPending)
         QMetaObject::invokeMethod(
             this, [this, result] { reportWrite(result); }, Qt::QueuedConnection);
@@ -111,12 +133,7 @@ void Settings::writeFile()
 
 void Settings::sync()
 {
-    Write result = Write::NothingPending;
-    {
-        QWriteLocker locker(&lock);
-        result = syncLocked();
-    }
-    reportWrite(result);
+    reportWrite(writePending());
 }
 
 void Settings::setRunTimeInterval(int ms, LatestValues::Clock clock)
@@ -137,36 +154,86 @@ QString Settings::writeError() const
 
 void Settings::reportWrite(Write result)
 {
-    if (result != Write::NothingPending)
-        writeChecked(result == Write::Complete);
+    if (result == Write::NothingPending)
+        return;
+    if (result == Write::Failed && !writeScheduled.exchange(true)) {
+        // Until the file holds every change, with no further change needed
+        // to ask for it.
+        scheduleWrite(kRetryDelayMs);
+    }
+    writeChecked(result == Write::Complete);
 }
 
-Settings::Write Settings::syncLocked(bool retry)
+Settings::Write Settings::writePending()
 {
-    // Rebuilding the index costs as much as the write itself on a large
-    // project, so it is only done when QSettings takes in another writer's
-    // file.
-    const bool changedElsewhere = stampOfFile() != syncedStamp;
-    const bool pending = pendingWrite;
-    const bool failedBefore = !lastWriteError.isEmpty();
-    // The index counts the keys, unless another writer's file is coming in.
-    if (pending)
-        lastWriteError = IniWrite::write(*this, retry, changedElsewhere ? -1 : index.size());
-    else
-        QSettings::sync();
-    if (changedElsewhere)
-        index.reset(QSettings::allKeys());
-    syncedStamp = stampOfFile();
-    if (!pending)
-        return Write::NothingPending;
-    if (lastWriteError.isEmpty()) {
-        pendingWrite = false;
-        return Write::Complete;
+    QMutexLocker file(&fileLock);
+    takeInOutsideChanges();
+    StoreData::Groups values;
+    quint64 copied = 0;
+    bool failedBefore = false;
+    {
+        QReadLocker locker(&lock);
+        if (changeCount == writtenCount)
+            return Write::NothingPending;
+        // A reference per group: the copy is made, not the project.
+        values = data.groups();
+        copied = changeCount;
+        failedBefore = !lastWriteError.isEmpty();
     }
+    QElapsedTimer took;
+    took.start();
+    const QString error = IniWrite::write(fileName(), values);
+    values = {};
+    lastWriteMs.store(took.elapsed());
+    syncedStamp = stampOfFile();
+    {
+        QWriteLocker locker(&lock);
+        lastWriteError = error;
+        if (error.isEmpty()) {
+            writtenCount = copied;
+            if (writtenCount == changeCount) {
+                changesSinceWrite.clear();
+                changesOverflowed = false;
+            }
+        }
+    }
+    if (error.isEmpty())
+        return Write::Complete;
     if (!failedBefore)
         qWarning("FMS: write of %s failed: %s; the previous file is kept", qPrintable(fileName()),
-                 qPrintable(lastWriteError));
+                 qPrintable(error));
     return Write::Failed;
+}
+
+// Under fileLock. Another program changed the file since this store last
+// wrote or read it: its keys are read (outside the store's lock) and the
+// changes made here since the last complete write are laid over them.
+void Settings::takeInOutsideChanges()
+{
+    const FileStamp stamp = stampOfFile();
+    if (stamp == syncedStamp)
+        return;
+    syncedStamp = stamp;
+    // The QSettings part holds nothing of its own to write: its sync only
+    // reads the file again.
+    QSettings::sync();
+    StoreData fromFile;
+    for (const QString& key : QSettings::allKeys())
+        fromFile.set(key, QSettings::value(key));
+    QWriteLocker locker(&lock);
+    if (changesOverflowed) {
+        qWarning("FMS: %s changed outside while too many changes were unwritten; kept as here",
+                 qPrintable(fileName()));
+        return;
+    }
+    for (const auto& [key, removed] : changesSinceWrite) {
+        if (removed)
+            fromFile.removeTree(key);
+        else if (data.contains(key))
+            fromFile.set(key, data.value(key));
+    }
+    data = std::move(fromFile);
+    index.reset(data.allKeys());
 }
 
 Settings::FileStamp Settings::stampOfFile() const
@@ -179,18 +246,14 @@ Settings::FileStamp Settings::stampOfFile() const
 
 bool Settings::writeNow()
 {
-    Write result = Write::NothingPending;
-    bool complete = true;
+    quint64 asked = 0;
     {
-        QWriteLocker locker(&lock);
-        result = syncLocked();
-        // Nothing pending after an earlier failure means nothing new, not
-        // that the file is complete.
-        complete = result == Write::Complete ||
-                   (result == Write::NothingPending && lastWriteError.isEmpty());
+        QReadLocker locker(&lock);
+        asked = changeCount;
     }
-    reportWrite(result);
-    return complete;
+    reportWrite(writePending());
+    QReadLocker locker(&lock);
+    return lastWriteError.isEmpty() && writtenCount >= asked;
 }
 
 // Whether normalizeKey() would hand the key back as it is: the keys the
@@ -235,13 +298,13 @@ QString Settings::normalizeKey(QString key)
 QVariant Settings::value(const QString& key, const QVariant& defaultValue) const
 {
     QReadLocker locker(&lock);
-    return QSettings::value(normalizeKey(key), defaultValue);
+    return data.value(normalizeKey(key), defaultValue);
 }
 
 bool Settings::contains(const QString& key) const
 {
     QReadLocker locker(&lock);
-    return QSettings::contains(normalizeKey(key));
+    return data.contains(normalizeKey(key));
 }
 
 bool Settings::sameValue(const QVariant& a, const QVariant& b)
@@ -267,11 +330,11 @@ bool Settings::setValue(const QString& key, const QVariant& value, bool notify, 
     const QString n = normalizeKey(key);
     if (!n.contains(QLatin1Char('/')))
         return false;
-    if (sameValue(QSettings::value(n), value))
+    if (sameValue(data.value(n), value))
         return false;
-    QSettings::setValue(n, value);
+    data.set(n, value);
     index.insert(n);
-    pendingWrite = true;
+    noteChange(n, false);
     dirty.store(true, std::memory_order_release);
     if (!notify)
         return true;
@@ -286,9 +349,9 @@ void Settings::remove(const QString& key, bool notify)
 {
     QWriteLocker locker(&lock);
     const QString n = normalizeKey(key);
-    QSettings::remove(n);
+    data.removeTree(n);
     index.removeTree(n);
-    pendingWrite = true;
+    noteChange(n, true);
     if (!notify)
         return;
     ServedSet served;
@@ -600,29 +663,30 @@ QString Settings::wildFormOf(const QString& storedKey)
 QVariant Settings::rawValue(const QString& key, const QVariant& defaultValue) const
 {
     QReadLocker locker(&lock);
-    return QSettings::value(key, defaultValue);
+    return data.value(key, defaultValue);
 }
 
 bool Settings::rawContains(const QString& key) const
 {
     QReadLocker locker(&lock);
-    return QSettings::contains(key);
+    return data.contains(key);
 }
 
+// The raw writers leave the dirty flag to their callers.
 void Settings::rawStore(const QString& key, const QVariant& value)
 {
     QWriteLocker locker(&lock);
-    QSettings::setValue(key, value);
+    data.set(key, value);
     index.insert(key);
-    pendingWrite = true;
+    noteChange(key, false);
 }
 
 void Settings::rawRemove(const QString& key)
 {
     QWriteLocker locker(&lock);
-    QSettings::remove(key);
+    data.removeTree(key);
     index.removeTree(key);
-    pendingWrite = true;
+    noteChange(key, true);
 }
 
 QStringList Settings::rawChildKeys(const QString& group) const

@@ -2,9 +2,12 @@
 
 #include "settings/KeyIndex.h"
 #include "settings/LatestValues.h"
+#include "settings/StoreData.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QReadWriteLock>
 #include <QSet>
@@ -21,8 +24,12 @@
 
 // The ini-backed key store of one project with publish/subscribe of key
 // changes. Every operation may be called from any thread; one read-write lock
-// guards the file and the subscriber table, and no listener code ever runs
-// under it: notifications are posted SetValue events.
+// guards the values and the subscriber table, and no listener code ever runs
+// under it: notifications are posted SetValue events. The lock is never held
+// across file access: the file is read once when the store is made, and its
+// writer copies the values under the lock (one reference per group) and
+// writes the copy outside it, so the board threads that read and publish
+// through the store never wait for a disk.
 class Settings : public QSettings
 {
 public:
@@ -73,20 +80,21 @@ public:
     // The store sets the flag on every change but never clears it itself: the
     // main window does, once it has saved the project.
     void clearDirty() { dirty.store(false, std::memory_order_release); }
-    // Writes the store to its file now, under the write lock, so no board
-    // thread changes it halfway (the main window saves a project from the
-    // file). True when the file on disk holds every key.
+    // Writes the store to its file now, from a copy of its values taken at
+    // once (the main window saves a project from the file). True when the
+    // file on disk holds every change made before the call.
     bool writeNow();
     // Why the last write of pending changes failed ("cannot be written",
     // "incomplete on disk"); empty when it succeeded. A failed write leaves
     // the previous file in place and keeps the changes for the next one.
     QString writeError() const;
 
-    // Runs right after each write of the file, before it is checked: tests
-    // stand in for a full disk by cutting the file short. Empty: nothing.
+    // Runs right after each write of the new file, before it is checked and
+    // put in place, with its name: tests stand in for a full disk by cutting
+    // it short. Empty: nothing.
     static void setAfterWriteHook(std::function<void(const QString& fileName)> hook);
 
-    // Direct access to the ini under the store's lock, with the key taken as
+    // Direct access to the values under the store's lock, with the key taken as
     // written ("board/band", "rds.1/eon/2"): no normalisation, no dirty flag,
     // no notification. Used by the project reader and the record writers for
     // the keys the file layout names directly.
@@ -106,8 +114,9 @@ public:
     // Top-level groups whose name begins with text, letter case ignored.
     QStringList rawGroupsStartingWith(const QString& text) const;
 
-    // Writes pending changes to the file and takes in what another writer
-    // put there meanwhile.
+    // Takes in what another writer put into the file meanwhile (the
+    // changes made here since the last write win) and writes pending
+    // changes to the file.
     void sync();
 
     // Two stored values are the same when they compare equal or, because the
@@ -132,14 +141,17 @@ protected:
         qsizetype notified = 0; // those before it were notified (or sent)
     };
 
-    // QSettings writes the whole file after every change it is asked to
-    // store; a burst of changes (a remote client setting keys in a loop) is
-    // written once, shortly after it, by a thread of the store's own: a
-    // large project takes milliseconds to write and check, which the
-    // window's thread must not spend ten times a second.
+    // The file is written whole; a burst of changes (a remote client setting
+    // keys in a loop) is written once, shortly after it, by a thread of the
+    // store's own: a large project takes a while to write and check, which
+    // the window's thread must not spend ten times a second. After a write
+    // the next one waits at least as long as that write took, so the writer
+    // of a large project is busy half the time at most; a change is on disk
+    // within kWriteDelayMs plus two writes of the file.
     static constexpr int kWriteDelayMs = 100;
     // After a write the disk did not take, the next one waits longer, so a
-    // full disk is not written to in a loop.
+    // full disk is not written to in a loop; it is tried again until the
+    // file holds every change.
     static constexpr int kRetryDelayMs = 2000;
     bool event(QEvent* event) override;
     // Called after every write of pending changes, outside the lock, in the
@@ -168,6 +180,9 @@ private:
     static bool isStoredForm(QStringView key);
     static QString subscriptionPattern(const QString& key);
     void forgetReceiver(QObject* receiver);
+    // Expects the write lock held: the change is written a moment later.
+    void noteChange(const QString& key, bool removed);
+    void scheduleWrite(int delayMs);
     void startWrite();
     void writeFile();
     enum class Write
@@ -176,23 +191,40 @@ private:
         Complete,
         Failed
     };
-    // Expects the write lock held. A failed write keeps the previous file;
-    // with retry its changes stay pending for the next write.
-    Write syncLocked(bool retry = true);
+    // Writes the values as they are now, if any change is not on disk yet.
+    // Takes fileLock, and the store's lock only to copy the values.
+    Write writePending();
+    void takeInOutsideChanges();
     void reportWrite(Write result);
 
     std::atomic_bool writeScheduled{false};
     // At most one thread: the delayed writes, one after another.
     QThreadPool writer;
-    // Changes not yet on disk; set by every change, cleared by a complete
-    // write.
-    bool pendingWrite = false;
-    QString lastWriteError;
+    // One write of the file at a time (the writer thread, writeNow(),
+    // sync(), the end); taken before the store's lock, never under it, and
+    // never by a board thread.
+    QMutex fileLock;
 
-    // Every key the ini object holds; changed with it under the write lock.
+    // The values; the store's lock guards them.
+    StoreData data;
+    // Counts every change, so a write knows whether its copy is the newest.
+    quint64 changeCount = 0;
+    quint64 writtenCount = 0;
+    // The changes since the last complete write, in order (key, removed):
+    // what another writer put into the file is taken in under them. Past
+    // kMaxChangesKept this store's values win whole.
+    static constexpr size_t kMaxChangesKept = 100000;
+    std::vector<std::pair<QString, bool>> changesSinceWrite;
+    bool changesOverflowed = false;
+    // Why the last write failed; guarded by the store's lock.
+    QString lastWriteError;
+    std::atomic<qint64> lastWriteMs{0};
+
+    // Every key the store holds; changed with it under the write lock.
     KeyIndex index;
-    // Size and time of the file as the last sync left it: QSettings reads
-    // the file again when another writer changed them, and so does the index.
+    // Size and time of the file as the last write or read left it: when
+    // another writer changed them, the file is taken in again. Guarded by
+    // fileLock.
     struct FileStamp
     {
         qint64 size = -1;

@@ -2,11 +2,15 @@
 // lock handshake, take-over, time-out and reconnect, the configuration sent
 // after going online, band and on-air changes, and the shutdown sequence.
 #include "BoardFixture.h"
+#include "KeyRecorder.h"
 #include "board/BoardCommand.h"
 #include "board/BoardDatagram.h"
 
+#include <QSemaphore>
 #include <QSet>
 #include <QTest>
+
+#include <thread>
 
 namespace {
 
@@ -56,10 +60,13 @@ private slots:
     void changeWhileNotConnectedReachesTheBoard();
     void bandAndOnAirChanges();
     void newProjectOfAnotherBandSetsTheBandFirst();
-    void onAirIgnoredWhileNotOnline();
+    void onAirKeptWhileNotOnline();
     void shutdownSwitchesCarrierOffAndUnlocks();
     void connectToWhileOnlineStartsAgain();
     void fillTickRunsOnlyWhileOnline();
+    void heldStoreWriteDoesNotHoldTheBoard();
+    void connectRequestRacesAHandshakeReply();
+    void takeOverAnswerAfterDisconnectIsDropped();
 };
 
 void TestFMBoard::connectAndLock_data()
@@ -415,14 +422,19 @@ void TestFMBoard::newProjectOfAnotherBandSetsTheBandFirst()
     QCOMPARE(boardCommands(*f.emulator).size(), 2);
 }
 
-void TestFMBoard::onAirIgnoredWhileNotOnline()
+// The carrier state asked for while the board is away is the one it takes
+// when it comes: the installation has one state, whichever board was away.
+void TestFMBoard::onAirKeptWhileNotOnline()
 {
     BoardFixture f;
-    QSignalSpy onair(f.startBoard(), &FMBoard::onair);
+    QSignalSpy onair(f.startBoard(f.project(kProject)), &FMBoard::onair);
     QMetaObject::invokeMethod(f.board.get(), "setOnAir", Q_ARG(bool, false));
     QVERIFY(f.bringOnline());
     QTRY_COMPARE_WITH_TIMEOUT(onair.size(), 1, kWaitMs);
-    QCOMPARE(onair.first().at(0).toBool(), true);
+    QCOMPARE(onair.first().at(0).toBool(), false);
+    QTRY_VERIFY_WITH_TIMEOUT(!boardCommands(*f.emulator).isEmpty(), kWaitMs);
+    for (const Emu::Datagram& d : boardCommands(*f.emulator))
+        QCOMPARE(d.item(BoardCommand::kOnAir), QByteArray(1, '\0'));
 }
 
 void TestFMBoard::shutdownSwitchesCarrierOffAndUnlocks()
@@ -483,6 +495,119 @@ void TestFMBoard::fillTickRunsOnlyWhileOnline()
     // The one tick that found the board gone stopped the timer.
     QVERIFY2(f.board->fillTicksOffline() <= 1,
              qPrintable(QString::number(f.board->fillTicksOffline())));
+}
+
+// A write of the project file that hangs (a disk that does not answer,
+// stood in for by a hook that waits inside the write) must not hold the
+// board thread: it goes on reading the store, publishing what the board
+// reports and streaming. Counted in datagrams and reports, not in time.
+void TestFMBoard::heldStoreWriteDoesNotHoldTheBoard()
+{
+    BoardFixture f;
+    auto settings = f.project("[channel.5]\nused=1\nfreq=95.0\nidaudio=1\n"
+                              "[audio.1]\nused=1\ntype=0\n");
+    QVERIFY(f.bringOnline(settings));
+    const auto pcmOfSlot = [&f] {
+        int count = 0;
+        for (const Emu::Datagram& d : f.emulator->receivedOfType(Emu::PcmStream))
+            count += d.slot == 4 ? 1 : 0;
+        return count;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pcmOfSlot() > 0, kWaitMs);
+    KeyRecorder statusReports;
+    settings->subscribe(QStringLiteral("chstatus.5"), &statusReports);
+
+    QSemaphore entered;
+    QSemaphore release;
+    Settings::setAfterWriteHook([&](const QString&) {
+        entered.release();
+        release.acquire();
+    });
+    QVERIFY(settings->setValue(QStringLiteral("channel.5.gain"), -3));
+    std::thread writer([&settings] { settings->writeNow(); });
+    const bool held = entered.tryAcquire(1, kWaitMs);
+    if (held) {
+        const int pcmBefore = pcmOfSlot();
+        const int statusBefore = f.emulator->countOfType(Emu::StatusRequest);
+        const qsizetype reportsBefore = statusReports.keys().size();
+        std::atomic_bool read{false};
+        QMetaObject::invokeMethod(f.board.get(), [&] {
+            read = settings->value(QStringLiteral("channel.5.gain")).toInt() == -3;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(read.load(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(pcmOfSlot() >= pcmBefore + 20, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::StatusRequest) >= statusBefore + 3,
+                                 kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(statusReports.keys().size() >= reportsBefore + 3, kWaitMs);
+    }
+    release.release();
+    writer.join();
+    Settings::setAfterWriteHook({});
+    settings->unsubscribeAll(&statusReports);
+    QVERIFY(held);
+}
+
+// The window asks for another board while the board thread is in the
+// middle of a handshake with the first: whatever reply of the first board
+// the thread handles meanwhile, the request is carried out, and the
+// position ends on the board asked for, not locked on the first.
+void TestFMBoard::connectRequestRacesAHandshakeReply()
+{
+    BoardFixture f;
+    BoardEmulator second;
+    QVERIFY(second.start());
+    BoardIP secondAddress = f.address();
+    secondAddress.port = second.port();
+    secondAddress.mac[5] = 0x03;
+    f.startBoard();
+    for (int round = 0; round < 6; ++round) {
+        f.emulator->clearReceived();
+        f.emulator->clearLock();
+        second.clearReceived();
+        second.clearLock();
+        f.board->connectTo(f.address());
+        // The first board has been asked; its reply is on its way.
+        QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::InfoRequest) > 0, kWaitMs);
+        f.board->connectTo(secondAddress);
+        QTRY_VERIFY_WITH_TIMEOUT(second.countOfType(Emu::SetLock) > 0, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), int(FMBoard::Online), kWaitMs);
+        QCOMPARE(f.board->address(), secondAddress);
+        QCOMPARE(second.lockIdentity(), f.board->lockRecord().holderIdentity);
+        // Whatever the first board took, it was let go again.
+        QCOMPARE(f.emulator->lockHolderAddress(), 0u);
+        f.board->disconnectRequest();
+        QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), int(FMBoard::Idle), kWaitMs);
+    }
+}
+
+// An answer to the take-over question given after the operator
+// disconnected belongs to nothing: the next board at that position is
+// taken over only when he is asked about it.
+void TestFMBoard::takeOverAnswerAfterDisconnectIsDropped()
+{
+    BoardFixture f;
+    const QByteArray other = QByteArray("\x42", 1) + "someone@else";
+    f.emulator->setLockHolder(0x0A000009, 21000, other);
+    f.startBoard();
+    f.board->connectTo(f.address());
+    QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 1, kWaitMs);
+    f.board->disconnectRequest();
+    QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), int(FMBoard::Idle), kWaitMs);
+    f.board->unlock(true);
+
+    BoardEmulator second;
+    second.setLockHolder(0x0A00000A, 21001, other);
+    QVERIFY(second.start());
+    BoardIP secondAddress = f.address();
+    secondAddress.port = second.port();
+    f.board->connectTo(secondAddress);
+    QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 2, kWaitMs);
+    // Asked about the second board; nothing was taken from its holder.
+    QTRY_VERIFY_WITH_TIMEOUT(second.countOfType(Emu::LockQuery) >= 2, kWaitMs);
+    QCOMPARE(second.countOfType(Emu::Unlock), 0);
+    QCOMPARE(second.countOfType(Emu::SetLock), 0);
+    QCOMPARE(f.board->connectionState(), int(FMBoard::HeldByOther));
+    QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
 }
 
 QTEST_GUILESS_MAIN(TestFMBoard)

@@ -161,6 +161,7 @@ private slots:
     void monoAndStereoSongsAlternateWithoutOverflow();
     void fifoInPlaylistIsSkipped();
     void rdsGoesBeforePcmAndLowerSlotsFirst();
+    void shortBudgetRotatesOverTheSlots();
     void clockTimeWindow_data();
     void clockTimeWindow();
     void remoteLines_data();
@@ -536,6 +537,8 @@ void TestFMProgram::fifoInPlaylistIsSkipped()
     f.stopBoard();
 }
 
+// Within a tick RDS goes before PCM, and each goes round the slots from
+// the tick's first slot on.
 void TestFMProgram::rdsGoesBeforePcmAndLowerSlotsFirst()
 {
     BoardFixture f;
@@ -548,17 +551,58 @@ void TestFMProgram::rdsGoesBeforePcmAndLowerSlotsFirst()
         if (d.type == Emu::RdsStream || d.type == Emu::PcmStream)
             order.append({d.type, int(d.slot)});
     }
-    // The first tick that sends RDS sends it for every slot in slot order
-    // before any PCM; the PCM that follows in that tick goes lower slots first.
+    // The first tick that sends RDS sends it for every slot before any PCM,
+    // in the order of the slots counted round from where the tick began.
     const qsizetype first = order.indexOf(QPair<quint16, int>{quint16(Emu::RdsStream), 0});
     QVERIFY(first >= 0);
-    for (int slot = 0; slot < 4; ++slot)
-        QCOMPARE(order.value(first + slot), (QPair<quint16, int>{quint16(Emu::RdsStream), slot}));
-    int lastPcmSlot = -1;
-    for (qsizetype i = first + 4; i < order.size() && order[i].first == Emu::PcmStream; ++i) {
-        QVERIFY(order[i].second >= lastPcmSlot);
-        lastPcmSlot = order[i].second;
+    qsizetype begin = first;
+    while (begin > 0 && order[begin - 1].first == Emu::RdsStream)
+        --begin;
+    const auto cyclic = [](int from, int to) { return (to - from + FMBoard::kSlots) % FMBoard::kSlots; };
+    QSet<int> rdsSlots;
+    for (qsizetype i = begin; i < begin + 4; ++i) {
+        QCOMPARE(order.value(i).first, quint16(Emu::RdsStream));
+        rdsSlots.insert(order.value(i).second);
+        if (i > begin)
+            QVERIFY(cyclic(order[begin].second, order[i].second) >
+                    cyclic(order[begin].second, order[i - 1].second));
     }
+    QCOMPARE(rdsSlots, (QSet<int>{0, 1, 2, 3}));
+    for (qsizetype i = begin + 5; i < order.size() && order[i].first == Emu::PcmStream; ++i)
+        QVERIFY(cyclic(order[begin + 4].second, order[i].second) >=
+                cyclic(order[begin + 4].second, order[i - 1].second));
+}
+
+// After the board thread was held up, every slot needs more PCM than a
+// tick's budget carries. The shortfall must not fall on the same slots
+// tick after tick: the slots take turns at being served first.
+void TestFMProgram::shortBudgetRotatesOverTheSlots()
+{
+    BoardFixture f;
+    auto settings = f.project(channels(FMBoard::kSlots) + "[audio.1]\nused=1\ntype=0\n");
+    constexpr int kCapacity = 16384;
+    QVERIFY(startOnTestClock(f, settings, kCapacity));
+    QVERIFY(waitUntilRefilled(f, kCapacity));
+    f.emulator->setLogPcm(true);
+    f.emulator->clearReceived();
+    // A third of a second at once: some fifty datagrams for every slot.
+    f.advance(300);
+    QVERIFY(waitUntilRefilled(f, kCapacity));
+
+    QList<int> served;
+    for (const Emu::Datagram& d : f.emulator->receivedOfType(Emu::PcmStream))
+        served.append(d.slot);
+    QVERIFY2(served.size() > 24 * 40, qPrintable(QString::number(served.size())));
+    // The first dozen ticks (five or six datagrams each) reach well beyond
+    // the two slots a tick can serve.
+    const QSet<int> servedFirst(served.cbegin(), served.cbegin() + 60);
+    QVERIFY2(servedFirst.size() >= 8, qPrintable(QString::number(servedFirst.size())));
+    // No slot waits until all others are full.
+    QSet<int> seen;
+    qsizetype allSeenAt = 0;
+    while (seen.size() < FMBoard::kSlots && allSeenAt < served.size())
+        seen.insert(served[allSeenAt++]);
+    QVERIFY2(allSeenAt < served.size() / 4, qPrintable(QString::number(allSeenAt)));
 }
 
 void TestFMProgram::clockTimeWindow_data()

@@ -11,8 +11,12 @@
 #include "remote/FMServer.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStatusBar>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -46,6 +50,7 @@ private slots:
     void projectsStillOpen();
     void remoteLoadAndSaveOfOddFiles();
     void workingCopyThatCannotBeWritten();
+    void fullDiskTwiceThenSave();
     void cleanup() { Settings::setAfterWriteHook({}); }
 
 private:
@@ -250,6 +255,59 @@ void TestFMManagerOddFiles::workingCopyThatCannotBeWritten()
     QVERIFY(window->saveFile(target));
     QVERIFY(bytesOf(target).contains("freq=99.9"));
     QVERIFY(window->statusBar()->currentMessage().isEmpty());
+}
+
+// A disk that takes no larger file (a file size limit, as a full disk
+// would: the write fails with an error of the system), asked twice: each
+// change is reported to the client that made it, SAVE does not pass the
+// stale working copy off as the project, and once the disk takes files
+// again the working copy is written with every change, no further change
+// needed.
+void TestFMManagerOddFiles::fullDiskTwiceThenSave()
+{
+    WindowKit kit;
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    Client client(window->server()->listeningPort());
+    client.send(QStringLiteral("CD ") + kit.dir.path());
+    client.waitFor(QStringLiteral("path "));
+    QVERIFY(window->project()->writeNow());
+
+    struct rlimit before = {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    auto restore = qScopeGuard([&] {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+    });
+    struct rlimit full = before;
+    full.rlim_cur = rlim_t(QFileInfo(kit.workingCopy()).size());
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &full), 0);
+
+    client.send(QStringLiteral("SET channel.1.freq 101.1"));
+    QCOMPARE(client.waitFor(QStringLiteral("SET ok")), QStringLiteral("SET ok: channel.1.freq = 101.1"));
+    QVERIFY(client.waitFor(QStringLiteral("SET error"))
+                .startsWith(QStringLiteral("SET error: channel.1.freq not stored: ")));
+    client.send(QStringLiteral("SET channel.2.freq 102.2"));
+    QCOMPARE(client.waitFor(QStringLiteral("SET ok")), QStringLiteral("SET ok: channel.2.freq = 102.2"));
+    QVERIFY(client.waitFor(QStringLiteral("SET error"))
+                .startsWith(QStringLiteral("SET error: channel.2.freq not stored: ")));
+    client.send(QStringLiteral("SAVE other1.fm"));
+    QVERIFY(client.waitFor(QStringLiteral("SAVE ")).startsWith(QStringLiteral("SAVE error")));
+    QVERIFY(!QFile::exists(kit.path(QStringLiteral("other1.fm"))));
+
+    restore.dismiss();
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, oldHandler);
+    // Written again without a further change.
+    QTRY_VERIFY_WITH_TIMEOUT(bytesOf(kit.workingCopy()).contains("freq=101.1") &&
+                                 bytesOf(kit.workingCopy()).contains("freq=102.2"),
+                             WindowKit::kWaitMs);
+    client.send(QStringLiteral("SAVE other1.fm"));
+    QVERIFY(client.waitFor(QStringLiteral("SAVE ")).startsWith(QStringLiteral("SAVE ok")));
+    const QByteArray saved = bytesOf(kit.path(QStringLiteral("other1.fm")));
+    QVERIFY(saved.contains("freq=101.1"));
+    QVERIFY(saved.contains("freq=102.2"));
 }
 
 QTEST_MAIN(TestFMManagerOddFiles)

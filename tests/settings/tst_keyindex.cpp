@@ -99,8 +99,8 @@ void TestKeyIndex::listingsFollowTheFile()
     store = ProjectFolder::open(fileName);
     for (const Step& step : steps) {
         run(step);
-        // What the store holds before it is written out: its QSettings part.
-        compareWith(*store);
+        // What the store holds, as the file it writes from it.
+        compareWithFile();
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("after ") + step.join(QLatin1Char(' '))));
     }
