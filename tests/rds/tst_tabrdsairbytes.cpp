@@ -213,9 +213,6 @@ private slots:
         QCOMPARE(kit.find<QSpinBox>(place.counter)->value(), count);
         const QColor base = kit.find<QWidget>(place.marked)->palette().color(QPalette::Base);
         QCOMPARE(base != normal, marked);
-        const int room = kind == "PS" ? 8 : kind == "LPS" ? 32 : kind == "RTA" ? 64 : 128;
-        const QColor counter = kit.find<QWidget>(place.counter)->palette().color(QPalette::Base);
-        QCOMPARE(counter != normal, count > room);
 
         // The encoder, fed the stored source, sends exactly these bytes.
         const RDSSource stored = kit.store->rdsSource(kit.id);

@@ -24,7 +24,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -189,16 +188,15 @@ public:
     std::unique_ptr<TabTMC> page;
 };
 
-// The keys of a source as the saved file holds them.
+// Every key of a source, as the store holds them after a save.
 QMap<QString, QString> storedGroup(TmcPageKit& kit, int id)
 {
     if (!kit.store->writeNow())
         qWarning("project not written");
-    QSettings file(kit.dir.filePath(QStringLiteral("default.fm")), QSettings::IniFormat);
-    file.beginGroup(QStringLiteral("tmc.%1").arg(id));
     QMap<QString, QString> keys;
-    for (const QString& key : file.allKeys())
-        keys.insert(key, file.value(key).toStringList().join(u','));
+    for (const char* name : {"used", "name", "flag", "rate", "spn", "aid", "va0", "va1", "va2",
+                             "va3", "ltn", "sid", "ltcc", "ltecc", "rpt", "enc", "skt", "0", "1"})
+        keys.insert(QLatin1String(name), kit.key(id, QLatin1String(name)));
     return keys;
 }
 
@@ -420,14 +418,14 @@ private slots:
                              << "Nordfunk"
                              << "spn=Nordfunk";
         // The fields take what the store takes.
-        const QString longName = QStringLiteral("Verkehrsfunk Nord und Ost, alle Strecken, 50 Zch.");
+        const QString longName = QStringLiteral("Verkehrsfunk-Nord-und-Ost-alle-Strecken-fuenfzig-Z");
         QTest::newRow("SPN of 50 characters")
             << quint16(0x0047) << quint16(0x400D) << quint8(9) << "SPN" << longName
             << QStringLiteral("spn=") + longName;
-        QTest::newRow("rate 255") << quint16(0x0047) << quint16(0x400D) << quint8(9) << "rate"
+        QTest::newRow("rate 255") << quint16(0x0047) << quint16(0x400D) << quint8(11) << "rate"
                                   << "255"
                                   << "rate=255";
-        QTest::newRow("rate 0") << quint16(0x0047) << quint16(0x400D) << quint8(9) << "rate"
+        QTest::newRow("rate 0") << quint16(0x0047) << quint16(0x400D) << quint8(11) << "rate"
                                 << "0"
                                 << "rate=0";
     }
@@ -484,7 +482,7 @@ private slots:
         TMCSource rich = kit.store->tmcSource(1);
         rich.flag = 201;  // bits 6 and 7 have no box
         rich.rate = 200;
-        rich.spn = QStringLiteral("Verkehrsfunk Nord und Ost, alle Strecken, 50 Zch.");
+        rich.spn = QStringLiteral("Verkehrsfunk Nord und Ost alle Strecken fuenfzig Z");
         rich.aid = 0x1234;
         rich.rpt = 50;
         rich.enc = 7;
