@@ -1532,8 +1532,8 @@ for language change.</translation>
         <translation>rds program type 2 repeat</translation>
     </message>
     <message>
-        <source>rds group 4 UTC zone hour offset</source>
-        <translation>rds group 4 UTC zone hour offset</translation>
+        <source>rds group 4 UTC zone offset in half hours</source>
+        <translation>rds group 4 UTC zone offset in half hours</translation>
     </message>
     <message>
         <source>rds group 4 minute offset</source>

@@ -44,6 +44,16 @@ void encodeEnded(RdsAirText::Bytes& out, QTextCodec* codec, bool mark, bool ende
     out.endedSize = int(out.bytes.size());
 }
 
+// One character in the codec, without byte order mark; the raw byte where
+// the codec has no code for it.
+QByteArray endCharacter(QTextCodec* codec, quint8 end)
+{
+    bool encodable = true;
+    const QByteArray bytes =
+        RdsText::encodeWithCodec(QString(QChar(char16_t(end))), &encodable, false, codec);
+    return encodable && !bytes.isEmpty() ? bytes : QByteArray(1, char(end));
+}
+
 } // namespace
 
 QByteArray RdsAirText::shortText(QString text, const QByteArray& crt, bool* encodable)
@@ -106,14 +116,18 @@ RdsAirText::Bytes RdsAirText::radioText(const RDSSource& source, int which,
         out.encodable = RdsText::hasE1Codes(out.text, escapes);
     }
     out.textSize = int(out.bytes.size());
-    // The end character is a byte of the coding, sent as it is.
+    // The end character is a character of the coding: a receiver reading
+    // UTF-16 takes a lone 0x0D byte as half of another character.
+    const QByteArray endBytes = codec ? endCharacter(codec, end) : QByteArray(1, char(end));
     const int room = radioTextRoom(source, which);
-    if (ended && out.bytes.size() < room)
-        out.bytes.append(char(end));
+    if (ended && out.bytes.size() + endBytes.size() <= room)
+        out.bytes.append(endBytes);
     out.endedSize = int(out.bytes.size());
     const int width = radioTextWidth(source, which);
     const int filled = std::max(width, roundUp(int(out.bytes.size()), width));
-    out.bytes.append(filled - out.bytes.size(), char(end));
+    while (out.bytes.size() < filled)
+        out.bytes.append(endBytes);
+    out.bytes.truncate(filled);
     return out;
 }
 

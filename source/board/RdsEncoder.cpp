@@ -2,6 +2,7 @@
 #include "board/RdsEncoder.h"
 
 #include "board/AfCodeList.h"
+#include "board/RdsAirText.h"
 #include "board/RdsGroupBytes.h"
 #include "board/RdsText.h"
 
@@ -164,6 +165,11 @@ void RdsEncoder::setSource(const RDSSource& next, double frequencyMHz)
         burst15.count = 1;
 
     source = next;
+    // The UTF-8 flag of the eRT announcement follows the codec the texts go
+    // out in: the codec may change remotely or in a file without anyone
+    // touching ertb.
+    const bool utf8 = RdsAirText::sameTextCodec(source.enc, QByteArrayLiteral("UTF-8"));
+    ertAnnounced = quint16((source.ertb & ~kErtUtf8Flag) | (utf8 ? kErtUtf8Flag : 0));
     removeGroups(source.gmin, ratesChanged);
     buildAfTables(source, int(std::lround(frequencyMHz * 10.0)));
 

@@ -185,6 +185,9 @@ private:
     quint8 tmcContinuity = 0;
 
     RDSSource source;
+    // ertb as 3A announces it: bit 0 says whether eRT is UTF-8.
+    static constexpr quint16 kErtUtf8Flag = 0x0001;
+    quint16 ertAnnounced = kErtUtf8Flag;
     TMCSource tmc;
     bool tmcHasMessage = false;
     TMCMessage tmcMessage;

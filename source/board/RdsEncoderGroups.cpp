@@ -197,7 +197,7 @@ void RdsEncoder::buildGroup3A(quint8* out, int stream)
         {tmcOn && (tmc.flag & 0x08), tmcGroup, tmc.va1, tmc.aid},
         {tmcOn && (tmc.flag & 0x10), tmcGroup, tmc.va2, tmc.aid},
         {tmcOn && (tmc.flag & 0x20), tmcGroup, tmc.va3, tmc.aid},
-        {bool(source.rtxt & 64), quint16(2 * source.ertg), source.ertb, source.eaid},
+        {bool(source.rtxt & 64), quint16(2 * source.ertg), ertAnnounced, source.eaid},
         {bool(source.rtxt & 128), quint16(2 * source.rtgrp), source.rtbit, source.paid},
     };
     RdsGroup group = startGroup(stream, 3, false);

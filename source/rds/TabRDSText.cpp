@@ -149,7 +149,9 @@ void TabRDS::calcPS()
 {
     const RdsAirText::Bytes ps = RdsAirText::ps(shownTexts());
     ui0->CPS->setValue(ps.textSize);
-    const QString tip = RdsText::hexView(ps.bytes, kThinSpace);
+    // Without scrolling group 0A sends the first eight bytes only.
+    const QString tip = RdsText::hexView(
+        ui0->psscroll->isChecked() ? ps.bytes : ps.bytes.left(RdsAirText::kPsLength), kThinSpace);
     ui0->PS->setToolTip(tip);
     // Only the operator's typing pops the tip, never the loading of a source.
     if (!loading && sender() == ui0->PS)
@@ -166,7 +168,7 @@ void TabRDS::calcLPS()
         return;
     const RdsAirText::Bytes lps = RdsAirText::longPs(shownTexts());
     ui0->CLPS->setValue(lps.endedSize);
-    const QString tip = RdsText::hexView(lps.bytes, kThinSpace);
+    const QString tip = RdsText::hexView(lps.bytes.left(RdsAirText::kLongPsRoom), kThinSpace);
     ui0->LPS->setToolTip(tip);
     const QObject* origin = sender();
     if (origin == ui0->LPS || origin == ui0->LPSBOM || origin == ui0->forceL)
@@ -211,7 +213,7 @@ void TabRDS::showText()
         views[i]->setPalette(out[i].encodable ? pagePalette : warning);
         const bool radioText = i < 2;
         if (radioText ? hexRT : hexERT)
-            views[i]->setPlainText(RdsText::hexView(out[i].bytes, kThinSpace));
+            views[i]->setPlainText(RdsText::hexView(out[i].bytes.left(limits[i]), kThinSpace));
         else
             views[i]->setPlainText(radioText && e1 ? e1Preview(out[i]) : out[i].text);
     }

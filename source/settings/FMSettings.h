@@ -216,6 +216,12 @@ protected:
     // RDS source. False when the channel names no known source. Expects
     // recordsLock held.
     bool linkedAF(int channel, QList<AFEntry>& list) const;
+    // Gives a linked EON row the AF list its network sends now and publishes
+    // it as "rds.<id>.eon.<row>.af" when it changed. Expects recordsLock held
+    // for writing.
+    void followLinkedAF(int id, int row, EON& entry);
+    // followLinkedAF for every linked row of every source.
+    void followAllLinkedAFs();
     // Removes the numbered keys (and what lies below them) of a group from
     // count upward, so that no deleted row comes back on the next load.
     void removeNumberedFrom(const QString& group, int count);

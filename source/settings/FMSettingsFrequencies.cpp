@@ -81,10 +81,11 @@ void FMSettings::updateDistance()
         distanceTable.insert(it.key(), nearest);
         publish(QStringLiteral("chinfo.%1.dist").arg(it.key()), threeDecimals(nearest));
     }
-    if (autoAF) {
-        QWriteLocker locker(&recordsLock);
+    QWriteLocker locker(&recordsLock);
+    if (autoAF)
         computeAutoAF();
-    }
+    else
+        followAllLinkedAFs(); // a linked row carries its network's own frequency
 }
 
 void FMSettings::publishDistances() const
@@ -154,23 +155,6 @@ void FMSettings::computeAutoAF()
         publish(QStringLiteral("rds.%1.af").arg(s), pairsToText(list + rdsMap[s].afs));
     }
 
-    // The lists of linked EON rows follow in memory, where the encoders and
-    // the RDS page take them; the project file gets them when the operator
-    // saves the EON table, so opening a project changes nothing in it.
-    for (auto t = rdsMap.begin(); t != rdsMap.end(); ++t) {
-        for (int i = 0; i < t->eon.size(); ++i) {
-            EON& entry = t->eon[i];
-            QList<AFEntry> list;
-            if (!linkedAF(entry.channel, list))
-                continue;
-            const bool same =
-                entry.af.size() == list.size() &&
-                std::equal(list.cbegin(), list.cend(), entry.af.cbegin(),
-                           [](const AFEntry& a, const AFEntry& b) { return a.freq == b.freq; });
-            if (same)
-                continue;
-            entry.af = list;
-            publish(QStringLiteral("rds.%1.eon.%2.af").arg(t.key()).arg(i), pairsToText(list));
-        }
-    }
+    // The lists of linked EON rows follow the automatic lists.
+    followAllLinkedAFs();
 }

@@ -271,6 +271,31 @@ bool FMSettings::linkedAF(int number, QList<AFEntry>& list) const
     return true;
 }
 
+void FMSettings::followLinkedAF(int id, int row, EON& entry)
+{
+    QList<AFEntry> list;
+    if (!linkedAF(entry.channel, list))
+        return;
+    const bool same =
+        entry.af.size() == list.size() &&
+        std::equal(list.cbegin(), list.cend(), entry.af.cbegin(),
+                   [](const AFEntry& a, const AFEntry& b) { return a.freq == b.freq; });
+    if (same)
+        return;
+    entry.af = list;
+    // Only in memory, where the encoders and the RDS page take it: the file
+    // gets it when the operator saves the EON table.
+    publish(QStringLiteral("rds.%1.eon.%2.af").arg(id).arg(row), pairsToText(list));
+}
+
+void FMSettings::followAllLinkedAFs()
+{
+    for (auto source = rdsMap.begin(); source != rdsMap.end(); ++source) {
+        for (int m = 0; m < source->eon.size(); ++m)
+            followLinkedAF(source.key(), m, source->eon[m]);
+    }
+}
+
 bool FMSettings::setEON(int id, QList<EON>& list)
 {
     if (id < 1)
@@ -309,6 +334,7 @@ void FMSettings::publishEONLocked(int id, const RDSSource& rec)
             entry.pty = rec.pty;
             entry.tp = rec.tp;
             entry.ta = rec.ta;
+            followLinkedAF(source.key(), m, entry);
             // Published in the stored form, with the entry's channel first, so
             // a listener parses it like the key it reads from the file.
             publish(QStringLiteral("rds.%1.eon.%2").arg(source.key()).arg(m), eonToText(entry));
@@ -338,6 +364,7 @@ void FMSettings::publishAllEONsLocked()
             entry.pty = linked->pty;
             entry.tp = linked->tp;
             entry.ta = linked->ta;
+            followLinkedAF(source.key(), m, entry);
             publish(QStringLiteral("rds.%1.eon.%2").arg(source.key()).arg(m), eonToText(entry));
         }
     }
@@ -366,6 +393,7 @@ bool FMSettings::setAFs(int id, QList<AFEntry>& list)
     const QString text = pairsToText(list);
     if (setValue(rdsKey(id, QStringLiteral("afs")), text))
         qDebug("FMS: set rds.%d.afs %s", id, qPrintable(text));
+    followAllLinkedAFs();
     return true;
 }
 

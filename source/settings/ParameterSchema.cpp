@@ -101,7 +101,9 @@ const Row kRows[] = {
      QT_TRANSLATE_NOOP("FMSettings", "rds program type name 1")},
     {"rds.pn2", KeyInfo::String, 0, 8, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds program type name 2")},
-    {"rds.tmcsi", KeyInfo::IdLink, 0, 50, 0, "tmc",
+    // Any number the TMC sources can have: new sources are numbered without
+    // a limit, and a load must not turn a link into one to another source.
+    {"rds.tmcsi", KeyInfo::IdLink, 0, 2147483647, 0, "tmc",
      QT_TRANSLATE_NOOP("FMSettings", "rds tmc source id")},
     {"rds.tmgap", KeyInfo::Integer, 0, 1, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds tmc force gap")},
@@ -172,8 +174,10 @@ const Row kRows[] = {
      QT_TRANSLATE_NOOP("FMSettings", "rds program type 1 repeat")},
     {"rds.rp2", KeyInfo::Integer, 0, 255, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds program type 2 repeat")},
-    {"rds.zone", KeyInfo::Integer, -12, 12, 0, "h",
-     QT_TRANSLATE_NOOP("FMSettings", "rds group 4 UTC zone hour offset")},
+    // Group 4A carries the local time offset as a sign and five bits of half
+    // hours (IEC 62106, group 4A block D).
+    {"rds.zone", KeyInfo::Integer, -31, 31, 0, "h/2",
+     QT_TRANSLATE_NOOP("FMSettings", "rds group 4 UTC zone offset in half hours")},
     {"rds.mins", KeyInfo::Integer, -960, 960, 0, "min",
      QT_TRANSLATE_NOOP("FMSettings", "rds group 4 minute offset")},
     {"rds.days", KeyInfo::Integer, 0, 73048, 0, "d",

@@ -78,6 +78,26 @@ private slots:
             << int(RadioTextA) << s << "0d0d0d0d" << 0;
 
         s = plainSource();
+        s.rta = "#x";
+        s.crt = "UTF-16LE";
+        s.endx = 0x01;
+        QTest::newRow("RadioText in UTF-16LE: end and filler as characters")
+            << int(RadioTextA) << s << "230078000d000d00" << 4;
+        s.rta = "ABC";
+        s.rtxg = 1;
+        QTest::newRow("RadioText in UTF-16LE in 2B: end as a character")
+            << int(RadioTextA) << s << "4100420043000d00" << 6;
+        s.rta = QString(15, 'z');
+        QTest::newRow("RadioText in UTF-16LE in 2B: the end fills the room")
+            << int(RadioTextA) << s << QString("7a00").repeated(15) + "0d00" << 30;
+        s = plainSource();
+        s.rta = "AB";
+        s.crt = "GB18030";
+        s.endx = 0x01;
+        QTest::newRow("RadioText in GB18030: one-byte end and filler")
+            << int(RadioTextA) << s << "41420d0d" << 2;
+
+        s = plainSource();
         s.lps = "ABCD";
         QTest::newRow("long PS of whole segments: one more of 0x00")
             << int(LongPs) << s << "4142434400000000" << 4;

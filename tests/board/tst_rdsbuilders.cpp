@@ -397,6 +397,44 @@ private slots:
         QCOMPARE(decoder.all[1].data[2], quint16(0x400D));
     }
 
+    // 3A announces eRT as UTF-8 only while the codec the texts go out in is
+    // UTF-8, whatever ertb holds.
+    void ertUtf8FlagFollowsTheCodec_data()
+    {
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<quint16>("ertb");
+        QTest::addColumn<quint16>("announced");
+        QTest::newRow("UTF-8 with the flag") << QByteArray("UTF-8") << quint16(0x0001)
+                                             << quint16(0x0001);
+        QTest::newRow("UTF-8 without the flag") << QByteArray("utf-8") << quint16(0x0002)
+                                                << quint16(0x0003);
+        QTest::newRow("no name is UTF-8") << QByteArray() << quint16(0x0000) << quint16(0x0001);
+        QTest::newRow("UTF-16LE") << QByteArray("UTF-16LE") << quint16(0x0001)
+                                  << quint16(0x0000);
+        QTest::newRow("GB18030 keeps the other bits") << QByteArray("GB18030") << quint16(0x0003)
+                                                      << quint16(0x0002);
+        QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << quint16(0x0001)
+                                    << quint16(0x0000);
+    }
+
+    void ertUtf8FlagFollowsTheCodec()
+    {
+        QFETCH(QByteArray, codec);
+        QFETCH(quint16, ertb);
+        QFETCH(quint16, announced);
+        RDSSource s = sourceWith(3);
+        s.rtxt = 64;
+        s.ertg = 12;
+        s.enc = codec;
+        s.ertb = ertb;
+        RdsEncoder encoder;
+        encoder.setSource(s, 95.8);
+        const auto g = blocksOf(encoder, 1);
+        QCOMPARE(g[0].index(), 3);
+        QCOMPARE(g[0].data[3], quint16(0x6552));
+        QCOMPARE(g[0].data[2], announced);
+    }
+
     void radioTextPlusTags()
     {
         RDSSource s = sourceWith(11);

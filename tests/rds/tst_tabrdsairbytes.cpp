@@ -169,6 +169,23 @@ private slots:
         QTest::newRow("RadioText AAAA ended")
             << "RTA"
             << "AAAA" << QByteArray() << true << 0x0D << "414141410d0d0d0d" << 4 << false;
+        // Over-long texts: the views show what goes out, the counters count
+        // every byte of the text.
+        QTest::newRow("PS of nine characters")
+            << "PS"
+            << "ABCDEFGHI" << QByteArray() << false << 0 << "4142434445464748" << 9 << false;
+        QTest::newRow("RadioText of 65 characters")
+            << "RTA" << QString(65, 'x') << QByteArray() << true << 0x0D
+            << QString("78").repeated(64) << 65 << false;
+        QTest::newRow("eRT of 129 characters")
+            << "RTC" << QString(129, 'c') << QByteArray("UTF-8") << true << 0x0D
+            << QString("63").repeated(128) << 129 << false;
+        QTest::newRow("long PS of 40 characters")
+            << "LPS" << QString(40, 'L') << QByteArray("UTF-8") << false << 0
+            << QString("4c").repeated(32) << 40 << false;
+        QTest::newRow("long PS of 300 characters")
+            << "LPS" << QString(300, 'L') << QByteArray("UTF-8") << false << 0
+            << QString("4c").repeated(32) << 300 << false;
     }
 
     void viewsShowTheAir()

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 
 #include <functional>
@@ -90,13 +91,13 @@ private slots:
             s.endx = 15;
         }) << 0;
         QTest::newRow("clock at its lower edges") << Change([](RDSSource& s) {
-            s.zone = -12;
+            s.zone = -31;
             s.mins = -960;
             s.days = 0;
             s.date = 0;
         }) << 0;
         QTest::newRow("clock at its upper edges") << Change([](RDSSource& s) {
-            s.zone = 12;
+            s.zone = 31;
             s.mins = 960;
             s.days = 73048;
             s.date = 1;
@@ -230,6 +231,52 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(kit.key(key).toInt(), typed, RdsFormKit::kWaitMs);
         RdsFormKit::settle();
         QCOMPARE(box->value(), typed);
+    }
+
+    // What the page stores comes back from the file unchanged, and the
+    // command layer takes the same range.
+    void pageValuesSurviveTheNextOpen_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("value");
+        QTest::newRow("zone UTC+10:00") << "zone" << 20;
+        QTest::newRow("zone UTC-15:30") << "zone" << -31;
+        QTest::newRow("TMC source 52") << "tmcsi" << 52;
+    }
+
+    void pageValuesSurviveTheNextOpen()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, value);
+        RdsFormKit kit(richSource());
+        if (field == QLatin1String("zone")) {
+            auto* zone = kit.find<QDoubleSpinBox>("zone");
+            zone->setFocus();
+            zone->selectAll();
+            QTest::keyClicks(zone, QString::number(value));
+            QTest::keyClick(zone, Qt::Key_Return);
+            QCOMPARE(int(zone->value()), value);
+        } else {
+            for (int n = 0; n < value; ++n)
+                kit.store->newTMC();
+            RdsFormKit::settle();
+            auto* combo = kit.find<QComboBox>("tmcSI");
+            QTRY_VERIFY_WITH_TIMEOUT(combo->findData(value) >= 0, RdsFormKit::kWaitMs);
+            combo->setCurrentIndex(combo->findData(value));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(kit.key(field).toInt(), value, RdsFormKit::kWaitMs);
+        RdsFormKit::settle();
+        QVERIFY(kit.store->writeNow());
+
+        FMSettings reopened(kit.dir.filePath(QStringLiteral("default.fm")));
+        const RDSSource loaded = reopened.rdsSource(kit.id);
+        QCOMPARE(field == QLatin1String("zone") ? int(loaded.zone) : int(loaded.tmcsi), value);
+        const QString key = QStringLiteral("rds.%1.%2").arg(kit.id).arg(field);
+        QCOMPARE(reopened.set(key, QString::number(field == QLatin1String("zone") ? 19 : 51)), 0);
+        if (field == QLatin1String("zone")) {
+            QCOMPARE(reopened.set(key, QStringLiteral("32")), 2);
+            QCOMPARE(reopened.set(key, QStringLiteral("-32")), 2);
+        }
     }
 
     // The shown TMC source is removed: the combo shows none chosen, and the

@@ -74,8 +74,11 @@ void TestSchema::entries_data()
     QTest::newRow("pn1 length") << "rds.pn1" << int(KeyInfo::String) << 0.0 << 8.0 << 0.0 << ""
                                 << "rds program type name 1";
     QTest::newRow("tmcsi links tmc")
-        << "rds.tmcsi" << int(KeyInfo::IdLink) << 0.0 << 50.0 << 0.0 << "tmc"
+        << "rds.tmcsi" << int(KeyInfo::IdLink) << 0.0 << 2147483647.0 << 0.0 << "tmc"
         << "rds tmc source id";
+    QTest::newRow("zone in half hours, as 4A carries it")
+        << "rds.zone" << int(KeyInfo::Integer) << -31.0 << 31.0 << 0.0 << "h/2"
+        << "rds group 4 UTC zone offset in half hours";
     QTest::newRow("afs range") << "rds.afs" << (list | KeyInfo::Integer) << -16100.0 << 16100.0
                                << 0.0 << ""
                                << "rds manual AF list (* 0.1 = MHz/kHz)";

@@ -188,6 +188,18 @@ public:
     std::unique_ptr<TabTMC> page;
 };
 
+// Every key of a source, as the store holds them after a save.
+QMap<QString, QString> storedGroup(TmcPageKit& kit, int id)
+{
+    if (!kit.store->writeNow())
+        qWarning("project not written");
+    QMap<QString, QString> keys;
+    for (const char* name : {"used", "name", "flag", "rate", "spn", "aid", "va0", "va1", "va2",
+                             "va3", "ltn", "sid", "ltcc", "ltecc", "rpt", "enc", "skt", "0", "1"})
+        keys.insert(QLatin1String(name), kit.key(id, QLatin1String(name)));
+    return keys;
+}
+
 void copyLists(const QString& to)
 {
     QVERIFY(QDir().mkpath(to));
@@ -405,6 +417,17 @@ private slots:
         QTest::newRow("SPN") << quint16(0x0047) << quint16(0x400D) << quint8(9) << "SPN"
                              << "Nordfunk"
                              << "spn=Nordfunk";
+        // The fields take what the store takes.
+        const QString longName = QStringLiteral("Verkehrsfunk-Nord-und-Ost-alle-Strecken-fuenfzig-Z");
+        QTest::newRow("SPN of 50 characters")
+            << quint16(0x0047) << quint16(0x400D) << quint8(9) << "SPN" << longName
+            << QStringLiteral("spn=") + longName;
+        QTest::newRow("rate 255") << quint16(0x0047) << quint16(0x400D) << quint8(11) << "rate"
+                                  << "255"
+                                  << "rate=255";
+        QTest::newRow("rate 0") << quint16(0x0047) << quint16(0x400D) << quint8(11) << "rate"
+                                << "0"
+                                << "rate=0";
     }
 
     void formEditsStoreTheWords()
@@ -438,6 +461,57 @@ private slots:
         }
         kit.settle();
         kit.expectKeys(1, expected);
+    }
+
+    // A source with values the form cannot show or would force: an edit of
+    // something else, undone, leaves every key of the source as it was.
+    void unrelatedClicksKeepTheStoredSource_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::newRow("variant 1 twice") << "variant1";
+        QTest::newRow("encryption twice") << "gEnc";
+        QTest::newRow("urban twice") << "U";
+        QTest::newRow("mode twice") << "M";
+        QTest::newRow("service key twice") << "key";
+    }
+
+    void unrelatedClicksKeepTheStoredSource()
+    {
+        QFETCH(QString, widget);
+        TmcPageKit kit(1);
+        TMCSource rich = kit.store->tmcSource(1);
+        rich.flag = 201;  // bits 6 and 7 have no box
+        rich.rate = 200;
+        rich.spn = QStringLiteral("Verkehrsfunk Nord und Ost alle Strecken fuenfzig Z");
+        rich.aid = 0x1234;
+        rich.rpt = 50;
+        rich.enc = 7;
+        rich.va0 = 49223; // variant bits of another word
+        rich.va1 = 0x0035; // without its variant bits
+        rich.va2 = 0x12E0;
+        rich.va3 = 291;
+        rich.skt[7] = 0x35A7;
+        rich.messages = {message(101), message(102)};
+        QVERIFY(kit.store->setTMCFile(1, rich));
+        kit.settle();
+        const QMap<QString, QString> before = storedGroup(kit, 1);
+        QCOMPARE(before.value("flag"), QStringLiteral("201"));
+        QCOMPARE(before.value("va3"), QStringLiteral("291"));
+
+        auto* target = kit.find<QWidget>(qPrintable(widget));
+        for (int click = 0; click < 2; ++click) {
+            if (auto* group = qobject_cast<QGroupBox*>(target)) {
+                group->setFocus();
+                QTest::keyClick(group, Qt::Key_Space);
+            } else {
+                clickCheck(qobject_cast<QAbstractButton*>(target));
+            }
+            kit.settle();
+        }
+        QVERIFY(kit.recorder.count() > 0);
+        QCOMPARE(storedGroup(kit, 1), before);
+        QCOMPARE(kit.store->tmcSource(1), kit.store->loadTMC(1));
+        QCOMPARE(kit.store->tmcSource(1).va0, quint16(49223));
     }
 
     void modeSwitchesTheFieldsOnceStored()

@@ -72,6 +72,9 @@ private:
     // The source the form writes to: the current item's number, or 0 when
     // nothing may be written (no item, no store, loading).
     int writableSource() const;
+    // The source as the form's widgets compose it over the page's copy.
+    TMCSource formRecord() const;
+    void keepUnedited(const TMCSource& form);
     void enableTimeFields(bool mode);
     void enableMessageFlags();
     TMCMsgModel* messageModel() const;
@@ -82,5 +85,8 @@ private:
     int currentSource = 0;
     bool loading = false;
     TMCSource source;
+    // The form's record when the source was loaded or last written: what the
+    // operator has not touched since reads the same.
+    TMCSource formAsWritten;
     ECCSearch* eccSearch = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "tmc/page/TMCTable.h"
 #include "ui_TabTMCUI.h"
 
+#include <QLineEdit>
 #include <QTableWidgetItem>
 
 namespace {
@@ -124,6 +125,7 @@ void TabTMC::itemChanged(QTableWidgetItem* item)
         ui->axor->setValue(word & kByte);
     }
     showMessage(messageModel()->current());
+    formAsWritten = formRecord();
     loading = false;
 }
 
@@ -132,14 +134,23 @@ void TabTMC::slotChanged()
     const int number = writableSource();
     if (number == 0)
         return;
-    source.flag = quint8((ui->gEnc->isChecked() ? kEncryption : 0) |
-                         (ui->key->isChecked() ? kServiceKey : 0) |
-                         (ui->variant0->isChecked() ? kSendVariant0 : 0) |
-                         (ui->variant1->isChecked() ? kSendVariant1 : 0) |
-                         (ui->variant2->isChecked() ? kSendVariant2 : 0) |
-                         (ui->variant3->isChecked() ? kSendVariant3 : 0));
-    source.spn = ui->SPN->text();
-    source.aid = quint16(hexValue(ui->AID->currentText()));
+    const TMCSource form = formRecord();
+    keepUnedited(form);
+    formAsWritten = form;
+    store->setTMCFile(number, source);
+}
+
+TMCSource TabTMC::formRecord() const
+{
+    TMCSource form = source;
+    form.flag = quint8((ui->gEnc->isChecked() ? kEncryption : 0) |
+                       (ui->key->isChecked() ? kServiceKey : 0) |
+                       (ui->variant0->isChecked() ? kSendVariant0 : 0) |
+                       (ui->variant1->isChecked() ? kSendVariant1 : 0) |
+                       (ui->variant2->isChecked() ? kSendVariant2 : 0) |
+                       (ui->variant3->isChecked() ? kSendVariant3 : 0));
+    form.spn = ui->SPN->text();
+    form.aid = quint16(hexValue(ui->AID->currentText()));
 
     quint32 va0 = source.va0 & kVa0Kept;
     quint32 va1 = (source.va1 & kBelowVariant) | kVariant1;
@@ -160,15 +171,41 @@ void TabTMC::slotChanged()
     va1 |= quint32(ui->SID->value() & kSixBits) << kFieldShift |
            quint32(ui->GAP->currentIndex() & kTwoBits) << kGapShift;
     va2 = (va2 & ~quint32(kByte)) | quint32(ui->LTECC->value() & kByte);
-    source.va0 = quint16(va0);
-    source.va1 = quint16(va1);
-    source.va2 = quint16(va2);
-    source.va3 |= kVariant3;
+    form.va0 = quint16(va0);
+    form.va1 = quint16(va1);
+    form.va2 = quint16(va2);
+    form.va3 = quint16(source.va3 | kVariant3);
 
-    source.rate = quint8(ui->rate->value());
-    source.rpt = quint8(ui->repeat->value());
-    source.enc = quint8(ui->encid->value());
-    store->setTMCFile(number, source);
+    form.rate = quint8(ui->rate->value());
+    form.rpt = quint8(ui->repeat->value());
+    form.enc = quint8(ui->encid->value());
+    return form;
+}
+
+// Takes into the page's copy only what the operator changed since the form
+// was loaded or last written: a field, or a bit of a word, that the widgets
+// still show as they did keeps its stored value, also where a widget cannot
+// show it (a bit the form forces, a value beyond a widget's range).
+void TabTMC::keepUnedited(const TMCSource& form)
+{
+    const auto bitsOf = [](auto stored, auto edited, auto shown) {
+        const auto changed = edited ^ shown;
+        return decltype(stored)((stored & ~changed) | (edited & changed));
+    };
+    source.flag = bitsOf(source.flag, form.flag, formAsWritten.flag);
+    source.va0 = bitsOf(source.va0, form.va0, formAsWritten.va0);
+    source.va1 = bitsOf(source.va1, form.va1, formAsWritten.va1);
+    source.va2 = bitsOf(source.va2, form.va2, formAsWritten.va2);
+    source.va3 = bitsOf(source.va3, form.va3, formAsWritten.va3);
+    const auto take = [](auto& stored, const auto& edited, const auto& shown) {
+        if (edited != shown)
+            stored = edited;
+    };
+    take(source.spn, form.spn, formAsWritten.spn);
+    take(source.aid, form.aid, formAsWritten.aid);
+    take(source.rate, form.rate, formAsWritten.rate);
+    take(source.rpt, form.rpt, formAsWritten.rpt);
+    take(source.enc, form.enc, formAsWritten.enc);
 }
 
 void TabTMC::varxChanged()
@@ -176,14 +213,24 @@ void TabTMC::varxChanged()
     const int number = writableSource();
     if (number == 0)
         return;
-    source.va0 = quint16(hexValue(ui->var0->text()) & kBelowVariant);
-    source.va1 = quint16((hexValue(ui->var1->text()) & kBelowVariant) | kVariant1);
-    source.va2 = quint16((hexValue(ui->var2->text()) & kBelowVariant) | kVariant2);
-    source.va3 = quint16(hexValue(ui->var3->text()) | kVariant3);
+    // Only a word typed anew takes the variant bits the form forces; the
+    // others keep what is stored.
+    const auto typed = [](const QLineEdit* field, quint16 stored) {
+        return field->text().compare(hexWord(stored), Qt::CaseInsensitive) != 0;
+    };
+    if (typed(ui->var0, source.va0))
+        source.va0 = quint16(hexValue(ui->var0->text()) & kBelowVariant);
+    if (typed(ui->var1, source.va1))
+        source.va1 = quint16((hexValue(ui->var1->text()) & kBelowVariant) | kVariant1);
+    if (typed(ui->var2, source.va2))
+        source.va2 = quint16((hexValue(ui->var2->text()) & kBelowVariant) | kVariant2);
+    if (typed(ui->var3, source.va3))
+        source.va3 = quint16(hexValue(ui->var3->text()) | kVariant3);
     ui->var0->setText(hexWord(source.va0));
     ui->var1->setText(hexWord(source.va1));
     ui->var2->setText(hexWord(source.va2));
     ui->var3->setText(hexWord(source.va3));
+    formAsWritten = formRecord();
     store->setTMCFile(number, source);
 }
 
