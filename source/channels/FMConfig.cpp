@@ -60,6 +60,7 @@ void FMConfig::showRateNote(bool shown)
 void FMConfig::fitHeight()
 {
     QLayout* frame = layout();
+    frame->invalidate();
     frame->activate();
     const int needed = frame->hasHeightForWidth() ? frame->totalHeightForWidth(width())
                                                   : frame->totalSizeHint().height();

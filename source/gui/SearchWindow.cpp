@@ -21,6 +21,9 @@ void SearchWindow::placeOverAnchor()
     if (!anchor)
         return;
     placed = true;
+    // The size show() would give it, known before it is placed.
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
     const QRect over(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     QRect frame(QPoint(0, 0), size());
     frame.moveCenter(over.center());

@@ -382,11 +382,13 @@ private slots:
         for (int segment = 0; segment < 16; ++segment) {
             monitor.send({kPi, 0x2000 | segment, 0x4141, 0x4141});
             QCOMPARE(rt->text(), QString("RT %1").arg(segment));
-            QVERIFY2(rt->width() >= rt->sizeHint().width(),
-                     qPrintable(QString("\"%1\" is %2 of %3 pixels")
-                                    .arg(rt->text())
-                                    .arg(rt->width())
-                                    .arg(rt->sizeHint().width())));
+            const int room =
+                rt->width() - 2 * rt->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, rt);
+            const int needed = rt->fontMetrics().horizontalAdvance(rt->text());
+            QVERIFY2(needed <= room, qPrintable(QString("\"%1\" needs %2 of %3 pixels")
+                                                    .arg(rt->text())
+                                                    .arg(needed)
+                                                    .arg(room)));
         }
         monitor.choose(4);
         QCOMPARE(rt->text(), QString("RT"));
