@@ -1180,6 +1180,10 @@ for language change.</translation>
         <source>Änderungen konnten nicht gespeichert werden (Datenträger voll?): %1</source>
         <translation>Changes could not be saved (disk full?): %1</translation>
     </message>
+    <message>
+        <source>neues Projekt</source>
+        <translation>new project</translation>
+    </message>
 </context>
 <context>
     <name>FMSettings</name>
@@ -2582,6 +2586,10 @@ Zeile: %3 / C: %4</translation>
     <message>
         <source>&amp;Suche Orte</source>
         <translation>&amp;Find locations</translation>
+    </message>
+    <message>
+        <source>Keine Ortsliste geladen (lists/LCL*.csv).</source>
+        <translation>No location list loaded (lists/LCL*.csv).</translation>
     </message>
 </context>
 <context>

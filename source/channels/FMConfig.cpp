@@ -41,12 +41,31 @@ FMConfig::FMConfig(int channel, QSharedPointer<FMSettings> settings, QWidget* pa
     ui->setVon->setValue(channel);
     ui->setBis->setValue(channel);
     ui->rateNote->setVisible(ui->rAuto->isChecked());
-    connect(ui->rAuto, &QCheckBox::toggled, ui->rateNote, &QWidget::setVisible);
+    connect(ui->rAuto, &QCheckBox::toggled, this, &FMConfig::showRateNote);
     for (QSpinBox* end : {ui->setVon, ui->setBis})
         connect(end, &QSpinBox::valueChanged, this, &FMConfig::clearRangeMark);
 }
 
 FMConfig::~FMConfig() = default;
+
+void FMConfig::showRateNote(bool shown)
+{
+    ui->rateNote->setVisible(shown);
+    fitHeight();
+}
+
+// The note wraps to as many lines as the dialog's width leaves it: the
+// dialog takes the height those lines need at its width, growing when the
+// note appears in an open dialog and shrinking when it goes.
+void FMConfig::fitHeight()
+{
+    QLayout* frame = layout();
+    frame->invalidate();
+    frame->activate();
+    const int needed = frame->hasHeightForWidth() ? frame->totalHeightForWidth(width())
+                                                  : frame->totalSizeHint().height();
+    resize(width(), std::max(needed, frame->totalMinimumSize().height()));
+}
 
 void FMConfig::showRecord()
 {

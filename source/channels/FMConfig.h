@@ -26,6 +26,8 @@ public slots:
     void accept() override;
 
 private:
+    void showRateNote(bool shown);
+    void fitHeight();
     void showRecord();
     void readControls();
     bool copyRange(int& first, int& last) const;

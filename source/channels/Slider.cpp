@@ -332,10 +332,12 @@ void Slider::paintEvent(QPaintEvent*)
     painter.setFont(font);
 
     updateLabelWidth(font);
-    drawTexts(painter, cx);
     // A value outside the range (a channel left outside a narrower band)
-    // shows the knob at the end; the value itself stays as it is.
+    // shows the knob at the end; the value itself stays as it is. The value
+    // box goes on top: a knob passing under it leaves its digits readable.
     drawKnob(painter, std::clamp(knob, double(r), std::max(double(r), double(w1 - r))));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    drawTexts(painter, cx);
     if (!refused.isEmpty())
         drawRefusalFrame(painter);
 }

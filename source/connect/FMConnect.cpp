@@ -56,6 +56,7 @@ FMConnect::FMConnect(int count, const QList<BoardIP>& stored, QWidget* parent, F
         models[p]->setSelectedRow(p);
         view(p)->setModel(models[p]);
         fitColumns(view(p));
+        fitRows(view(p));
     }
     connect(discoverer, &FMDiscover::found, this, &FMConnect::found);
     connect(ui->Badd, &QToolButton::clicked, this, &FMConnect::addBox);
@@ -140,6 +141,7 @@ void FMConnect::refreshAll()
     for (int p = 0; p < kPositions; ++p) {
         models[p]->refreshRow(-1);
         fitColumns(view(p));
+        fitRows(view(p));
     }
 }
 
@@ -152,6 +154,16 @@ void FMConnect::fitColumns(QTableView* table)
     const int rows = table->verticalHeader()->isVisible() ? table->verticalHeader()->width() : 0;
     const int scrollBar = table->verticalScrollBar()->sizeHint().width();
     table->setMinimumWidth(columns + rows + scrollBar + 2 * table->frameWidth());
+}
+
+// Every board of the list shows in every position without scrolling: the
+// choice is made by looking at all of them.
+void FMConnect::fitRows(QTableView* table) const
+{
+    const int rows = std::clamp(int(boards.size()), 1, int(kMostBoards));
+    const int header = table->horizontalHeader()->sizeHint().height();
+    const int body = rows * table->verticalHeader()->defaultSectionSize();
+    table->setMinimumHeight(header + body + 2 * table->frameWidth());
 }
 
 void FMConnect::addBox()

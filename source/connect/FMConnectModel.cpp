@@ -2,7 +2,10 @@
 
 #include "gui/StatusColours.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QFont>
+#include <QPalette>
 #include <QHostAddress>
 
 #include <algorithm>
@@ -39,6 +42,17 @@ int FMConnectModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : kColumns;
 }
 
+// The board chosen for this position stands out of the list at a glance,
+// in the colours a selection has and in bold, not by a tint beside the
+// list's own alternating rows.
+QFont FMConnectModel::chosenFont()
+{
+    // Only the weight is set: the view's own font gives the rest.
+    QFont font;
+    font.setBold(true);
+    return font;
+}
+
 QString FMConnectModel::boxText(const BoardIP& board)
 {
     if (board.boxNumber() == 0)
@@ -64,6 +78,12 @@ QVariant FMConnectModel::data(const QModelIndex& index, int role) const
         return int(kCellAlignment);
     case Qt::BackgroundRole:
         return background(board, index.row(), index.column());
+    case Qt::ForegroundRole:
+        if (index.column() == 0 && index.row() == selected)
+            return QApplication::palette().color(QPalette::HighlightedText);
+        return {};
+    case Qt::FontRole:
+        return index.row() == selected ? chosenFont() : QVariant();
     case kSelectionTipRole:
         if (index.column() == 0 && index.row() == selected)
             return tr("%1 ausgewählt für ").arg(boxText(board)) + label;
@@ -90,7 +110,7 @@ QVariant FMConnectModel::display(const BoardIP& board, int column) const
 QVariant FMConnectModel::background(const BoardIP& board, int row, int column) const
 {
     if (column == 0 && row == selected)
-        return statusBlue;
+        return QApplication::palette().color(QPalette::Highlight);
     if (column == 1 && duplicateAddress(board))
         return statusRed;
     if (answered(board))

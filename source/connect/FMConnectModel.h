@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+class QFont;
+
 // One position's view of the connection dialog's board list: box number,
 // address and port of every board, the board chosen for this position, and
 // colours for duplicate addresses and boards that answer the discovery.
@@ -41,6 +43,7 @@ signals:
 private:
     QVariant display(const BoardIP& board, int column) const;
     QVariant background(const BoardIP& board, int row, int column) const;
+    static QFont chosenFont();
     bool duplicateAddress(const BoardIP& board) const;
     bool answered(const BoardIP& board) const;
     bool setAddress(int row, const QVariant& value);

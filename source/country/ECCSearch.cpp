@@ -5,7 +5,7 @@
 
 #include <QDebug>
 
-ECCSearch::ECCSearch(QWidget*) : QWidget(nullptr), ui(new Ui::ECCUI), model(new ECCModel(this))
+ECCSearch::ECCSearch(QWidget* page) : SearchWindow(page), ui(new Ui::ECCUI), model(new ECCModel(this))
 {
     ui->setupUi(this);
     ui->list->setModel(model);
@@ -33,8 +33,7 @@ ECCSearch::~ECCSearch()
 
 void ECCSearch::showECC()
 {
-    show();
-    raise();
+    showOverAnchor();
 }
 
 void ECCSearch::findECCText()

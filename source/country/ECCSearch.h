@@ -2,7 +2,7 @@
 
 #include "country/ECC.h"
 
-#include <QWidget>
+#include "gui/SearchWindow.h"
 
 class ECCModel;
 class QModelIndex;
@@ -14,12 +14,13 @@ class ECCUI;
 
 // The window "Ländercode suchen": finds countries by area or text fragment
 // and hands the double-clicked row to its creator through saveECC. It is
-// always a window of its own; the creator deletes it.
-class ECCSearch : public QWidget
+// always a window of its own, opened over the page that asks; the creator
+// deletes it.
+class ECCSearch : public SearchWindow
 {
     Q_OBJECT
 public:
-    explicit ECCSearch(QWidget* parent = nullptr);
+    explicit ECCSearch(QWidget* page = nullptr);
     ~ECCSearch() override;
 
     static constexpr int kMaxShownCount = 9999;

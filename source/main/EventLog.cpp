@@ -67,22 +67,16 @@ QString EventLog::lineOf(const QString& key, const QVariant& value)
     return shownKey(key) + QLatin1Char(' ') + value.toString();
 }
 
-// What the boards publish continuously: status, song changes, RDS log lines,
-// counters, play positions and fill levels. The key in any letter case,
-// with '.' or '/'.
+// What the boards publish while they play: every "chinfo" key (song and
+// its rate, play positions, RDS log lines, counters, distances), the
+// channel status and the song list. With 96 channels the song changes
+// alone would scroll a change made by hand out of sight within a second.
+// The key in any letter case, with '.' or '/'.
 bool EventLog::isRunTimeKey(QStringView key)
 {
-    if (key.startsWith(u"chstatus", Qt::CaseInsensitive) ||
-        key.compare(u"songinfo", Qt::CaseInsensitive) == 0)
-        return true;
-    if (!key.startsWith(u"chinfo", Qt::CaseInsensitive))
-        return false;
-    static const QStringView kRunTimeParts[] = {u"rdslog", u"rdscount", u"playpos", u"rdsperce"};
-    for (QStringView part : kRunTimeParts) {
-        if (key.contains(part, Qt::CaseInsensitive))
-            return true;
-    }
-    return key.endsWith(u"dist", Qt::CaseInsensitive);
+    return key.startsWith(u"chinfo", Qt::CaseInsensitive) ||
+           key.startsWith(u"chstatus", Qt::CaseInsensitive) ||
+           key.compare(u"songinfo", Qt::CaseInsensitive) == 0;
 }
 
 QString EventLog::debugText(const QVariant& value)

@@ -440,9 +440,13 @@ QString FMManager::lastDirectory() const
     return QDir::homePath();
 }
 
+// Before the first project is opened or saved there is no project file:
+// the title says so rather than naming the folder a file dialog starts in.
 void FMManager::resetTitle()
 {
-    setWindowTitle(versionText() + QStringLiteral(" - ") + lastFile() +
+    const bool named = !ini->value(kRecentKey.arg(1)).toString().trimmed().isEmpty();
+    setWindowTitle(versionText() + QStringLiteral(" - ") +
+                   (named ? lastFile() : tr("neues Projekt")) +
                    (dirty ? QStringLiteral(" *") : QString()));
 }
 

@@ -40,6 +40,9 @@ constexpr int kLowestLfMf = 1500;
 constexpr int kAfLifetimeSeconds = 20;
 
 constexpr int kRtCharsA = 4, kRtCharsB = 2;
+const QString kRtName = QStringLiteral("RT");
+const QString kErtName = QStringLiteral("eRT");
+const QString kRtPlusName = QStringLiteral("RT+");
 constexpr int kErtChars = 4;
 
 // Groups per minute at 1187.5 bit/s and 104 bits per group.
@@ -60,13 +63,26 @@ QChar bit(quint16 word, int number)
     return (word >> number) & 1 ? u'1' : u'0';
 }
 
-QString colouredSpan(int red, int green, int blue, const QString& text)
+// Marks behind an AF entry: light enough that the black text on them reads
+// in a light and a dark colour scheme alike.
+constexpr QRgb kRegionalMark = 0x8CAAFF;
+constexpr QRgb kLfMfMark = 0x00FF00;
+
+QString colouredSpan(QRgb mark, const QString& text)
 {
-    return QStringLiteral("<span style=\"background-color: rgb(%1,%2,%3);\">%4</span> ")
-        .arg(red)
-        .arg(green)
-        .arg(blue)
+    return QStringLiteral("<span style=\"background-color: rgb(%1,%2,%3); color: rgb(0,0,0);\">"
+                          "%4</span> ")
+        .arg(qRed(mark))
+        .arg(qGreen(mark))
+        .arg(qBlue(mark))
         .arg(text);
+}
+
+// The text view buttons show which segment came last, and still say what
+// they show.
+QString progressText(const QString& view, int count)
+{
+    return view + QLatin1Char(' ') + QString::number(count);
 }
 
 void setIfChanged(QLabel* label, const QString& text)
@@ -292,9 +308,9 @@ void TabRDS::showAFs(quint16 c)
         for (auto entry = list->cbegin(); entry != list->cend(); ++entry) {
             const int frequency = entry.key();
             if (frequency < 0)
-                text += colouredSpan(0, 0, 255, RDSDecoder::frequencyText(-frequency));
+                text += colouredSpan(kRegionalMark, RDSDecoder::frequencyText(-frequency));
             else if (frequency >= kLowestLfMf)
-                text += colouredSpan(0, 255, 0, RDSDecoder::frequencyText(frequency));
+                text += colouredSpan(kLfMfMark, RDSDecoder::frequencyText(frequency));
             else
                 text += RDSDecoder::frequencyText(frequency) + u' ';
         }
@@ -309,7 +325,7 @@ void TabRDS::showRadioText(quint16 b, quint16 c, quint16 d, quint8 bad)
     const bool versionA = !(b & 0x0800);
     const int n = b & 0x0F;
     const int chars = versionA ? kRtCharsA : kRtCharsB;
-    ui->BRT->setText(QString::number(n));
+    ui->BRT->setText(progressText(kRtName, n));
     // Segment 0 closes a cycle: the text is as long as that cycle went.
     if (n == 0)
         monitor.rtLength = monitor.rtSegments * chars;
@@ -350,7 +366,7 @@ void TabRDS::showOda(const RdsChannelState& state)
             monitor.ertLength = monitor.ertSegments * kErtChars;
         monitor.ertLength = std::max(monitor.ertLength, (n + 1) * kErtChars);
         monitor.ertSegments = n + 1;
-        ui->BeRT->setText(QString::number(n));
+        ui->BeRT->setText(progressText(kErtName, n));
         if (!(bad & kBadC))
             putWord(monitor.ert, 4 * n, c);
         if (!(bad & kBadD))
@@ -372,7 +388,7 @@ void TabRDS::showOda(const RdsChannelState& state)
         if (type2 != 0)
             monitor.rtPlusTags.insert(type2, tag2);
         if (!monitor.rtPlusTags.isEmpty())
-            ui->BRTp->setText(QString::number(monitor.rtPlusTags.size()));
+            ui->BRTp->setText(progressText(kRtPlusName, int(monitor.rtPlusTags.size())));
         if (viewMode & kViewRtPlus)
             ui->tRT->setHtml(textHtml());
     }
@@ -490,9 +506,9 @@ void TabRDS::setLog(int channel)
         label->clear();
     ui->cbTP->setChecked(false);
     ui->cbTA->setChecked(false);
-    ui->BRT->setText(QStringLiteral("RT"));
-    ui->BRTp->setText(QStringLiteral("RT+"));
-    ui->BeRT->setText(QStringLiteral("eRT"));
+    ui->BRT->setText(kRtName);
+    ui->BRTp->setText(kRtPlusName);
+    ui->BeRT->setText(kErtName);
     ui->tRT->clear();
     monitor.restart();
 

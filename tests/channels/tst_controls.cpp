@@ -72,6 +72,8 @@ private slots:
     void sliderDragSnaps_data();
     void sliderDragSnaps();
     void sliderSetValueEmitsNothing();
+    void sliderKnobLeavesTheValueReadable_data();
+    void sliderKnobLeavesTheValueReadable();
     void sliderParseText_data();
     void sliderParseText();
     void listerEmitsChosenId();
@@ -232,6 +234,43 @@ void TestControls::sliderSetValueEmitsNothing()
         QCOMPARE(slider->text(), QString::number(v, 'f', 3));
     }
     QCOMPARE(changed.size(), 0);
+}
+
+void TestControls::sliderKnobLeavesTheValueReadable_data()
+{
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("value");
+    QTest::newRow("volume 53") << 0.0 << 100.0 << 1.0 << 53.0;
+    QTest::newRow("frequency 97.5") << kFrequency.min << kFrequency.max << kFrequency.step << 97.5;
+}
+
+// A knob under the value box leaves the box's pixels to the box and its
+// digits: none of them takes the knob's red ring.
+void TestControls::sliderKnobLeavesTheValueReadable()
+{
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(double, step);
+    QFETCH(double, value);
+    auto slider = shownSlider({min, max, step}, value);
+    const int r = slider->height() / 2;
+    const int w1 = slider->width() - 1;
+    const int cx = w1 - w1 / 2 + r;
+    const double knob = r + (value - min) * (w1 - 2 * r) / (max - min);
+    constexpr int kCursorColumns = 8;
+    const QRect box(QPoint(cx - 2 * r, 3), QPoint(cx - kCursorColumns, 2 * r - 4));
+    QVERIFY(knob + r > box.left() && knob - r < box.right());
+    const QImage image = slider->grab().toImage();
+    int ring = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ring += c.red() - c.green() > 40 ? 1 : 0;
+        }
+    }
+    QCOMPARE(ring, 0);
 }
 
 void TestControls::sliderParseText_data()

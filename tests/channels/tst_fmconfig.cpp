@@ -2,6 +2,7 @@
 // what OK writes for one channel or a range, and that a broken range or
 // Cancel writes nothing.
 #include "channels/FMConfig.h"
+#include "main/Startup.h"
 #include "settings/FMSettings.h"
 
 #include <QCheckBox>
@@ -10,9 +11,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 class TestFMConfig : public QObject
 {
@@ -29,6 +32,8 @@ private slots:
     void rangeEndingBeforeItsStartKeepsTheDialog();
     void cancelWritesNothing();
     void autoRateSaysTheRateFollowsTheSong();
+    void rateNoteFitsWhenTicked_data();
+    void rateNoteFitsWhenTicked();
 
 private:
     QSharedPointer<FMSettings> store;
@@ -194,6 +199,43 @@ void TestFMConfig::autoRateSaysTheRateFollowsTheSong()
     QVERIFY(note->text().contains(QLatin1String("kHz Auto")));
     QTest::mouseClick(automatic, Qt::LeftButton);
     QCOMPARE(note->isVisible(), automatic->isChecked());
+}
+
+void TestFMConfig::rateNoteFitsWhenTicked_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::newRow("German") << "de";
+    QTest::newRow("English") << "en";
+}
+
+// Ticked in the open dialog, the note shows every line of its text inside
+// the dialog, as it does when the dialog opens with the box ticked.
+void TestFMConfig::rateNoteFitsWhenTicked()
+{
+    QFETCH(QString, lang);
+    QSettings ini(dir->filePath(QStringLiteral("q.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Board/lang"), lang);
+    std::unique_ptr<QTranslator> language(
+        Startup::installLanguage(ini, *qobject_cast<QApplication*>(QCoreApplication::instance())));
+    FMConfig dialog(3, store);
+    dialog.adjustSize();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const int without = dialog.height();
+    auto* note = child<QLabel>(dialog, "rateNote");
+    QTest::mouseClick(child<QCheckBox>(dialog, "rAuto"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->height() >= note->heightForWidth(note->width()),
+             qPrintable(QStringLiteral("note is %1 of %2 pixels high")
+                            .arg(note->height())
+                            .arg(note->heightForWidth(note->width()))));
+    const QRect shown(note->mapTo(&dialog, QPoint(0, 0)), note->size());
+    QVERIFY(dialog.rect().contains(shown));
+    for (QWidget* below : {static_cast<QWidget*>(child<QGroupBox>(dialog, "copyTo")),
+                           static_cast<QWidget*>(child<QDialogButtonBox>(dialog, "buttonBox"))})
+        QVERIFY(below->geometry().top() >= note->mapTo(&dialog, QPoint(0, note->height())).y());
+    QVERIFY(dialog.height() > without);
 }
 
 void TestFMConfig::cancelWritesNothing()

@@ -9,6 +9,8 @@
 #include "connect/FMConnectModel.h"
 #include "gui/StatusColours.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -118,8 +120,14 @@ void TestFMConnect::foundBoardTurnsGreen()
         QCOMPARE(connect.cell(2, 0, column, Qt::BackgroundRole).value<QColor>(), statusGreen);
         QVERIFY(!connect.cell(2, 1, column, Qt::BackgroundRole).isValid());
     }
-    // The chosen row of its own position shows blue in the box column.
-    QCOMPARE(connect.cell(0, 0, 0, Qt::BackgroundRole).value<QColor>(), statusBlue);
+    // The chosen row of its own position shows in the selection's colours
+    // and in bold.
+    QCOMPARE(connect.cell(0, 0, 0, Qt::BackgroundRole).value<QColor>(),
+             QApplication::palette().color(QPalette::Highlight));
+    QCOMPARE(connect.cell(0, 0, 0, Qt::ForegroundRole).value<QColor>(),
+             QApplication::palette().color(QPalette::HighlightedText));
+    QVERIFY(connect.cell(0, 0, 1, Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!connect.cell(1, 0, 1, Qt::FontRole).isValid());
     QCOMPARE(connect.dialog->boardList(), stored);
 }
 

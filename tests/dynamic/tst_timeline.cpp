@@ -51,6 +51,8 @@ private slots:
     void cleanup();
 
     void emptyRollShowsTwoHeaderLines();
+    void rollPaintsEveryPixel_data();
+    void rollPaintsEveryPixel();
     void rowsOpenByClicksInTheLabelColumn();
     void eventsAtZeroLeaveTheLabelsReadable();
     void otherKeysRowNeverOpens();
@@ -279,6 +281,39 @@ void TestTimeline::tickSteps()
     QFETCH(int, length);
     QFETCH(int, labels);
     QTEST(Dynamic::tickStep(length, labels), "step");
+}
+
+void TestTimeline::rollPaintsEveryPixel_data()
+{
+    QTest::addColumn<QList<Event>>("roll");
+    QTest::addColumn<QSet<int>>("expanded");
+    QTest::newRow("empty roll") << QList<Event>() << QSet<int>();
+    const QList<Event> roll{Event(0, QStringLiteral("rds.1.ps HI")),
+                            Event(400, QStringLiteral("channel.3.freq 95.8")),
+                            Event(900, QStringLiteral("rds.2.pty 5"))};
+    QTest::newRow("closed rows") << roll << QSet<int>();
+    // The rows of RDS source 1 and of channel 3 opened.
+    QTest::newRow("open rows") << roll << QSet<int>{0x401, 0x103};
+}
+
+// The image the roll is drawn into may hold anything when it is made: an
+// image of a marker colour must come out without a pixel of it, the margins
+// beside the rows and the edges between them included.
+void TestTimeline::rollPaintsEveryPixel()
+{
+    QFETCH(QList<Event>, roll);
+    QFETCH(QSet<int>, expanded);
+    load(roll, expanded);
+    const QColor marker(0xFF, 0x00, 0xFF);
+    QImage image(timeline->size(), QImage::Format_RGB32);
+    image.fill(marker);
+    timeline->paintRoll(image, Dynamic::rollFont());
+    int left = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            left += image.pixelColor(x, y) == marker ? 1 : 0;
+    }
+    QCOMPARE(left, 0);
 }
 
 void TestTimeline::ticksArePaintedOnTheAxis()

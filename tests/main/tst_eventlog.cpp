@@ -23,6 +23,7 @@ private slots:
     void setKeyShowsOneStampedLine();
     void keysShownOrLeftOut_data();
     void keysShownOrLeftOut();
+    void songChangesOfAllChannelsLeaveTheChangeInSight();
     void oldestLineGoesAfter600();
     void newStoreReplacesTheOld();
     void noStoreShowsNothing();
@@ -104,11 +105,12 @@ void TestEventLog::keysShownOrLeftOut_data()
                                     << "";
     QTest::newRow("song information") << "songinfo" << QVariant("x") << ""
                                       << "";
-    QTest::newRow("playing is shown")
-        << "chinfo.1.playing" << QVariant("track.flac") << "chinfo.1.playing track.flac"
-        << "";
-    QTest::newRow("play rate is shown")
-        << "chinfo.1.playrate" << QVariant(44100) << "chinfo.1.playrate 44100"
+    QTest::newRow("song playing") << "chinfo.1.playing" << QVariant("track.flac") << ""
+                                  << "";
+    QTest::newRow("play rate") << "chinfo.1.playrate" << QVariant(44100) << ""
+                               << "";
+    QTest::newRow("run-time key in capitals with slashes")
+        << "ChInfo/96/Playing" << QVariant("track.flac") << ""
         << "";
     QTest::newRow("capitals and slashes become the dotted form")
         << "RDS/1/PS" << QVariant("QUORVIN") << "rds.1.ps QUORVIN"
@@ -134,6 +136,29 @@ void TestEventLog::keysShownOrLeftOut()
     for (const QString& line : lines())
         unstamped.append(line.mid(14));
     QCOMPARE(unstamped, expected);
+}
+
+// Every channel of four boards starts its next song, each with the pause
+// between two songs, around one change made by hand: the log shows that
+// change alone.
+void TestEventLog::songChangesOfAllChannelsLeaveTheChangeInSight()
+{
+    const auto changeSongs = [this](const QString& name) {
+        for (int channel = 1; channel <= FMSettings::kChannelCount; ++channel) {
+            SongInfo song;
+            song.path = dir->filePath(name.arg(channel));
+            song.sampleRate = channel % 2 ? 44100 : 48000;
+            store->setPlayInfo(channel, song);
+            store->setPlayInfo(channel, SongInfo());
+        }
+    };
+    changeSongs(QStringLiteral("first%1.flac"));
+    QCOMPARE(store->set(QStringLiteral("channel.7.freq"), 99.1), 0);
+    changeSongs(QStringLiteral("second%1.flac"));
+    deliver();
+    const QStringList shown = lines();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().mid(14), QStringLiteral("channel.7.freq 99.1"));
 }
 
 void TestEventLog::oldestLineGoesAfter600()

@@ -36,6 +36,7 @@ private slots:
     void outOfBandChannelStaysOff_data();
     void outOfBandChannelStaysOff();
     void unsavedMarkSurvivesRestart();
+    void firstStartTitleNamesNoFolder();
     void newProjectDropsTheOldPlayPosition();
     void firstStartLanguage_data();
     void firstStartLanguage();
@@ -235,6 +236,20 @@ void TestFMManager::newProjectDropsTheOldPlayPosition()
     QCoreApplication::processEvents();
     QVERIFY(!markAt(500));
     QVERIFY(!markAt(700));
+}
+
+// A first start has no project file yet: the title says so, and names it
+// once the project is saved.
+void TestFMManager::firstStartTitleNamesNoFolder()
+{
+    WindowKit kit;
+    FMManager* window = kit.open();
+    QCOMPARE(window->windowTitle(), FMManager::versionText() + QStringLiteral(" - neues Projekt"));
+    QVERIFY(!window->windowTitle().contains(QDir::homePath()));
+    const QString saved = kit.path(QStringLiteral("saved.fm"));
+    ModalQuestions::setNextFileName(saved);
+    kit.trigger(QStringLiteral("actSave"));
+    QCOMPARE(window->windowTitle(), FMManager::versionText() + QStringLiteral(" - ") + saved);
 }
 
 void TestFMManager::unsavedMarkSurvivesRestart()

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -168,6 +169,8 @@ private slots:
     void stripPlaceholders();
     void connectionColumns_data();
     void connectionColumns();
+    void connectionRows_data();
+    void connectionRows();
     void listHeadings_data();
     void listHeadings();
     void portChoice_data();
@@ -279,6 +282,43 @@ void TestTextFit::connectionColumns()
                            .arg(QLatin1String(name))
                            .arg(table->viewport()->width())
                            .arg(columns));
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void TestTextFit::connectionRows_data()
+{
+    languages();
+}
+
+// On first open every position lists every board without a scroll bar.
+void TestTextFit::connectionRows()
+{
+    WindowKit kit;
+    FMManager* window = openWindow(kit);
+    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
+    QList<BoardIP> boards;
+    for (int n = 0; n < FMManager::kBoards; ++n) {
+        BoardIP board;
+        board.ipv4 = 0xC0A8C8FA + quint32(n);
+        board.port = 1234;
+        board.mac[5] = quint8(10 + n);
+        boards.append(board);
+    }
+    FMConnect dialog(FMManager::kBoards, boards, window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QStringList cut;
+    for (const char* name : {"m1", "m2", "m3", "m4"}) {
+        auto* table = dialog.findChild<QTableView*>(QLatin1String(name));
+        const int rows = table->model()->rowCount();
+        QCOMPARE(rows, FMManager::kBoards);
+        const int needed = table->rowViewportPosition(rows - 1) + table->rowHeight(rows - 1);
+        if (table->viewport()->height() < needed || table->verticalScrollBar()->isVisible())
+            cut.append(QStringLiteral("%1 shows %2 of %3 pixels of its rows")
+                           .arg(QLatin1String(name))
+                           .arg(table->viewport()->height())
+                           .arg(needed));
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }

@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -203,7 +204,7 @@ private slots:
                  qPrintable(monitor.textView()));
         QCOMPARE(monitor.find<QLabel>("lAF")->text(),
                  QString("95.8: 87.6 100 <span style=\"background-color: "
-                         "rgb(0,255,0);\">153</span> "));
+                         "rgb(0,255,0); color: rgb(0,0,0);\">153</span> "));
         monitor.click("BRTp");
         QCOMPARE(monitor.textView(), QString("Item.Title: Yesterday\nItem.Artist: Beatles\n"));
         monitor.click("BeRT");
@@ -345,7 +346,7 @@ private slots:
         monitor.send({kPi, 0x2000, 0x5155, 0x4F52});
         monitor.send({kPi, 0x2001, 0x5649, 0x4E0D});
         QCOMPARE(monitor.textView(), QString("QUORVIN_"));
-        QCOMPARE(monitor.find<QPushButton>("BRT")->text(), QString("1"));
+        QCOMPARE(monitor.find<QPushButton>("BRT")->text(), QString("RT 1"));
         monitor.click("BRT");
         // The hexadecimal view shows the whole buffer.
         QCOMPARE(monitor.textView(), "51554f5256494e0d" + QString("20").repeated(56));
@@ -371,6 +372,64 @@ private slots:
         QCOMPARE(monitor.textView(), QString("HI!!"));
     }
 
+    // The text view buttons count the segments as they come and still name
+    // their view, in the room the page gives them; another channel starts
+    // them over.
+    void viewButtonsNameTheirView()
+    {
+        MonitorKit monitor;
+        auto* rt = monitor.find<QPushButton>("BRT");
+        for (int segment = 0; segment < 16; ++segment) {
+            monitor.send({kPi, 0x2000 | segment, 0x4141, 0x4141});
+            QCOMPARE(rt->text(), QString("RT %1").arg(segment));
+            const int room =
+                rt->width() - 2 * rt->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, rt);
+            const int needed = rt->fontMetrics().horizontalAdvance(rt->text());
+            QVERIFY2(needed <= room, qPrintable(QString("\"%1\" needs %2 of %3 pixels")
+                                                    .arg(rt->text())
+                                                    .arg(needed)
+                                                    .arg(room)));
+        }
+        monitor.choose(4);
+        QCOMPARE(rt->text(), QString("RT"));
+    }
+
+    // The marks behind AF entries leave their text readable: a contrast of
+    // 4.5 to 1 at least between text and mark (text without a colour of its
+    // own is the label's black).
+    void afMarksKeepTheTextReadable_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("regional pair") << 0x1901;
+        QTest::newRow("LF/MF") << 0xFA01;
+    }
+    void afMarksKeepTheTextReadable()
+    {
+        QFETCH(int, code);
+        MonitorKit monitor;
+        monitor.send({kPi, 0x0000, 0xE353, 0x2020});
+        monitor.send({kPi, 0x0001, code, 0x2020});
+        const QString text = monitor.find<QLabel>("lAF")->text();
+        static const QRegularExpression span(
+            "background-color: rgb\\((\\d+),(\\d+),(\\d+)\\);"
+            "(?: color: rgb\\((\\d+),(\\d+),(\\d+)\\);)?");
+        const QRegularExpressionMatch match = span.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        const auto luminance = [&match](int first) {
+            double sum = 0;
+            const double weights[] = {0.2126, 0.7152, 0.0722};
+            for (int i = 0; i < 3; ++i) {
+                const double c = match.captured(first + i).toInt() / 255.0; // empty: 0
+                sum += weights[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+            }
+            return sum;
+        };
+        const double mark = luminance(1);
+        const double ink = luminance(4);
+        const double contrast = (std::max(mark, ink) + 0.05) / (std::min(mark, ink) + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+    }
+
     void afLists_data()
     {
         QTest::addColumn<QList<int>>("codes"); // block C of 0A groups after the head
@@ -378,12 +437,16 @@ private slots:
         QTest::newRow("two FM") << QList<int>{0x0119} << "95.8: 87.6 90 ";
         QTest::newRow("regional pair in blue")
             << QList<int>{0x1901}
-            << "95.8: <span style=\"background-color: rgb(0,0,255);\">90</span> "
-               "<span style=\"background-color: rgb(0,0,255);\">87.6</span> ";
+            << "95.8: <span style=\"background-color: rgb(140,170,255); color: "
+               "rgb(0,0,0);\">90</span> "
+               "<span style=\"background-color: rgb(140,170,255); color: "
+               "rgb(0,0,0);\">87.6</span> ";
         QTest::newRow("LF and MF in green")
             << QList<int>{0xFA01, 0xFA10}
-            << "95.8: <span style=\"background-color: rgb(0,255,0);\">153</span> "
-               "<span style=\"background-color: rgb(0,255,0);\">531</span> ";
+            << "95.8: <span style=\"background-color: rgb(0,255,0); color: "
+               "rgb(0,0,0);\">153</span> "
+               "<span style=\"background-color: rgb(0,255,0); color: "
+               "rgb(0,0,0);\">531</span> ";
         QTest::newRow("the head and fillers are no entries") << QList<int>{0x53CD} << "";
         QTest::newRow("two lists")
             << QList<int>{0x0119, 0xE202, 0x53CD} << "87.7: 95.8 <br/>95.8: 87.6 90 ";

@@ -69,6 +69,12 @@ public:
     // The column of the cursor line.
     int cursorX() const { return xOf(position); }
     int xOf(quint32 time) const;
+    // Stripes, axis, row labels and event squares: everything but the
+    // cursor, the event run's text and the navigation mark, on a target of
+    // the widget's size, every pixel of it. A roll of thousands of events is
+    // drawn into an image once, not on every 20 ms tick.
+    void paintRoll(QPaintDevice& target, const QFont& font);
+    static QFont rollFont();
 
 public slots:
     void onPlay();
@@ -144,10 +150,7 @@ private:
     void paintAxis(QPainter& painter, const QColor& pen, int labels);
     void paintRows(QPainter& painter);
     void paintEvents(QPainter& painter);
-    // Stripes, axis, row labels and event squares: everything but the
-    // cursor, the event run's text and the navigation mark. A roll of
-    // thousands of events is drawn into it once, not on every 20 ms tick.
-    void paintRoll(const QFont& font);
+    void renewRollImage(const QFont& font);
     // The columns the cursor covers at time.
     QRect cursorStrip(quint32 time) const;
     void paintMark(QPainter& painter, const QRect& box, const QColor& colour, const QString& mark);

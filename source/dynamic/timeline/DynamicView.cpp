@@ -194,7 +194,7 @@ QString Dynamic::squareMark(int number)
 void Dynamic::paintEvent(QPaintEvent* paint)
 {
     QPainter painter(this);
-    const QFont font(QStringLiteral("Consolas"), 9);
+    const QFont font = rollFont();
     painter.setFont(font);
     const QFontMetrics metrics = painter.fontMetrics();
     w = metrics.horizontalAdvance(QStringLiteral("88"));
@@ -207,7 +207,7 @@ void Dynamic::paintEvent(QPaintEvent* paint)
 
     const qreal ratio = devicePixelRatioF();
     if (rollImageStale || rollImage.size() != size() * ratio)
-        paintRoll(font);
+        renewRollImage(font);
     const QRect area = paint->rect();
     painter.drawPixmap(area, rollImage,
                        QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
@@ -229,13 +229,22 @@ void Dynamic::paintEvent(QPaintEvent* paint)
     }
 }
 
-void Dynamic::paintRoll(const QFont& font)
+void Dynamic::renewRollImage(const QFont& font)
 {
     const qreal ratio = devicePixelRatioF();
     rollImage = QPixmap(size() * ratio);
     rollImage.setDevicePixelRatio(ratio);
-    QPainter painter(&rollImage);
+    paintRoll(rollImage, font);
+    rollImageStale = false;
+}
+
+void Dynamic::paintRoll(QPaintDevice& target, const QFont& font)
+{
+    QPainter painter(&target);
     painter.setFont(font);
+    // A new image holds whatever its memory held before, earlier rolls too:
+    // the margins and the rows' edges are painted black, not left to it.
+    painter.fillRect(rect(), Qt::black);
     paintStripes(painter);
     const QColor axis = record ? kAxisRecording : kAxisPlaying;
     const int labels =
@@ -244,17 +253,21 @@ void Dynamic::paintRoll(const QFont& font)
         paintAxis(painter, axis, labels);
     paintRows(painter);
     paintEvents(painter);
-    rollImageStale = false;
 }
 
+// Even lines stay as black as the ground, odd ones are a shade lighter.
 void Dynamic::paintStripes(QPainter& painter)
 {
     const int left = w + 5;
     const int right = width() - w - 6;
-    for (int line = 0; line < lines; ++line)
+    for (int line = 1; line < lines; line += 2)
         painter.fillRect(QRect(QPoint(left, line * h), QPoint(right, line * h + h - 1)),
-                         line % 2 ? kStripeOdd : QColor(Qt::black));
-    painter.fillRect(QRect(0, lines * h, width(), std::max(height() - lines * h, 0)), Qt::black);
+                         kStripeOdd);
+}
+
+QFont Dynamic::rollFont()
+{
+    return QFont(QStringLiteral("Consolas"), 9);
 }
 
 void Dynamic::paintAxis(QPainter& painter, const QColor& pen, int labels)

@@ -21,7 +21,7 @@ quint8 pick(const quint8 (&letters)[4], int item)
 
 } // namespace
 
-TMCEventSearch::TMCEventSearch(QWidget* parent) : QWidget(parent), ui(new Ui::TMCEventsUI)
+TMCEventSearch::TMCEventSearch(QWidget* anchor) : SearchWindow(anchor), ui(new Ui::TMCEventsUI)
 {
     ui->setupUi(this);
     model = new TMCEvtModel(this);

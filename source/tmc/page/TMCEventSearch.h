@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "gui/SearchWindow.h"
 
 namespace Ui {
 class TMCEventsUI;
@@ -9,11 +9,11 @@ class TMCEvtModel;
 
 // Free-standing window that searches the TMC event list; the code cell of a
 // result row can be dragged onto the message table.
-class TMCEventSearch : public QWidget
+class TMCEventSearch : public SearchWindow
 {
     Q_OBJECT
 public:
-    explicit TMCEventSearch(QWidget* parent = nullptr);
+    explicit TMCEventSearch(QWidget* anchor = nullptr);
     ~TMCEventSearch() override;
 
     TMCEvtModel* resultModel() const { return model; }

@@ -7,7 +7,7 @@
 
 #include <QDebug>
 
-TMCPlaceSearch::TMCPlaceSearch(QWidget* parent) : QWidget(parent), ui(new Ui::TMCPlacesUI)
+TMCPlaceSearch::TMCPlaceSearch(QWidget* anchor) : SearchWindow(anchor), ui(new Ui::TMCPlacesUI)
 {
     ui->setupUi(this);
     model = new TMCLocModel(this);
@@ -15,6 +15,11 @@ TMCPlaceSearch::TMCPlaceSearch(QWidget* parent) : QWidget(parent), ui(new Ui::TM
     ui->list->setModel(model);
     ui->list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     ui->list->horizontalHeader()->setStretchLastSection(true);
+    // Without a location list the columns have no names, only numbers, and
+    // nothing can be found: the window says why instead.
+    const bool noList = TMCReferenceLists::instance().locations.isEmpty();
+    ui->list->horizontalHeader()->setVisible(!noList);
+    ui->noList->setVisible(noList);
     connect(ui->search, &QPushButton::clicked, this, &TMCPlaceSearch::findPlaces);
     connect(ui->text, &QLineEdit::returnPressed, this, &TMCPlaceSearch::findPlaces);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "gui/SearchWindow.h"
 
 namespace Ui {
 class TMCPlacesUI;
@@ -9,11 +9,11 @@ class TMCLocModel;
 
 // Free-standing window that searches the TMC location list; the code cell
 // of a result row can be dragged onto the message table.
-class TMCPlaceSearch : public QWidget
+class TMCPlaceSearch : public SearchWindow
 {
     Q_OBJECT
 public:
-    explicit TMCPlaceSearch(QWidget* parent = nullptr);
+    explicit TMCPlaceSearch(QWidget* anchor = nullptr);
     ~TMCPlaceSearch() override;
 
     TMCLocModel* resultModel() const { return model; }

@@ -17,9 +17,9 @@ TMCTable::TMCTable(QWidget* parent) : QTableView(parent)
     setItemDelegate(new TMCEdit(this));
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TMCListLoader::loadOnce();
-    // Windows of their own, without a parent; this table deletes them.
-    events = new TMCEventSearch();
-    places = new TMCPlaceSearch();
+    // Windows of their own, opened over this table; it deletes them.
+    events = new TMCEventSearch(this);
+    places = new TMCPlaceSearch(this);
     msgModel = new TMCMsgModel(this);
     setModel(msgModel);
     connect(this, &QTableView::doubleClicked, this, &TMCTable::doubleClicked);
@@ -59,12 +59,10 @@ void TMCTable::doubleClicked(const QModelIndex& index)
 
 void TMCTable::findEvent()
 {
-    events->show();
-    events->raise();
+    events->showOverAnchor();
 }
 
 void TMCTable::findPlace()
 {
-    places->show();
-    places->raise();
+    places->showOverAnchor();
 }
