@@ -14,6 +14,7 @@
 #include "channels/Slider.h"
 #include "connect/FMUnlock.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -64,6 +65,7 @@ private slots:
     void contextMenuSwitchesThePage();
     void tileGoesOnline();
     void takeOverQuestion();
+    void takeOverQuestionClosesOnDisconnect();
 };
 
 void TestChannelPage::stripsWriteTheirKeys()
@@ -295,6 +297,32 @@ void TestChannelPage::takeOverQuestion()
     QCOMPARE(tile->palette().color(QPalette::Window), tileColour(0, QColor(0x3030F0), base));
     QCOMPARE(emulator.countOfType(Emu::Unlock), 0);
     QVERIFY(!window->board(0)->address().isSet());
+}
+
+// The question is about the board at the moment it was asked: Modulator ›
+// Trennen closes it, and an answer given anyway takes nothing over.
+void TestChannelPage::takeOverQuestionClosesOnDisconnect()
+{
+    BoardEmulator emulator;
+    QVERIFY(emulator.start());
+    const QByteArray other = QByteArray("\x42", 1) + "someone@else";
+    emulator.setLockHolder(0x0A000009, 21000, other);
+    WindowKit kit;
+    kit.ini->setValue(QStringLiteral("Board/0"), WindowKit::storedBoard(emulator));
+    FMManager* window = kit.open();
+    auto* tile = kit.find<ChannelView>(QStringLiteral("board0"));
+    QTRY_COMPARE_WITH_TIMEOUT(tile->state(), 2, WindowKit::kWaitMs);
+    auto* question = tile->findChild<FMUnlock*>();
+    QVERIFY(question && question->isVisible());
+
+    window->findChild<QAction*>(QStringLiteral("actDisconnect"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!question->isVisible(), WindowKit::kWaitMs);
+    QCOMPARE(tile->state(), 1);
+    emulator.clearReceived();
+    emit question->unlock(true);
+    QTest::qWait(3 * FMBoard::kStatusTickMs);
+    QCOMPARE(emulator.countOfType(Emu::Unlock), 0);
+    QCOMPARE(emulator.countOfType(Emu::SetLock), 0);
 }
 
 QTEST_MAIN(TestChannelPage)

@@ -79,6 +79,7 @@ private slots:
     void oneAddressConnectsOnce();
     void connectToHidesTheRest();
     void onAirIsPublished();
+    void onAirSwitchIsOneStateForAllBoards();
     void eachStripMeasuresAgainstItsOwnBoard();
     void remoteStatus_data();
     void remoteStatus();
@@ -185,6 +186,53 @@ void TestFMManagerBoards::onAirIsPublished()
     QCOMPARE(recorder.keys(),
              (QStringList{QStringLiteral("modul.onair"), QStringLiteral("modul.offline")}));
     window->project()->unsubscribeAll(&recorder);
+}
+
+// The switch (Ctrl+T) sets every board to one state, off while any board
+// is on air; a board that was away when it was pressed comes back in that
+// state, and the next press turns both on.
+void TestFMManagerBoards::onAirSwitchIsOneStateForAllBoards()
+{
+    BoardEmulator first;
+    BoardEmulator second;
+    // Boards are told apart by their address.
+    const QHostAddress secondHost(QStringLiteral("127.0.0.2"));
+    QVERIFY(first.start());
+    QVERIFY(second.start(secondHost));
+    const quint16 secondPort = second.port();
+    WindowKit kit;
+    kit.ini->setValue(QStringLiteral("Board/mods"), 2);
+    kit.ini->setValue(QStringLiteral("Board/0"), WindowKit::storedBoard(first));
+    kit.ini->setValue(QStringLiteral("Board/1"), WindowKit::storedBoard(second));
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->board(0)->isOnline() && window->board(1)->isOnline(),
+                             WindowKit::kWaitMs);
+    const QByteArray off(1, '\0');
+    const auto lastOnAir = [](const BoardEmulator& emulator) {
+        const QList<QByteArray> values = onAirValues(emulator);
+        return values.isEmpty() ? QByteArray() : values.last();
+    };
+
+    second.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->board(1)->isOnline(), WindowKit::kWaitMs);
+    first.clearReceived();
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(lastOnAir(first), off, WindowKit::kWaitMs);
+
+    second.clearReceived();
+    QVERIFY(second.start(secondHost, secondPort));
+    QTRY_VERIFY_WITH_TIMEOUT(window->board(1)->isOnline(), WindowKit::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!onAirValues(second).isEmpty(), WindowKit::kWaitMs);
+    for (const QByteArray& value : onAirValues(second))
+        QCOMPARE(value, off);
+
+    first.clearReceived();
+    second.clearReceived();
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!lastOnAir(first).isEmpty() && !lastOnAir(second).isEmpty(),
+                             WindowKit::kWaitMs);
+    QVERIFY(lastOnAir(first) != off);
+    QVERIFY(lastOnAir(second) != off);
 }
 
 // The first strip of each board, both 40 % full of a buffer of their own
