@@ -1,4 +1,4 @@
-// bench_engine [-l] [RDSPORT] PROJECT SECONDS HOST:PORT [HOST:PORT...] (up to
+// bench_engine [-l] [-s] [RDSPORT] PROJECT SECONDS HOST:PORT [HOST:PORT...] (up to
 // four boards)
 //
 // Loads a project, connects one board thread per address, streams for the
@@ -15,7 +15,10 @@
 // n. Without it the RDS data servers stay closed. With -l a listener in the
 // main thread takes the run-time keys the main window's pages listen to
 // ("chinfo", "chstatus", "songinfo"), so every play report travels to another
-// thread as it does in the program; the count it received is printed.
+// thread as it does in the program; the count it received is printed. With -s
+// the main thread sets channel 1's gain once a second (-3 and -4 dB by turns)
+// as a control client's SET does, so the store writes the project file once a
+// second while the boards stream (the file is changed: use a copy).
 #include "board/FMBoard.h"
 #include "remote/RDSServer.h"
 #include "settings/FMSettings.h"
@@ -28,6 +31,7 @@
 #include <QHostAddress>
 #include <QSharedPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -153,14 +157,17 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    const bool listen = !args.isEmpty() && args.first() == QLatin1String("-l");
-    if (listen)
-        args.removeFirst();
+    bool listen = false;
+    bool setEverySecond = false;
+    while (!args.isEmpty() && (args.first() == QLatin1String("-l") || args.first() == QLatin1String("-s"))) {
+        const QString option = args.takeFirst();
+        (option == QLatin1String("-l") ? listen : setEverySecond) = true;
+    }
     quint16 rdsPort = 0;
     if (!args.isEmpty() && isNumber(args.first()))
         rdsPort = quint16(args.takeFirst().toUInt());
     if (args.size() < 3 || args.size() > 2 + kMaxBoards) {
-        std::fprintf(stderr, "usage: bench_engine [-l] [RDSPORT] PROJECT SECONDS HOST:PORT "
+        std::fprintf(stderr, "usage: bench_engine [-l] [-s] [RDSPORT] PROJECT SECONDS HOST:PORT "
                              "[HOST:PORT...]\n");
         return 2;
     }
@@ -173,6 +180,17 @@ int main(int argc, char* argv[])
     if (listen) {
         for (const char* key : {"chinfo", "chstatus", "songinfo"})
             store->subscribe(QString::fromLatin1(key), &listener);
+    }
+
+    QTimer setter;
+    qint64 sets = 0;
+    if (setEverySecond) {
+        QObject::connect(&setter, &QTimer::timeout, [&] {
+            const QString gain = sets % 2 ? QStringLiteral("-3") : QStringLiteral("-4");
+            if (store->set(QStringLiteral("channel.1.gain"), gain, true, nullptr) == FMSettings::NoError)
+                ++sets;
+        });
+        setter.start(1000);
     }
 
     RDSServer::serveProgrammes();
@@ -239,6 +257,8 @@ int main(int argc, char* argv[])
     if (listen)
         std::printf("run-time values received by the listener: %lld (%.0f/s)\n",
                     static_cast<long long>(listener.received), listener.received / wall);
+    if (setEverySecond)
+        std::printf("SETs of channel.1.gain taken by the store: %lld\n", static_cast<long long>(sets));
     std::printf("anonymous memory every %.0f s (MB):", trace.intervalMs / 1000.0);
     for (const double mb : trace.resident)
         std::printf(" %.1f", mb);

@@ -1,8 +1,11 @@
 #!/bin/sh
-# make_project.sh DIR [SECONDS] [BOARDS] [KIND]: writes DIR/project.fm for the
-# engine benchmark with BOARDS x 24 channels (default 4), all sending RDS (PS,
-# RadioText, AF filler), each playing 44.1 kHz 16-bit stereo tones made by
-# sox. KIND chooses the playlists:
+# make_project.sh DIR [SECONDS] [BOARDS] [KIND] [SOURCES]: writes DIR/project.fm
+# for the engine benchmark with BOARDS x 24 channels (default 4), all sending
+# RDS (PS, RadioText, AF filler), each playing 44.1 kHz 16-bit stereo tones
+# made by sox. SOURCES (default 1) is the number of RDS sources the project
+# holds: the channels use the first one, the others (each with PS, long PS,
+# four RadioTexts, AF lists and four EON rows, about 750 bytes) make the
+# working copy as large as a big installation's. KIND chooses the playlists:
 #   flac  (default) one FLAC file of SECONDS (default 20) per playlist;
 #   songs           songs of SECONDS (here default 2) in MP3, Ogg Vorbis,
 #                   FLAC and WAV by turns, so every channel changes song
@@ -11,13 +14,14 @@ set -e
 dir=$1
 boards=${3:-4}
 kind=${4:-flac}
+sources=${5:-1}
 if [ "$kind" = songs ]; then
     seconds=${2:-2}
 else
     seconds=${2:-20}
 fi
 if [ -z "$dir" ] || { [ "$kind" != flac ] && [ "$kind" != songs ]; }; then
-    echo "usage: make_project.sh DIR [SECONDS] [BOARDS] [flac|songs]" >&2
+    echo "usage: make_project.sh DIR [SECONDS] [BOARDS] [flac|songs] [SOURCES]" >&2
     exit 2
 fi
 channels=$((boards * 24))
@@ -52,6 +56,21 @@ playlist() {
 
 printf '[board]\ngmin=1\nband=0\nattn=0\n\n' > "$project"
 printf '[rds.1]\nused=1\nps=BENCH\nrta=Benchmark RadioText\npi=d311\n0=-1\n2=60\n\n' >> "$project"
+if [ "$sources" -gt 1 ]; then
+    awk -v sources="$sources" 'BEGIN {
+        for (n = 2; n <= sources; n++) {
+            printf "[rds.%d]\nused=1\nname=Source %d\nps=SRC%d\n", n, n, n % 100000
+            printf "lps=Source number %d with a long name\npi=%x\ntp=1\npty=%d\n", n, 4096 + n % 61000, n % 31 + 1
+            printf "rta=Now playing on source %d: the song title by the artist\n", n
+            printf "rtb=Next on source %d: the news\n", n
+            printf "rtc=Enhanced text C of source %d\nrtd=Enhanced text D of source %d\n", n, n
+            printf "af=%d %d %d\nafs=%d %d\nafr=%d\n", 900 + n % 100, 950 + n % 50, 1000 + n % 80, 910 + n % 90, 960 + n % 40, 1010 + n % 70
+            for (m = 0; m < 4; m++)
+                printf "eon\\%d=%d %x %d 1 0 %x\neon\\%d\\ps=EON%d\n", m, m, 8192 + (n + m) % 4096, m + 3, m, m, m
+            printf "\n"
+        }
+    }' >> "$project"
+fi
 for n in $(seq 1 "$channels"); do
     k=$(( (n - 1) % 24 + 1 ))
     freq=$(awk "BEGIN { printf \"%.1f\", 87.6 + ((($n - 1) % 24) * 0.8) }")
@@ -63,5 +82,5 @@ for k in $(seq 1 24); do
     playlist "$k" >> "$project"
     printf '\n' >> "$project"
 done
-rm -f "$dir"/song*.wav
+
 echo "$project"

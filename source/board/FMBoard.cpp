@@ -3,6 +3,7 @@
 #include "board/BoardDatagram.h"
 #include "board/FMProgram.h"
 #include "board/ThreadScheduling.h"
+#include "board/TickTimer.h"
 #include "settings/FMSettings.h"
 
 #include <QDebug>
@@ -336,10 +337,8 @@ void FMBoard::run()
     statusTimer = new QTimer;
     statusTimer->setInterval(kStatusTickMs);
     connect(statusTimer, &QTimer::timeout, this, &FMBoard::timeReadStatus);
-    fillTimer = new QTimer;
-    fillTimer->setTimerType(Qt::PreciseTimer);
-    fillTimer->setInterval(kFillTickMs);
-    connect(fillTimer, &QTimer::timeout, this, &FMBoard::timeFillBuffer);
+    fillTimer = new TickTimer(kFillTickMs);
+    connect(fillTimer, &TickTimer::timeout, this, &FMBoard::timeFillBuffer);
     statusTimer->start();
     // The fill timer starts when the board goes online.
     fillClock.start();

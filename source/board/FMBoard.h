@@ -21,6 +21,7 @@
 class FMProgram;
 class FMSettings;
 class QTimer;
+class TickTimer;
 class QUdpSocket;
 
 // The protocol thread of one board. It connects and locks the board on a
@@ -216,7 +217,7 @@ private:
     QUdpSocket* socket = nullptr;
     BoardLink* boardLink = nullptr;
     QTimer* statusTimer = nullptr;
-    QTimer* fillTimer = nullptr;
+    TickTimer* fillTimer = nullptr;
     std::array<FMProgram*, kSlots> programs{};
     QElapsedTimer fillClock;
     qint64 lastFillNs = -1;

@@ -4,6 +4,7 @@
 
 #include "board/BoardDatagram.h"
 #include "board/FMProgram.h"
+#include "board/TickTimer.h"
 
 #include <QDebug>
 #include <QHostAddress>

@@ -181,8 +181,11 @@ void TestFrequencyPlan::eonEntriesTakeTheLinkedSourcesAFs()
     store->updateAllDistances();
     store->updateAutoAF(true);
     settle();
-    QCOMPARE(recorder->lastValuesAsText().value("rds.1/eon/0/af"), QStringLiteral("881"));
-    QCOMPARE(store->rdsSource(1).eon.value(0).af.size(), 1);
+    // Taken when the project is read, before any listener is there: the
+    // record holds it.
+    const QList<AFEntry> af = store->rdsSource(1).eon.value(0).af;
+    QCOMPARE(af.size(), 1);
+    QCOMPARE(af.value(0).freq, 881);
     QVERIFY(!store->contains(QStringLiteral("rds.1/eon/0/af"))); // derived, not stored
 }
 
