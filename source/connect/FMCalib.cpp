@@ -300,10 +300,10 @@ void FMCalib::checkReply()
     const QString port = ui->com->currentText().section(QLatin1Char(' '), 0, 0);
     if (!identified) {
         readStep = kRefused;
-        ModalQuestions::ask(this, QMessageBox::Warning, tr("Keine Antwort"),
-                            tr("An %1 meldet sich kein Modulator.\nEs wird nichts geschrieben.")
-                                .arg(port),
-                            QMessageBox::Ok);
+        ModalQuestions::ask(
+            this, QMessageBox::Warning, tr("Keine Antwort"),
+            tr("An %1 meldet sich kein Modulator.\nEs wird nichts geschrieben.").arg(port),
+            QMessageBox::Ok);
         return;
     }
     readStep = kReadDone;
@@ -437,9 +437,8 @@ void FMCalib::saveBySerialLine()
         return;
     qDebug("Cal: save MAC [%s] IP [%s] : %d", qPrintable(ui->mac->currentText()),
            qPrintable(ui->host->text()), shownValue(ui->port).value_or(0));
-    const QList<QByteArray> lines =
-        BoardConfigLines::writeSequence(ui->host->text(), shownValue(ui->port),
-                                        shownValue(ui->pll1), shownValue(ui->pll2));
+    const QList<QByteArray> lines = BoardConfigLines::writeSequence(
+        ui->host->text(), shownValue(ui->port), shownValue(ui->pll1), shownValue(ui->pll2));
     if (lines.isEmpty())
         return;
     sendQueue = lines;

@@ -25,12 +25,11 @@ void RefusalMark::mark(QWidget* field, const QString& reason, Frame frame)
     if (frame == Frame::StyleSheet) {
         // Aimed at the field's own class, so the parts inside it (a spin
         // box's line edit) keep their look.
-        field->setStyleSheet(
-            field->property(kOwnStyle).toString() +
-            QStringLiteral(" %1 { border: %2px solid %3; }")
-                .arg(QString::fromLatin1(field->metaObject()->className()))
-                .arg(kFrameWidth)
-                .arg(QColor::fromRgba(kColour).name()));
+        field->setStyleSheet(field->property(kOwnStyle).toString() +
+                             QStringLiteral(" %1 { border: %2px solid %3; }")
+                                 .arg(QString::fromLatin1(field->metaObject()->className()))
+                                 .arg(kFrameWidth)
+                                 .arg(QColor::fromRgba(kColour).name()));
     }
     field->setToolTip(reason);
     QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), reason, field);

@@ -109,9 +109,8 @@ void TestBoardConfigLines::valuesNotGivenAreNotWritten_data()
     QTest::addColumn<bool>("pll1Given");
     QTest::addColumn<bool>("pll2Given");
     QTest::addColumn<QByteArrayList>("lines");
-    QTest::newRow("no offsets")
-        << "10.0.0.5" << true << false << false
-        << QByteArrayList{"W050A00", "W060005", "W0704D2", "WFF0000"};
+    QTest::newRow("no offsets") << "10.0.0.5" << true << false << false
+                                << QByteArrayList{"W050A00", "W060005", "W0704D2", "WFF0000"};
     QTest::newRow("only the second offset")
         << "" << false << false << true << QByteArrayList{"W09FFCE", "WFF0000"};
     QTest::newRow("nothing given sends nothing, not even WFF0000")

@@ -144,14 +144,15 @@ void TestSmallDialogs::remotePortOutsideItsRange_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("byReturn");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("70000 for the control port")
-        << "portApp" << "70000" << false << "Erlaubt: 80 bis 65535";
-    QTest::newRow("50 for the RDS start port")
-        << "portRDS" << "50" << false << "Erlaubt: 80 bis 65440";
+    QTest::newRow("70000 for the control port") << "portApp"
+                                                << "70000" << false << "Erlaubt: 80 bis 65535";
+    QTest::newRow("50 for the RDS start port") << "portRDS"
+                                               << "50" << false << "Erlaubt: 80 bis 65440";
     QTest::newRow("50 for the RDS start port, then Return")
-        << "portRDS" << "50" << true << "Erlaubt: 80 bis 65440";
-    QTest::newRow("65500 for the RDS start port")
-        << "portRDS" << "65500" << false << "Erlaubt: 80 bis 65440";
+        << "portRDS"
+        << "50" << true << "Erlaubt: 80 bis 65440";
+    QTest::newRow("65500 for the RDS start port") << "portRDS"
+                                                  << "65500" << false << "Erlaubt: 80 bis 65440";
 }
 
 // A port outside its range is neither cut nor dropped in silence: the field

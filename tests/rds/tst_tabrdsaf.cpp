@@ -150,10 +150,9 @@ private slots:
         QTest::newRow("appended after the list") << Afs{876, -990} << "107.9"
                                                  << "876 -990 1079" << 2 << "nein"
                                                  << "107.9 MHz";
-        QTest::newRow("the same frequency in another list")
-            << Afs{-950, 990, -1000} << "99"
-            << "-950 990 -1000 990" << 3 << "nein"
-            << "99.0 MHz";
+        QTest::newRow("the same frequency in another list") << Afs{-950, 990, -1000} << "99"
+                                                            << "-950 990 -1000 990" << 3 << "nein"
+                                                            << "99.0 MHz";
     }
 
     void typedFrequencyIsStored()
