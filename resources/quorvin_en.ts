@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AFEdit</name>
+    <message>
+        <source>%1 steht schon in dieser Liste</source>
+        <translation>%1 is already in this list</translation>
+    </message>
+</context>
+<context>
     <name>AFTable</name>
     <message>
         <source>%1 MHz</source>
@@ -76,6 +83,13 @@
     <message>
         <source>F1 &gt; F2 regional</source>
         <translation>F1 &gt; F2 regional</translation>
+    </message>
+</context>
+<context>
+    <name>AFValid</name>
+    <message>
+        <source>Erlaubt: 87.6 bis 107.9 MHz in Schritten von 0.1 MHz, 153 bis 279 kHz und 531 bis 1602 kHz im 9-kHz-Raster</source>
+        <translation>Allowed: 87.6 to 107.9 MHz in steps of 0.1 MHz, 153 to 279 kHz and 531 to 1602 kHz on the 9 kHz raster</translation>
     </message>
 </context>
 <context>
@@ -623,10 +637,22 @@ Nothing was sent.</translation>
         <translation>No reply</translation>
     </message>
     <message>
+        <source>An %1 meldet sich kein Modulator.
+Es wird nichts geschrieben.</source>
+        <translation>No modulator answers on %1.
+Nothing will be written.</translation>
+    </message>
+    <message>
         <source>Der Modulator an %1 antwortet nicht.
-Die Felder sind wieder freigegeben; sie zeigen, was bis dahin gelesen wurde.</source>
+Die Felder sind wieder freigegeben; sie zeigen, was bis dahin gelesen wurde. Leere Felder werden nicht geschrieben.</source>
         <translation>The modulator on %1 does not reply.
-The fields are enabled again; they show what was read until then.</translation>
+The fields are enabled again; they show what was read until then. Empty fields are not written.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine Adresse eines Modulators: 0.0.0.0, 255.255.255.255 und Multicast-Adressen (224.0.0.0 bis 239.255.255.255) erreichen keinen einzelnen Modulator.
+Es wurde nichts gesendet.</source>
+        <translation>&quot;%1&quot; is no address of a modulator: 0.0.0.0, 255.255.255.255 and multicast addresses (224.0.0.0 to 239.255.255.255) reach no single modulator.
+Nothing was sent.</translation>
     </message>
 </context>
 <context>
@@ -1850,13 +1876,6 @@ Measurements running there will be aborted!</translation>
     </message>
 </context>
 <context>
-    <name>HuxSpinBox</name>
-    <message>
-        <source>Erlaubt: %1 bis %2%3</source>
-        <translation>Allowed: %1 to %2%3</translation>
-    </message>
-</context>
-<context>
     <name>LanguageUI</name>
     <message>
         <source>Select Language</source>
@@ -2053,6 +2072,13 @@ Measurements running there will be aborted!</translation>
     <message>
         <source> s</source>
         <translation> s</translation>
+    </message>
+</context>
+<context>
+    <name>RangeSpinBox</name>
+    <message>
+        <source>Erlaubt: %1 bis %2%3</source>
+        <translation>Allowed: %1 to %2%3</translation>
     </message>
 </context>
 <context>

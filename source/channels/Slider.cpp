@@ -1,10 +1,11 @@
 #include "channels/Slider.h"
 
+#include "gui/RefusalMark.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTime>
 #include <QTimer>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +18,6 @@ constexpr int kTextMargin = 6;
 constexpr QRgb kMarkColour = 0xFF8080F0;
 constexpr QRgb kScaleColour = 0xFF606060;
 constexpr QRgb kBadValueColour = 0xFF440000;
-constexpr QRgb kRefusedColour = 0xFFC03030;
-constexpr int kRefusedFrame = 2;
 } // namespace
 
 Slider::Slider(double min, double max, double stepSize, const QString& unit, QWidget* parent)
@@ -277,8 +276,7 @@ void Slider::confirm()
 void Slider::refuse(const QString& reason)
 {
     refused = reason;
-    setToolTip(reason);
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), reason, this);
+    RefusalMark::mark(this, reason, RefusalMark::Frame::Painted);
     update();
 }
 
@@ -287,8 +285,7 @@ void Slider::clearRefusal()
     if (refused.isEmpty())
         return;
     refused.clear();
-    setToolTip(QString());
-    QToolTip::hideText();
+    RefusalMark::clear(this);
     update();
 }
 
@@ -346,8 +343,8 @@ void Slider::drawRefusalFrame(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor::fromRgba(kRefusedColour), kRefusedFrame, Qt::SolidLine,
-                        Qt::SquareCap, Qt::MiterJoin));
+    painter.setPen(QPen(QColor::fromRgba(RefusalMark::kColour), RefusalMark::kFrameWidth,
+                        Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 

@@ -14,6 +14,10 @@ constexpr quint32 kSignBit = 0x8000;
 constexpr int kWordRange = 0x10000;
 constexpr unsigned kHighestOctet = 255;
 constexpr qsizetype kOctetDigits = 3;
+constexpr quint32 kNoAddress = 0x00000000;
+constexpr quint32 kEveryHost = 0xFFFFFFFF;
+constexpr quint32 kMulticastBlock = 0xE0000000; // 224.0.0.0/4
+constexpr quint32 kMulticastMask = 0xF0000000;
 
 QByteArray registerWrite(int reg, quint32 word)
 {
@@ -96,6 +100,11 @@ std::optional<quint32> BoardConfigLines::ipv4(const QString& host)
     return quint32(address[0] << 24 | address[1] << 16 | address[2] << 8 | address[3]);
 }
 
+bool BoardConfigLines::namesOneBoard(quint32 ipv4)
+{
+    return ipv4 != kNoAddress && ipv4 != kEveryHost && (ipv4 & kMulticastMask) != kMulticastBlock;
+}
+
 QString BoardConfigLines::macText(const QByteArray& hexDigits)
 {
     QString text = QString::fromLatin1(hexDigits);
@@ -106,7 +115,8 @@ QString BoardConfigLines::macText(const QByteArray& hexDigits)
     return text;
 }
 
-QList<QByteArray> BoardConfigLines::writeSequence(const QString& host, int port, int pll1, int pll2)
+QList<QByteArray> BoardConfigLines::writeSequence(const QString& host, std::optional<int> port,
+                                                  std::optional<int> pll1, std::optional<int> pll2)
 {
     QList<QByteArray> lines;
     const QList<unsigned> address = octets(host);
@@ -114,10 +124,13 @@ QList<QByteArray> BoardConfigLines::writeSequence(const QString& host, int port,
         lines.append(registerWrite(5, address[0] * 256 + address[1]));
         lines.append(registerWrite(6, address[2] * 256 + address[3]));
     }
-    if (port != 0)
-        lines.append(registerWrite(7, quint32(port)));
-    lines.append("W08" + pllWord(pll1).toLatin1());
-    lines.append("W09" + pllWord(pll2).toLatin1());
-    lines.append("WFF0000");
+    if (port && *port != 0)
+        lines.append(registerWrite(7, quint32(*port)));
+    if (pll1)
+        lines.append("W08" + pllWord(*pll1).toLatin1());
+    if (pll2)
+        lines.append("W09" + pllWord(*pll2).toLatin1());
+    if (!lines.isEmpty())
+        lines.append("WFF0000");
     return lines;
 }

@@ -34,12 +34,18 @@ public:
     // The address of a host text of four numbers of 0 to 255 joined by ".",
     // first octet most significant; nothing for any other text.
     static std::optional<quint32> ipv4(const QString& host);
+    // Whether an address can name one board: 0.0.0.0, 255.255.255.255 and
+    // the multicast block 224.0.0.0/4 (RFC 5771) reach none or many.
+    static bool namesOneBoard(quint32 ipv4);
     // "AA:BB:CC:DD:EE:FF" from the twelve hex digits of registers 2 to 4,
     // in the case the board sent.
     static QString macText(const QByteArray& hexDigits);
 
     // The write sequence that saves a board's address, port and offsets,
     // "WFF0000" last. A host that is not four numbers of 0 to 255 joined by
-    // "." writes no address; a port of 0 writes no port.
-    static QList<QByteArray> writeSequence(const QString& host, int port, int pll1, int pll2);
+    // "." writes no address; a port of 0 or a value not given writes
+    // nothing for its register. With no register to write the sequence is
+    // empty: a lone "WFF0000" would only store what the board holds.
+    static QList<QByteArray> writeSequence(const QString& host, std::optional<int> port,
+                                           std::optional<int> pll1, std::optional<int> pll2);
 };

@@ -101,8 +101,10 @@ void FMCalib::loadConfig()
     ui->mac->clear();
     ui->Bset->setEnabled(false);
     setEditable(false, false);
+    clearFields();
     boards.clear();
     readStep = 0;
+    identified = false;
     sendQueue.clear();
     pacer->stop();
     replyWatch->stop();
@@ -172,6 +174,7 @@ void FMCalib::useReply(const QByteArray& line)
             replyWatch->stop();
             return;
         }
+        identified = true;
         break;
     case 1:
         setWindowTitle(tr("Modulator v%1 an %2")
@@ -193,13 +196,13 @@ void FMCalib::useReply(const QByteArray& line)
         ui->host->setText(BoardConfigLines::hostText(addressDigits));
         break;
     case 7:
-        ui->port->setValue(int(BoardConfigLines::word(line)));
+        showRead(ui->port, int(BoardConfigLines::word(line)));
         break;
     case 8:
-        ui->pll1->setValue(BoardConfigLines::pllOffset(BoardConfigLines::word(line)));
+        showRead(ui->pll1, BoardConfigLines::pllOffset(BoardConfigLines::word(line)));
         break;
     case 9:
-        ui->pll2->setValue(BoardConfigLines::pllOffset(BoardConfigLines::word(line)));
+        showRead(ui->pll2, BoardConfigLines::pllOffset(BoardConfigLines::word(line)));
         break;
     default:
         return;
@@ -216,8 +219,7 @@ void FMCalib::readNext()
     }
     readStep = kReadDone;
     replyWatch->stop();
-    ui->Bset->setEnabled(true);
-    setEditable(true, true);
+    openFields();
     qDebug("Cal: load MAC [%s] IP [%s] : %d", qPrintable(ui->mac->currentText()),
            qPrintable(ui->host->text()), ui->port->value());
 }
@@ -228,6 +230,41 @@ void FMCalib::setEditable(bool pll, bool address)
     ui->pll2->setEnabled(pll);
     ui->host->setEnabled(address);
     ui->port->setEnabled(address);
+}
+
+// What one board showed must never pass for another's: every field starts
+// empty, and an empty field is not written. The values behind the emptied
+// spin boxes go back to neutral ones, which a step key shows rather than the
+// previous board's.
+void FMCalib::clearFields()
+{
+    ui->host->clear();
+    for (QSpinBox* field : {ui->port, ui->pll1, ui->pll2}) {
+        const QSignalBlocker blocker(field);
+        field->setValue(0);
+        field->clear();
+    }
+}
+
+void FMCalib::showRead(QSpinBox* field, int value)
+{
+    const QSignalBlocker blocker(field);
+    field->setValue(value);
+}
+
+// A field holds a value once the board filled it or the operator typed
+// into it; an empty one holds none.
+std::optional<int> FMCalib::shownValue(const QSpinBox* field)
+{
+    if (field->cleanText().isEmpty())
+        return std::nullopt;
+    return field->value();
+}
+
+void FMCalib::openFields()
+{
+    ui->Bset->setEnabled(true);
+    setEditable(true, true);
 }
 
 void FMCalib::handleError()
@@ -246,9 +283,10 @@ void FMCalib::sendDataLine(const QByteArray& line)
     replyWatch->start();
 }
 
-// Without an answer (no board on the port, a loose cable) the fields would
-// stay locked for good: after a while the user gets them back, with the
-// values as far as they were read.
+// Without an answer (a loose cable) the fields would stay locked for good:
+// after a while the user gets them back, with the values as far as they
+// were read and the rest empty. A port where no board ever named itself
+// stays locked: whatever is on it gets nothing written.
 void FMCalib::checkReply()
 {
     if (readStep >= kReadDone || !serial) {
@@ -259,13 +297,22 @@ void FMCalib::checkReply()
         return;
     replyWatch->stop();
     qDebug("Cal: no reply to R%02d", readStep);
+    const QString port = ui->com->currentText().section(QLatin1Char(' '), 0, 0);
+    if (!identified) {
+        readStep = kRefused;
+        ModalQuestions::ask(
+            this, QMessageBox::Warning, tr("Keine Antwort"),
+            tr("An %1 meldet sich kein Modulator.\nEs wird nichts geschrieben.").arg(port),
+            QMessageBox::Ok);
+        return;
+    }
     readStep = kReadDone;
-    ui->Bset->setEnabled(true);
-    setEditable(true, true);
+    openFields();
     ModalQuestions::ask(this, QMessageBox::Warning, tr("Keine Antwort"),
                         tr("Der Modulator an %1 antwortet nicht.\nDie Felder sind wieder "
-                           "freigegeben; sie zeigen, was bis dahin gelesen wurde.")
-                            .arg(ui->com->currentText().section(QLatin1Char(' '), 0, 0)),
+                           "freigegeben; sie zeigen, was bis dahin gelesen wurde. Leere "
+                           "Felder werden nicht geschrieben.")
+                            .arg(port),
                         QMessageBox::Ok);
 }
 
@@ -313,7 +360,7 @@ void FMCalib::loadIPPort()
     bool fits = false;
     const quint32 ipv4 = parts[0].toUInt(&fits);
     ui->host->setText(QHostAddress(fits ? ipv4 : 0).toString());
-    ui->port->setValue(parts[1].toInt());
+    showRead(ui->port, parts[1].toInt());
 }
 
 bool FMCalib::broadcastChosen() const
@@ -347,33 +394,54 @@ void FMCalib::saveByBroadcast()
     discoverer->sendConfig(mac, *ipv4, quint16(ui->port->value()));
 }
 
-// A board told to take an address that is none may be out of reach for
-// good, so such a text is refused before anything is sent.
+// A board told to take an address that is none, or one that reaches no
+// single host (nobody, everybody, a multicast group), may be out of reach
+// for good, so such a text is refused before anything is sent.
 std::optional<quint32> FMCalib::hostAddress()
 {
     const QString host = ui->host->text();
     const std::optional<quint32> ipv4 = BoardConfigLines::ipv4(host);
-    if (ipv4)
-        return ipv4;
-    qDebug("Cal: host [%s] is no address, nothing sent", qPrintable(host));
-    ModalQuestions::ask(this, QMessageBox::Warning, tr("IP-Adresse ungültig"),
-                        tr("\"%1\" ist keine IP-Adresse: vier Zahlen von 0 bis 255, durch "
-                           "Punkte getrennt.\nEs wurde nichts gesendet.")
-                            .arg(host),
-                        QMessageBox::Ok);
-    return std::nullopt;
+    if (!ipv4) {
+        refuseHost(host, tr("\"%1\" ist keine IP-Adresse: vier Zahlen von 0 bis 255, durch "
+                            "Punkte getrennt.\nEs wurde nichts gesendet.")
+                             .arg(host));
+        return std::nullopt;
+    }
+    if (!BoardConfigLines::namesOneBoard(*ipv4)) {
+        refuseHost(host, tr("\"%1\" ist keine Adresse eines Modulators: 0.0.0.0, "
+                            "255.255.255.255 und Multicast-Adressen (224.0.0.0 bis "
+                            "239.255.255.255) erreichen keinen einzelnen Modulator.\nEs wurde "
+                            "nichts gesendet.")
+                             .arg(host));
+        return std::nullopt;
+    }
+    return ipv4;
 }
 
-// A second save while lines are still going out replaces what is left of
-// the sequence; the running chain carries it on, so the pace stays.
+void FMCalib::refuseHost(const QString& host, const QString& reason)
+{
+    qDebug("Cal: host [%s] is no board's address, nothing sent", qPrintable(host));
+    ModalQuestions::ask(this, QMessageBox::Warning, tr("IP-Adresse ungültig"), reason,
+                        QMessageBox::Ok);
+}
+
+// Only what was read from this board or typed since goes out: an empty
+// field writes nothing, and with nothing to write nothing is sent. A second
+// save while lines are still going out replaces what is left of the
+// sequence; the running chain carries it on, so the pace stays.
 void FMCalib::saveBySerialLine()
 {
-    if (!serial || !serial->isOpen() || readStep != kReadDone || !hostAddress())
+    if (!serial || !serial->isOpen() || readStep != kReadDone || !identified)
+        return;
+    if (!ui->host->text().isEmpty() && !hostAddress())
         return;
     qDebug("Cal: save MAC [%s] IP [%s] : %d", qPrintable(ui->mac->currentText()),
-           qPrintable(ui->host->text()), ui->port->value());
-    sendQueue = BoardConfigLines::writeSequence(ui->host->text(), ui->port->value(),
-                                                ui->pll1->value(), ui->pll2->value());
+           qPrintable(ui->host->text()), shownValue(ui->port).value_or(0));
+    const QList<QByteArray> lines = BoardConfigLines::writeSequence(
+        ui->host->text(), shownValue(ui->port), shownValue(ui->pll1), shownValue(ui->pll2));
+    if (lines.isEmpty())
+        return;
+    sendQueue = lines;
     if (!pacer->isActive())
         sendDataLinesWait();
 }

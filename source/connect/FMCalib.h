@@ -13,6 +13,7 @@
 
 class FMDiscover;
 class QSerialPort;
+class QSpinBox;
 class QTimer;
 
 namespace Ui {
@@ -69,11 +70,16 @@ private:
     void useReply(const QByteArray& line);
     void readNext();
     void setEditable(bool pll, bool address);
+    void clearFields();
+    void showRead(QSpinBox* field, int value);
+    static std::optional<int> shownValue(const QSpinBox* field);
+    void openFields();
     void checkReply();
     void saveByBroadcast();
     void saveBySerialLine();
     bool broadcastChosen() const;
     std::optional<quint32> hostAddress();
+    void refuseHost(const QString& host, const QString& reason);
 
     std::unique_ptr<Ui::BoardConfigUI> ui;
     QSerialPort* serial = nullptr;
@@ -81,6 +87,9 @@ private:
     // MAC text -> "IPV4:PORT" of the boards found by broadcast.
     QMap<QString, QString> boards;
     int readStep = 0;
+    // The board on this port answered R00 with an identity it accepts;
+    // without it nothing is written, whatever the fields show.
+    bool identified = false;
     QList<QByteArray> sendQueue;
     QTimer* pacer;
     QTimer* replyWatch;

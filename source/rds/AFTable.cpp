@@ -106,3 +106,21 @@ AFEntry AFTable::entry(int row) const
     result.marker = head ? AFEntry::kNegativeMarker : 0;
     return result;
 }
+
+bool AFTable::listHolds(int row, qint32 frequency, bool head) const
+{
+    const auto startsList = [this](int r) { return entry(r).marker == AFEntry::kNegativeMarker; };
+    int first = row;
+    if (!head && !startsList(row)) {
+        while (first > 0 && !startsList(first))
+            --first;
+    }
+    int last = row;
+    while (last + 1 < rowCount() && !startsList(last + 1))
+        ++last;
+    for (int r = first; r <= last; ++r) {
+        if (r != row && entry(r).freq == frequency)
+            return true;
+    }
+    return false;
+}

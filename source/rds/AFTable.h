@@ -20,6 +20,10 @@ public:
     void append(const AFEntry& entry);
     // Reads a row back: the frequency with the list-head tag, not regional.
     AFEntry entry(int row) const;
+    // Whether another row of the list that row belongs to holds frequency;
+    // head tells that row starts a list of its own. Each method-B list
+    // begins at its head, so two lists may both carry a frequency.
+    bool listHolds(int row, qint32 frequency, bool head) const;
 
     static QString frequencyText(qint32 frequency);
 };

@@ -19,6 +19,9 @@ constexpr int kMfTypedLast = 1609; // a fourth digit beyond 1609 cannot fit
 constexpr int kToMfFirst = 400;    // from here on up to the first MF point
 constexpr int kFixupLfFirst = 150;
 constexpr double kEpsilon = 1e-7;
+// How far a typed value may lie from the 0.1 MHz grid in tenths: far above
+// the rounding of a decimal text, far below a second decimal.
+constexpr double kGridTolerance = 1e-6;
 // Far above every band; larger numbers ("1e300") are cut to this before
 // they are counted in tenths.
 constexpr double kLargest = 1e6;
@@ -68,7 +71,7 @@ bool moreThanOneDecimal(const QString& text)
 
 } // namespace
 
-AFValid::AFValid(QObject* parent) : QValidator(parent) {}
+AFValid::AFValid(QObject* parent, OffBand handling) : QValidator(parent), offBand(handling) {}
 
 AFValid::~AFValid()
 {
@@ -90,7 +93,53 @@ double AFValid::toNumber(const QString& text, bool* ok)
     return read ? value : 0.0;
 }
 
+bool AFValid::sendable(double value)
+{
+    if (!(value >= 0 && value < kLargest))
+        return false;
+    // FM on its 100 kHz grid: a second decimal (87.55) is no AF.
+    const double tenths = value * 10.0;
+    const long n = std::lround(tenths);
+    if (std::abs(tenths - double(n)) < kGridTolerance && n >= kFmFirst && n <= kFmLast)
+        return true;
+    if (value != std::floor(value))
+        return false;
+    const int k = int(value);
+    if (k >= kLfFirst && k <= kLfLast)
+        return !offRaster(k, kLfFirst);
+    if (k >= kMfFirst && k <= kMfLast)
+        return !offRaster(k, kMfFirst);
+    return false;
+}
+
+QString AFValid::rangeText()
+{
+    return tr("Erlaubt: 87.6 bis 107.9 MHz in Schritten von 0.1 MHz, 153 bis 279 kHz und "
+              "531 bis 1602 kHz im 9-kHz-Raster");
+}
+
+// A value that cannot be sent stays as typed and waits, not acceptable, for
+// more digits or for the editor to refuse it.
 QValidator::State AFValid::validate(QString& input, int& pos) const
+{
+    if (offBand == OffBand::Moved)
+        return validateMoving(input, pos);
+    if (input.isEmpty())
+        return Intermediate;
+    QString text = input.section(QLatin1Char(' '), 0, 0).trimmed();
+    const QString sign = takeSign(text);
+    input = sign + text;
+    pos = std::min<int>(pos, int(input.size()));
+    if (text.isEmpty())
+        return Intermediate;
+    bool ok = false;
+    const double value = toNumber(text, &ok);
+    if (!ok || value < 0)
+        return Invalid;
+    return sendable(value) ? Acceptable : Intermediate;
+}
+
+QValidator::State AFValid::validateMoving(QString& input, int& pos) const
 {
     if (input.isEmpty())
         return Intermediate;
@@ -157,6 +206,12 @@ QValidator::State AFValid::validate(QString& input, int& pos) const
 }
 
 void AFValid::fixup(QString& input) const
+{
+    if (offBand == OffBand::Moved)
+        fixupMoving(input);
+}
+
+void AFValid::fixupMoving(QString& input) const
 {
     QString text = input.section(QLatin1Char(' '), 0, 0).trimmed();
     const QString sign = takeSign(text);

@@ -14,6 +14,10 @@ private slots:
     void pllReplies();
     void writeSequence_data();
     void writeSequence();
+    void valuesNotGivenAreNotWritten_data();
+    void valuesNotGivenAreNotWritten();
+    void addressesOfOneBoard_data();
+    void addressesOfOneBoard();
     void registerTexts();
 };
 
@@ -96,6 +100,55 @@ void TestBoardConfigLines::writeSequence()
     QFETCH(int, pll2);
     QFETCH(QByteArrayList, lines);
     QCOMPARE(BoardConfigLines::writeSequence(host, port, pll1, pll2), lines);
+}
+
+void TestBoardConfigLines::valuesNotGivenAreNotWritten_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("portGiven");
+    QTest::addColumn<bool>("pll1Given");
+    QTest::addColumn<bool>("pll2Given");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::newRow("no offsets") << "10.0.0.5" << true << false << false
+                                << QByteArrayList{"W050A00", "W060005", "W0704D2", "WFF0000"};
+    QTest::newRow("only the second offset")
+        << "" << false << false << true << QByteArrayList{"W09FFCE", "WFF0000"};
+    QTest::newRow("nothing given sends nothing, not even WFF0000")
+        << "" << false << false << false << QByteArrayList{};
+}
+
+void TestBoardConfigLines::valuesNotGivenAreNotWritten()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, portGiven);
+    QFETCH(bool, pll1Given);
+    QFETCH(bool, pll2Given);
+    QFETCH(QByteArrayList, lines);
+    const auto given = [](bool on, int value) { return on ? std::optional(value) : std::nullopt; };
+    QCOMPARE(BoardConfigLines::writeSequence(host, given(portGiven, 1234), given(pll1Given, 100),
+                                             given(pll2Given, -100)),
+             lines);
+}
+
+void TestBoardConfigLines::addressesOfOneBoard_data()
+{
+    QTest::addColumn<quint32>("address");
+    QTest::addColumn<bool>("oneBoard");
+    QTest::newRow("0.0.0.0 names nobody") << 0x00000000u << false;
+    QTest::newRow("0.0.0.1") << 0x00000001u << true;
+    QTest::newRow("192.168.1.10") << 0xC0A8010Au << true;
+    QTest::newRow("223.255.255.255, below multicast") << 0xDFFFFFFFu << true;
+    QTest::newRow("224.0.0.0, first multicast group") << 0xE0000000u << false;
+    QTest::newRow("239.255.255.255, last multicast group") << 0xEFFFFFFFu << false;
+    QTest::newRow("240.0.0.1, above multicast") << 0xF0000001u << true;
+    QTest::newRow("255.255.255.255 names everybody") << 0xFFFFFFFFu << false;
+}
+
+void TestBoardConfigLines::addressesOfOneBoard()
+{
+    QFETCH(quint32, address);
+    QFETCH(bool, oneBoard);
+    QCOMPARE(BoardConfigLines::namesOneBoard(address), oneBoard);
 }
 
 void TestBoardConfigLines::registerTexts()

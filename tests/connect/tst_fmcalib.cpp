@@ -122,6 +122,8 @@ private slots:
     void silentBoardLeavesTheFieldsClosed();
     void silenceEndsTheReading_data();
     void silenceEndsTheReading();
+    void noBoardOnThePortGetsNothing();
+    void portSwitchStartsEmpty();
     void saveWritesPacedLines_data();
     void saveWritesPacedLines();
     void secondSaveKeepsOneChain();
@@ -239,24 +241,42 @@ void TestFMCalib::pollReply(const Calib& calib)
 
 void TestFMCalib::silenceEndsTheReading_data()
 {
-    QTest::addColumn<int>("answered");
-    QTest::newRow("no board on the port") << 0;
-    QTest::newRow("a board that falls silent after four replies") << 4;
+    QTest::addColumn<int>("lastAnswered");
+    QTest::addColumn<QString>("typedHost");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QByteArrayList>("lines");
+    // Shown: host, port, PLL 1, PLL 2 as the fields read after the time-out.
+    QTest::newRow("silent after R07, a host typed")
+        << 7 << "10.0.0.5" << QStringList{"192.168.1.10", "1234", "", ""}
+        << QByteArrayList{"W050A00", "W060005", "W0704D2", "WFF0000"};
+    QTest::newRow("silent after R07, nothing typed")
+        << 7 << "" << QStringList{"192.168.1.10", "1234", "", ""}
+        << QByteArrayList{"W05C0A8", "W06010A", "W0704D2", "WFF0000"};
+    QTest::newRow("silent after R08: the first offset goes back as read")
+        << 8 << "" << QStringList{"192.168.1.10", "1234", "100", ""}
+        << QByteArrayList{"W05C0A8", "W06010A", "W0704D2", "W080032", "WFF0000"};
+    QTest::newRow("silent after R03, a host typed")
+        << 3 << "10.1.2.3" << QStringList{"", "", "", ""}
+        << QByteArrayList{"W050A01", "W060203", "WFF0000"};
 }
 
-// The fields open again once a read has waited its time, with a warning,
-// and what is saved then goes out.
+// A board that falls silent part-way: after the time-out the fields open
+// with what was read and the rest empty, and a save writes only what was
+// read or typed.
 void TestFMCalib::silenceEndsTheReading()
 {
-    QFETCH(int, answered);
+    QFETCH(int, lastAnswered);
+    QFETCH(QString, typedHost);
+    QFETCH(QStringList, shown);
+    QFETCH(QByteArrayList, lines);
     Calib calib;
     SerialBoard board;
     board.loadExample();
-    board.setAnswerLimit(answered);
+    board.stopAfter(lastAnswered);
     QVERIFY(board.open());
     QTRY_VERIFY_WITH_TIMEOUT(calib.started(), kWaitMs);
     calib.choose(board);
-    QTRY_COMPARE_WITH_TIMEOUT(board.reads(), readsUpTo(answered), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(board.reads(), readsUpTo(lastAnswered + 1), kWaitMs);
 
     now += FMCalib::kReplyTimeoutMs - 1;
     pollReply(calib);
@@ -269,11 +289,93 @@ void TestFMCalib::silenceEndsTheReading()
     QVERIFY(calib.editable());
     QCOMPARE(ModalQuestions::asked(), QStringList{QStringLiteral("Keine Antwort")});
     QVERIFY(ModalQuestions::askedTexts().constFirst().contains(board.path()));
+    const QStringList fields{
+        calib.find<QLineEdit>(QStringLiteral("host"))->text(),
+        calib.find<QSpinBox>(QStringLiteral("port"))->cleanText(),
+        calib.find<QSpinBox>(QStringLiteral("pll1"))->cleanText(),
+        calib.find<QSpinBox>(QStringLiteral("pll2"))->cleanText(),
+    };
+    QCOMPARE(fields, shown);
 
-    calib.typeHost(QStringLiteral("10.1.2.3"));
+    // Passing through an empty field gives it no value.
+    calib.find<QSpinBox>(QStringLiteral("pll2"))->setFocus();
+    calib.find<QSpinBox>(QStringLiteral("port"))->setFocus();
+    if (!typedHost.isEmpty())
+        calib.typeHost(typedHost);
+    LogCapture log(QStringLiteral("Cal: "));
     calib.save();
-    QTRY_COMPARE_WITH_TIMEOUT(board.received().mid(answered + 1).size(), 6, kWaitMs);
-    QCOMPARE(board.received().mid(answered + 1).constFirst(), QByteArray("W050A01"));
+    QTRY_COMPARE_WITH_TIMEOUT(log.texts(QStringLiteral("Cal: w ")).size(), lines.size(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!calib.find<QTimer>(QStringLiteral("pacer"))->isActive(), kWaitMs);
+    QCOMPARE(board.writes(), lines);
+    QCOMPARE(ModalQuestions::unanswered(), 0);
+}
+
+// Whatever device sits on a port where no board ever named itself gets
+// nothing: the fields stay locked after the time-out and a save sends no
+// line, even when the form's values were filled in by hand.
+void TestFMCalib::noBoardOnThePortGetsNothing()
+{
+    Calib calib;
+    SerialBoard board;
+    board.setMode(SerialBoard::Mode::Silent);
+    QVERIFY(board.open());
+    QTRY_VERIFY_WITH_TIMEOUT(calib.started(), kWaitMs);
+    calib.choose(board);
+    QTRY_COMPARE_WITH_TIMEOUT(board.reads(), readsUpTo(0), kWaitMs);
+    now += FMCalib::kReplyTimeoutMs;
+    ModalQuestions::setNextAnswer(QMessageBox::Ok);
+    pollReply(calib);
+    QCOMPARE(ModalQuestions::asked(), QStringList{QStringLiteral("Keine Antwort")});
+    QVERIFY(ModalQuestions::askedTexts().constFirst().contains(board.path()));
+    QVERIFY(!calib.anyEditable());
+
+    calib.find<QLineEdit>(QStringLiteral("host"))->setText(QStringLiteral("192.168.1.10"));
+    calib.find<QSpinBox>(QStringLiteral("pll1"))->setValue(100);
+    LogCapture log(QStringLiteral("Cal: "));
+    calib.dialog->accept();
+    // The first line of a sequence goes out at once, before any pacing.
+    QVERIFY(log.texts(QStringLiteral("Cal: w ")).isEmpty());
+    QVERIFY(log.texts(QStringLiteral("Cal: save")).isEmpty());
+    QVERIFY(!calib.find<QTimer>(QStringLiteral("pacer"))->isActive());
+    QVERIFY(board.writes().isEmpty());
+    QCOMPARE(ModalQuestions::unanswered(), 0);
+}
+
+// Board B, silent after R07, shows nothing of board A's offsets, and a
+// save sends it none of them.
+void TestFMCalib::portSwitchStartsEmpty()
+{
+    Calib calib;
+    SerialBoard first;
+    readExample(calib, first);
+    SerialBoard second;
+    second.loadExample();
+    second.setRegister(5, 0x0A00);
+    second.setRegister(6, 0x0007);
+    second.setRegister(7, 4321);
+    second.stopAfter(7);
+    QVERIFY(second.open());
+    calib.choose(second);
+    QTRY_COMPARE_WITH_TIMEOUT(second.reads(), readsUpTo(8), kWaitMs);
+    QCOMPARE(calib.find<QSpinBox>(QStringLiteral("pll1"))->cleanText(), QString());
+    QCOMPARE(calib.find<QSpinBox>(QStringLiteral("pll2"))->cleanText(), QString());
+    now += FMCalib::kReplyTimeoutMs;
+    ModalQuestions::setNextAnswer(QMessageBox::Ok);
+    pollReply(calib);
+    QVERIFY(calib.editable());
+    QCOMPARE(calib.find<QLineEdit>(QStringLiteral("host"))->text(), QStringLiteral("10.0.0.7"));
+    QCOMPARE(calib.find<QSpinBox>(QStringLiteral("port"))->value(), 4321);
+    QCOMPARE(calib.find<QSpinBox>(QStringLiteral("pll1"))->cleanText(), QString());
+    // A step key on the emptied field starts from nothing of board A's.
+    QTest::keyClick(calib.find<QSpinBox>(QStringLiteral("pll2")), Qt::Key_Up);
+    QVERIFY(calib.find<QSpinBox>(QStringLiteral("pll2"))->value() != -100);
+    calib.find<QSpinBox>(QStringLiteral("pll2"))->clear();
+    calib.save();
+    const QByteArrayList lines{"W050A00", "W060007", "W0710E1", "WFF0000"};
+    QTRY_COMPARE_WITH_TIMEOUT(second.writes(), lines, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!calib.find<QTimer>(QStringLiteral("pacer"))->isActive(), kWaitMs);
+    QCOMPARE(second.writes(), lines);
+    QVERIFY(first.writes().isEmpty());
     QCOMPARE(ModalQuestions::unanswered(), 0);
 }
 
@@ -327,11 +429,19 @@ void TestFMCalib::hostThatIsNoAddressIsRefused_data()
         {"five numbers", QStringLiteral("192.168.1.10.5")},
         {"a blank in an octet", QStringLiteral("192.168.1. 10")},
         {"a signed octet", QStringLiteral("192.168.+1.10")},
+        {"nobody", QStringLiteral("0.0.0.0")},
+        {"everybody", QStringLiteral("255.255.255.255")},
+        {"the first multicast group", QStringLiteral("224.0.0.0")},
+        {"the last multicast group", QStringLiteral("239.255.255.255")},
     };
     for (bool broadcast : {false, true})
-        for (const auto& [name, host] : hosts)
+        for (const auto& [name, host] : hosts) {
+            // On the serial line an emptied host writes no address at all.
+            if (!broadcast && host.isEmpty())
+                continue;
             QTest::addRow("%s, %s", broadcast ? "broadcast" : "serial line", name)
                 << broadcast << host;
+        }
 }
 
 // The refused save sends nothing: the good save after it is the first and

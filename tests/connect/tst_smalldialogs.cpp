@@ -21,6 +21,8 @@ private slots:
     void remoteDialog_data();
     void remoteDialog();
     void remoteButtons();
+    void remotePortOutsideItsRange_data();
+    void remotePortOutsideItsRange();
 };
 
 void TestSmallDialogs::bandDialog_data()
@@ -134,6 +136,60 @@ void TestSmallDialogs::remoteButtons()
     other.show();
     QTest::mouseClick(other.findChild<QPushButton*>(QStringLiteral("Bcancel")), Qt::LeftButton);
     QCOMPARE(other.result(), int(QDialog::Rejected));
+}
+
+void TestSmallDialogs::remotePortOutsideItsRange_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byReturn");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("70000 for the control port") << "portApp"
+                                                << "70000" << false << "Erlaubt: 80 bis 65535";
+    QTest::newRow("50 for the RDS start port") << "portRDS"
+                                               << "50" << false << "Erlaubt: 80 bis 65440";
+    QTest::newRow("50 for the RDS start port, then Return")
+        << "portRDS"
+        << "50" << true << "Erlaubt: 80 bis 65440";
+    QTest::newRow("65500 for the RDS start port") << "portRDS"
+                                                  << "65500" << false << "Erlaubt: 80 bis 65440";
+}
+
+// A port outside its range is neither cut nor dropped in silence: the field
+// is framed red with the range as its tip and the dialog does not close
+// until a port within the range is typed.
+void TestSmallDialogs::remotePortOutsideItsRange()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, byReturn);
+    QFETCH(QString, tip);
+    Remote dialog(1248, 4001);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* box = dialog.findChild<QSpinBox*>(field);
+    const QString ownTip = box->toolTip();
+    auto* save = dialog.findChild<QPushButton*>(QStringLiteral("Bsave"));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    if (byReturn)
+        QTest::keyClick(box, Qt::Key_Return);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(box->toolTip(), tip);
+    QVERIFY(box->styleSheet().contains(QLatin1String("border: 2px solid #c03030")));
+
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("5000"));
+    QCOMPARE(box->toolTip(), ownTip);
+    QCOMPARE(box->styleSheet(), QString());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(field == QLatin1String("portApp") ? dialog.portApp() : dialog.portRDS(),
+             quint16(5000));
 }
 
 QTEST_MAIN(TestSmallDialogs)

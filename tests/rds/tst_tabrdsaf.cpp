@@ -8,6 +8,7 @@
 #include "rds/AFValid.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLocale>
 #include <QPushButton>
@@ -149,9 +150,9 @@ private slots:
         QTest::newRow("appended after the list") << Afs{876, -990} << "107.9"
                                                  << "876 -990 1079" << 2 << "nein"
                                                  << "107.9 MHz";
-        QTest::newRow("87.65 is cut while typing") << Afs{} << "87.65"
-                                                   << "876" << 0 << "nein"
-                                                   << "87.6 MHz";
+        QTest::newRow("the same frequency in another list") << Afs{-950, 990, -1000} << "99"
+                                                            << "-950 990 -1000 990" << 3 << "nein"
+                                                            << "99.0 MHz";
     }
 
     void typedFrequencyIsStored()
@@ -537,6 +538,139 @@ private slots:
         QCOMPARE(pairs->index(1, 0).data().toString(), QStringLiteral("99.1"));
         QCOMPARE(pairs->index(1, 0).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("F1 > F2 regional"));
+    }
+
+    // A frequency an AF list cannot carry, or one its list holds already, is
+    // not changed into another: the editor stays open, framed red, with the
+    // reason as its tip, until a frequency that can go in is typed.
+    void refusedFrequencySaysWhy_data()
+    {
+        QTest::addColumn<Afs>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("good");
+        QTest::addColumn<QString>("stored");
+        const QString range = AFValid::rangeText();
+        QTest::newRow("108.5 above FM") << Afs{} << "108.5" << range << "107.9"
+                                        << "1079";
+        QTest::newRow("87.55 off the FM grid") << Afs{} << "87.55" << range << "87.6"
+                                               << "876";
+        QTest::newRow("87.5 below FM") << Afs{} << "87.5" << range << "87.6"
+                                       << "876";
+        QTest::newRow("200 kHz off the LF raster") << Afs{} << "200" << range << "198"
+                                                   << "1980";
+        QTest::newRow("1605 kHz beyond MF") << Afs{} << "1605" << range << "1602"
+                                            << "16020";
+        QTest::newRow("107.9 twice") << Afs{1079} << "107.9"
+                                     << "107.9 MHz steht schon in dieser Liste"
+                                     << "107.8"
+                                     << "1079 1078";
+        QTest::newRow("153 kHz twice") << Afs{1530, 950} << "153"
+                                       << "153 kHz steht schon in dieser Liste"
+                                       << "162"
+                                       << "1530 950 1620";
+        QTest::newRow("a head's own frequency in its list")
+            << Afs{-950, 990} << "95"
+            << "95.0 MHz steht schon in dieser Liste"
+            << "96"
+            << "-950 990 960";
+    }
+
+    void refusedFrequencySaysWhy()
+    {
+        QFETCH(Afs, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        QFETCH(QString, good);
+        QFETCH(QString, stored);
+        AfKit kit(kAfOn | kAfManual, before);
+        const QString storedBefore = kit.afs();
+        kit.click("BaddAF");
+        QLineEdit* editor = openEditor(kit.manual());
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        RdsFormKit::settle();
+        QCOMPARE(kit.afs(), storedBefore);
+        QCOMPARE(openEditor(kit.manual()), editor);
+        QCOMPARE(editor->text(), typed);
+        QCOMPARE(editor->toolTip(), reason);
+        QVERIFY(editor->styleSheet().contains(QLatin1String("border: 2px solid #c03030")));
+
+        editor->selectAll();
+        QTest::keyClicks(editor, good);
+        QCOMPARE(editor->toolTip(), QString());
+        QCOMPARE(editor->styleSheet(), QString());
+        QTest::keyClick(editor, Qt::Key_Return);
+        RdsFormKit::settle();
+        QCOMPARE(kit.afs(), stored);
+    }
+
+    // Leaving the editor does not commit a refused frequency either: the
+    // cell keeps what it had.
+    void leavingKeepsTheCellOfARefusedFrequency_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("above FM") << "108.5";
+        QTest::newRow("the other row's frequency") << "99";
+    }
+
+    void leavingKeepsTheCellOfARefusedFrequency()
+    {
+        QFETCH(QString, typed);
+        AfKit kit(kAfOn | kAfManual, {950, 990});
+        QTableWidget* table = kit.manual();
+        QApplication::setActiveWindow(kit.page.get());
+        table->setFocus();
+        table->setCurrentCell(0, 1);
+        table->editItem(table->item(0, 1));
+        QLineEdit* editor = openEditor(table);
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        kit.find<QAbstractButton>("AFman")->setFocus();
+        RdsFormKit::settle();
+        QVERIFY(!table->indexWidget(table->model()->index(0, 1)));
+        QCOMPARE(kit.afs(), QStringLiteral("950 990"));
+        QCOMPARE(kit.cell(0, 1), QStringLiteral("95.0 MHz"));
+    }
+
+    void strictValidator_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("state");
+        const int invalid = QValidator::Invalid;
+        const int intermediate = QValidator::Intermediate;
+        const int acceptable = QValidator::Acceptable;
+        QTest::newRow("FM") << "95.8" << acceptable;
+        QTest::newRow("FM bounds") << "87.6" << acceptable;
+        QTest::newRow("FM upper bound") << "107.9" << acceptable;
+        QTest::newRow("108.5 stays as typed") << "108.5" << intermediate;
+        QTest::newRow("a second decimal") << "87.65" << intermediate;
+        QTest::newRow("on the way to kHz") << "15" << intermediate;
+        QTest::newRow("LF start") << "153" << acceptable;
+        QTest::newRow("LF off the raster") << "200" << intermediate;
+        QTest::newRow("LF fraction") << "162.5" << intermediate;
+        QTest::newRow("between LF and MF") << "300" << intermediate;
+        QTest::newRow("MF on the raster") << "999" << acceptable;
+        QTest::newRow("MF end") << "1602" << acceptable;
+        QTest::newRow("beyond MF") << "1650" << intermediate;
+        QTest::newRow("list head") << "-95.5" << acceptable;
+        QTest::newRow("not a number") << "9x" << invalid;
+    }
+
+    // The manual list's validator never rewrites a number: what cannot be
+    // sent is left for the editor to refuse.
+    void strictValidator()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, state);
+        AFValid valid(nullptr, AFValid::OffBand::Refused);
+        QString text = typed;
+        int pos = int(text.size());
+        QCOMPARE(int(valid.validate(text, pos)), state);
+        QCOMPARE(text, typed);
+        valid.fixup(text);
+        QCOMPARE(text, typed);
     }
 
     void deleteSelectedRows()

@@ -84,7 +84,7 @@ void SerialBoard::readMaster()
 
 void SerialBoard::answer(const QByteArray& line)
 {
-    if (replies == Mode::Silent || line.size() < 3 || answersLeft == 0)
+    if (replies == Mode::Silent || line.size() < 3 || answersLeft == 0 || stopped)
         return;
     if (answersLeft > 0)
         --answersLeft;
@@ -101,6 +101,7 @@ void SerialBoard::answer(const QByteArray& line)
         return;
     if (replies == Mode::Answering) {
         send(reply(reg));
+        stopped = reg == lastAnswered;
         return;
     }
     if (burstSent)

@@ -46,6 +46,9 @@ public:
     // Answers only so many lines, then falls silent, as a board whose cable
     // comes loose; a negative count answers all.
     void setAnswerLimit(int count) { answersLeft = count; }
+    // Answers every line up to the read of this register, then falls
+    // silent for good (stopAfter(7): R00..R07 answered, R08 never).
+    void stopAfter(int reg) { lastAnswered = reg; }
 
     // Lines as they arrived, without their line end.
     QList<QByteArray> received() const { return lines; }
@@ -77,4 +80,6 @@ private:
     Mode replies = Mode::Answering;
     bool burstSent = false;
     int answersLeft = -1;
+    int lastAnswered = -1;
+    bool stopped = false;
 };

@@ -28,5 +28,7 @@ public:
     quint16 portRDS() const;
 
 private:
+    void save();
+
     std::unique_ptr<Ui::RemoteUI> ui;
 };
