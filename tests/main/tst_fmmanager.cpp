@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
@@ -141,8 +142,8 @@ void TestFMManager::pageKeysWhereverTheFocusIs_data()
         << audio << 1 << "sources" << int(Qt::Key_PageDown) << 2;
     QTest::newRow("Ctrl+PageUp in the audio sources")
         << audio << 1 << "sources" << int(Qt::Key_PageUp) << 0;
-    QTest::newRow("Ctrl+Home in the audio files")
-        << audio << 1 << "files" << int(Qt::Key_Home) << 0;
+    QTest::newRow("Ctrl+Home in the audio sources")
+        << audio << 1 << "sources" << int(Qt::Key_Home) << 0;
     QTest::newRow("Ctrl+PageUp in the TMC sources")
         << tmc << 3 << "sources" << int(Qt::Key_PageUp) << 2;
     QTest::newRow("Ctrl+Home in the TMC sources")
@@ -151,7 +152,8 @@ void TestFMManager::pageKeysWhereverTheFocusIs_data()
 }
 
 // A table or text field of a page has the focus; the page keys still
-// switch the pages and nothing else.
+// switch the pages. A table takes them for its cursor as long as the cursor
+// can move, so its current row is the middle one of three.
 void TestFMManager::pageKeysWhereverTheFocusIs()
 {
     QFETCH(QString, tab);
@@ -160,6 +162,15 @@ void TestFMManager::pageKeysWhereverTheFocusIs()
     QFETCH(int, key);
     QFETCH(int, expected);
     WindowKit kit;
+    QList<std::pair<QString, QString>> sources;
+    for (const char* kind : {"audio", "tmc"}) {
+        for (int id = 1; id <= 3; ++id) {
+            const QString group = QStringLiteral("%1.%2/").arg(QLatin1String(kind)).arg(id);
+            sources.append({group + QStringLiteral("used"), QStringLiteral("1")});
+            sources.append({group + QStringLiteral("name"), QStringLiteral("Quelle %1").arg(id)});
+        }
+    }
+    kit.writeProject(QStringLiteral("q.fm"), sources);
     FMManager* window = kit.open();
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -168,6 +179,10 @@ void TestFMManager::pageKeysWhereverTheFocusIs()
     QCOMPARE(pages->currentIndex(), page);
     QWidget* target = kit.find<QWidget>(tab)->findChild<QWidget*>(focused);
     QVERIFY(target);
+    if (auto* table = qobject_cast<QTableWidget*>(target)) {
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 3, WindowKit::kWaitMs);
+        table->setCurrentCell(1, 0);
+    }
     target->setFocus();
     QVERIFY(target->hasFocus());
     QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier);
