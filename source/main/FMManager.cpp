@@ -443,8 +443,8 @@ bool FMManager::eventFilter(QObject* watched, QEvent* event)
     const int page = pageOfKey(key->keyCombination());
     if (page < 0)
         return QMainWindow::eventFilter(watched, event);
-    // Claimed at the override, so that no shortcut takes it; switched at
-    // the press.
+    // Claimed at the override, so that the key comes as a press and no
+    // shortcut takes it; the page switches at the press.
     event->accept();
     if (type == QEvent::KeyPress && page != ui->stackedWidget->currentIndex())
         showPage(page);
