@@ -3,6 +3,7 @@
 #include "ui_FMAudio.h"
 
 #include "gui/ModalQuestions.h"
+#include "gui/WheelGuard.h"
 #include "settings/FMSettings.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
@@ -61,6 +62,7 @@ FMAudio::FMAudio(QWidget* parent) : QWidget(parent), ui(new Ui::FMAudioUI)
         setHighlight(table);
     connectForm();
     enableButtons(false);
+    WheelGuard::guard(this);
 }
 
 FMAudio::~FMAudio()

@@ -8,6 +8,7 @@
 #include "ui_SinusUI.h"
 
 #include "channels/HuxSpinBox.h"
+#include "gui/WheelGuard.h"
 #include "settings/FMSettings.h"
 
 #include <QComboBox>
@@ -176,6 +177,7 @@ void FMAudio::buildTypeBox(int type, int row)
         box->addItems(names);
         ui->sources->setCellWidget(row, kTypeColumn, box);
         connect(box, &QComboBox::currentIndexChanged, this, &FMAudio::typeChanged);
+        WheelGuard::guard(box);
     }
     const QSignalBlocker blocker(box);
     if (box->count() != names.size()) {
@@ -253,6 +255,7 @@ QWidget* FMAudio::createTestForm(bool ramp)
         connect(field, &QSpinBox::valueChanged, this, &FMAudio::slotChanged);
         connect(field, &HuxSpinBox::focusIn, this, &FMAudio::focusOut);
     }
+    WheelGuard::guard(form);
     tabOrderStale = true;
     return form;
 }

@@ -4,6 +4,7 @@
 #include "channels/Lister.h"
 #include "channels/Slider.h"
 #include "gui/ModalQuestions.h"
+#include "gui/WheelGuard.h"
 #include "settings/FMSettings.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
@@ -67,6 +68,8 @@ FMChannel::FMChannel(int channel, QWidget* parent)
     rdsList = new Lister(ui->rds);
     rdsList->setObjectName(QStringLiteral("rdsChooser"));
     rdsList->hide();
+    for (Lister* chooser : {audioList, rdsList})
+        WheelGuard::guard(chooser);
     menu = new QMenu(tr("Quellen"), this);
     menu->setObjectName(QStringLiteral("sources"));
     installEventFilter(new SetHandler(this));
@@ -102,6 +105,8 @@ void FMChannel::refresh(QSharedPointer<FMSettings> settings)
 {
     if (store)
         store->unsubscribeAll(this);
+    // An open popup holds a value of the project it was opened on.
+    closePopups();
     // What the old project's engine published last is still on its way;
     // it must not paint over the new project's strip.
     if (store != settings)
@@ -280,6 +285,7 @@ void FMChannel::notifyChannel(const QString& key, const QVariant& value)
 // none of these writes anything back.
 void FMChannel::showChanged(const ChannelConfig& before, bool rdsChosen)
 {
+    closeOverridden(before);
     const bool carrier = record.used != before.used || record.freq != before.freq;
     if (carrier)
         setUsed(record.used);
@@ -293,6 +299,24 @@ void FMChannel::showChanged(const ChannelConfig& before, bool rdsChosen)
         setVolume(record.volm);
     if (carrier || rdsChosen || record.idrds != before.idrds)
         setRDSName();
+}
+
+// A value changed by someone else (a remote client, the roll) while its
+// slider is open: the slider would go on from the old value and Escape
+// would put the old value back, so it closes. The strip's own changes are
+// in the record already and arrive here unchanged.
+void FMChannel::closeOverridden(const ChannelConfig& before)
+{
+    const std::pair<Slider*, bool> sliders[] = {{freqSlider, record.freq != before.freq},
+                                                {gainPopup, record.gain != before.gain},
+                                                {volumePopup, record.volm != before.volm}};
+    for (const auto& [slider, changed] : sliders) {
+        if (changed && slider->isVisible()) {
+            qDebug("Ch%02d %s changed elsewhere, slider closed", number,
+                   qPrintable(slider->objectName()));
+            slider->hide();
+        }
+    }
 }
 
 void FMChannel::writeKey(const QString& name, int value)

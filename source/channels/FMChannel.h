@@ -84,6 +84,8 @@ private:
     int fittingPixels(int pixels) const;
     void setBand(int band);
     void showChanged(const ChannelConfig& before, bool rdsChosen);
+    void closeOverridden(const ChannelConfig& before);
+    void closePopups();
     void readChangedField(const QString& key, const QVariant& value);
     void showGain();
     void updateColor();

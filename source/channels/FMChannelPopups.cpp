@@ -97,6 +97,14 @@ void FMChannel::moveBelow(Slider* slider, QLabel* label)
     slider->setFocus();
 }
 
+void FMChannel::closePopups()
+{
+    for (Slider* slider : {freqSlider, gainPopup, volumePopup})
+        slider->hide();
+    for (Lister* chooser : {audioList, rdsList})
+        chooser->hidePopup();
+}
+
 void FMChannel::sliderOut()
 {
     if (auto* widget = qobject_cast<QWidget*>(sender()))

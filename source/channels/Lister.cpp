@@ -1,5 +1,8 @@
 #include "channels/Lister.h"
 
+#include <QAbstractItemView>
+#include <QEvent>
+
 namespace {
 constexpr int kVisibleItems = 20;
 }
@@ -9,6 +12,9 @@ Lister::Lister(QWidget* parent) : QComboBox(parent)
     setDuplicatesEnabled(true);
     setMaxVisibleItems(kVisibleItems);
     connect(this, &QComboBox::currentIndexChanged, this, qOverload<>(&Lister::selected));
+    // The list's own window: the popup closes it on Escape and on a click
+    // outside without asking the chooser.
+    view()->window()->installEventFilter(this);
     if (parent)
         holdPalette(parent->palette());
 }
@@ -53,4 +59,11 @@ void Lister::selected()
     if (index >= 0 && index < shown.size())
         emit selected(std::next(shown.cbegin(), index).key());
     hide();
+}
+
+bool Lister::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched == view()->window())
+        hide();
+    return QComboBox::eventFilter(watched, event);
 }

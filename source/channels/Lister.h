@@ -4,7 +4,9 @@
 #include <QMap>
 
 // Drop-down chooser of a source: shows the names of an id-to-name table and
-// reports the id of the entry the user picks.
+// reports the id of the entry the user picks. It is there only while its
+// list is open: closing the list (a pick, Escape, a click elsewhere) hides
+// the chooser too, so nothing is left over the field to catch the wheel.
 class Lister : public QComboBox
 {
     Q_OBJECT
@@ -20,6 +22,9 @@ public slots:
 
 signals:
     void selected(int id);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void holdPalette(const QPalette& from);

@@ -20,6 +20,7 @@
 #include "dynamic/timeline/Dynamic.h"
 #include "gui/FramePacer.h"
 #include "gui/StatusColours.h"
+#include "gui/WheelGuard.h"
 #include "rds/TabRDS.h"
 #include "remote/FMServer.h"
 #include "settings/FMSettings.h"
@@ -27,6 +28,7 @@
 #include "tmc/page/TabTMC.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QDebug>
 #include <QDockWidget>
 #include <QGridLayout>
@@ -69,6 +71,7 @@ FMManager::FMManager(QSettings* settings, QWidget* parent)
     paletteColour();
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setContextMenuPolicy(Qt::NoContextMenu);
+    qApp->installEventFilter(this);
     new FramePacer(this);
     qDebug("Qt#: build=%s run=%s color=%s", QT_VERSION_STR, qVersion(),
            qPrintable(colourSchemeName()));
@@ -112,6 +115,7 @@ FMManager::FMManager(QSettings* settings, QWidget* parent)
 
 FMManager::~FMManager()
 {
+    qApp->removeEventFilter(this);
     qDebug("~MAN quit mod threads");
     for (FMBoard* b : boards) {
         if (b)
@@ -228,6 +232,7 @@ void FMManager::createPlayer(QWidget* dock)
     splitter->setSizes({kTimelinePane, 0});
     timeline->setSplitter(splitter);
     column->addWidget(splitter);
+    WheelGuard::guard(holder);
     static_cast<QDockWidget*>(dock)->setWidget(holder);
 
     connect(player->Bplay, &QPushButton::clicked, timeline, &Dynamic::onPlay);
@@ -425,29 +430,52 @@ void FMManager::showTMC(int source)
         page->showSource(source);
 }
 
+// The page keys reach the window before the widget with the focus: a
+// table or text field would take Control with Page Down, Page Up or Home
+// for its own cursor.
+bool FMManager::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) ||
+        !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int page = pageOfKey(key->keyCombination());
+    if (page < 0)
+        return QMainWindow::eventFilter(watched, event);
+    // Claimed at the override, so that the key comes as a press and no
+    // shortcut takes it; the page switches at the press.
+    event->accept();
+    if (type == QEvent::KeyPress && page != ui->stackedWidget->currentIndex())
+        showPage(page);
+    return true;
+}
+
+// The page a page key leads to from the current one, -1 for another key.
+// Page Down stops at the last page and Page Up at the first.
+int FMManager::pageOfKey(QKeyCombination keys) const
+{
+    if (keys.keyboardModifiers() != Qt::ControlModifier)
+        return -1;
+    const int current = ui->stackedWidget->currentIndex();
+    switch (keys.key()) {
+    case Qt::Key_Home:
+        return 0;
+    case Qt::Key_PageDown:
+        return std::min(current + 1, kPages - 1);
+    case Qt::Key_PageUp:
+        return std::max(current - 1, 0);
+    default:
+        return -1;
+    }
+}
+
 void FMManager::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
     const int key = event->key();
-    if (event->modifiers() & Qt::ControlModifier) {
-        const int current = ui->stackedWidget->currentIndex();
-        switch (key) {
-        case Qt::Key_Home:
-            showPage(0);
-            return;
-        case Qt::Key_PageDown:
-            if (current + 1 < kPages)
-                showPage(current + 1);
-            return;
-        case Qt::Key_PageUp:
-            if (current - 1 >= 0 && current - 1 < kPages)
-                showPage(current - 1);
-            return;
-        default:
-            break;
-        }
-    }
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+    // A held digit would switch its carrier on and off with every repeat.
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && !event->isAutoRepeat())
         channelKey(key, event->modifiers());
 }
 

@@ -125,6 +125,7 @@ public slots:
     void showDocu();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -140,6 +141,7 @@ private:
     void restoreLayout();
     void fillScreen();
     void showPage(int index);
+    int pageOfKey(QKeyCombination keys) const;
     void channelKey(int key, Qt::KeyboardModifiers modifiers);
 
     // --- boards and remote control

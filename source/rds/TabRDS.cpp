@@ -1,6 +1,7 @@
 #include "rds/TabRDS.h"
 
 #include "country/ECCSearch.h"
+#include "gui/WheelGuard.h"
 #include "rds/AFTableAuto.h"
 #include "rds/AFTableSend.h"
 #include "rds/EONEdit.h"
@@ -107,6 +108,7 @@ TabRDS::TabRDS(QWidget* parent)
 
     ui->tabODA->setEnabled(false);
     ui->tabs->removeTab(kHiddenTab);
+    WheelGuard::guard(this);
 
     connect(ui->stat, &QComboBox::currentIndexChanged, this, &TabRDS::setLog);
     connect(ui->stat, &QComboBox::currentIndexChanged, decoder, &RDSDecoder::setLog);

@@ -4,6 +4,7 @@
 #include "board/RdsCharset.h"
 #include "board/RdsText.h"
 #include "gui/SelectedRows.h"
+#include "gui/WheelGuard.h"
 #include "rds/HexSpinBox.h"
 #include "settings/FMSettings.h"
 #include "settings/RDSSource.h"
@@ -388,6 +389,7 @@ void TabRDS::addTag(RTag tag)
     types->setCurrentIndex(tag.type);
     connect(types, &QComboBox::currentIndexChanged, this, &TabRDS::slotChanged);
     table->setCellWidget(row, 0, types);
+    WheelGuard::guard(types);
     table->setItem(row, 1, new QTableWidgetItem(tag.text));
     table->setVerticalHeaderItem(row, new QTableWidgetItem(tagMarker(row)));
     table->setCurrentCell(row, 1);

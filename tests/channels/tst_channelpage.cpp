@@ -5,6 +5,8 @@
 #include "../main/WindowKit.h"
 
 #include "BoardEmulator.h"
+#include "LineClient.h"
+#include "WheelNotches.h"
 
 #include "board/FMBoard.h"
 #include "channels/ChannelView.h"
@@ -13,11 +15,14 @@
 #include "channels/OnOff.h"
 #include "channels/Slider.h"
 #include "connect/FMUnlock.h"
+#include "remote/FMServer.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace {
@@ -58,6 +63,10 @@ class TestChannelPage : public QObject
 private slots:
     void stripsWriteTheirKeys();
     void remoteSetShowsInTheFields();
+    void outsideChangeClosesTheSlider_data();
+    void outsideChangeClosesTheSlider();
+    void rdsChooserClosesWithItsList_data();
+    void rdsChooserClosesWithItsList();
     void japanSwitchesOffWhatLiesOutside();
     void distanceColours();
     void remoteRdsSender();
@@ -130,6 +139,104 @@ void TestChannelPage::remoteSetShowsInTheFields()
     QVERIFY(strip->findChild<OnOff*>(QStringLiteral("use"))->on);
     QVERIFY(strip->findChild<QToolButton*>(QStringLiteral("Baudio"))->isChecked());
     QVERIFY(strip->isUsed());
+}
+
+void TestChannelPage::outsideChangeClosesTheSlider_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<double>("expected");
+    const QString set = QStringLiteral("SET channel.1.freq 95.0");
+    const QString load = QStringLiteral("LOAD other.fm");
+    QTest::newRow("remote SET, then Right") << set << int(Qt::Key_Right) << 95.0;
+    QTest::newRow("remote SET, then Escape") << set << int(Qt::Key_Escape) << 95.0;
+    QTest::newRow("remote LOAD, then Right") << load << int(Qt::Key_Right) << 90.0;
+    QTest::newRow("remote LOAD, then Escape") << load << int(Qt::Key_Escape) << 90.0;
+}
+
+// The operator has moved the open frequency slider from 100.0 to 100.001
+// when a remote client changes the carrier or loads another project: the
+// slider's next key must not act on the value it was opened with.
+void TestChannelPage::outsideChangeClosesTheSlider()
+{
+    QFETCH(QString, command);
+    QFETCH(int, key);
+    QFETCH(double, expected);
+    WindowKit kit;
+    kit.writeProject(QStringLiteral("q.fm"), {{"channel.1/freq", "100.0"}});
+    kit.writeProject(QStringLiteral("other.fm"), {{"channel.1/freq", "90.0"}});
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    LineClient client;
+    QVERIFY(client.connectTo(window->server()->listeningPort()));
+    client.send("CD " + kit.dir.path().toUtf8() + "\r\n");
+    QVERIFY(!client.takeStartingWith(QStringLiteral("path ")).startsWith(QLatin1Char('(')));
+
+    FMChannel* strip = window->channel(0);
+    QTest::mouseClick(field(strip, "freq"), Qt::LeftButton);
+    Slider* slider = strip->frequencySlider();
+    QVERIFY(slider->isVisible());
+    QTest::keyClick(slider, Qt::Key_Right);
+    QCOMPARE(window->project()->get(QStringLiteral("channel.1.freq")).toDouble(), 100.001);
+
+    client.send(command.toUtf8() + "\r\n");
+    const QString verb = command.section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(client.takeStartingWith(verb + QLatin1Char(' ')).left(verb.size() + 3),
+             verb + QStringLiteral(" ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(field(strip, "freq")->text(),
+                              QStringLiteral("%1.00 MHz").arg(int(expected)), WindowKit::kWaitMs);
+    settle();
+    // The operator's key goes where the focus is; a closed slider takes none.
+    QWidget* target = slider->isVisible() ? slider : QApplication::focusWidget();
+    QTest::keyClick(target ? target : window, Qt::Key(key));
+    settle();
+    QCOMPARE(window->project()->get(QStringLiteral("channel.1.freq")).toDouble(), expected);
+    QVERIFY(!slider->isVisible());
+}
+
+void TestChannelPage::rdsChooserClosesWithItsList_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("a click elsewhere") << false;
+}
+
+// The RDS chooser sits over the strip's RDS field while its list is open;
+// once the list is closed without a pick, a wheel over the field changes
+// nothing.
+void TestChannelPage::rdsChooserClosesWithItsList()
+{
+    QFETCH(bool, escape);
+    WindowKit kit;
+    kit.writeProject(QStringLiteral("q.fm"), {{"channel.1/idrds", "1"},
+                                              {"rds.1/name", "R1"},
+                                              {"rds.2/name", "R2"},
+                                              {"rds.3/name", "R3"}});
+    FMManager* window = kit.open();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    FMChannel* strip = window->channel(0);
+    Lister* chooser = strip->rdsChooser();
+    QTest::mouseClick(field(strip, "rds"), Qt::LeftButton);
+    QVERIFY(chooser->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(chooser->view()->isVisible(), WindowKit::kWaitMs);
+    if (escape) {
+        QTest::keyClick(chooser->view(), Qt::Key_Escape);
+    } else {
+        // Through the window system, which hands a click anywhere to the
+        // open list first.
+        QStatusBar* elsewhere = window->statusBar();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          elsewhere->mapTo(window, elsewhere->rect().center()));
+    }
+    settle();
+    QVERIFY(!chooser->view()->isVisible());
+    QVERIFY(!chooser->isVisible());
+
+    turnWheel(field(strip, "rds"), -1);
+    settle();
+    QCOMPARE(window->project()->get(QStringLiteral("channel.1.idrds")).toInt(), 1);
+    QCOMPARE(field(strip, "rds")->text(), QStringLiteral("R1"));
 }
 
 void TestChannelPage::japanSwitchesOffWhatLiesOutside()

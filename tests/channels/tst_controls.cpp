@@ -319,11 +319,13 @@ void TestControls::listerEmitsChosenId()
         3);
     QCOMPARE(chooser.currentText(), QStringLiteral("Drei"));
     QCOMPARE(chosen.size(), 0);
+    // Closing the list takes the chooser with it: nothing is left over the
+    // field to catch a wheel.
     chooser.hidePopup();
-    // The current entry again changes nothing and the chooser stays.
+    QVERIFY(!chooser.isVisible());
+    // The current entry again changes nothing.
     chooser.setCurrentIndex(1);
     QCOMPARE(chosen.size(), 0);
-    QVERIFY(chooser.isVisible());
     chooser.setCurrentIndex(2);
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen.last().at(0).toInt(), 7);

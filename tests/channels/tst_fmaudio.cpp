@@ -6,6 +6,7 @@
 
 #include "../main/WindowKit.h"
 #include "KeyRecorder.h"
+#include "WheelNotches.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -21,6 +22,8 @@ private slots:
     void addAndDeleteSources();
     void deleteNeedsANameCell();
     void typeSwitchesTheForm();
+    void wheelTurnsOnlyAClickedField_data();
+    void wheelTurnsOnlyAClickedField();
     void cutRowsKeepTheirForms();
     void typedFieldWritesOnlyItsValue_data();
     void typedFieldWritesOnlyItsValue();
@@ -179,6 +182,48 @@ void TestFMAudio::typeSwitchesTheForm()
     QCOMPARE(kit.sources()->item(0, 2)->text(), QString());
     // The other row kept its form and values.
     QCOMPARE(kit.field(1, QStringLiteral("secs"))->value(), 12);
+}
+
+void TestFMAudio::wheelTurnsOnlyAClickedField_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("sine L: frequency") << 0 << "f1";
+    QTest::newRow("ramp seconds") << 1 << "secs";
+    QTest::newRow("type box") << 0 << "type";
+}
+
+// The pointer rests on a field while the operator turns the wheel to
+// scroll the page: the source stays as it is until he clicks into the field.
+void TestFMAudio::wheelTurnsOnlyAClickedField()
+{
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    AudioPageKit kit(sineAndRamp());
+    QVERIFY(QTest::qWaitForWindowActive(kit.page.get()));
+    QWidget* field = name == QLatin1String("type") ? static_cast<QWidget*>(kit.typeBox(row))
+                                                   : kit.field(row, name);
+    QVERIFY(field);
+    kit.sources()->setFocus();
+    const int id = row + 1;
+    const auto values = [&kit, id] {
+        const AudioSource source = kit.store->audioSource(id);
+        return QList<int>{source.type, source.frq1, source.frq2,
+                          source.vol1, source.vol2, source.time};
+    };
+    const QList<int> before = values();
+
+    turnWheel(field, -3);
+    kit.deliver();
+    QCOMPARE(values(), before);
+
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(4, field->height() / 2));
+    if (auto* box = qobject_cast<QComboBox*>(field))
+        box->hidePopup();
+    QVERIFY(field->hasFocus());
+    turnWheel(field, -1);
+    kit.deliver();
+    QVERIFY(values() != before);
 }
 
 void TestFMAudio::cutRowsKeepTheirForms()

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
@@ -30,9 +31,13 @@ private slots:
     void modulators_data();
     void modulators();
     void pageKeysStopAtTheEnds();
+    void pageKeysWhereverTheFocusIs_data();
+    void pageKeysWhereverTheFocusIs();
     void firstWindowFillsTheScreen();
     void channelKeys_data();
     void channelKeys();
+    void heldDigitSwitchesOnce_data();
+    void heldDigitSwitchesOnce();
     void outOfBandChannelStaysOff_data();
     void outOfBandChannelStaysOff();
     void unsavedMarkSurvivesRestart();
@@ -124,6 +129,67 @@ void TestFMManager::pageKeysStopAtTheEnds()
     QVERIFY(kit.find<QAction>(QStringLiteral("page0"))->isChecked());
 }
 
+void TestFMManager::pageKeysWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");
+    const QString audio = QStringLiteral("tabAudio");
+    const QString tmc = QStringLiteral("tabTMC");
+    QTest::newRow("Ctrl+PageDown in the audio sources")
+        << audio << 1 << "sources" << int(Qt::Key_PageDown) << 2;
+    QTest::newRow("Ctrl+PageUp in the audio sources")
+        << audio << 1 << "sources" << int(Qt::Key_PageUp) << 0;
+    QTest::newRow("Ctrl+Home in the audio sources")
+        << audio << 1 << "sources" << int(Qt::Key_Home) << 0;
+    QTest::newRow("Ctrl+PageUp in the TMC sources")
+        << tmc << 3 << "sources" << int(Qt::Key_PageUp) << 2;
+    QTest::newRow("Ctrl+Home in the TMC sources")
+        << tmc << 3 << "sources" << int(Qt::Key_Home) << 0;
+    QTest::newRow("Ctrl+Home in a TMC text field") << tmc << 3 << "SPN" << int(Qt::Key_Home) << 0;
+}
+
+// A table or text field of a page has the focus; the page keys still
+// switch the pages. A table takes them for its cursor as long as the cursor
+// can move, so its current row is the middle one of three.
+void TestFMManager::pageKeysWhereverTheFocusIs()
+{
+    QFETCH(QString, tab);
+    QFETCH(int, page);
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(int, expected);
+    WindowKit kit;
+    QList<std::pair<QString, QString>> sources;
+    for (const char* kind : {"audio", "tmc"}) {
+        for (int id = 1; id <= 3; ++id) {
+            const QString group = QStringLiteral("%1.%2/").arg(QLatin1String(kind)).arg(id);
+            sources.append({group + QStringLiteral("used"), QStringLiteral("1")});
+            sources.append({group + QStringLiteral("name"), QStringLiteral("Quelle %1").arg(id)});
+        }
+    }
+    kit.writeProject(QStringLiteral("q.fm"), sources);
+    FMManager* window = kit.open();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* pages = kit.find<QStackedWidget>(QStringLiteral("stackedWidget"));
+    kit.trigger(QStringLiteral("page%1").arg(page));
+    QCOMPARE(pages->currentIndex(), page);
+    QWidget* target = kit.find<QWidget>(tab)->findChild<QWidget*>(focused);
+    QVERIFY(target);
+    if (auto* table = qobject_cast<QTableWidget*>(target)) {
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 3, WindowKit::kWaitMs);
+        table->setCurrentCell(1, 0);
+    }
+    target->setFocus();
+    QVERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(pages->currentIndex(), expected);
+    QVERIFY(kit.find<QAction>(QStringLiteral("page%1").arg(expected))->isChecked());
+}
+
 void TestFMManager::channelKeys_data()
 {
     QTest::addColumn<int>("modulators");
@@ -159,6 +225,33 @@ void TestFMManager::channelKeys()
         QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(window->project()->get(used).toInt(), before);
     }
+}
+
+void TestFMManager::heldDigitSwitchesOnce_data()
+{
+    QTest::addColumn<int>("repeats");
+    // Each row switches the carrier back on the old code.
+    QTest::newRow("one repeat") << 1;
+    QTest::newRow("one and a half seconds of repeats") << 23;
+}
+
+// The keyboard repeats a held key; the carrier switches with the first
+// press only, however long the key is held.
+void TestFMManager::heldDigitSwitchesOnce()
+{
+    QFETCH(int, repeats);
+    WindowKit kit;
+    FMManager* window = kit.open();
+    const QSharedPointer<FMSettings> store = window->project();
+    const QString used = QStringLiteral("channel.3.used");
+    const int before = store->get(used).toInt();
+    for (int press = 0; press <= repeats; ++press) {
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"), press > 0);
+        QApplication::sendEvent(window, &held);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
+    QApplication::sendEvent(window, &release);
+    QCOMPARE(store->get(used).toInt(), 1 - before);
 }
 
 void TestFMManager::outOfBandChannelStaysOff_data()

@@ -3,6 +3,7 @@
 #include "tmc/page/TabTMC.h"
 
 #include "country/ECCSearch.h"
+#include "gui/WheelGuard.h"
 #include "rds/TabRDS.h"
 #include "settings/FMSettings.h"
 #include "settings/SetHandler.h"
@@ -62,6 +63,7 @@ TabTMC::TabTMC(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TabTM
     ui->gEdit->setEnabled(false);
     fillSources(0);
     showListsHint();
+    WheelGuard::guard(this);
 }
 
 // The project ships no reference lists: without them every event and place
