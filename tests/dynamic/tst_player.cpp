@@ -458,18 +458,30 @@ void TestPlayer::editsWhilePlayingRunEachEventOnce_data()
                t.model()->insertEvent(Event(1600, QStringLiteral("channel.1.gain -3")));
            })
         << QStringList{QStringLiteral("channel.1/gain -3"), later};
-    QTest::newRow("the next row moved behind the cursor")
+    QTest::newRow("the next row retimed behind the cursor")
         << std::function<void(Dynamic&)>([](Dynamic& t) {
                DynModel* model = t.model();
                QVERIFY(model->setData(model->index(1, 0), 1100));
            })
         << QStringList();
-    QTest::newRow("the played row moved ahead of the cursor")
+    QTest::newRow("the played row retimed ahead of the cursor")
         << std::function<void(Dynamic&)>([](Dynamic& t) {
                DynModel* model = t.model();
                QVERIFY(model->setData(model->index(0, 0), 1800));
            })
         << QStringList{QStringLiteral("rds.1/ps ONE"), later};
+    QTest::newRow("the next row moved before the played one")
+        << std::function<void(Dynamic&)>([](Dynamic& t) {
+               DynModel* model = t.model();
+               QVERIFY(model->setData(model->index(1, 0), 500));
+           })
+        << QStringList();
+    QTest::newRow("the played row moved past the next one")
+        << std::function<void(Dynamic&)>([](Dynamic& t) {
+               DynModel* model = t.model();
+               QVERIFY(model->setData(model->index(0, 0), 2500));
+           })
+        << QStringList{later, QStringLiteral("rds.1/ps ONE")};
     QTest::newRow("every row deleted") << std::function<void(Dynamic&)>([](Dynamic& t) {
         t.model()->removeAll();
     }) << QStringList();

@@ -49,6 +49,11 @@ Dynamic::Dynamic(QWidget* parent)
             [this](const QModelIndex&, int first, int last) { followInsertedRows(first, last); });
     connect(events, &DynModel::rowsRemoved, this,
             [this](const QModelIndex&, int first, int last) { followRemovedRows(first, last); });
+    connect(events, &DynModel::rowsMoved, this,
+            [this](const QModelIndex&, int from, int, const QModelIndex&, int before) {
+                followMovedRow(from, before > from ? before - 1 : before);
+            });
+    connect(events, &DynModel::timeChanged, this, &Dynamic::followRetimedRow);
     menu->setObjectName(QStringLiteral("timelineMenu"));
     connect(menu->addAction(QIcon(QStringLiteral(":/icons/delete.png")), tr("Events löschen")),
             &QAction::triggered, this, &Dynamic::onDelete);
@@ -185,6 +190,27 @@ void Dynamic::followRemovedRows(int first, int last)
         next -= last - first + 1;
     else if (next > first)
         next = first;
+}
+
+// A row moved to a new time leaves its old place and arrives at its new
+// one as an inserted row does.
+void Dynamic::followMovedRow(int from, int to)
+{
+    followRemovedRows(from, from);
+    followInsertedRows(to, to);
+}
+
+// A row retimed in its place: the next row to play is the first one the
+// cursor has not passed.
+void Dynamic::followRetimedRow(int row)
+{
+    if (next < 0)
+        return;
+    const bool ahead = events->event(row).time >= position;
+    if (row == next - 1 && ahead)
+        --next;
+    else if (row == next && !ahead)
+        ++next;
 }
 
 void Dynamic::startPlaying()

@@ -136,6 +136,8 @@ private:
     void endRecording();
     void followInsertedRows(int first, int last);
     void followRemovedRows(int first, int last);
+    void followMovedRow(int from, int to);
+    void followRetimedRow(int row);
     void announceTime(quint32 time);
     int axisWidth() const;
     int areaLeft() const;
