@@ -281,17 +281,18 @@ QList<Spectrum::Label> Spectrum::labelsAt(const QFont& big, const QFont& small) 
     if (attenuation != 0) {
         const QString att = QStringLiteral("%1 dB").arg(attenuation);
         shown.append({high, fromRight(smallMetrics, high, room.right(), room.top()), small, grey});
-        shown.append({att,
-                      fromRight(smallMetrics, att, room.right(),
-                                room.bottom() - smallMetrics.height() + 1),
-                      small, QColor(kAttenuation)});
+        shown.append(
+            {att,
+             fromRight(smallMetrics, att, room.right(), room.bottom() - smallMetrics.height() + 1),
+             small, QColor(kAttenuation)});
     } else {
         shown.append({high, fromRight(bigMetrics, high, room.right(), bigTop), big, grey});
     }
     // The band's inner edge beside its hatch line.
     if (bandMin != scaleMin) {
         const QString edge = QString::number(bandMin, 'g', 6);
-        shown.append({edge, fromLeft(bigMetrics, edge, xOf(bandMin) + kLabelGap, bigTop), big, grey});
+        shown.append(
+            {edge, fromLeft(bigMetrics, edge, xOf(bandMin) + kLabelGap, bigTop), big, grey});
     } else if (bandMax != scaleMax) {
         const QString edge = QString::number(bandMax, 'g', 6);
         shown.append(
@@ -299,7 +300,8 @@ QList<Spectrum::Label> Spectrum::labelsAt(const QFont& big, const QFont& small) 
     }
     // "MHz" in the middle of the band, moved into the gap between the
     // labels on either side of that middle.
-    const int middle = (std::max(room.left(), xOf(bandMin)) + std::min(room.right(), xOf(bandMax))) / 2;
+    const int middle =
+        (std::max(room.left(), xOf(bandMin)) + std::min(room.right(), xOf(bandMax))) / 2;
     int left = room.left();
     int right = room.right();
     for (const Label& label : std::as_const(shown)) {

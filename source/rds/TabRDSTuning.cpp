@@ -16,9 +16,9 @@
 
 #include <QDateEdit>
 #include <QDateTime>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QPalette>
 #include <QTableWidget>
 #include <QTimeZone>
 #include <QToolTip>
@@ -109,17 +109,17 @@ void TabRDS::fitDateBox()
     int text = metrics.horizontalAdvance(box->specialValueText());
     for (int month = 1; month <= 12; ++month) {
         const QDate wide(kWideYear, month, kWideDay);
-        text = std::max(text, metrics.horizontalAdvance(
-                                  box->locale().toString(wide, box->displayFormat())));
+        text = std::max(
+            text, metrics.horizontalAdvance(box->locale().toString(wide, box->displayFormat())));
     }
     QStyleOptionComboBox option;
     option.initFrom(box);
     option.editable = true;
     option.rect = QRect(QPoint(0, 0), box->sizeHint());
-    const int field = box->style()
-                          ->subControlRect(QStyle::CC_ComboBox, &option,
-                                           QStyle::SC_ComboBoxEditField, box)
-                          .width();
+    const int field =
+        box->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+            .width();
     box->setMinimumWidth(option.rect.width() - field + text + kLineEditMargins);
 }
 

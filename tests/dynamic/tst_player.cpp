@@ -482,9 +482,9 @@ void TestPlayer::editsWhilePlayingRunEachEventOnce_data()
                QVERIFY(model->setData(model->index(0, 0), 2500));
            })
         << QStringList{later, QStringLiteral("rds.1/ps ONE")};
-    QTest::newRow("every row deleted") << std::function<void(Dynamic&)>([](Dynamic& t) {
-        t.model()->removeAll();
-    }) << QStringList();
+    QTest::newRow("every row deleted")
+        << std::function<void(Dynamic&)>([](Dynamic& t) { t.model()->removeAll(); })
+        << QStringList();
 }
 
 // The roll edited while it plays, 300 ms after its first row ran: every row

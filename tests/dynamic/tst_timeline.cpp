@@ -461,8 +461,8 @@ void TestTimeline::listEditsCloseTheirOwnEditor_data()
         << 0 << "700" << QStringList{"500 rds.2.ps B", "700 rds.1.ps A", "900 rds.3.ps C"};
     QTest::newRow("a time that keeps its place")
         << 0 << "200" << QStringList{"200 rds.1.ps A", "500 rds.2.ps B", "900 rds.3.ps C"};
-    QTest::newRow("a command")
-        << 1 << "rds.1.ps Z" << QStringList{"100 rds.1.ps Z", "500 rds.2.ps B", "900 rds.3.ps C"};
+    QTest::newRow("a command") << 1 << "rds.1.ps Z"
+                               << QStringList{"100 rds.1.ps Z", "500 rds.2.ps B", "900 rds.3.ps C"};
 }
 
 // A cell of the event list edited as the operator does: a double click,
@@ -487,12 +487,13 @@ void TestTimeline::listEditsCloseTheirOwnEditor()
     QTest::keyClick(line, Qt::Key_Return);
     QStringList shown;
     QTRY_COMPARE_WITH_TIMEOUT(
-        (shown = [this] {
-             QStringList texts;
-             for (const Event& event : timeline->model()->roll())
-                 texts.append(QStringLiteral("%1 %2").arg(event.time).arg(event.command));
-             return texts;
-         }()),
+        (shown =
+             [this] {
+                 QStringList texts;
+                 for (const Event& event : timeline->model()->roll())
+                     texts.append(QStringLiteral("%1 %2").arg(event.time).arg(event.command));
+                 return texts;
+             }()),
         rows, 30000);
     QCoreApplication::processEvents();
     QCOMPARE(warnings.texts(), QStringList());
