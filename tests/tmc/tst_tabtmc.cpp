@@ -856,9 +856,9 @@ private slots:
 
         QTest::newRow("message event") << "messages" << int(TMCMsgModel::EventColumn) << "120"
                                        << "0 0 120 1101 0 65537";
-        QTest::newRow("message location") << "messages" << int(TMCMsgModel::LocationColumn)
-                                          << "4321"
-                                          << "0 0 101 4321 0 65537";
+        QTest::newRow("message location")
+            << "messages" << int(TMCMsgModel::LocationColumn) << "4321"
+            << "0 0 101 4321 0 65537";
         QTest::newRow("label value") << "labels" << 1 << "7"
                                      << "0 0 101 1101 0 65543";
     }
