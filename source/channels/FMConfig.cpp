@@ -59,8 +59,10 @@ void FMConfig::showRateNote(bool shown)
 // note appears in an open dialog and shrinking when it goes.
 void FMConfig::fitHeight()
 {
+    // The group around the note keeps the size it had until it is told
+    // that its content changed; the dialog's layout asks it afterwards.
+    ui->rateNote->parentWidget()->updateGeometry();
     QLayout* frame = layout();
-    frame->invalidate();
     frame->activate();
     const int needed = frame->hasHeightForWidth() ? frame->totalHeightForWidth(width())
                                                   : frame->totalSizeHint().height();

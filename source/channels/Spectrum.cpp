@@ -4,6 +4,7 @@
 #include "settings/SetValue.h"
 #include "settings/Settings.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -18,6 +19,13 @@ constexpr double kWideDistance = 0.3;  // MHz
 constexpr double kCloseDistance = 0.2; // MHz
 constexpr double kMinimumGainDb = -60.0;
 constexpr double kMarkPerProduct = 0.4; // px
+
+// Heights of the labels' fonts as shares of the strip's height: the scale's
+// numbers and "MHz"; the two lines of the attenuation corner.
+constexpr double kLabelShare = 0.75;
+constexpr double kCornerShare = 0.4;
+constexpr int kSmallestLabel = 6; // px
+constexpr int kLabelGap = 5;      // px between neighbouring labels
 
 constexpr QRgb kFrame = 0x363636;
 constexpr QRgb kGround = 0x101010;
@@ -207,39 +215,119 @@ void Spectrum::paintScale(QPainter& painter)
 
 void Spectrum::paintLabels(QPainter& painter)
 {
-    const int w1 = width() - 1;
-    const int h1 = height() - 1;
-    QFont font = painter.font();
-    font.setPixelSize(std::max(1, (3 * h1) / 4));
-    font.setWeight(QFont::Bold);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    painter.setFont(font);
-    painter.setPen(QColor(kLabel));
-    const QRect whole = inclusive(1, 0, w1, h1 + 1);
+    for (const Label& label : labels()) {
+        painter.setFont(label.font);
+        painter.setPen(label.colour);
+        painter.drawText(label.box, Qt::AlignCenter, label.text);
+    }
+}
+
+// The ground inside the frame.
+QRect Spectrum::inner() const
+{
+    return inclusive(1, 1, width() - 3, height() - 3);
+}
+
+QFont Spectrum::labelFont(int pixels) const
+{
+    QFont label = font();
+    label.setPixelSize(std::max(1, pixels));
+    label.setWeight(QFont::Bold);
+    label.setStyleStrategy(QFont::PreferAntialias);
+    return label;
+}
+
+// The largest labels that stand apart: the attenuation corner stacks the
+// scale's end over the attenuation in the small font; the other labels
+// shrink from three quarters of the height until none touches another.
+QList<Spectrum::Label> Spectrum::labels() const
+{
+    const QRect room = inner();
+    int cornerPixels = int(kCornerShare * (height() - 1));
+    while (cornerPixels > kSmallestLabel &&
+           2 * QFontMetrics(labelFont(cornerPixels)).height() > room.height())
+        --cornerPixels;
+    const QFont small = labelFont(cornerPixels);
+    QList<Label> shown;
+    for (int pixels = int(kLabelShare * (height() - 1)); pixels >= kSmallestLabel; --pixels) {
+        shown = labelsAt(labelFont(pixels), small);
+        if (apart(shown, room))
+            break;
+    }
+    return shown;
+}
+
+QList<Spectrum::Label> Spectrum::labelsAt(const QFont& big, const QFont& small) const
+{
+    const QRect room = inner();
+    const QFontMetrics bigMetrics(big);
+    const QFontMetrics smallMetrics(small);
+    const int bigTop = room.top() + (room.height() - bigMetrics.height()) / 2;
+    // A box of the text's size with its left or right edge at x.
+    const auto fromLeft = [](const QFontMetrics& m, const QString& text, int x, int top) {
+        return QRect(x, top, m.horizontalAdvance(text), m.height());
+    };
+    const auto fromRight = [](const QFontMetrics& m, const QString& text, int x, int top) {
+        const int w = m.horizontalAdvance(text);
+        return QRect(x - w + 1, top, w, m.height());
+    };
+    const QColor grey(kLabel);
     const double scaleMax = scaleMin + scaleSpan;
-    const QString mhz = QStringLiteral("MHz");
-    painter.drawText(whole, Qt::AlignLeft | Qt::AlignVCenter, QString::number(scaleMin, 'g', 6));
-    painter.drawText(whole, Qt::AlignRight | Qt::AlignVCenter, QString::number(scaleMax, 'g', 6));
-    if (bandMin != scaleMin) {
-        const QRect inside = inclusive(xOf(bandMin), 0, w1 - 1, h1 + 1);
-        painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::number(bandMin, 'g', 6));
-        painter.drawText(inside, Qt::AlignCenter, mhz);
-    } else if (bandMax != scaleMax) {
-        const QRect inside = inclusive(1, 0, xOf(bandMax), h1 + 1);
-        painter.drawText(inside, Qt::AlignRight | Qt::AlignVCenter,
-                         QString::number(bandMax, 'g', 6));
-        painter.drawText(inside, Qt::AlignCenter, mhz);
-    } else {
-        painter.drawText(whole, Qt::AlignCenter, mhz);
-    }
+    const QString low = QString::number(scaleMin, 'g', 6);
+    const QString high = QString::number(scaleMax, 'g', 6);
+
+    QList<Label> shown;
+    shown.append({low, fromLeft(bigMetrics, low, room.left(), bigTop), big, grey});
     if (attenuation != 0) {
-        font.setPixelSize(std::max(1, int(0.4 * h1)));
-        painter.setFont(font);
-        painter.setPen(QColor(kAttenuation));
-        painter.drawText(inclusive(1, 0, w1 - 1, h1), Qt::AlignRight | Qt::AlignBottom,
-                         QStringLiteral("%1 dB").arg(attenuation));
+        const QString att = QStringLiteral("%1 dB").arg(attenuation);
+        shown.append({high, fromRight(smallMetrics, high, room.right(), room.top()), small, grey});
+        shown.append(
+            {att,
+             fromRight(smallMetrics, att, room.right(), room.bottom() - smallMetrics.height() + 1),
+             small, QColor(kAttenuation)});
+    } else {
+        shown.append({high, fromRight(bigMetrics, high, room.right(), bigTop), big, grey});
     }
+    // The band's inner edge beside its hatch line.
+    if (bandMin != scaleMin) {
+        const QString edge = QString::number(bandMin, 'g', 6);
+        shown.append(
+            {edge, fromLeft(bigMetrics, edge, xOf(bandMin) + kLabelGap, bigTop), big, grey});
+    } else if (bandMax != scaleMax) {
+        const QString edge = QString::number(bandMax, 'g', 6);
+        shown.append(
+            {edge, fromRight(bigMetrics, edge, xOf(bandMax) - kLabelGap, bigTop), big, grey});
+    }
+    // "MHz" in the middle of the band, moved into the gap between the
+    // labels on either side of that middle.
+    const int middle =
+        (std::max(room.left(), xOf(bandMin)) + std::min(room.right(), xOf(bandMax))) / 2;
+    int left = room.left();
+    int right = room.right();
+    for (const Label& label : std::as_const(shown)) {
+        if (label.box.center().x() < middle)
+            left = std::max(left, label.box.right() + kLabelGap + 1);
+        else
+            right = std::min(right, label.box.left() - kLabelGap - 1);
+    }
+    const QString mhz = QStringLiteral("MHz");
+    const int w = bigMetrics.horizontalAdvance(mhz);
+    const int x = std::clamp(middle - w / 2, left, std::max(left, right - w + 1));
+    shown.append({mhz, QRect(x, bigTop, w, bigMetrics.height()), big, grey});
+    return shown;
+}
+
+bool Spectrum::apart(const QList<Label>& labels, const QRect& room)
+{
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        if (!room.contains(labels.at(i).box))
+            return false;
+        for (qsizetype j = i + 1; j < labels.size(); ++j) {
+            if (labels.at(i).box.intersects(labels.at(j).box))
+                return false;
+        }
+    }
+    return true;
 }
 
 // A small bracket hanging from the top edge, longer the more products land

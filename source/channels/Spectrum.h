@@ -3,7 +3,11 @@
 #include "settings/ChannelConfig.h"
 #include "settings/Observer.h"
 
+#include <QColor>
+#include <QFont>
+#include <QList>
 #include <QMap>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -35,6 +39,19 @@ public:
     // Frequency in 10 kHz units -> number of products landing there.
     const QMap<int, int>& intermodulation();
 
+    // A text of the strip with the box it is drawn centred in: the scale's
+    // ends, the band's inner edge, "MHz" and the attenuation.
+    struct Label
+    {
+        QString text;
+        QRect box;
+        QFont font;
+        QColor colour;
+    };
+    // Inside the frame, none over another, each box as wide and high as
+    // its text in its font.
+    QList<Label> labels() const;
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +62,10 @@ private:
     int xOf(double mhz) const;
     void paintScale(QPainter& painter);
     void paintLabels(QPainter& painter);
+    QRect inner() const;
+    QFont labelFont(int pixels) const;
+    QList<Label> labelsAt(const QFont& big, const QFont& small) const;
+    static bool apart(const QList<Label>& labels, const QRect& room);
     void paintIntermod(QPainter& painter);
     void paintChannels(QPainter& painter);
 

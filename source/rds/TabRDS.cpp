@@ -65,6 +65,7 @@ TabRDS::TabRDS(QWidget* parent)
         putInto(page, form);
 
     ui0->PTY->addItems(fillPTYList());
+    fitDateBox();
 
     pagePalette = palette();
     groupButtonPalette = QApplication::palette();

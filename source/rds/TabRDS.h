@@ -155,6 +155,7 @@ private:
     void loadRates(const RDSSource& source);
     void loadSwitches(const RDSSource& source);
     void loadClockAndErrors(const RDSSource& source);
+    void fitDateBox();
     void loadRadioText(const RDSSource& source);
     void loadLogFiles(const RDSSource& source);
 

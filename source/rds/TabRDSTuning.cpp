@@ -14,8 +14,11 @@
 #include "ui_TabRDSRT.h"
 #include "ui_TabRDSUI.h"
 
+#include <QDateEdit>
 #include <QDateTime>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTimeZone>
 #include <QToolTip>
@@ -29,6 +32,12 @@ QDate firstDay()
 {
     return QDate(1900, 3, 1);
 }
+
+// A line edit keeps two pixels on either side of its text.
+constexpr int kLineEditMargins = 2 * 2;
+// A year of four digits and a day of two: the widest dates of a month.
+constexpr int kWideYear = 2088;
+constexpr int kWideDay = 28;
 
 quint8 flag(bool on, int bitNumber)
 {
@@ -90,6 +99,29 @@ QString coverageName(int area)
 }
 
 } // namespace
+
+// The date box as wide as its word for today and its widest date need: its
+// calendar arrow takes part of the width the box asks for.
+void TabRDS::fitDateBox()
+{
+    QDateEdit* box = ui0->date;
+    const QFontMetrics metrics(box->font());
+    int text = metrics.horizontalAdvance(box->specialValueText());
+    for (int month = 1; month <= 12; ++month) {
+        const QDate wide(kWideYear, month, kWideDay);
+        text = std::max(
+            text, metrics.horizontalAdvance(box->locale().toString(wide, box->displayFormat())));
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    option.rect = QRect(QPoint(0, 0), box->sizeHint());
+    const int field =
+        box->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+            .width();
+    box->setMinimumWidth(option.rect.width() - field + text + kLineEditMargins);
+}
 
 void TabRDS::slotChanged()
 {

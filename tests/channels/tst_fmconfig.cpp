@@ -34,6 +34,8 @@ private slots:
     void autoRateSaysTheRateFollowsTheSong();
     void rateNoteFitsWhenTicked_data();
     void rateNoteFitsWhenTicked();
+    void dialogOpenedWithAutoShrinksWhenUnticked_data();
+    void dialogOpenedWithAutoShrinksWhenUnticked();
 
 private:
     QSharedPointer<FMSettings> store;
@@ -236,6 +238,49 @@ void TestFMConfig::rateNoteFitsWhenTicked()
                            static_cast<QWidget*>(child<QDialogButtonBox>(dialog, "buttonBox"))})
         QVERIFY(below->geometry().top() >= note->mapTo(&dialog, QPoint(0, note->height())).y());
     QVERIFY(dialog.height() > without);
+}
+
+void TestFMConfig::dialogOpenedWithAutoShrinksWhenUnticked_data()
+{
+    rateNoteFitsWhenTicked_data();
+}
+
+// Opened as the channel opens it, with kHz Auto on: unticked, the dialog is
+// as high as one opened without it, no gap left where the note was; ticked
+// again, the note has every line back.
+void TestFMConfig::dialogOpenedWithAutoShrinksWhenUnticked()
+{
+    QFETCH(QString, lang);
+    QSettings ini(dir->filePath(QStringLiteral("q.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Board/lang"), lang);
+    std::unique_ptr<QTranslator> language(
+        Startup::installLanguage(ini, *qobject_cast<QApplication*>(QCoreApplication::instance())));
+    FMConfig plain(3, store);
+    plain.adjustSize();
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    const int without = plain.height();
+    plain.close();
+
+    ChannelConfig automatic = channel(3);
+    automatic.autoRate = true;
+    store->setChannelConfig(3, automatic);
+    FMConfig dialog(3, store);
+    dialog.adjustSize();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* note = child<QLabel>(dialog, "rateNote");
+    QVERIFY(note->isVisible());
+    const int with = dialog.height();
+    QVERIFY(with > without);
+    QTest::mouseClick(child<QCheckBox>(dialog, "rAuto"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!note->isVisible());
+    QCOMPARE(dialog.height(), without);
+    QTest::mouseClick(child<QCheckBox>(dialog, "rAuto"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(note->height() >= note->heightForWidth(note->width()));
+    QCOMPARE(dialog.height(), with);
 }
 
 void TestFMConfig::cancelWritesNothing()

@@ -78,6 +78,8 @@ private slots:
     void offAirDrawsNoChannel();
     void bandHatching_data();
     void bandHatching();
+    void labelsStandApart_data();
+    void labelsStandApart();
     void notificationsThatRepaint_data();
     void notificationsThatRepaint();
 
@@ -221,6 +223,59 @@ void TestSpectrum::bandHatching_data()
     QTest::newRow("Japan hatches above 95") << 1 << 76.0 << 95.0 << "FM-Band\n76.0 - 95.0 MHz";
     QTest::newRow("Brazil hatches nothing") << 2 << 76.0 << 108.0 << "FM-Band\n76.0 - 108.0 MHz";
     QTest::newRow("an unknown band is Europe") << 5 << 87.5 << 108.0 << "FM-Band\n87.5 - 108.0 MHz";
+}
+
+void TestSpectrum::labelsStandApart_data()
+{
+    QTest::addColumn<int>("band");
+    QTest::addColumn<int>("attenuation");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList europe{"76", "108", "87.5", "MHz"};
+    const QStringList japan{"76", "108", "95", "MHz"};
+    const QStringList brazil{"76", "108", "MHz"};
+    QTest::newRow("Europe") << 0 << 0 << europe;
+    QTest::newRow("Europe -5 dB") << 0 << -5 << europe + QStringList{"-5 dB"};
+    QTest::newRow("Japan") << 1 << 0 << japan;
+    QTest::newRow("Japan -5 dB") << 1 << -5 << japan + QStringList{"-5 dB"};
+    QTest::newRow("Japan -20 dB") << 1 << -20 << japan + QStringList{"-20 dB"};
+    QTest::newRow("Brazil -20 dB") << 2 << -20 << brazil + QStringList{"-20 dB"};
+}
+
+// Every text of the strip inside the frame with the room its font needs,
+// none painted over another. The texts are the same in every language.
+void TestSpectrum::labelsStandApart()
+{
+    QFETCH(int, band);
+    QFETCH(int, attenuation);
+    QFETCH(QStringList, texts);
+    spectrum->setBand(band, attenuation);
+    const QList<Spectrum::Label> labels = spectrum->labels();
+    QStringList shown;
+    for (const Spectrum::Label& label : labels)
+        shown.append(label.text);
+    std::sort(shown.begin(), shown.end());
+    std::sort(texts.begin(), texts.end());
+    QCOMPARE(shown, texts);
+    const QRect inside(1, 1, spectrum->width() - 3, kHeight - 3);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const Spectrum::Label& label = labels.at(i);
+        const QFontMetrics metrics(label.font);
+        QVERIFY2(inside.contains(label.box), qPrintable(label.text));
+        QVERIFY2(label.box.width() >= metrics.horizontalAdvance(label.text) &&
+                     label.box.height() >= metrics.height(),
+                 qPrintable(label.text));
+        for (qsizetype j = i + 1; j < labels.size(); ++j)
+            QVERIFY2(!label.box.intersects(labels.at(j).box),
+                     qPrintable(label.text + QStringLiteral(" over ") + labels.at(j).text));
+    }
+    // The attenuation stays in the corner that a click opens the band
+    // dialog from.
+    const QRect corner(QPoint(int(0.85 * spectrum->width()), kHeight / 2),
+                       QPoint(spectrum->width() - 1, kLast));
+    for (const Spectrum::Label& label : labels) {
+        if (label.text.endsWith(QLatin1String("dB")))
+            QVERIFY(corner.contains(label.box.center()));
+    }
 }
 
 void TestSpectrum::bandHatching()

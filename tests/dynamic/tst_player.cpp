@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+
+Q_DECLARE_METATYPE(std::function<void(Dynamic&)>)
 
 class TestPlayer : public QObject
 {
@@ -37,6 +40,8 @@ private slots:
     void playPositionAfterEachLoadStartsPlaying();
     void ticksWithoutTimePassingRunNothingTwice();
     void commandEditIsStoredRowByRow();
+    void editsWhilePlayingRunEachEventOnce_data();
+    void editsWhilePlayingRunEachEventOnce();
 
 private:
     QString project() const { return dir->filePath(QStringLiteral("p.fm")); }
@@ -432,6 +437,78 @@ void TestPlayer::commandEditIsStoredRowByRow()
     QCOMPARE(store->rawValue(QStringLiteral("events.1/1")).toString(),
              QStringLiteral("900 rds.1.ps ONE"));
     QCOMPARE(timeline->rollLength(), 1000);
+}
+
+void TestPlayer::editsWhilePlayingRunEachEventOnce_data()
+{
+    QTest::addColumn<std::function<void(Dynamic&)>>("edit");
+    QTest::addColumn<QStringList>("expected");
+    const QString later = QStringLiteral("rds.1/pty 5");
+    QTest::newRow("the played row deleted") << std::function<void(Dynamic&)>([](Dynamic& t) {
+        t.model()->select(0);
+        t.onDelete();
+    }) << QStringList{later};
+    QTest::newRow("a row inserted behind the cursor")
+        << std::function<void(Dynamic&)>([](Dynamic& t) {
+               t.model()->insertEvent(Event(500, QStringLiteral("channel.1.gain -3")));
+           })
+        << QStringList{later};
+    QTest::newRow("a row inserted ahead of the cursor")
+        << std::function<void(Dynamic&)>([](Dynamic& t) {
+               t.model()->insertEvent(Event(1600, QStringLiteral("channel.1.gain -3")));
+           })
+        << QStringList{QStringLiteral("channel.1/gain -3"), later};
+    QTest::newRow("the next row retimed behind the cursor")
+        << std::function<void(Dynamic&)>([](Dynamic& t) {
+               DynModel* model = t.model();
+               QVERIFY(model->setData(model->index(1, 0), 1100));
+           })
+        << QStringList();
+    QTest::newRow("the played row retimed ahead of the cursor")
+        << std::function<void(Dynamic&)>([](Dynamic& t) {
+               DynModel* model = t.model();
+               QVERIFY(model->setData(model->index(0, 0), 1800));
+           })
+        << QStringList{QStringLiteral("rds.1/ps ONE"), later};
+    QTest::newRow("the next row moved before the played one")
+        << std::function<void(Dynamic&)>([](Dynamic& t) {
+               DynModel* model = t.model();
+               QVERIFY(model->setData(model->index(1, 0), 500));
+           })
+        << QStringList();
+    QTest::newRow("the played row moved past the next one")
+        << std::function<void(Dynamic&)>([](Dynamic& t) {
+               DynModel* model = t.model();
+               QVERIFY(model->setData(model->index(0, 0), 2500));
+           })
+        << QStringList{later, QStringLiteral("rds.1/ps ONE")};
+    QTest::newRow("every row deleted")
+        << std::function<void(Dynamic&)>([](Dynamic& t) { t.model()->removeAll(); })
+        << QStringList();
+}
+
+// The roll edited while it plays, 300 ms after its first row ran: every row
+// ahead of the cursor runs once in its turn, none behind it runs again.
+void TestPlayer::editsWhilePlayingRunEachEventOnce()
+{
+    QFETCH(std::function<void(Dynamic&)>, edit);
+    QFETCH(QStringList, expected);
+    setRoll(
+        {Event(1000, QStringLiteral("rds.1.ps ONE")), Event(2000, QStringLiteral("rds.1.pty 5"))});
+    played();
+    timeline->onPlay();
+    advance(1300);
+    QCOMPARE(played(), QStringList{QStringLiteral("rds.1/ps ONE")});
+    // The operator's own value, which a second run of the row would undo.
+    QCOMPARE(store->set(QStringLiteral("rds.1.ps"), QStringLiteral("OWN")), 0);
+    played();
+    edit(*timeline);
+    QStringList after;
+    for (int tick = 0; tick < 60; ++tick) {
+        advance(Dynamic::kTickMs);
+        after += played();
+    }
+    QCOMPARE(after, expected);
 }
 
 QTEST_MAIN(TestPlayer)

@@ -6,6 +6,7 @@
 #include "dynamic/timeline/Dynamic.h"
 
 #include "KeyRecorder.h"
+#include "LogCapture.h"
 #include "gui/ModalQuestions.h"
 #include "settings/FMSettings.h"
 #include "settings/SetValue.h"
@@ -68,6 +69,8 @@ private slots:
     void squareClicksSelectTableRows();
     void tableClicksMarkSquares();
     void addOnAnEmptyTableOpensTheCommand();
+    void listEditsCloseTheirOwnEditor_data();
+    void listEditsCloseTheirOwnEditor();
     void clearAsksFirst_data();
     void clearAsksFirst();
     void keysStepAndRunOneEventOnce();
@@ -447,6 +450,54 @@ void TestTimeline::addOnAnEmptyTableOpensTheCommand()
     QCOMPARE(model->event(1).command, QStringLiteral("rds.1.ps X"));
     QCOMPARE(list()->currentIndex(), model->index(1, 1));
     QCOMPARE(sorted(model->selection()), QList<int>{1});
+}
+
+void TestTimeline::listEditsCloseTheirOwnEditor_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("a time that moves the row")
+        << 0 << "700" << QStringList{"500 rds.2.ps B", "700 rds.1.ps A", "900 rds.3.ps C"};
+    QTest::newRow("a time that keeps its place")
+        << 0 << "200" << QStringList{"200 rds.1.ps A", "500 rds.2.ps B", "900 rds.3.ps C"};
+    QTest::newRow("a command") << 1 << "rds.1.ps Z"
+                               << QStringList{"100 rds.1.ps Z", "500 rds.2.ps B", "900 rds.3.ps C"};
+}
+
+// A cell of the event list edited as the operator does: a double click,
+// the new text, Return. The row may move to its new time; the editor closes
+// without the view finding an editor it does not know.
+void TestTimeline::listEditsCloseTheirOwnEditor()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    load({Event(100, QStringLiteral("rds.1.ps A")), Event(500, QStringLiteral("rds.2.ps B")),
+          Event(900, QStringLiteral("rds.3.ps C"))});
+    LogCapture warnings(QStringLiteral("QAbstractItemView::"));
+    QTableView* view = list();
+    const QPoint cell = view->visualRect(timeline->model()->index(0, column)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+    auto* line = view->findChild<QLineEdit*>();
+    QVERIFY(line && line->isVisible());
+    line->selectAll();
+    QTest::keyClicks(line, typed);
+    QTest::keyClick(line, Qt::Key_Return);
+    QStringList shown;
+    QTRY_COMPARE_WITH_TIMEOUT(
+        (shown =
+             [this] {
+                 QStringList texts;
+                 for (const Event& event : timeline->model()->roll())
+                     texts.append(QStringLiteral("%1 %2").arg(event.time).arg(event.command));
+                 return texts;
+             }()),
+        rows, 30000);
+    QCoreApplication::processEvents();
+    QCOMPARE(warnings.texts(), QStringList());
+    QVERIFY(!view->findChild<QLineEdit*>() || !view->findChild<QLineEdit*>()->isVisible());
 }
 
 void TestTimeline::clearAsksFirst_data()

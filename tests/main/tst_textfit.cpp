@@ -7,12 +7,14 @@
 
 #include "board/BoardIP.h"
 #include "board/FMDiscover.h"
+#include "channels/Spectrum.h"
 #include "connect/FMCalib.h"
 #include "connect/FMConnect.h"
 #include "main/Startup.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -175,6 +177,8 @@ private slots:
     void listHeadings();
     void portChoice_data();
     void portChoice();
+    void bandAndDate_data();
+    void bandAndDate();
 
 private:
     void languages();
@@ -407,6 +411,49 @@ void TestTextFit::portChoice()
                        .arg(com->view()->viewport()->width())
                        .arg(widest));
     com->hidePopup();
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void TestTextFit::bandAndDate_data()
+{
+    languages();
+}
+
+// The band display of the window under Japan with an attenuation, and the
+// clock's date box of the RDS page showing today's word and a wide date.
+void TestTextFit::bandAndDate()
+{
+    WindowKit kit;
+    FMManager* window = openWindow(kit);
+    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
+    QStringList cut;
+    auto* spectrum = window->findChild<Spectrum*>(QStringLiteral("spectrum"));
+    QVERIFY(spectrum && spectrum->isVisible());
+    spectrum->setBand(1, -5);
+    const QList<Spectrum::Label> labels = spectrum->labels();
+    const QRect inside(1, 1, spectrum->width() - 3, spectrum->height() - 3);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const Spectrum::Label& label = labels.at(i);
+        const QFontMetrics metrics(label.font);
+        if (!inside.contains(label.box) ||
+            label.box.width() < metrics.horizontalAdvance(label.text))
+            cut.append(QStringLiteral("band label \"%1\" is cut").arg(label.text));
+        for (qsizetype j = i + 1; j < labels.size(); ++j) {
+            if (label.box.intersects(labels.at(j).box))
+                cut.append(QStringLiteral("band label \"%1\" lies over \"%2\"")
+                               .arg(label.text, labels.at(j).text));
+        }
+    }
+    QMetaObject::invokeMethod(window, "onRDS");
+    auto* date = window->findChild<QDateEdit*>(QStringLiteral("date"));
+    QVERIFY(date);
+    QTRY_VERIFY_WITH_TIMEOUT(date->isVisible(), WindowKit::kWaitMs);
+    date->setDate(date->minimumDate());
+    QCOMPARE(date->text(), date->specialValueText());
+    cut.append(cutEdits(date));
+    // A day and a month of two digits, or the widest month name.
+    date->setDate(QDate(2088, 12, 28));
+    cut.append(cutEdits(date));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 

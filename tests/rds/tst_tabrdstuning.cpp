@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTranslator>
 
 namespace {
 
@@ -165,6 +168,54 @@ private slots:
         QTest::newRow("a day")
             << quint32(42003)
             << QDate(2015, 3, 1).toString(QLocale().dateFormat(QLocale::ShortFormat));
+    }
+
+    void dateBoxShowsItsWholeText_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("today");
+        QTest::newRow("German") << "de"
+                                << "heute";
+        QTest::newRow("English") << "en"
+                                 << "today";
+    }
+
+    // Today's word and the widest date both fit the box beside "Datum:".
+    void dateBoxShowsItsWholeText()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, today);
+        QTranslator english;
+        if (lang == QLatin1String("en")) {
+            QVERIFY(english.load(QStringLiteral(":/lang/quorvin_en.qm")));
+            QCoreApplication::installTranslator(&english);
+        }
+        RDSSource s;
+        s.date = 1;
+        s.days = 0;
+        RdsFormKit kit(s);
+        auto* date = kit.find<QDateEdit>("date");
+        QVERIFY(date->isVisible());
+        auto* edit = date->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = 0;
+        const QMargins margins = edit->textMargins();
+        // A line edit keeps two pixels on either side of its text.
+        const int room =
+            edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+            margins.left() - margins.right() - 2 * 2;
+        QCOMPARE(date->text(), today);
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(today) <= room,
+                 qPrintable(QStringLiteral("%1 needs %2 of %3 pixels")
+                                .arg(today)
+                                .arg(edit->fontMetrics().horizontalAdvance(today))
+                                .arg(room)));
+        date->setDate(QDate(2088, 12, 28));
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(date->text()) <= room,
+                 qPrintable(date->text()));
+        QCoreApplication::removeTranslator(&english);
     }
 
     // "heute" is day 0 and must stay 0, not freeze into the day it was saved.

@@ -2,6 +2,7 @@
 // stores, the synchronisation of field keys and variant words, service keys,
 // the country window and the message table, driven through the widgets.
 #include "KeyRecorder.h"
+#include "LogCapture.h"
 #include "country/ECCSearch.h"
 #include "gui/ModalQuestions.h"
 #include "settings/FMSettings.h"
@@ -844,6 +845,53 @@ private slots:
         kit.settle();
         QVERIFY(duration->isEnabled() && diversion->isEnabled());
         QCOMPARE(kit.key(1, "0"), QStringLiteral("0 0 101 1101 0"));
+    }
+
+    void cellEditsCloseTheirOwnEditor_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("message event") << "messages" << int(TMCMsgModel::EventColumn) << "120"
+                                       << "0 0 120 1101 0 65537";
+        QTest::newRow("message location")
+            << "messages" << int(TMCMsgModel::LocationColumn) << "4321"
+            << "0 0 101 4321 0 65537";
+        QTest::newRow("label value") << "labels" << 1 << "7"
+                                     << "0 0 101 1101 0 65543";
+    }
+
+    // A cell of the message table or of the current message's labels,
+    // edited as the operator does: the page shows the changed message again,
+    // and the editor closes in its own view without a warning from any view.
+    void cellEditsCloseTheirOwnEditor()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+
+        TmcPageKit kit(1);
+        TMCMessage withLabel = message(101);
+        withLabel.labels = {TMCLblModel::makeLabel(1, 1)};
+        kit.store->setTMCMessage(1, 0, withLabel);
+        kit.settle();
+        kit.clickCell(kit.messages(), 0, TMCMsgModel::EventColumn);
+        LogCapture warnings(QStringLiteral("QAbstractItemView::"));
+        auto* view = kit.find<QAbstractItemView>(qPrintable(table));
+        const QRect cell = view->visualRect(view->model()->index(0, column));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        auto* box = view->viewport()->findChild<QSpinBox*>();
+        QVERIFY(box && box->isVisible());
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(kit.key(1, "0"), line, 30000);
+        kit.settle();
+        QCOMPARE(warnings.texts(), QStringList());
     }
 
     void doubleClicksCycleTheSendState()

@@ -288,13 +288,45 @@ bool DynModel::setTime(int row, const QVariant& value)
         return false;
     if (time == events.at(row).time)
         return true;
-    Event moved = events.at(row);
-    moved.time = time;
-    beginRemoveRows(QModelIndex(), row, row);
-    events.removeAt(row);
-    endRemoveRows();
-    insertEvent(moved);
+    // The row moves to the end of its new time among the others. Moved, not
+    // removed and inserted: the editor that changed the time, the view's
+    // selection and every other index on the row go with it.
+    const auto others = [this, row](int index) { return index < row ? index : index + 1; };
+    int place = 0;
+    while (place < events.size() - 1 && events.at(others(place)).time <= time)
+        ++place;
+    if (place == row) {
+        events[row].time = time;
+        emit dataChanged(index(row, 0), index(row, 0));
+        emit timeChanged(row);
+    } else {
+        beginMoveRows(QModelIndex(), row, row, QModelIndex(), place > row ? place + 1 : place);
+        events.move(row, place);
+        events[place].time = time;
+        endMoveRows();
+        moveInSelection(row, place);
+    }
+    emit saveRoll();
     return true;
+}
+
+// The shared selection follows a moved row as the view's own does.
+void DynModel::moveInSelection(int from, int to)
+{
+    if (selected.isEmpty())
+        return;
+    QSet<int> moved;
+    for (int row : std::as_const(selected)) {
+        if (row == from)
+            moved.insert(to);
+        else if (from < to && row > from && row <= to)
+            moved.insert(row - 1);
+        else if (to < from && row >= to && row < from)
+            moved.insert(row + 1);
+        else
+            moved.insert(row);
+    }
+    selected = moved;
 }
 
 bool DynModel::setCommand(int row, const QVariant& value)

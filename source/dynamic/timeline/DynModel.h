@@ -57,6 +57,8 @@ public:
 signals:
     void setExec(int row, Event& event);
     void saveRoll();
+    // A row's time changed where the row stays in its place.
+    void timeChanged(int row);
     void onSelClear();
     void onSelInsert(int row);
     void onSelRemove(int row);
@@ -65,6 +67,7 @@ private:
     bool inRange(int row) const { return row >= 0 && row < events.size(); }
     void removeRun(int first, int last);
     void dropFromSelection(int first, int last);
+    void moveInSelection(int from, int to);
     bool setTime(int row, const QVariant& value);
     bool setCommand(int row, const QVariant& value);
 

@@ -43,6 +43,17 @@ Dynamic::Dynamic(QWidget* parent)
     start = now();
     connect(events, &DynModel::saveRoll, this, &Dynamic::onSave);
     connect(events, &DynModel::setExec, this, &Dynamic::execChanged);
+    // Every edit of the roll moves the rows behind it; the player's next
+    // row moves with them.
+    connect(events, &DynModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { followInsertedRows(first, last); });
+    connect(events, &DynModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { followRemovedRows(first, last); });
+    connect(events, &DynModel::rowsMoved, this,
+            [this](const QModelIndex&, int from, int, const QModelIndex&, int before) {
+                followMovedRow(from, before > from ? before - 1 : before);
+            });
+    connect(events, &DynModel::timeChanged, this, &Dynamic::followRetimedRow);
     menu->setObjectName(QStringLiteral("timelineMenu"));
     connect(menu->addAction(QIcon(QStringLiteral(":/icons/delete.png")), tr("Events löschen")),
             &QAction::triggered, this, &Dynamic::onDelete);
@@ -158,9 +169,57 @@ void Dynamic::timeout()
         QWidget::update(QRect(0, 0, width(), 3 * h));
 }
 
+// Rows inserted before the next row to play, or at it with a time the
+// cursor has passed, lie behind the player: they are not played now, and
+// the row that was next stays next. A row ahead of the cursor is played in
+// its turn.
+void Dynamic::followInsertedRows(int first, int last)
+{
+    if (next < 0)
+        return;
+    if (first < next || (first == next && events->event(first).time < position))
+        next += last - first + 1;
+}
+
+// The row that was next stays next; if it went, the row after the gap is.
+void Dynamic::followRemovedRows(int first, int last)
+{
+    if (next < 0)
+        return;
+    if (next > last)
+        next -= last - first + 1;
+    else if (next > first)
+        next = first;
+}
+
+// A row moved to a new time leaves its old place and arrives at its new
+// one as an inserted row does.
+void Dynamic::followMovedRow(int from, int to)
+{
+    followRemovedRows(from, from);
+    followInsertedRows(to, to);
+}
+
+// A row retimed in its place: the next row to play is the first one the
+// cursor has not passed.
+void Dynamic::followRetimedRow(int row)
+{
+    if (next < 0)
+        return;
+    const bool ahead = events->event(row).time >= position;
+    if (row == next - 1 && ahead)
+        --next;
+    else if (row == next && !ahead)
+        ++next;
+}
+
 void Dynamic::startPlaying()
 {
     next = events->firstAtOrAfter(position);
+    // Past the last row the player waits at the roll's end for rows that
+    // an edit puts ahead of the cursor.
+    if (next < 0)
+        next = events->rowCount();
     start = now() - position;
     timer->start(kTickMs);
 }

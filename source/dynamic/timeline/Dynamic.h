@@ -134,6 +134,10 @@ private:
     qint64 now() const { return clock(); }
     void startPlaying();
     void endRecording();
+    void followInsertedRows(int first, int last);
+    void followRemovedRows(int first, int last);
+    void followMovedRow(int from, int to);
+    void followRetimedRow(int row);
     void announceTime(quint32 time);
     int axisWidth() const;
     int areaLeft() const;

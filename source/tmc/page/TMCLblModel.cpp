@@ -129,6 +129,10 @@ bool TMCLblModel::setData(const QModelIndex& index, const QVariant& value, int r
 
 void TMCLblModel::setLabels(const QList<quint32>& labels, quint16 event)
 {
+    // The message shown again after an edit of one of its labels: a reset
+    // would take the editor from its view while the edit is being finished.
+    if (labels == list && event == eventCode)
+        return;
     beginResetModel();
     list = labels;
     eventCode = event;
