@@ -71,9 +71,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QString picture = QFileInfo(args.at(1)).absoluteFilePath();
-    const QString project = QFileInfo(args.size() > 2 ? args.at(2)
-                                                      : QStringLiteral(SOURCE_ROOT "/examples/11-2.fm"))
-                                .absoluteFilePath();
+    const QString project =
+        QFileInfo(args.size() > 2 ? args.at(2) : QStringLiteral(SOURCE_ROOT "/examples/11-2.fm"))
+            .absoluteFilePath();
     const int seconds = args.size() > 3 ? args.at(3).toInt() : kDefaultSeconds;
     QDir::setCurrent(QStringLiteral(SOURCE_ROOT));
 
@@ -92,7 +92,8 @@ int main(int argc, char* argv[])
     for (int b = 0; b < kBoards; ++b) {
         auto board = std::make_unique<BoardEmulator>();
         board->setLogPcm(false);
-        const QHostAddress address(quint32(QHostAddress(QHostAddress::LocalHost).toIPv4Address() + b));
+        const QHostAddress address(
+            quint32(QHostAddress(QHostAddress::LocalHost).toIPv4Address() + b));
         if (!board->start(address, 0)) {
             std::fprintf(stderr, "cannot bind %s\n", qPrintable(address.toString()));
             return 1;

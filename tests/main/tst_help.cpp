@@ -10,8 +10,8 @@
 
 #include <QDialog>
 #include <QHostInfo>
-#include <QPlainTextEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -382,8 +382,8 @@ void TestHelp::releaseNotesNameTheMenus()
     QFETCH(QString, lang);
     WindowKit kit;
     kit.ini->setValue(QStringLiteral("Board/lang"), lang);
-    QTranslator* translator =
-        Startup::installLanguage(*kit.ini, *qobject_cast<QApplication*>(QCoreApplication::instance()));
+    QTranslator* translator = Startup::installLanguage(
+        *kit.ini, *qobject_cast<QApplication*>(QCoreApplication::instance()));
     const auto removeTranslator = qScopeGuard([translator] {
         QCoreApplication::removeTranslator(translator);
         delete translator;
