@@ -5,13 +5,18 @@
 #include "WindowKit.h"
 
 #include "main/ReleaseNotes.h"
+#include "main/Startup.h"
 #include "remote/ProductInfo.h"
 
 #include <QDialog>
 #include <QHostInfo>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTranslator>
 
 class TestHelp : public QObject
 {
@@ -32,6 +37,8 @@ private slots:
     void releaseNotesLanguage();
     void shippedReleaseNotes_data();
     void shippedReleaseNotes();
+    void releaseNotesNameTheMenus_data();
+    void releaseNotesNameTheMenus();
     void aboutBox();
     void manual_data();
     void manual();
@@ -361,6 +368,47 @@ void TestHelp::shippedReleaseNotes()
         QSettings::IniFormat);
     QCOMPARE(shipped.status(), QSettings::NoError);
     QVERIFY(ReleaseNotes::releases(shipped.childGroups()).contains(QStringLiteral("466")));
+}
+
+void TestHelp::releaseNotesNameTheMenus_data()
+{
+    shippedReleaseNotes_data();
+}
+
+// Every entry of the menu bar's menus is named in the shipped notes as the
+// window of that language says it, without its "...".
+void TestHelp::releaseNotesNameTheMenus()
+{
+    QFETCH(QString, lang);
+    WindowKit kit;
+    kit.ini->setValue(QStringLiteral("Board/lang"), lang);
+    QTranslator* translator = Startup::installLanguage(
+        *kit.ini, *qobject_cast<QApplication*>(QCoreApplication::instance()));
+    const auto removeTranslator = qScopeGuard([translator] {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    });
+    FMManager* window = kit.open();
+    QSettings shipped(
+        QStringLiteral(TEST_SOURCE_ROOT "/resources/release/Quorvin_%1.txt").arg(lang),
+        QSettings::IniFormat);
+    const QString notes = shipped.value(QStringLiteral("466/text")).toString();
+
+    QStringList missing;
+    int named = 0;
+    for (QAction* menu : window->menuBar()->actions()) {
+        for (QAction* entry : menu->menu()->actions()) {
+            if (entry->isSeparator())
+                continue;
+            QString text = entry->text().remove(QLatin1Char('&'));
+            text.remove(QRegularExpression(QStringLiteral("\\.\\.\\.$")));
+            if (!notes.contains(text))
+                missing.append(text);
+            ++named;
+        }
+    }
+    QVERIFY(named >= 15);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(" | "))));
 }
 
 void TestHelp::aboutBox()
