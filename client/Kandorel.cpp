@@ -1,8 +1,8 @@
 #include "client/Kandorel.h"
 
 #include "AboutForm.h"
+#include "client/ClientConnect.h"
 #include "client/ClientQuestions.h"
-#include "client/FMConnect.h"
 #include "client/HostLookup.h"
 #include "ui_KandorelUI.h"
 
@@ -81,7 +81,7 @@ void Kandorel::followMode()
 
 void Kandorel::onConnect()
 {
-    FMConnect dialog(host, port, this);
+    ClientConnect dialog(host, port, this);
     if (ClientQuestions::exec(&dialog) != QDialog::Accepted)
         return;
     host = dialog.host().isEmpty() ? QString::fromLatin1(kDefaultHost) : dialog.host();

@@ -4,6 +4,7 @@
 #include "board/BoardCommand.h"
 #include "board/FMBoard.h"
 #include "settings/FMSettings.h"
+#include "settings/RunTimeKeys.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
 
@@ -40,7 +41,7 @@ RdsDataInput::Maker& dataInputMaker()
 
 FMProgram::FMProgram(int number, QSharedPointer<FMSettings> settings, FMBoard* owner)
     : programme(number), slotIndex((number - 1) % kSlots),
-      playPositionKey(QStringLiteral("chinfo.%1/playpos").arg(number)), board(owner),
+      playPositionKey(RunTimeKeys::playPosition(number)), board(owner),
       decoder(std::make_unique<PCMDecoder>(number)), encoder(std::make_unique<RdsEncoder>())
 {
     channel.channel = number;

@@ -5,6 +5,7 @@
 #include "board/FMBoard.h"
 #include "board/TestTone.h"
 #include "settings/FMSettings.h"
+#include "settings/RunTimeKeys.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -117,13 +118,13 @@ void FMProgram::logGroup(const quint8* group, double secondsAhead)
     if (!store)
         return;
     if (encoder->takeLogHeader()) {
-        store->publish(QStringLiteral("chinfo.%1.rdslog.%2").arg(programme).arg(channel.idrds),
+        store->publish(RunTimeKeys::rdsLog(programme, channel.idrds),
                        QStringLiteral("# Kanal %1 - ").arg(programme) + encoder->currentText());
     }
     const QString text = encoder->currentText();
     if (text != publishedRdsText) {
         publishedRdsText = text;
-        store->publish(QStringLiteral("channel.%1.rds").arg(programme), text);
+        store->publish(RunTimeKeys::sentText(programme), text);
     }
     const QTime onAir = QDateTime::currentDateTimeUtc().time().addMSecs(int(secondsAhead * 1000.0));
     store->addRDSLog(programme, channel.idrds, onAir, group);

@@ -5,6 +5,7 @@
 #include "gui/ModalQuestions.h"
 #include "gui/WheelGuard.h"
 #include "settings/FMSettings.h"
+#include "settings/RunTimeKeys.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
 
@@ -112,7 +113,7 @@ void FMAudio::attach(QSharedPointer<FMSettings> settings)
         return;
     store->subscribe(QStringLiteral("audio"), this);
     store->subscribe(QStringLiteral("playlist"), this);
-    store->subscribe(QStringLiteral("songinfo"), this);
+    store->subscribe(RunTimeKeys::kSongInfo, this);
     store->takeLatestStateValues(this);
     fillPlaylists(0);
     fillSources();
@@ -130,7 +131,7 @@ void FMAudio::notify(SetValue* event)
             return;
         scheduleRefill(key.endsWith(QLatin1String("name")) ? RefillSources | RefillPlaylists
                                                            : RefillPlaylists);
-    } else if (key.startsWith(QLatin1String("songinfo"))) {
+    } else if (key.startsWith(RunTimeKeys::kSongInfo)) {
         scheduleRefill(RefillSongs);
     }
 }

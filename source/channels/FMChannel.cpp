@@ -6,6 +6,7 @@
 #include "gui/ModalQuestions.h"
 #include "gui/WheelGuard.h"
 #include "settings/FMSettings.h"
+#include "settings/RunTimeKeys.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
 
@@ -115,7 +116,7 @@ void FMChannel::refresh(QSharedPointer<FMSettings> settings)
     if (!store)
         return;
     store->subscribe(QStringLiteral("board.band"), this);
-    store->subscribe(QStringLiteral("chstatus.%1").arg(number), this);
+    store->subscribe(RunTimeKeys::channelStatus(number), this);
     // Status and play position change all the time; the strip shows the newest.
     store->takeLatestStateValues(this);
     setBand(store->band());
@@ -123,13 +124,13 @@ void FMChannel::refresh(QSharedPointer<FMSettings> settings)
     ui->info->setStore(store);
     subscribeAudio(true);
     subscribeRDS(true);
-    for (const char* group : {"channel.%1", "rdsin.%1"})
-        store->subscribe(QString::fromLatin1(group).arg(number), this);
+    store->subscribe(QStringLiteral("channel.%1").arg(number), this);
+    store->subscribe(RunTimeKeys::remoteRds(number), this);
     // Of the channel's run-time values the strip shows these; the RDS log
     // records published beside them, hundreds a second, are not its business.
-    for (const char* info :
-         {"chinfo.%1/dist", "chinfo.%1/playpos", "chinfo.%1/playing", "chinfo.%1/playrate"})
-        store->subscribe(QString::fromLatin1(info).arg(number), this);
+    for (const QString& info : {RunTimeKeys::distance(number), RunTimeKeys::playPosition(number),
+                                RunTimeKeys::playing(number), RunTimeKeys::playRate(number)})
+        store->subscribe(info, this);
     setUsed(record.used);
     setAudioName();
     setRDSName();
@@ -175,7 +176,7 @@ void FMChannel::notify(SetValue* event)
 {
     const QString& key = event->key;
     const QVariant& value = event->value;
-    if (key.startsWith(QLatin1String("chstatus"))) {
+    if (key.startsWith(RunTimeKeys::kChannelStatus)) {
         if (store)
             ui->info->setStatus(store->channelInfo(number));
     } else if (key.startsWith(QLatin1String("board"))) {
@@ -186,7 +187,7 @@ void FMChannel::notify(SetValue* event)
             setUsed(false);
         else
             updateColor();
-    } else if (key.startsWith(QLatin1String("rdsin"))) {
+    } else if (key.startsWith(RunTimeKeys::kRemoteRds)) {
         notifyRemote(value.toString());
     } else if (key.endsWith(QLatin1String("/name"))) {
         if (key.startsWith(QLatin1String("audio")))
@@ -197,7 +198,7 @@ void FMChannel::notify(SetValue* event)
         setRDSName();
     } else if (key.startsWith(QLatin1String("audio"))) {
         setAudioName();
-    } else if (key.startsWith(QLatin1String("chinfo"))) {
+    } else if (key.startsWith(RunTimeKeys::kChannelInfo)) {
         notifyInfo(key, value);
     } else if (key.startsWith(QLatin1String("channel"))) {
         notifyChannel(key, value);
@@ -221,19 +222,19 @@ void FMChannel::notifyRemote(const QString& sender)
 
 void FMChannel::notifyInfo(const QString& key, const QVariant& value)
 {
-    if (key.endsWith(QLatin1String("/dist"))) {
+    if (key.endsWith(RunTimeKeys::kDistance)) {
         bool ok = false;
         const double mhz = value.toDouble(&ok);
         if (ok && mhz != distance) {
             distance = mhz;
             updateColor();
         }
-    } else if (key.endsWith(QLatin1String("/playpos"))) {
+    } else if (key.endsWith(RunTimeKeys::kPlayPosition)) {
         paintPlayPosition(value.toInt());
-    } else if (key.endsWith(QLatin1String("/playing"))) {
+    } else if (key.endsWith(RunTimeKeys::kPlaying)) {
         song = value.toString();
         setAudioName();
-    } else if (key.endsWith(QLatin1String("/playrate"))) {
+    } else if (key.endsWith(RunTimeKeys::kPlayRate)) {
         followPlayRate(value.toUInt());
     }
 }
@@ -264,7 +265,7 @@ void FMChannel::notifyChannel(const QString& key, const QVariant& value)
         return;
     }
     // The RDS text the encoder sends: the strip shows the source itself.
-    if (key.endsWith(QLatin1String("/rds")))
+    if (key.endsWith(RunTimeKeys::kSentText))
         return;
     if (!store)
         return;

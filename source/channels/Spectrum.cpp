@@ -1,5 +1,6 @@
 #include "channels/Spectrum.h"
 
+#include "settings/RunTimeKeys.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
 #include "settings/Settings.h"
@@ -115,13 +116,13 @@ void Spectrum::notify(SetValue* event)
     const QList<int> instances = Settings::parseKey(event->key, head, tail);
     if (instances.isEmpty())
         return;
-    if (head.startsWith(QLatin1String("chinfo")) && !tail.endsWith(QLatin1String("/dist")))
+    if (head.startsWith(RunTimeKeys::kChannelInfo) && !tail.endsWith(RunTimeKeys::kDistance))
         return;
     for (int n : instances) {
         if (n < 1 || n > kChannels)
             break;
         ChannelConfig& channel = channels[n - 1];
-        if (tail == QLatin1String("/dist")) {
+        if (tail == RunTimeKeys::kDistance) {
             dist[n - 1] = event->value.toDouble();
         } else if (tail == QLatin1String("/freq")) {
             channel.freq = event->value.toDouble();

@@ -1,6 +1,7 @@
 #include "main/EventLog.h"
 
 #include "settings/FMSettings.h"
+#include "settings/RunTimeKeys.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
 #include "ui_EventLogUI.h"
@@ -43,8 +44,8 @@ void EventLog::notify(SetValue* event)
     if (isRunTimeKey(event->key))
         return;
     if (event->key.startsWith(QLatin1String("board"), Qt::CaseInsensitive) ||
-        event->key.startsWith(QLatin1String("rdsin"), Qt::CaseInsensitive)) {
-        qDebug("log: skip %s %s", qPrintable(shownKey(event->key)),
+        event->key.startsWith(RunTimeKeys::kRemoteRds, Qt::CaseInsensitive)) {
+        qDebug("log: skip %s %s", qPrintable(Settings::shownKey(event->key.toLower())),
                qPrintable(debugText(event->value)));
         return;
     }
@@ -57,14 +58,9 @@ void EventLog::notify(SetValue* event)
     keep({QDateTime::currentMSecsSinceEpoch(), QString(), event->key, event->value});
 }
 
-QString EventLog::shownKey(const QString& key)
-{
-    return key.toLower().replace(QLatin1Char('/'), QLatin1Char('.'));
-}
-
 QString EventLog::lineOf(const QString& key, const QVariant& value)
 {
-    return shownKey(key) + QLatin1Char(' ') + value.toString();
+    return Settings::shownKey(key.toLower()) + QLatin1Char(' ') + value.toString();
 }
 
 // What the boards publish while they play: every "chinfo" key (song and
@@ -74,9 +70,9 @@ QString EventLog::lineOf(const QString& key, const QVariant& value)
 // The key in any letter case, with '.' or '/'.
 bool EventLog::isRunTimeKey(QStringView key)
 {
-    return key.startsWith(u"chinfo", Qt::CaseInsensitive) ||
-           key.startsWith(u"chstatus", Qt::CaseInsensitive) ||
-           key.compare(u"songinfo", Qt::CaseInsensitive) == 0;
+    return key.startsWith(RunTimeKeys::kChannelInfo, Qt::CaseInsensitive) ||
+           key.startsWith(RunTimeKeys::kChannelStatus, Qt::CaseInsensitive) ||
+           key.compare(RunTimeKeys::kSongInfo, Qt::CaseInsensitive) == 0;
 }
 
 QString EventLog::debugText(const QVariant& value)

@@ -52,7 +52,6 @@ private:
     static QString stamped(const QDateTime& time, const QString& text);
     // "channel.1.gain -5" for "channel.1/gain" = -5.
     static QString lineOf(const QString& key, const QVariant& value);
-    static QString shownKey(const QString& key);
     void keep(Line&& line);
     void showWaitingLines();
 

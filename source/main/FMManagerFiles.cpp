@@ -20,6 +20,7 @@
 #include "rds/TabRDS.h"
 #include "remote/FMServer.h"
 #include "settings/FMSettings.h"
+#include "settings/RunTimeKeys.h"
 #include "tmc/page/TabTMC.h"
 
 #include <QCloseEvent>
@@ -189,7 +190,7 @@ void FMManager::handOver(const QString& path)
     spectrum->setChannelCount(modCount * kChannelsPerBoard);
     store->subscribe(QStringLiteral("channel"), spectrum);
     // Of the run-time values the spectrum shows only the distances.
-    store->subscribe(QStringLiteral("chinfo.*/dist"), spectrum);
+    store->subscribe(RunTimeKeys::ofEveryChannel(RunTimeKeys::kDistance), spectrum);
     store->takeLatestStateValues(spectrum);
     for (int n = 1; n <= kChannels; ++n)
         spectrum->setChannel(store->channel(n));

@@ -2,6 +2,7 @@
 
 #include "rds/RDSDecoder.h"
 #include "settings/FMSettings.h"
+#include "settings/RunTimeKeys.h"
 #include "settings/SetValue.h"
 #include "ui_TabRDS0.h"
 #include "ui_TabRDS2.h"
@@ -42,13 +43,14 @@ void TabRDS::setProgram(QSharedPointer<FMSettings> settings)
     resetTitles();
     if (!store)
         return;
-    for (const char* group : {"tmc", "rds", "rdsin", "channel"})
-        store->subscribe(QString::fromLatin1(group), this);
+    for (QLatin1String group : {QLatin1String("tmc"), QLatin1String("rds"), RunTimeKeys::kRemoteRds,
+                                QLatin1String("channel")})
+        store->subscribe(group, this);
     // Of the boards' run-time values the page shows the RDS log records of
     // every channel, not the play positions and states published beside
     // them thousands of times a second; the records come in batches, every
     // one, in order.
-    store->subscribe(QStringLiteral("chinfo.*/rdslog"), this);
+    store->subscribe(RunTimeKeys::ofEveryChannel(RunTimeKeys::kRdsLog), this);
     store->takeLatestStateValues(this);
     fillSources(0);
     fillChannelCombo(kChannelCount);
@@ -71,8 +73,8 @@ void TabRDS::notify(SetValue* event)
     const QString key = event->key.toLower();
     const int number = groupNumber(key);
     const QVariant& value = event->value;
-    if (key.startsWith(QLatin1String("chinfo"))) {
-        if (number != 0 && key.contains(QLatin1String("/rdslog")))
+    if (key.startsWith(RunTimeKeys::kChannelInfo)) {
+        if (number != 0 && key.contains(RunTimeKeys::kRdsLog))
             appendRdsLog(number, value);
         return;
     }
@@ -87,7 +89,7 @@ void TabRDS::notify(SetValue* event)
             updateAFs(false);
         return;
     }
-    if (key.startsWith(QLatin1String("rdsin"))) {
+    if (key.startsWith(RunTimeKeys::kRemoteRds)) {
         if (value.toString().isEmpty())
             remoteChannels.remove(number);
         else

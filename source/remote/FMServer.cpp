@@ -2,9 +2,11 @@
 // greeting, line framing, the project hand-over and the pushed key lines.
 #include "remote/FMServer.h"
 
+#include "remote/PeerAddress.h"
 #include "remote/ProductInfo.h"
 
 #include "settings/FMSettings.h"
+#include "settings/RunTimeKeys.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
 #include "settings/SettingsDirectory.h"
@@ -16,15 +18,16 @@
 
 namespace {
 
-const QStringList kDefaultRegistrations{QStringLiteral("chinfo.*.playing"),
-                                        QStringLiteral("modul"),
-                                        QStringLiteral("playlist"),
-                                        QStringLiteral("play"),
-                                        QStringLiteral("board"),
-                                        QStringLiteral("channel"),
-                                        QStringLiteral("audio"),
-                                        QStringLiteral("rds"),
-                                        QStringLiteral("tmc")};
+const QStringList kDefaultRegistrations{
+    Settings::shownKey(RunTimeKeys::ofEveryChannel(RunTimeKeys::kPlaying)),
+    QStringLiteral("modul"),
+    QStringLiteral("playlist"),
+    QStringLiteral("play"),
+    QStringLiteral("board"),
+    QStringLiteral("channel"),
+    QStringLiteral("audio"),
+    QStringLiteral("rds"),
+    QStringLiteral("tmc")};
 
 const QString kUnknownAirKey = QStringLiteral("modul.unknown");
 const QString kTooLongReply = QStringLiteral("error: line too long");
@@ -38,11 +41,6 @@ constexpr int kLinesPerPass = 64;
 // that floods lines is stopped by TCP, not by the server's memory.
 constexpr qint64 kReadBufferBytes = 64 * 1024;
 
-QString shownKey(QString key)
-{
-    return key.replace(QLatin1Char('/'), QLatin1Char('.'));
-}
-
 // List values come back from the ini file as string lists; show them in the
 // file's own form instead of as nothing.
 QString valueText(const QVariant& value)
@@ -50,15 +48,6 @@ QString valueText(const QVariant& value)
     if (value.metaType().id() == QMetaType::QStringList)
         return value.toStringList().join(QStringLiteral(", "));
     return value.toString();
-}
-
-// The server listens on both protocols; an IPv4 peer is shown as such, not
-// in its mapped IPv6 form.
-QString addressText(const QHostAddress& address)
-{
-    bool isIPv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
 }
 
 } // namespace
@@ -209,7 +198,7 @@ void FMServer::onConnection()
     client = next;
     forgetInput();
     next->setReadBufferSize(kReadBufferBytes);
-    const QString address = addressText(next->peerAddress());
+    const QString address = PeerAddress::text(next->peerAddress());
     emit onRemote(activePort(), address, 0);
     qDebug("net: connection [%s]", qPrintable(address));
     connect(next, &QTcpSocket::readyRead, this, &FMServer::readLine);
@@ -221,7 +210,7 @@ void FMServer::onConnection()
         return;
     sendInfo();
     for (const QString& key : settings->subscriptions(this))
-        sendLine(QStringLiteral("REG ok: ") + shownKey(key));
+        sendLine(QStringLiteral("REG ok: ") + Settings::shownKey(key));
 }
 
 // Lines that a client sent before it went run as they would have; their
@@ -300,7 +289,7 @@ void FMServer::dropIfNotReading()
 
 void FMServer::sendLine(const QString& key, const QVariant& value)
 {
-    const QString shown = shownKey(key.toLower());
+    const QString shown = Settings::shownKey(key.toLower());
     if (!value.isValid()) {
         sendLine(shown);
         return;
@@ -322,8 +311,10 @@ void FMServer::notify(SetValue* event)
     // hundreds of times a second while the boards stream.
     if (!client || client->state() != QAbstractSocket::ConnectedState)
         return;
-    key = shownKey(key);
-    if (key.startsWith(QLatin1String("chinfo")) && key.contains(QLatin1String(".rdslog"))) {
+    const bool isRdsLog =
+        key.startsWith(RunTimeKeys::kChannelInfo) && key.contains(RunTimeKeys::kRdsLog);
+    key = Settings::shownKey(key);
+    if (isRdsLog) {
         sendLine(key + rdsLogFormat.format(event->value.toByteArray()));
         return;
     }

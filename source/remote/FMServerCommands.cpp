@@ -18,11 +18,6 @@ const QString kNoProject = QStringLiteral(" error: no project loaded");
 const QString kNoHandler = QStringLiteral(" error: not available");
 const QString kDefaultFilter = QStringLiteral("*.fm");
 
-QString shownKey(QString key)
-{
-    return key.replace(QLatin1Char('/'), QLatin1Char('.'));
-}
-
 bool isFileCommand(const QString& command)
 {
     static const QStringList kFileCommands{
@@ -134,9 +129,10 @@ void FMServer::doSet(const QString& key, const QString& value)
         return;
     const int code = settings->set(key, value, true, nullptr);
     if (code == FMSettings::NoError)
-        rememberUnstored(shownKey(key));
+        rememberUnstored(Settings::shownKey(key));
     if (code == FMSettings::NoError || code == FMSettings::Unchanged)
-        sendLine(QStringLiteral("SET ok: ") + shownKey(key) + QStringLiteral(" = ") + value);
+        sendLine(QStringLiteral("SET ok: ") + Settings::shownKey(key) + QStringLiteral(" = ") +
+                 value);
     else
         sendLine(QStringLiteral("SET error: ") + settings->errorText(code));
 }
@@ -259,8 +255,8 @@ void FMServer::doReg(const QString& key)
         sendLine(QStringLiteral("REG error: key is already registered"));
         return;
     }
-    registered.append(shownKey(key));
-    sendLine(QStringLiteral("REG ok: ") + shownKey(key));
+    registered.append(Settings::shownKey(key));
+    sendLine(QStringLiteral("REG ok: ") + Settings::shownKey(key));
 }
 
 void FMServer::doUnregister(const QString& key)
@@ -275,8 +271,8 @@ void FMServer::doUnregister(const QString& key)
         sendLine(QStringLiteral("UNR error: key is not registered"));
         return;
     }
-    sendLine(QStringLiteral("UNR ok: ") + shownKey(key));
-    registered.removeAll(shownKey(key));
+    sendLine(QStringLiteral("UNR ok: ") + Settings::shownKey(key));
+    registered.removeAll(Settings::shownKey(key));
 }
 
 void FMServer::doAdd(const QString& key, const QString& value)
@@ -289,9 +285,9 @@ void FMServer::doAdd(const QString& key, const QString& value)
         return;
     const int code = settings->add(key, value);
     if (code == FMSettings::NoError)
-        sendLine(QStringLiteral("ADD ok: ") + shownKey(key));
+        sendLine(QStringLiteral("ADD ok: ") + Settings::shownKey(key));
     else
-        sendLine(QStringLiteral("ADD error: ") + shownKey(key) + QLatin1Char(' ') +
+        sendLine(QStringLiteral("ADD error: ") + Settings::shownKey(key) + QLatin1Char(' ') +
                  settings->errorText(code));
 }
 
@@ -305,9 +301,9 @@ void FMServer::doDel(const QString& key)
         return;
     const int code = settings->del(key);
     if (code == FMSettings::NoError)
-        sendLine(QStringLiteral("DEL ok: ") + shownKey(key));
+        sendLine(QStringLiteral("DEL ok: ") + Settings::shownKey(key));
     else
-        sendLine(QStringLiteral("DEL error: ") + shownKey(key) + QLatin1Char(' ') +
+        sendLine(QStringLiteral("DEL error: ") + Settings::shownKey(key) + QLatin1Char(' ') +
                  settings->errorText(code));
 }
 
@@ -321,9 +317,9 @@ void FMServer::doHelp(const QString& key)
         return;
     const QString text = settings->help(key);
     if (text.isEmpty())
-        sendLine(QStringLiteral("HELP: no info about ") + shownKey(key));
+        sendLine(QStringLiteral("HELP: no info about ") + Settings::shownKey(key));
     else
-        sendLine(shownKey(key) + QStringLiteral(": ") + text);
+        sendLine(Settings::shownKey(key) + QStringLiteral(": ") + text);
 }
 
 void FMServer::doNew(const QString& argument)

@@ -1,10 +1,12 @@
 #include "remote/RDSServer.h"
 
+#include "remote/PeerAddress.h"
 #include "remote/ProductInfo.h"
 
 #include "board/FMProgram.h"
 #include "board/RDSInput.h"
 #include "settings/FMSettings.h"
+#include "settings/RunTimeKeys.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -21,15 +23,6 @@ const QByteArray kGreeting = "--\r\n" + ProductInfo::infoLine() + "\n";
 // Only the last channel of each board logs listen and stop, so a board's 24
 // servers leave one line each.
 constexpr int kChannelsPerBoard = 24;
-
-// A client on the dual-stack listener shows as ::ffff:a.b.c.d; the operator
-// knows it as a.b.c.d.
-QString addressText(const QHostAddress& address)
-{
-    bool isIPv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
-}
 
 } // namespace
 
@@ -165,7 +158,7 @@ void RDSServer::acceptClient(QTcpSocket* socket)
     lines.clear();
     client = socket;
     socket->setReadBufferSize(kReadBufferBytes);
-    const QString address = addressText(socket->peerAddress());
+    const QString address = PeerAddress::text(socket->peerAddress());
     qDebug("sv%2d new connection [%s]", programmeNumber, qPrintable(address));
     connect(socket, &QTcpSocket::readyRead, this, &RDSServer::readLine);
     connect(socket, &QTcpSocket::bytesWritten, this, &RDSServer::onBytesWritten);
@@ -260,7 +253,7 @@ void RDSServer::endRemoteInput()
 void RDSServer::publishRemoteSource(const QString& address) const
 {
     if (store)
-        store->publish(QStringLiteral("rdsin.%1").arg(programmeNumber), address);
+        store->publish(RunTimeKeys::remoteRds(programmeNumber), address);
 }
 
 void RDSServer::sendLine(const QByteArray& bytes)

@@ -3,6 +3,7 @@
 #include "settings/FMSettings.h"
 
 #include "settings/ListCodecs.h"
+#include "settings/RunTimeKeys.h"
 
 #include <QWriteLocker>
 
@@ -79,7 +80,7 @@ void FMSettings::updateDistance()
         if (known != distanceTable.cend() && *known == nearest)
             continue;
         distanceTable.insert(it.key(), nearest);
-        publish(QStringLiteral("chinfo.%1.dist").arg(it.key()), threeDecimals(nearest));
+        publish(RunTimeKeys::distance(it.key()), threeDecimals(nearest));
     }
     QWriteLocker locker(&recordsLock);
     if (autoAF)
@@ -91,7 +92,7 @@ void FMSettings::updateDistance()
 void FMSettings::publishDistances() const
 {
     for (auto it = distanceTable.cbegin(); it != distanceTable.cend(); ++it)
-        publish(QStringLiteral("chinfo.%1.dist").arg(it.key()), threeDecimals(*it));
+        publish(RunTimeKeys::distance(it.key()), threeDecimals(*it));
 }
 
 void FMSettings::updateAutoAF(bool request)

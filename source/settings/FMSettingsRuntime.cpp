@@ -6,36 +6,12 @@
 // inside the lock.
 #include "settings/FMSettings.h"
 #include "settings/RdsLogRecord.h"
+#include "settings/RunTimeKeys.h"
 
 #include <QReadLocker>
 #include <QWriteLocker>
 
 namespace {
-
-QString channelStatusKey(int number)
-{
-    return QStringLiteral("chstatus.%1").arg(number);
-}
-
-QString playRateKey(int number)
-{
-    return QStringLiteral("chinfo.%1.playrate").arg(number);
-}
-
-QString playingKey(int number)
-{
-    return QStringLiteral("chinfo.%1.playing").arg(number);
-}
-
-QString songInfoKey()
-{
-    return QStringLiteral("songinfo");
-}
-
-QString rdsLogKey(int number, int rdsSource)
-{
-    return QStringLiteral("chinfo.%1.rdslog.%2").arg(number).arg(rdsSource);
-}
 
 bool songChanged(const SongInfo& old, const SongInfo& song)
 {
@@ -50,7 +26,7 @@ void FMSettings::setChannelStatus(int number, const ChannelStatus& status)
         return;
     QWriteLocker locker(&runtimeLock);
     statusTable.insert(number, status);
-    publish(channelStatusKey(number), QVariant());
+    publish(RunTimeKeys::channelStatus(number), QVariant());
 }
 
 ChannelStatus FMSettings::channelInfo(int number) const
@@ -68,9 +44,9 @@ void FMSettings::setPlayInfo(int number, const SongInfo& song)
     else
         playTable.insert(number, song);
     if (song.sampleRate != previous.sampleRate)
-        publish(playRateKey(number), song.sampleRate);
+        publish(RunTimeKeys::playRate(number), song.sampleRate);
     if (song.path != previous.path)
-        publish(playingKey(number), song.path);
+        publish(RunTimeKeys::playing(number), song.path);
 }
 
 SongInfo FMSettings::songInfo(int number) const
@@ -91,7 +67,7 @@ void FMSettings::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
         changed = true;
     }
     if (changed)
-        publish(songInfoKey(), QVariant());
+        publish(RunTimeKeys::kSongInfo, QVariant());
 }
 
 QHash<QString, SongInfo> FMSettings::songInfos() const
@@ -105,5 +81,5 @@ void FMSettings::addRDSLog(int number, int rdsSource, const QTime& timeOfDay, co
     const QByteArray record = RdsLogRecord::make(group, timeOfDay);
     if (record.isEmpty())
         return;
-    publish(rdsLogKey(number, rdsSource), record);
+    publish(RunTimeKeys::rdsLog(number, rdsSource), record);
 }

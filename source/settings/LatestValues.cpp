@@ -2,6 +2,7 @@
 
 #include "settings/MonotonicClock.h"
 #include "settings/Observer.h"
+#include "settings/RunTimeKeys.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -16,6 +17,13 @@ namespace {
 // The shortest time between two wakes of the other threads' receivers for
 // what the store's thread held back.
 constexpr qint64 kHeldDropGapMs = 1;
+
+// "chinfo.3/playpos" is of the family "chinfo".
+bool isOfFamily(const QString& storedKey, QLatin1String family)
+{
+    return storedKey.startsWith(family) && storedKey.size() > family.size() &&
+           storedKey.at(family.size()) == QLatin1Char('.');
+}
 
 } // namespace
 
@@ -164,15 +172,14 @@ LatestValues::~LatestValues()
 
 bool LatestValues::isStateKey(const QString& storedKey)
 {
-    if (storedKey == QLatin1String("songinfo"))
+    if (storedKey == RunTimeKeys::kSongInfo)
         return true;
-    if (storedKey.startsWith(QLatin1String("chstatus.")))
+    if (isOfFamily(storedKey, RunTimeKeys::kChannelStatus))
         return !storedKey.contains(QLatin1Char('/'));
-    if (!storedKey.startsWith(QLatin1String("chinfo.")))
+    if (!isOfFamily(storedKey, RunTimeKeys::kChannelInfo))
         return false;
-    static const QLatin1String kStateParts[] = {QLatin1String("/playpos"), QLatin1String("/dist"),
-                                                QLatin1String("/playing"),
-                                                QLatin1String("/playrate")};
+    static const QLatin1String kStateParts[] = {RunTimeKeys::kPlayPosition, RunTimeKeys::kDistance,
+                                                RunTimeKeys::kPlaying, RunTimeKeys::kPlayRate};
     for (QLatin1String part : kStateParts) {
         if (storedKey.endsWith(part))
             return true;
@@ -182,16 +189,16 @@ bool LatestValues::isStateKey(const QString& storedKey)
 
 bool LatestValues::isRecordKey(const QString& storedKey)
 {
-    return storedKey.startsWith(QLatin1String("chinfo.")) &&
-           storedKey.contains(QLatin1String("/rdslog/"));
+    static const QString kRecordPart = RunTimeKeys::kRdsLog + QLatin1Char('/');
+    return isOfFamily(storedKey, RunTimeKeys::kChannelInfo) && storedKey.contains(kRecordPart);
 }
 
 bool LatestValues::isStreamKey(const QString& storedKey)
 {
     if (isRecordKey(storedKey))
         return true;
-    return isStateKey(storedKey) && !storedKey.endsWith(QLatin1String("/playing")) &&
-           !storedKey.endsWith(QLatin1String("/playrate"));
+    return isStateKey(storedKey) && !storedKey.endsWith(RunTimeKeys::kPlaying) &&
+           !storedKey.endsWith(RunTimeKeys::kPlayRate);
 }
 
 void LatestValues::add(QObject* receiver)

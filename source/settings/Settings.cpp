@@ -295,6 +295,11 @@ QString Settings::normalizeKey(QString key)
     return key.toLower();
 }
 
+QString Settings::shownKey(QString storedKey)
+{
+    return storedKey.replace(QLatin1Char('/'), QLatin1Char('.'));
+}
+
 QVariant Settings::value(const QString& key, const QVariant& defaultValue) const
 {
     QReadLocker locker(&lock);

@@ -40,6 +40,8 @@ public:
 
     // "Channel/1/FREQ" -> "channel.1/freq"; "board.band" stays; "3.x" -> "3/x".
     static QString normalizeKey(QString key);
+    // "channel.1/freq" -> "channel.1.freq": a stored key as a user writes it.
+    static QString shownKey(QString storedKey);
 
     virtual QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
     virtual bool setValue(const QString& key, const QVariant& value, bool notify = true,

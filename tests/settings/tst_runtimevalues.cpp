@@ -3,6 +3,7 @@
 #include "KeyRecorder.h"
 #include "settings/FMSettings.h"
 #include "settings/RdsLogRecord.h"
+#include "settings/RunTimeKeys.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -40,6 +41,8 @@ private slots:
     void rdsLogRecord_data();
     void rdsLogRecord();
     void rdsLogReaderRefusesOtherSizes();
+    void keysAsClientsWriteThem_data();
+    void keysAsClientsWriteThem();
 
 private:
     // Posted events arrive in order, so once a marker publication is through,
@@ -231,6 +234,34 @@ void TestRuntimeValues::rdsLogReaderRefusesOtherSizes()
         QCOMPARE(RdsLogRecord::msecsSinceMidnight(bytes), -1);
         QVERIFY(RdsLogRecord::groupBytes(bytes).isEmpty());
     }
+}
+
+// A remote client registers and reads the run-time keys by these names: the
+// table's key is the stored form of the name, and shows as the name again.
+void TestRuntimeValues::keysAsClientsWriteThem_data()
+{
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("status") << RunTimeKeys::channelStatus(96) << QStringLiteral("chstatus.96");
+    QTest::newRow("remote RDS") << RunTimeKeys::remoteRds(4) << QStringLiteral("rdsin.4");
+    QTest::newRow("distance") << RunTimeKeys::distance(3) << QStringLiteral("chinfo.3.dist");
+    QTest::newRow("play position")
+        << RunTimeKeys::playPosition(3) << QStringLiteral("chinfo.3.playpos");
+    QTest::newRow("song") << RunTimeKeys::playing(12) << QStringLiteral("chinfo.12.playing");
+    QTest::newRow("song rate") << RunTimeKeys::playRate(1) << QStringLiteral("chinfo.1.playrate");
+    QTest::newRow("RDS log") << RunTimeKeys::rdsLog(7, 2) << QStringLiteral("chinfo.7.rdslog.2");
+    QTest::newRow("sent text") << RunTimeKeys::sentText(5) << QStringLiteral("channel.5.rds");
+    QTest::newRow("song list") << QString(RunTimeKeys::kSongInfo) << QStringLiteral("songinfo");
+    QTest::newRow("every channel's song")
+        << RunTimeKeys::ofEveryChannel(RunTimeKeys::kPlaying) << QStringLiteral("chinfo.*.playing");
+}
+
+void TestRuntimeValues::keysAsClientsWriteThem()
+{
+    QFETCH(QString, made);
+    QFETCH(QString, name);
+    QCOMPARE(made, Settings::normalizeKey(name));
+    QCOMPARE(Settings::shownKey(made), name);
 }
 
 QTEST_GUILESS_MAIN(TestRuntimeValues)

@@ -5,6 +5,7 @@
 
 #include "gui/ModalQuestions.h"
 #include "settings/FMSettings.h"
+#include "settings/RunTimeKeys.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
 
@@ -21,14 +22,14 @@ namespace {
 // and the AF lists the store derives itself: replaying them makes no sense.
 bool isRecordable(const QString& key)
 {
-    static const QStringList kRunTimePrefixes{QStringLiteral("board"), QStringLiteral("chinfo"),
-                                              QStringLiteral("chstatus"), QStringLiteral("rdsin"),
-                                              QStringLiteral("modul")};
-    for (const QString& prefix : kRunTimePrefixes) {
+    static const QLatin1String kRunTimePrefixes[] = {
+        QLatin1String("board"), RunTimeKeys::kChannelInfo, RunTimeKeys::kChannelStatus,
+        RunTimeKeys::kRemoteRds, QLatin1String("modul")};
+    for (QLatin1String prefix : kRunTimePrefixes) {
         if (key.startsWith(prefix))
             return false;
     }
-    return key != QLatin1String("songinfo") && !key.endsWith(QLatin1String(".af"));
+    return key != RunTimeKeys::kSongInfo && !key.endsWith(QLatin1String(".af"));
 }
 
 } // namespace

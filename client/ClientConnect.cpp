@@ -1,13 +1,13 @@
-#include "client/FMConnect.h"
+#include "client/ClientConnect.h"
 
-#include "ui_ConnectUI.h"
+#include "ui_ClientConnectUI.h"
 
 #include <QDebug>
 
-FMConnect::FMConnect(const QString& host, quint16 port, QWidget* parent)
+ClientConnect::ClientConnect(const QString& host, quint16 port, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      ui(new Ui::ConnectUI)
+      ui(new Ui::ClientConnectUI)
 {
     ui->setupUi(this);
     ui->host->setText(host);
@@ -16,18 +16,18 @@ FMConnect::FMConnect(const QString& host, quint16 port, QWidget* parent)
     connect(ui->Bcancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-FMConnect::~FMConnect()
+ClientConnect::~ClientConnect()
 {
     qDebug("~Con");
     delete ui;
 }
 
-QString FMConnect::host() const
+QString ClientConnect::host() const
 {
     return ui->host->text();
 }
 
-quint16 FMConnect::port() const
+quint16 ClientConnect::port() const
 {
     return quint16(ui->port->value());
 }

@@ -3,22 +3,22 @@
 #include <QDialog>
 
 namespace Ui {
-class ConnectUI;
+class ClientConnectUI;
 }
 
 // Asks for the host and port of the server to connect to. After the dialog
 // is accepted the caller reads host() and port().
-class FMConnect : public QDialog
+class ClientConnect : public QDialog
 {
     Q_OBJECT
 
 public:
-    FMConnect(const QString& host, quint16 port, QWidget* parent = nullptr);
-    ~FMConnect() override;
+    ClientConnect(const QString& host, quint16 port, QWidget* parent = nullptr);
+    ~ClientConnect() override;
 
     QString host() const;
     quint16 port() const;
 
 private:
-    Ui::ConnectUI* ui;
+    Ui::ClientConnectUI* ui;
 };
