@@ -169,8 +169,13 @@ void TestFMManagerFiles::failedSaveStopsTheOperation()
     QCOMPARE(window->project(), store);
     QCOMPARE(store->get(QStringLiteral("channel.1.freq")).toDouble(), 97.0);
     QCOMPARE(store->get(QStringLiteral("channel.2.freq")).toDouble(), 88.8);
-    QSettings workingCopy(kit.workingCopy(), QSettings::IniFormat);
-    QCOMPARE(workingCopy.value(QStringLiteral("channel.2/freq")).toDouble(), 88.8);
+    // The store writes its file shortly after a change, not at once.
+    auto inWorkingCopy = [&] {
+        return QSettings(kit.workingCopy(), QSettings::IniFormat)
+            .value(QStringLiteral("channel.2/freq"))
+            .toDouble();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(inWorkingCopy(), 88.8, WindowKit::kWaitMs);
     QVERIFY(window->isDirty());
     QCOMPARE(window->windowTitle(), title);
     QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), project);
