@@ -44,6 +44,7 @@ int main(int argc, char* argv[])
     });
     window->show();
     app.exec();
+    shutdown.leftEventLoop();
     // The window deletes itself once closed; whatever is left goes now, and
     // the ini is written before the process ends.
     delete window;
