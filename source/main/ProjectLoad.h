@@ -36,6 +36,12 @@ public:
     // the wait serves.
     void abandon();
     bool isRunning() const { return waiting != nullptr; }
+    // Ends the wait of every run() under way: a shutdown must not wait for
+    // a file, nor for the questions and commands the waits are nested in.
+    static void abandonAll();
+    // Threads of abandoned loads still waiting for their file, in the whole
+    // process: the process cannot wait for them at its end.
+    static int threadsLeft();
 
 private:
     struct Shared;

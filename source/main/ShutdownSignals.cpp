@@ -1,6 +1,7 @@
 #include "main/ShutdownSignals.h"
 
 #include "gui/ModalQuestions.h"
+#include "main/ProjectLoad.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -16,6 +17,7 @@
 
 #include <csignal>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,6 +40,15 @@ void writeSignal(int number)
     // wake-up.
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[0], &byte, 1);
     [[maybe_unused]] const ssize_t watched = ::write(watchEnds[0], &byte, 1);
+}
+
+sigset_t handledSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int number : kHandledSignals)
+        sigaddset(&set, number);
+    return set;
 }
 
 void closeEnds(int (&ends)[2])
@@ -83,7 +94,17 @@ ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent)
         qDebug("man: no signal pipe");
         return;
     }
-    watcher = std::thread([this] { watch(); });
+    // A signal is handled by a thread that takes it; one stuck in a file
+    // (an open waiting for a hung mount) never would. The window's thread
+    // and every thread started from it take none, so the signals go to the
+    // watch thread, which does.
+    const sigset_t handled = handledSet();
+    pthread_sigmask(SIG_BLOCK, &handled, &maskBefore);
+    watcher = std::thread([this] {
+        const sigset_t taken = handledSet();
+        pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
+        watch();
+    });
     notifier = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &ShutdownSignals::onSignal);
     struct sigaction action = {};
@@ -101,6 +122,7 @@ ShutdownSignals::~ShutdownSignals()
     if (watcher.joinable()) {
         [[maybe_unused]] const ssize_t written = ::write(watchEnds[0], &kStopWatching, 1);
         watcher.join();
+        pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
     }
     delete notifier;
     closeEnds(pipeEnds);
@@ -174,6 +196,9 @@ void ShutdownSignals::onSignal()
         return;
     qDebug("man: signal %d", int(byte));
     ModalQuestions::dismissAll();
+    // A question open below a load's wait can only return once the wait
+    // has.
+    ProjectLoad::abandonAll();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(widget);
         if (dialog && dialog->isVisible())

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 class QSocketNotifier;
@@ -18,7 +19,10 @@ class QWidget;
 // apart from it, in a watch thread of its own.
 //
 // The watch thread does not depend on the window's thread, which may be
-// stuck in a file that never answers: it ends every thread handed to
+// stuck in a file that never answers: it alone takes the signals (the
+// thread that builds the object and the threads it starts afterwards block
+// them, so a signal must be sent to the process, as kill does, not to one
+// of its threads), it ends every thread handed to
 // endAtSignal() at once (a board thread switches its carrier off and
 // unlocks the board as it ends) and, when the window's thread then answers
 // nothing for kStuckMs, ends the process.
@@ -58,4 +62,5 @@ private:
     QSocketNotifier* notifier = nullptr;
     std::thread watcher;
     std::atomic_bool loopLeft{false};
+    sigset_t maskBefore = {};
 };

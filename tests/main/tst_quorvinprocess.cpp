@@ -6,6 +6,7 @@
 // from the ini outside the port dialog's ranges are not used.
 #include "main/FMManager.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -26,6 +27,9 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 constexpr int kUnusableIni = 2;
+constexpr int kRetryMs = 100;
+// What a failure shows of the program's log: QtTest cuts longer messages.
+constexpr int kLogTail = 800;
 // Logged once the window has opened its project, after both servers were
 // set up.
 const QString kStartedLine = QStringLiteral("man: open [");
@@ -91,13 +95,14 @@ public:
 
     // True once somebody's open waits for the answer that never comes. The
     // event is read, which answers nothing.
-    bool openWaits() const
+    bool openWaits()
     {
         pollfd waiting = {descriptor, POLLIN, 0};
-        if (::poll(&waiting, 1, 0) <= 0)
-            return false;
-        char event[4096];
-        return ::read(descriptor, event, sizeof event) > 0;
+        if (!seen && ::poll(&waiting, 1, 0) > 0) {
+            char event[4096];
+            seen = ::read(descriptor, event, sizeof event) > 0;
+        }
+        return seen;
     }
 
     void release()
@@ -109,6 +114,7 @@ public:
 
 private:
     int descriptor = -1;
+    bool seen = false;
 };
 
 } // namespace
@@ -281,26 +287,36 @@ void TestQuorvinProcess::signalEndsTheProgramStuckInAFile()
     const QString port0 = QStringLiteral("port %1: ").arg(port);
     QTRY_VERIFY_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("on air 1")), kWaitMs);
 
+    // The control server listens once the project is open; its greeting
+    // tells that this connection is the one it serves.
     QTcpSocket client;
-    auto connected = [&] {
+    QDeadlineTimer deadline(kWaitMs);
+    client.connectToHost(QHostAddress::LocalHost, control);
+    while (!(client.waitForConnected(kWaitMs) && client.waitForReadyRead(kWaitMs))) {
+        QVERIFY(!deadline.hasExpired());
         client.abort();
+        QTest::qWait(kRetryMs);
         client.connectToHost(QHostAddress::LocalHost, control);
-        return client.waitForConnected(kWaitMs);
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
+    }
     client.write((QStringLiteral("CD ") + dir.path() + QStringLiteral("\r\n")).toUtf8());
     client.write((command + QStringLiteral("\r\n")).toUtf8());
     QVERIFY(client.waitForBytesWritten(kWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(hung.openWaits(), kWaitMs);
+    QString log;
+    auto readLog = [&] {
+        log += QString::fromUtf8(quorvin.readAllStandardError());
+        return log;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(hung.openWaits(), qPrintable(readLog().right(kLogTail)), kWaitMs);
 
     QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("unlock")), kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("unlock")),
+                              qPrintable(readLog().right(kLogTail)), kWaitMs);
     const qsizetype carrierOff = output.lastIndexOf(port0 + QStringLiteral("on air 0"));
     QVERIFY2(carrierOff >= 0, qPrintable(output));
     QVERIFY(carrierOff < output.lastIndexOf(port0 + QStringLiteral("unlock")));
     // Still unanswered: the program ends on its own.
     QVERIFY(quorvin.waitForFinished(2 * kWaitMs));
-    const QString log = QString::fromUtf8(quorvin.readAllStandardError());
+    readLog();
     if (windowCloses) {
         QCOMPARE(quorvin.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quorvin.exitCode(), 0);
