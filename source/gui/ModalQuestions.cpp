@@ -176,8 +176,7 @@ void ModalQuestions::setNextAnswer(QMessageBox::StandardButton answer)
     queues().answers.enqueue(answer);
 }
 
-void ModalQuestions::setNextAnswerLater(
-    const std::function<QMessageBox::StandardButton()>& answer)
+void ModalQuestions::setNextAnswerLater(const std::function<QMessageBox::StandardButton()>& answer)
 {
     queues().laterAnswers.enqueue(answer);
 }

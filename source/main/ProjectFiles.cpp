@@ -50,13 +50,13 @@ QString finalName(const QString& path)
         if (::lstat(QFile::encodeName(name).constData(), &entry) != 0 || !S_ISLNK(entry.st_mode))
             break;
         QByteArray target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(QFile::encodeName(name).constData(), target.data(),
-                                          size_t(target.size()));
+        const ssize_t length =
+            ::readlink(QFile::encodeName(name).constData(), target.data(), size_t(target.size()));
         if (length <= 0 || length >= target.size())
             break;
         target.truncate(length);
-        name = QDir::cleanPath(QDir(QFileInfo(name).absolutePath()).absoluteFilePath(
-            QFile::decodeName(target)));
+        name = QDir::cleanPath(
+            QDir(QFileInfo(name).absolutePath()).absoluteFilePath(QFile::decodeName(target)));
     }
     return name;
 }
@@ -78,8 +78,8 @@ struct FileIdentity
         struct stat found = {};
         if (::stat(QFile::encodeName(final).constData(), &found) == 0) {
             identity.onDisk = true;
-        } else if (::stat(QFile::encodeName(QFileInfo(final).absolutePath()).constData(),
-                          &found) == 0) {
+        } else if (::stat(QFile::encodeName(QFileInfo(final).absolutePath()).constData(), &found) ==
+                   0) {
             identity.onDisk = true;
             identity.name = QFileInfo(final).fileName();
         } else {
@@ -290,8 +290,7 @@ QString ProjectFiles::saveFailure(const QString& target)
         return translated(QT_TRANSLATE_NOOP("FMManager", "Das Ziel ist ein Ordner."));
     if (!folder.isWritable() || (file.exists() && !file.isWritable()))
         return translated(QT_TRANSLATE_NOOP("FMManager", "Keine Schreibberechtigung."));
-    return translated(
-        QT_TRANSLATE_NOOP("FMManager", "Die Datei konnte nicht geschrieben werden."));
+    return translated(QT_TRANSLATE_NOOP("FMManager", "Die Datei konnte nicht geschrieben werden."));
 }
 
 bool ProjectFiles::isReserved(const QString& target, const QString& workingCopy,

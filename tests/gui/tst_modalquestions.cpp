@@ -69,13 +69,13 @@ void TestModalQuestions::answerGivenLaterWhileTheQuestionIsOpen()
         return QMessageBox::Save;
     });
     const auto buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
-    QCOMPARE(ModalQuestions::ask(nullptr, QMessageBox::Warning, QStringLiteral("first"),
-                                 QString(), buttons),
+    QCOMPARE(ModalQuestions::ask(nullptr, QMessageBox::Warning, QStringLiteral("first"), QString(),
+                                 buttons),
              QMessageBox::Save);
     QCOMPARE(openWhileAnswering, 1);
     QCOMPARE(ModalQuestions::openQuestions(), 0);
-    QCOMPARE(ModalQuestions::ask(nullptr, QMessageBox::Warning, QStringLiteral("second"),
-                                 QString(), buttons),
+    QCOMPARE(ModalQuestions::ask(nullptr, QMessageBox::Warning, QStringLiteral("second"), QString(),
+                                 buttons),
              QMessageBox::Cancel);
     QCOMPARE(ModalQuestions::asked(),
              (QStringList{QStringLiteral("first"), QStringLiteral("second")}));

@@ -459,9 +459,9 @@ void TestProjectFiles::reservedThroughABindMount()
     const QString workingCopy = at(QStringLiteral("home/Quorvin.fm"));
     const QByteArray before = fileText(QStringLiteral("[Board]\nlang=de\n"));
 
-    for (const QString& name : {QStringLiteral("mounted/Quorvin.ini"),
-                                QStringLiteral("mounted/Quorvin.fm"),
-                                QStringLiteral("mounted/Quorvin.fbk")}) {
+    for (const QString& name :
+         {QStringLiteral("mounted/Quorvin.ini"), QStringLiteral("mounted/Quorvin.fm"),
+          QStringLiteral("mounted/Quorvin.fbk")}) {
         QVERIFY2(ProjectFiles::isReserved(at(name), workingCopy, ini), qPrintable(name));
         QVERIFY(!ProjectFiles::saveCopy(workingCopy, at(name), ini));
     }

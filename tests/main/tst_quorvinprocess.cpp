@@ -277,10 +277,11 @@ void TestQuorvinProcess::signalEndsTheProgramStuckInAFile()
 
     const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
     const quint16 control = freePort();
-    writeQuietIni(iniPath, {{QStringLiteral("Board/mods"), QStringLiteral("1")},
-                            {QStringLiteral("Board/0"), QStringLiteral("0 2130706433 %1").arg(port)},
-                            {QStringLiteral("Remote/portControl"), QString::number(control)},
-                            {QStringLiteral("Remote/portRDSData"), QStringLiteral("0")}});
+    writeQuietIni(iniPath,
+                  {{QStringLiteral("Board/mods"), QStringLiteral("1")},
+                   {QStringLiteral("Board/0"), QStringLiteral("0 2130706433 %1").arg(port)},
+                   {QStringLiteral("Remote/portControl"), QString::number(control)},
+                   {QStringLiteral("Remote/portRDSData"), QStringLiteral("0")}});
     QProcess quorvin;
     startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
     QVERIFY(quorvin.waitForStarted(kWaitMs));
