@@ -1210,6 +1210,26 @@ for language change.</translation>
         <source>neues Projekt</source>
         <translation>new project</translation>
     </message>
+    <message>
+        <source>Im Fenster ist eine Frage zum Projekt offen.</source>
+        <translation>The window is asking a question about the project.</translation>
+    </message>
+    <message>
+        <source>Ein anderes Projekt wird gerade geladen.</source>
+        <translation>Another project is being loaded.</translation>
+    </message>
+    <message>
+        <source>Das Laden wurde abgebrochen.</source>
+        <translation>Loading was abandoned.</translation>
+    </message>
+    <message>
+        <source>Die Arbeitskopie ist nicht auf dem neuesten Stand: %1</source>
+        <translation>The working copy is not up to date: %1</translation>
+    </message>
+    <message>
+        <source>Kein Dateiname.</source>
+        <translation>No file name.</translation>
+    </message>
 </context>
 <context>
     <name>FMSettings</name>

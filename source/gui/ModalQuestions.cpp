@@ -11,6 +11,7 @@ namespace {
 struct Queues
 {
     QQueue<QMessageBox::StandardButton> answers;
+    QQueue<std::function<QMessageBox::StandardButton()>> laterAnswers;
     QQueue<QStringList> fileNames;
     QString lastStart;
     QQueue<std::function<int(QDialog*)>> dialogActions;
@@ -113,6 +114,12 @@ QMessageBox::StandardButton ModalQuestions::ask(QWidget* parent, QMessageBox::Ic
     queues().texts.append(text);
     if (!queues().answers.isEmpty())
         return queues().answers.dequeue();
+    if (!queues().laterAnswers.isEmpty()) {
+        const auto answer = queues().laterAnswers.dequeue();
+        const OpenQuestion question(nullptr);
+        const QMessageBox::StandardButton given = answer();
+        return question.dismissed() ? dismissedAnswer(buttons) : given;
+    }
     if (answeredUnattended(title))
         return dismissedAnswer(buttons);
     QMessageBox box(icon, title, text, buttons, parent);
@@ -167,6 +174,11 @@ int ModalQuestions::exec(QDialog* dialog)
 void ModalQuestions::setNextAnswer(QMessageBox::StandardButton answer)
 {
     queues().answers.enqueue(answer);
+}
+
+void ModalQuestions::setNextAnswerLater(const std::function<QMessageBox::StandardButton()>& answer)
+{
+    queues().laterAnswers.enqueue(answer);
 }
 
 void ModalQuestions::setNextFileName(const QString& name)
@@ -236,6 +248,7 @@ void ModalQuestions::clear()
     Queues& q = queues();
     q.texts.clear();
     q.answers.clear();
+    q.laterAnswers.clear();
     q.fileNames.clear();
     q.dialogActions.clear();
     q.asked.clear();

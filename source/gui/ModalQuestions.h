@@ -34,6 +34,10 @@ public:
 
     // --- answering ahead
     static void setNextAnswer(QMessageBox::StandardButton answer);
+    // The next message box is answered by answer(), which runs where the
+    // box would wait for the user: the question counts as open meanwhile,
+    // and answer may serve events as the box's own loop would.
+    static void setNextAnswerLater(const std::function<QMessageBox::StandardButton()>& answer);
     static void setNextFileName(const QString& name);
     static void setNextFileNames(const QStringList& names);
     static void setNextDialogResult(int result);

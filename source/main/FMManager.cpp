@@ -2,6 +2,7 @@
 // board tiles and channel strips, status lights; page switching, channel
 // keys and the orderly stop of the board threads.
 #include "main/FMManager.h"
+#include "main/ShutdownSignals.h"
 
 #include "gui/FramePacer.h"
 
@@ -118,8 +119,10 @@ FMManager::~FMManager()
     qApp->removeEventFilter(this);
     qDebug("~MAN quit mod threads");
     for (FMBoard* b : boards) {
-        if (b)
+        if (b) {
+            ShutdownSignals::forget(b);
             b->quit();
+        }
     }
     for (FMBoard* b : boards) {
         if (b)

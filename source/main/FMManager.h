@@ -2,6 +2,7 @@
 
 #include "board/BoardIP.h"
 #include "board/BoardInfo.h"
+#include "main/ProjectLoad.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -101,9 +102,13 @@ public slots:
     // --- project files
     void loadFile(const QString& path);
     void loadFile();
+    // For the control server: refused with the reason while the window
+    // asks about the project or loads one.
     QString openFile(const QString& path);
     QString newFile(const QString& path);
     bool saveFile(const QString& target);
+    // Empty when the project was saved onto target, else why not.
+    QString saveProject(const QString& target);
     void newFile();
     // True when the project was saved; a failure is shown to the user.
     bool saveFileAs();
@@ -161,7 +166,7 @@ private:
     void openStore(const QString& path);
     void handOver(const QString& path);
     QString iniPath() const;
-    bool isProgramFile(const QString& path) const;
+    QString projectBusy() const;
     QStringList storedRecent() const;
 
     // --- language: "Board/lang" in lower case, English when none is stored
@@ -195,5 +200,11 @@ private:
     // The last write of the working copy failed; its warning is shown.
     bool workingCopyFailed = false;
     bool recentChanged = false;
+    // Window operations on the project under way (each may ask the
+    // operator); a remote load or new project waits for none of them.
+    int projectOperations = 0;
+    // The project being read; a shutdown abandons the wait for it.
+    ProjectLoad load;
+    bool closing = false;
     int modCount = 1;
 };

@@ -2,6 +2,7 @@
 // the four board threads, their status lights, the on-air state, band and
 // attenuation, and the board, port and band dialogs.
 #include "main/FMManager.h"
+#include "main/ShutdownSignals.h"
 
 #include "ui_FMManager.h"
 
@@ -79,7 +80,7 @@ void FMManager::startRemote()
     remoteServer->setPort(controlPort(*ini));
     connect(remoteServer, &FMServer::newFile, this, qOverload<const QString&>(&FMManager::newFile));
     connect(remoteServer, &FMServer::loadFile, this, &FMManager::openFile);
-    connect(remoteServer, &FMServer::saveFile, this, &FMManager::saveFile);
+    connect(remoteServer, &FMServer::saveFile, this, &FMManager::saveProject);
     connect(remoteServer, &FMServer::onRemote, this,
             qOverload<uint, const QString&, uint>(&FMManager::onRemote));
     connect(remoteServer, &FMServer::onCD, this, &FMManager::onRemoteCD);
@@ -94,6 +95,8 @@ void FMManager::startBoard()
     for (int b = 0; b < kBoards; ++b) {
         auto* board = new FMBoard(b, rdsPort, osci);
         boards[b] = board;
+        // A signal switches its carrier off even while this thread is stuck.
+        ShutdownSignals::endAtSignal(board);
         connect(board, &FMBoard::onair, this, &FMManager::showOnAir);
         connect(board, &FMBoard::online, this, &FMManager::online);
         connect(board, &FMBoard::offline, this, &FMManager::offline);

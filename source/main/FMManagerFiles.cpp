@@ -44,19 +44,18 @@ QString projectFilter()
     return FMManager::tr("FM-Einstellung (*.fm);;Alle Dateien (*)");
 }
 
-// Why a copy onto target failed, as far as its folder tells.
-QString saveFailureReason(const QString& target)
+// Counts a window operation on the project while it runs.
+class ProjectOperation
 {
-    const QFileInfo file(target);
-    const QFileInfo folder(file.absolutePath());
-    if (!folder.isDir())
-        return FMManager::tr("Der Ordner existiert nicht.");
-    if (file.isDir())
-        return FMManager::tr("Das Ziel ist ein Ordner.");
-    if (!folder.isWritable() || (file.exists() && !file.isWritable()))
-        return FMManager::tr("Keine Schreibberechtigung.");
-    return FMManager::tr("Die Datei konnte nicht geschrieben werden.");
-}
+public:
+    explicit ProjectOperation(int& running) : count(running) { ++count; }
+    ~ProjectOperation() { --count; }
+    ProjectOperation(const ProjectOperation&) = delete;
+    ProjectOperation& operator=(const ProjectOperation&) = delete;
+
+private:
+    int& count;
+};
 
 // Items of a page tab's layout that are pages of type Page, in layout order.
 template <typename Page> QList<Page*> pagesIn(QWidget* tab)
@@ -82,10 +81,15 @@ QString FMManager::defaultProject() const
     return ProjectFiles::workingCopyPath(iniPath());
 }
 
-// Files the program keeps for itself, never a project to save onto.
-bool FMManager::isProgramFile(const QString& path) const
+// A remote load or new project in the middle of a window operation would
+// change the project the operator is being asked about.
+QString FMManager::projectBusy() const
 {
-    return ProjectFiles::isReserved(path, defaultProject(), iniPath());
+    if (projectOperations > 0)
+        return tr("Im Fenster ist eine Frage zum Projekt offen.");
+    if (load.isRunning())
+        return tr("Ein anderes Projekt wird gerade geladen.");
+    return QString();
 }
 
 // Older versions kept the working copy as default.fm in the settings
@@ -107,28 +111,60 @@ void FMManager::loadFile(const QString& path)
     if (path.isEmpty())
         return;
     const QString error = loadQuietly(path);
-    if (!error.isEmpty())
+    if (!error.isEmpty() && !closing)
         ModalQuestions::ask(this, QMessageBox::Warning, tr("Projekt laden"),
                             error + QLatin1Char('\n') + path, QMessageBox::Ok);
 }
 
 QString FMManager::openFile(const QString& path)
 {
+    const QString busy = projectBusy();
+    if (!busy.isEmpty())
+        return busy;
     return loadQuietly(path);
 }
 
+// The chosen file is looked at and read in a thread of its own: a file on a
+// mount that hangs holds that thread, not the window's.
 QString FMManager::loadQuietly(const QString& path)
 {
+    if (load.isRunning())
+        return tr("Ein anderes Projekt wird gerade geladen.");
     const QString workingCopy = defaultProject();
-    if (ProjectFiles::samePath(path, workingCopy)) {
+    // Start-up opens the working copy by its own name: the program's file,
+    // nothing to read first.
+    if (path == workingCopy) {
         resetTitle();
         openStore(workingCopy);
         return QString();
     }
-    // Pending writes of the store go out now, not later over the new copy.
-    if (store)
-        store->writeNow();
-    const QString error = ProjectFiles::loadOntoWorkingCopy(path, workingCopy);
+    const QWeakPointer<FMSettings> previous = store;
+    ProjectLoad::Answer answer;
+    const bool done = load.run(
+        [path, workingCopy, previous] {
+            ProjectLoad::Answer read;
+            if (ProjectFiles::samePath(path, workingCopy)) {
+                read.workingCopy = true;
+                return read;
+            }
+            // Pending writes of the store go out now, not later over the
+            // new copy.
+            if (const QSharedPointer<FMSettings> current = previous.toStrongRef())
+                current->writeNow();
+            read.refusal = ProjectFiles::readChosen(path, read.content);
+            return read;
+        },
+        answer);
+    if (!done)
+        return tr("Das Laden wurde abgebrochen.");
+    if (answer.workingCopy) {
+        resetTitle();
+        openStore(workingCopy);
+        return QString();
+    }
+    QString error = answer.refusal;
+    if (error.isEmpty())
+        error = ProjectFiles::putOntoWorkingCopy(answer.content, workingCopy);
     if (!error.isEmpty()) {
         qDebug("man: not opened [%s]: %s", qPrintable(path), qPrintable(error));
         return error;
@@ -137,10 +173,16 @@ QString FMManager::loadQuietly(const QString& path)
     return QString();
 }
 
+// A project whose folder is missing could never be saved.
 QString FMManager::newFile(const QString& path)
 {
+    const QString busy = projectBusy();
+    if (!busy.isEmpty())
+        return busy;
     if (QFileInfo::exists(path))
         return tr("Datei existiert bereits");
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return tr("Der Ordner existiert nicht.");
     startNewProject(path);
     return QString();
 }
@@ -220,6 +262,7 @@ void FMManager::handOver(const QString& path)
 
 void FMManager::loadFile()
 {
+    const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Projekt laden")) == QMessageBox::Cancel)
         return;
     loadFile(ModalQuestions::openFileName(this, tr("FM-Einstellung laden"), lastDirectory(),
@@ -228,18 +271,27 @@ void FMManager::loadFile()
 
 void FMManager::newFile()
 {
+    const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Neues Projekt")) == QMessageBox::Cancel)
         return;
     const QFileInfo last(lastDirectory());
     const QString folder = last.isDir() ? last.absoluteFilePath() : last.absolutePath();
     const QString path =
         ModalQuestions::saveFileName(this, tr("Neues Projekt..."), folder, projectFilter());
-    if (!path.isEmpty())
-        startNewProject(path);
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        ModalQuestions::ask(this, QMessageBox::Warning, tr("Neues Projekt"),
+                            tr("Der Ordner existiert nicht.") + QLatin1Char('\n') + path,
+                            QMessageBox::Ok);
+        return;
+    }
+    startNewProject(path);
 }
 
 void FMManager::revertFile()
 {
+    const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Projekt zurück setzen?")) == QMessageBox::Cancel)
         return;
     const QFileInfo file(lastFile());
@@ -255,6 +307,7 @@ void FMManager::revertFile()
 
 void FMManager::openRecent(QAction* entry)
 {
+    const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Projekt laden")) == QMessageBox::Cancel)
         return;
     if (entry)
@@ -275,6 +328,7 @@ void FMManager::getExample()
         path = ProgramFolder::filePath(path);
     if (!QFileInfo::exists(path))
         return;
+    const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Projekt laden")) == QMessageBox::Cancel)
         return;
     loadFile(path);
@@ -284,11 +338,15 @@ void FMManager::getExample()
 
 bool FMManager::saveFile(const QString& target)
 {
-    if (target.isEmpty())
-        return false;
-    if (isProgramFile(target)) {
-        qDebug("man: not saved onto [%s]", qPrintable(target));
-        return false;
+    return saveProject(target).isEmpty();
+}
+
+QString FMManager::saveProject(const QString& target)
+{
+    const QString refusal = ProjectFiles::saveRefusal(target, defaultProject(), iniPath());
+    if (!refusal.isEmpty()) {
+        qDebug("man: not saved onto [%s]: %s", qPrintable(target), qPrintable(refusal));
+        return refusal;
     }
     // A saved project carries no random key; the store makes a new one when
     // the file is loaded again.
@@ -299,31 +357,37 @@ bool FMManager::saveFile(const QString& target)
         if (!store->writeNow()) {
             qWarning("man: save [%s] failed: working copy %s", qPrintable(target),
                      qPrintable(store->writeError()));
-            return false;
+            return tr("Die Arbeitskopie ist nicht auf dem neuesten Stand: %1")
+                .arg(store->writeError());
         }
     }
-    const bool saved = ProjectFiles::saveCopy(defaultProject(), target, iniPath());
+    QString reason;
+    const bool saved = ProjectFiles::saveCopy(defaultProject(), target, iniPath(), &reason);
     qDebug("man: save [%s] %s", qPrintable(target), saved ? "ok" : "failed");
     if (!saved)
-        return false;
+        return reason;
     if (store)
         store->clearDirty();
     dirty = false;
     // A file that was not written is no project to offer again.
     addRecent(target);
-    return true;
+    return QString();
 }
 
+// A typed name without an extension gets ".fm", as the filter offers, so
+// the open and new dialogs list the file.
 bool FMManager::saveFileAs()
 {
-    const QString target =
+    const ProjectOperation operation(projectOperations);
+    QString target =
         ModalQuestions::saveFileName(this, tr("Speichern unter..."), lastFile(), projectFilter());
     if (target.isEmpty())
         return false;
-    if (saveFile(target))
+    if (!QFileInfo(target).fileName().contains(QLatin1Char('.')))
+        target += QStringLiteral(".fm");
+    const QString reason = saveProject(target);
+    if (reason.isEmpty())
         return true;
-    const QString reason = isProgramFile(target) ? tr("Die Datei gehört dem Programm selbst.")
-                                                 : saveFailureReason(target);
     ModalQuestions::ask(this, QMessageBox::Warning, tr("Nicht gespeichert!"),
                         tr("Das Projekt konnte nicht gespeichert werden:\n%1\n%2")
                             .arg(QDir::toNativeSeparators(target), reason),
@@ -464,6 +528,10 @@ void FMManager::dirtyTimer()
 void FMManager::closeEvent(QCloseEvent* event)
 {
     qDebug("man: close");
+    // A project still being read is not waited for: its file may never
+    // answer.
+    closing = true;
+    load.abandon();
     dirtyTimer();
     if (store)
         store->writeNow();

@@ -9,16 +9,24 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <climits>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kIniSuffix = QStringLiteral(".ini");
 const QString kProjectSuffix = QStringLiteral(".fm");
 const QString kBackupSuffix = QStringLiteral(".fbk");
 
-// Projects hold the whole channel plan; nobody else on the machine needs to
-// read it, let alone write it.
+// The working copy is the program's own, like the ini beside it; the
+// projects saved from it are the user's files like any other.
 constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr qint64 kCopyChunk = 64 * 1024;
+// As many links as the system itself follows before it gives up (ELOOP).
+constexpr int kMaxLinks = 40;
 
 QString withSuffix(const QString& path, const QString& suffix, const QString& replacement)
 {
@@ -32,19 +40,59 @@ QString cleanAbsolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// The path a file is reached by, whatever link or ".." names it; for a
-// file that does not exist yet, its folder's canonical path and its name.
-QString canonicalForm(const QString& path)
+// The name a path finally leads to once every link at its end is followed,
+// also when the last one points at nothing yet.
+QString finalName(const QString& path)
 {
-    const QFileInfo info(cleanAbsolute(path));
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    if (folder.isEmpty())
-        return info.absoluteFilePath();
-    return folder + QLatin1Char('/') + info.fileName();
+    QString name = cleanAbsolute(path);
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat entry = {};
+        if (::lstat(QFile::encodeName(name).constData(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+            break;
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length =
+            ::readlink(QFile::encodeName(name).constData(), target.data(), size_t(target.size()));
+        if (length <= 0 || length >= target.size())
+            break;
+        target.truncate(length);
+        name = QDir::cleanPath(
+            QDir(QFileInfo(name).absolutePath()).absoluteFilePath(QFile::decodeName(target)));
+    }
+    return name;
 }
+
+// What a path names on disk: an existing file by device and inode, whatever
+// link, bind mount or ".." reaches it; a name not taken yet by its folder's
+// device and inode and the name. Without even the folder, the cleaned path.
+struct FileIdentity
+{
+    bool onDisk = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    QString name;
+
+    static FileIdentity of(const QString& path)
+    {
+        const QString final = finalName(path);
+        FileIdentity identity;
+        struct stat found = {};
+        if (::stat(QFile::encodeName(final).constData(), &found) == 0) {
+            identity.onDisk = true;
+        } else if (::stat(QFile::encodeName(QFileInfo(final).absolutePath()).constData(), &found) ==
+                   0) {
+            identity.onDisk = true;
+            identity.name = QFileInfo(final).fileName();
+        } else {
+            identity.name = final;
+            return identity;
+        }
+        identity.device = found.st_dev;
+        identity.inode = found.st_ino;
+        return identity;
+    }
+
+    bool operator==(const FileIdentity&) const = default;
+};
 
 QString translated(const char* text)
 {
@@ -75,21 +123,25 @@ QString reasonFor(ProjectFileCheck::Verdict verdict)
 }
 
 // The mode a saved file gets: an existing file keeps the bits its owner
-// chose; a new one is private.
-QFileDevice::Permissions permissionsFor(const QString& target)
+// chose; a new one is left with the mode it was created with, that of the
+// user's other new files.
+std::optional<QFileDevice::Permissions> permissionsFor(const QString& target)
 {
     const QFileInfo existing(target);
-    return existing.isFile() ? existing.permissions() : kPrivate;
+    if (existing.isFile())
+        return existing.permissions();
+    return std::nullopt;
 }
 
 // Writes source's content into a new file that replaces target only on
 // commit(); target stays untouched until then.
-bool stageCopy(const QString& source, QSaveFile& staged, QFileDevice::Permissions permissions)
+bool stageCopy(const QString& source, QSaveFile& staged,
+               std::optional<QFileDevice::Permissions> permissions)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly) || !staged.open(QIODevice::WriteOnly))
         return false;
-    if (!staged.setPermissions(permissions))
+    if (permissions && !staged.setPermissions(*permissions))
         return false;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kCopyChunk);
@@ -124,23 +176,35 @@ bool ProjectFiles::samePath(const QString& a, const QString& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return a.isEmpty() && b.isEmpty();
-    return canonicalForm(a) == canonicalForm(b);
+    return FileIdentity::of(a) == FileIdentity::of(b);
 }
 
 QString ProjectFiles::loadOntoWorkingCopy(const QString& chosen, const QString& workingCopy)
 {
     if (samePath(chosen, workingCopy))
         return QString();
-    // Read and checked once, and the bytes checked are the bytes copied:
-    // the file may change while it is being looked at. Copied before the
-    // rotation, so the backup itself can be chosen.
+    // Copied before the rotation, so the backup itself can be chosen.
     QByteArray content;
+    const QString refusal = readChosen(chosen, content);
+    if (!refusal.isEmpty())
+        return refusal;
+    return putOntoWorkingCopy(content, workingCopy);
+}
+
+// Read and checked once, and the bytes checked are the bytes copied: the
+// file may change while it is being looked at.
+QString ProjectFiles::readChosen(const QString& chosen, QByteArray& content)
+{
     const ProjectFileCheck::Result check = ProjectFileCheck::read(chosen, content);
-    if (check.verdict != ProjectFileCheck::Verdict::Project) {
-        qDebug("man: refused [%s]: %s, line %d", qPrintable(chosen),
-               ProjectFileCheck::describe(check.verdict), check.line);
-        return reasonFor(check.verdict);
-    }
+    if (check.verdict == ProjectFileCheck::Verdict::Project)
+        return QString();
+    qDebug("man: refused [%s]: %s, line %d", qPrintable(chosen),
+           ProjectFileCheck::describe(check.verdict), check.line);
+    return reasonFor(check.verdict);
+}
+
+QString ProjectFiles::putOntoWorkingCopy(const QByteArray& content, const QString& workingCopy)
+{
     QSaveFile staged(workingCopy);
     if (!staged.open(QIODevice::WriteOnly) || !staged.setPermissions(kPrivate) ||
         staged.write(content) != content.size())
@@ -165,10 +229,16 @@ bool ProjectFiles::startEmptyWorkingCopy(const QString& workingCopy)
 }
 
 bool ProjectFiles::saveCopy(const QString& workingCopy, const QString& target,
-                            const QString& iniPath)
+                            const QString& iniPath, QString* reason)
 {
-    if (isReserved(target, workingCopy, iniPath))
+    const QString refusal = saveRefusal(target, workingCopy, iniPath);
+    if (!refusal.isEmpty()) {
+        if (reason)
+            *reason = refusal;
         return false;
+    }
+    if (reason)
+        *reason = saveFailure(target);
     QSaveFile staged(target);
     if (!stageCopy(workingCopy, staged, permissionsFor(target)))
         return false;
@@ -178,11 +248,49 @@ bool ProjectFiles::saveCopy(const QString& workingCopy, const QString& target,
     const bool makeBackup = QFileInfo(target).isFile() && !QFileInfo::exists(backup);
     if (makeBackup && !QFile::copy(target, backup))
         return false;
-    if (staged.commit())
+    if (staged.commit()) {
+        if (reason)
+            reason->clear();
         return true;
+    }
     if (makeBackup)
         QFile::remove(backup);
     return false;
+}
+
+QString ProjectFiles::saveRefusal(const QString& target, const QString& workingCopy,
+                                  const QString& iniPath)
+{
+    if (target.isEmpty())
+        return translated(QT_TRANSLATE_NOOP("FMManager", "Kein Dateiname."));
+    if (isReserved(target, workingCopy, iniPath))
+        return translated(QT_TRANSLATE_NOOP("FMManager", "Die Datei gehört dem Programm selbst."));
+    // Through every link: what counts is the file that would be replaced.
+    struct stat found = {};
+    if (::stat(QFile::encodeName(target).constData(), &found) == 0) {
+        if (S_ISDIR(found.st_mode))
+            return translated(QT_TRANSLATE_NOOP("FMManager", "Das Ziel ist ein Ordner."));
+        if (!S_ISREG(found.st_mode))
+            return translated(
+                QT_TRANSLATE_NOOP("FMManager", "Keine gewöhnliche Datei (FIFO oder Gerät)"));
+        return QString();
+    }
+    if (!QFileInfo(QFileInfo(finalName(target)).absolutePath()).isDir())
+        return translated(QT_TRANSLATE_NOOP("FMManager", "Der Ordner existiert nicht."));
+    return QString();
+}
+
+QString ProjectFiles::saveFailure(const QString& target)
+{
+    const QFileInfo file(target);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return translated(QT_TRANSLATE_NOOP("FMManager", "Der Ordner existiert nicht."));
+    if (file.isDir())
+        return translated(QT_TRANSLATE_NOOP("FMManager", "Das Ziel ist ein Ordner."));
+    if (!folder.isWritable() || (file.exists() && !file.isWritable()))
+        return translated(QT_TRANSLATE_NOOP("FMManager", "Keine Schreibberechtigung."));
+    return translated(QT_TRANSLATE_NOOP("FMManager", "Die Datei konnte nicht geschrieben werden."));
 }
 
 bool ProjectFiles::isReserved(const QString& target, const QString& workingCopy,

@@ -20,15 +20,24 @@ public:
     // The project path with its file name's ".fm" suffix turned into ".fbk";
     // a name without that suffix gets ".fbk" appended.
     static QString backupPath(const QString& projectPath);
-    // Whether two paths name the same file: compared canonical, so links
-    // and other spellings of one file count as that file; a file that does
-    // not exist yet by its folder's canonical path and its name.
+    // Whether two paths name the same file: an existing file by its device
+    // and inode, so links, bind mounts and other spellings of one file count
+    // as that file; a name that does not exist yet by where its links lead
+    // to, that folder's device and inode and the final name.
     static bool samePath(const QString& a, const QString& b);
     // The files a project is never saved onto: the working copy, its backup
     // (the next load replaces it) and the application ini; also an empty
     // name.
     static bool isReserved(const QString& target, const QString& workingCopy,
                            const QString& iniPath);
+    // Why target cannot take a saved project (translated), or an empty text:
+    // only a regular file or a name not yet taken in an existing folder is
+    // written, never a reserved file, a folder, a FIFO or a device node.
+    static QString saveRefusal(const QString& target, const QString& workingCopy,
+                               const QString& iniPath);
+    // Why a save onto target that was not refused still failed, as far as
+    // its folder tells (translated).
+    static QString saveFailure(const QString& target);
 
     // Puts a copy of the chosen project in place of the working copy, whose
     // previous content becomes its backup. The chosen file is read and
@@ -38,6 +47,12 @@ public:
     // copy is readable and writable by its owner only. Returns an empty text
     // on success, else the (translated) reason.
     static QString loadOntoWorkingCopy(const QString& chosen, const QString& workingCopy);
+    // The two halves of loadOntoWorkingCopy, so the chosen file (which may
+    // sit on a mount that hangs) can be read in another thread than the
+    // one that then replaces the working copy: readChosen fills content
+    // with the checked project, putOntoWorkingCopy puts it in place.
+    static QString readChosen(const QString& chosen, QByteArray& content);
+    static QString putOntoWorkingCopy(const QByteArray& content, const QString& workingCopy);
     // For a new project: the working copy becomes its backup and none is
     // left, so the next store starts with every key at its default. True
     // when no working copy is left.
@@ -46,13 +61,14 @@ public:
     // (first start, new project). Creates the file when it is missing.
     static bool makePrivate(const QString& path);
     // Copies the working copy (already written to disk by the caller) to
-    // target. Refuses a reserved target (isReserved), touching nothing. An
+    // target. Refuses what saveRefusal() refuses, touching nothing. An
     // existing target becomes its backup when it has none yet; it is
     // replaced only once the new copy is complete, so a failed save leaves
-    // it as it was, and it keeps its permission bits. A new file is
-    // readable and writable by its owner only. True when target now holds
-    // the working copy.
-    static bool saveCopy(const QString& workingCopy, const QString& target, const QString& iniPath);
+    // it as it was, and it keeps its permission bits. A new file gets the
+    // mode of the user's other new files (0666 less the umask). True when
+    // target now holds the working copy; else reason (when given) says why.
+    static bool saveCopy(const QString& workingCopy, const QString& target, const QString& iniPath,
+                         QString* reason = nullptr);
 
     // Trimmed, every '\' turned into '/', then every "//" into "/" (one
     // pass), so spellings of one path count as one recent entry.

@@ -1,23 +1,37 @@
 #include "main/ShutdownSignals.h"
 
 #include "gui/ModalQuestions.h"
+#include "main/ProjectLoad.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDialog>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <csignal>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+// The watch thread's: the handler writes into [0], the thread reads [1].
+int watchEnds[2] = {-1, -1};
 
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Asks the watch thread to end with the object.
+constexpr char kStopWatching = 0;
+// How often the watch thread asks the window's thread for an answer.
+constexpr int kBeatMs = 250;
 
 void writeSignal(int number)
 {
@@ -25,16 +39,72 @@ void writeSignal(int number)
     // Nothing else is safe in a signal handler; a full pipe already holds a
     // wake-up.
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[0], &byte, 1);
+    [[maybe_unused]] const ssize_t watched = ::write(watchEnds[0], &byte, 1);
+}
+
+sigset_t handledSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int number : kHandledSignals)
+        sigaddset(&set, number);
+    return set;
+}
+
+void closeEnds(int (&ends)[2])
+{
+    for (int& end : ends) {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
+    }
+}
+
+// The next byte for the watch thread, or -1 when none came within
+// timeoutMs (-1: wait as long as it takes).
+int nextByte(int timeoutMs)
+{
+    pollfd waiting = {watchEnds[1], POLLIN, 0};
+    if (::poll(&waiting, 1, timeoutMs) <= 0)
+        return -1;
+    char byte = kStopWatching;
+    if (::read(watchEnds[1], &byte, 1) != 1)
+        return kStopWatching;
+    return byte;
+}
+
+struct EndedThreads
+{
+    QMutex mutex;
+    QList<QThread*> threads;
+};
+
+EndedThreads& endedAtSignal()
+{
+    static EndedThreads ended;
+    return ended;
 }
 
 } // namespace
 
 ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pipeEnds) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pipeEnds) != 0 ||
+        ::socketpair(AF_UNIX, SOCK_STREAM, 0, watchEnds) != 0) {
         qDebug("man: no signal pipe");
         return;
     }
+    // A signal is handled by a thread that takes it; one stuck in a file
+    // (an open waiting for a hung mount) never would. The window's thread
+    // and every thread started from it take none, so the signals go to the
+    // watch thread, which does.
+    const sigset_t handled = handledSet();
+    pthread_sigmask(SIG_BLOCK, &handled, &maskBefore);
+    watcher = std::thread([this] {
+        const sigset_t taken = handledSet();
+        pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
+        watch();
+    });
     notifier = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &ShutdownSignals::onSignal);
     struct sigaction action = {};
@@ -49,12 +119,72 @@ ShutdownSignals::~ShutdownSignals()
 {
     for (const int number : kHandledSignals)
         signal(number, SIG_DFL);
-    delete notifier;
-    for (int& end : pipeEnds) {
-        if (end >= 0)
-            ::close(end);
-        end = -1;
+    if (watcher.joinable()) {
+        [[maybe_unused]] const ssize_t written = ::write(watchEnds[0], &kStopWatching, 1);
+        watcher.join();
+        pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
     }
+    delete notifier;
+    closeEnds(pipeEnds);
+    closeEnds(watchEnds);
+}
+
+void ShutdownSignals::endAtSignal(QThread* thread)
+{
+    QMutexLocker locker(&endedAtSignal().mutex);
+    endedAtSignal().threads.append(thread);
+}
+
+void ShutdownSignals::forget(QThread* thread)
+{
+    QMutexLocker locker(&endedAtSignal().mutex);
+    endedAtSignal().threads.removeAll(thread);
+}
+
+// In the watch thread: the first signal ends the handed-over threads, then
+// the process, should the window's thread not get to it.
+void ShutdownSignals::watch()
+{
+    int number = kStopWatching;
+    while ((number = nextByte(-1)) < 0) {
+    }
+    if (number == kStopWatching)
+        return;
+    endThreads();
+    while (windowThreadAnswers(number)) {
+    }
+}
+
+// Under the lock, so the window cannot delete a thread meanwhile; the wait
+// is bounded by the threads' own (a board waits a bounded time for its
+// decode threads).
+void ShutdownSignals::endThreads()
+{
+    QMutexLocker locker(&endedAtSignal().mutex);
+    for (QThread* thread : std::as_const(endedAtSignal().threads))
+        thread->quit();
+    const QDeadlineTimer deadline(kThreadEndMs);
+    for (QThread* thread : std::as_const(endedAtSignal().threads))
+        thread->wait(deadline);
+}
+
+// False once the watch is over: the object goes, or the window's thread has
+// left a call unanswered for kStuckMs and the process was ended.
+bool ShutdownSignals::windowThreadAnswers(int signalNumber)
+{
+    auto answered = std::make_shared<std::atomic_bool>(false);
+    QMetaObject::invokeMethod(
+        this, [answered] { *answered = true; }, Qt::QueuedConnection);
+    for (int waited = 0; !*answered; waited += kBeatMs) {
+        if (nextByte(kBeatMs) == kStopWatching)
+            return false;
+        if (waited >= kStuckMs && !loopLeft) {
+            qWarning("man: window thread stuck for %d ms after signal %d, ending", waited,
+                     signalNumber);
+            ::_exit(128 + signalNumber);
+        }
+    }
+    return true;
 }
 
 // Open questions are answered as Cancel and no new one is shown, then the
@@ -66,6 +196,9 @@ void ShutdownSignals::onSignal()
         return;
     qDebug("man: signal %d", int(byte));
     ModalQuestions::dismissAll();
+    // A question open below a load's wait can only return once the wait
+    // has.
+    ProjectLoad::abandonAll();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(widget);
         if (dialog && dialog->isVisible())

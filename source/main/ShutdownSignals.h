@@ -3,29 +3,64 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
+#include <csignal>
+#include <thread>
+
 class QSocketNotifier;
+class QThread;
 class QWidget;
 
 // SIGINT, SIGTERM and SIGHUP close the window as the user would, without any
 // question: a service manager, a logout or a closed terminal must not leave
 // carriers on. A question open at that moment is answered as Cancel, so the
 // operation that asked stops; the window closes once it has. The handler
-// only writes a byte into a pipe; the rest runs in the event loop.
+// only writes a byte into two pipes; the rest runs in the event loop and,
+// apart from it, in a watch thread of its own.
+//
+// The watch thread does not depend on the window's thread, which may be
+// stuck in a file that never answers: it alone takes the signals (the
+// thread that builds the object and the threads it starts afterwards block
+// them, so a signal must be sent to the process, as kill does, not to one
+// of its threads), it ends every thread handed to
+// endAtSignal() at once (a board thread switches its carrier off and
+// unlocks the board as it ends) and, when the window's thread then answers
+// nothing for kStuckMs, ends the process.
 class ShutdownSignals : public QObject
 {
     Q_OBJECT
 public:
+    // How long the window's thread may leave the watch thread's calls
+    // unanswered after a signal before the process ends without it.
+    static constexpr int kStuckMs = 10000;
+    // The longest wait for the threads handed over to end.
+    static constexpr int kThreadEndMs = 5000;
+
     // Installed before the window exists, a signal that arrives while it is
     // built is acted on once the event loop runs.
     explicit ShutdownSignals(QObject* parent = nullptr);
     ~ShutdownSignals() override;
 
     void setWindow(QWidget* closing) { window = closing; }
+    // The event loop has ended; what follows it (the window's destructor,
+    // the ini) is no longer watched.
+    void leftEventLoop() { loopLeft = true; }
+
+    // A thread that a signal ends with quit() from the watch thread, and
+    // that must be taken back (from any thread) before it is deleted.
+    static void endAtSignal(QThread* thread);
+    static void forget(QThread* thread);
 
 private:
     void onSignal();
     void closeWhenNoQuestionIsOpen();
+    void watch();
+    void endThreads();
+    bool windowThreadAnswers(int signalNumber);
 
     QPointer<QWidget> window;
     QSocketNotifier* notifier = nullptr;
+    std::thread watcher;
+    std::atomic_bool loopLeft{false};
+    sigset_t maskBefore = {};
 };

@@ -2,6 +2,7 @@
 // and the number locale, then runs the program window.
 #include "main/FMManager.h"
 #include "main/IniPath.h"
+#include "main/ProjectLoad.h"
 #include "main/ShutdownSignals.h"
 #include "main/Startup.h"
 #include "settings/CheckedIni.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -44,9 +46,16 @@ int main(int argc, char* argv[])
     });
     window->show();
     app.exec();
+    shutdown.leftEventLoop();
     // The window deletes itself once closed; whatever is left goes now, and
     // the ini is written before the process ends.
     delete window;
     delete ini;
+    // A project load left in a file that never answers cannot be waited
+    // for, and nothing at exit may try: the process ends here.
+    if (ProjectLoad::threadsLeft() > 0) {
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
     return 0;
 }

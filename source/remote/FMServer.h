@@ -91,8 +91,8 @@ signals:
     QString newFile(const QString& path);
     // Empty answer: the load started and setProject() follows.
     QString loadFile(const QString& path);
-    // True when the project was written.
-    bool saveFile(const QString& path);
+    // Empty answer: the project was written; otherwise why not.
+    QString saveFile(const QString& path);
     void onCD(const QString& directory);
     // The port listened on (0: none), the client's address or the error
     // text, and the error number + 2 when listening failed (0: no error).

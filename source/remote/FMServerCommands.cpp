@@ -361,9 +361,14 @@ void FMServer::doSave(const QString& argument)
         sendLine(QStringLiteral("usage: SAVE filename"));
         return;
     }
-    const bool connected = hasReceiver(QMetaMethod::fromSignal(&FMServer::saveFile));
-    const bool written = connected && emit saveFile(filePath(argument));
-    if (written && settings && !settings->isDirty())
+    if (!hasReceiver(QMetaMethod::fromSignal(&FMServer::saveFile))) {
+        sendLine(QStringLiteral("SAVE error: ") + argument);
+        return;
+    }
+    const QString reason = emit saveFile(filePath(argument));
+    if (!reason.isEmpty())
+        sendLine(QStringLiteral("SAVE error: ") + argument + QStringLiteral(": ") + reason);
+    else if (settings && !settings->isDirty())
         sendLine(QStringLiteral("SAVE ok: ") + argument);
     else
         sendLine(QStringLiteral("SAVE error: ") + argument);

@@ -42,6 +42,7 @@ private slots:
     void init();
     void answersInOrderByKind();
     void dialogActionClicksInside();
+    void answerGivenLaterWhileTheQuestionIsOpen();
     void unattendedDismisses();
     void severalFileNames();
     void openQuestionClosedAsDismissed_data();
@@ -52,6 +53,32 @@ void TestModalQuestions::init()
 {
     ModalQuestions::setUnattended(true);
     ModalQuestions::clear();
+}
+
+// The answer comes from a function that runs where the box would wait: the
+// question is open meanwhile, and a shutdown during it dismisses it.
+void TestModalQuestions::answerGivenLaterWhileTheQuestionIsOpen()
+{
+    int openWhileAnswering = -1;
+    ModalQuestions::setNextAnswerLater([&] {
+        openWhileAnswering = ModalQuestions::openQuestions();
+        return QMessageBox::Save;
+    });
+    ModalQuestions::setNextAnswerLater([] {
+        ModalQuestions::dismissAll();
+        return QMessageBox::Save;
+    });
+    const auto buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    QCOMPARE(ModalQuestions::ask(nullptr, QMessageBox::Warning, QStringLiteral("first"), QString(),
+                                 buttons),
+             QMessageBox::Save);
+    QCOMPARE(openWhileAnswering, 1);
+    QCOMPARE(ModalQuestions::openQuestions(), 0);
+    QCOMPARE(ModalQuestions::ask(nullptr, QMessageBox::Warning, QStringLiteral("second"), QString(),
+                                 buttons),
+             QMessageBox::Cancel);
+    QCOMPARE(ModalQuestions::asked(),
+             (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
 
 void TestModalQuestions::answersInOrderByKind()

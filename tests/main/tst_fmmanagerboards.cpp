@@ -360,7 +360,8 @@ void TestFMManagerBoards::remoteClientSteersTheWindow()
     const QByteArray before = ini.readAll();
     ini.close();
     client.send(QStringLiteral("SAVE q.ini"));
-    QCOMPARE(client.waitFor(QStringLiteral("SAVE ")), QStringLiteral("SAVE error: q.ini"));
+    QCOMPARE(client.waitFor(QStringLiteral("SAVE ")),
+             QStringLiteral("SAVE error: q.ini: Die Datei gehört dem Programm selbst."));
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QCOMPARE(ini.readAll(), before);
 }

@@ -3,8 +3,26 @@
 // menu and shortcuts.
 #include "WindowKit.h"
 
+#include "LineClient.h"
+
+#include "remote/FMServer.h"
+
 #include <QFileInfo>
 #include <QMenu>
+
+#include <sys/stat.h>
+
+namespace {
+
+class Client : public LineClient
+{
+public:
+    explicit Client(quint16 port) { QVERIFY(connectTo(port)); }
+    void send(const QString& line) { LineClient::send(line.toUtf8() + "\r\n"); }
+    QString waitFor(const QString& prefix) { return takeStartingWith(prefix); }
+};
+
+} // namespace
 
 class TestFMManagerFiles : public QObject
 {
@@ -14,6 +32,11 @@ private slots:
     void loadFromMenu();
     void missingFileIsReported();
     void saveAs();
+    void saveAsAppendsTheExtension_data();
+    void saveAsAppendsTheExtension();
+    void newProjectInAMissingFolder();
+    void remoteReplaceWhileTheQuestionIsOpen_data();
+    void remoteReplaceWhileTheQuestionIsOpen();
     void saveThatCannotBeWrittenKeepsTheMark();
     void failedSaveStopsTheOperation_data();
     void failedSaveStopsTheOperation();
@@ -79,6 +102,13 @@ void TestFMManagerFiles::missingFileIsReported()
 
 void TestFMManagerFiles::saveAs()
 {
+    // A new project file is the user's like any other he makes.
+    const mode_t mask = ::umask(027);
+    struct RestoreMask
+    {
+        mode_t mask;
+        ~RestoreMask() { ::umask(mask); }
+    } restore{mask};
     WindowKit kit;
     FMManager* window = kit.open();
     makeDirty(kit);
@@ -91,7 +121,124 @@ void TestFMManagerFiles::saveAs()
     QSettings saved(target, QSettings::IniFormat);
     QCOMPARE(saved.value(QStringLiteral("channel.2/freq")).toDouble(), 88.8);
     QVERIFY(!saved.contains(QStringLiteral("board/rand")));
-    QCOMPARE(QFileInfo(target).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
+    QCOMPARE(QFileInfo(target).permissions() & 0x0777,
+             QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    // The working copy stays the program's own.
+    QCOMPARE(QFileInfo(kit.workingCopy()).permissions() & 0x0777,
+             QFile::ReadUser | QFile::WriteUser);
+}
+
+// A typed name without an extension gets the one the dialog's filter
+// offers, so the open and new dialogs list the file.
+void TestFMManagerFiles::saveAsAppendsTheExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "saved_de"
+                                  << "saved_de.fm";
+    QTest::newRow("project extension") << "saved.fm"
+                                       << "saved.fm";
+    QTest::newRow("other extension kept") << "saved.txt"
+                                          << "saved.txt";
+    QTest::newRow("dotted folder, plain name") << "v1.2/saved"
+                                               << "v1.2/saved.fm";
+}
+
+void TestFMManagerFiles::saveAsAppendsTheExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    WindowKit kit;
+    FMManager* window = kit.open();
+    QVERIFY(QDir().mkpath(kit.path(QStringLiteral("v1.2"))));
+    makeDirty(kit);
+    ModalQuestions::setNextFileName(kit.path(typed));
+    kit.trigger(QStringLiteral("actSave"));
+    QVERIFY(!window->isDirty());
+    QVERIFY(QFileInfo(kit.path(written)).isFile());
+    QCOMPARE(QFileInfo::exists(kit.path(typed)), typed == written);
+    QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), kit.path(written));
+}
+
+// A project in a folder that does not exist could never be saved: refused
+// with the reason, and the open project stays.
+void TestFMManagerFiles::newProjectInAMissingFolder()
+{
+    WindowKit kit;
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    makeDirty(kit);
+    const auto before = window->project();
+    QVERIFY(before->writeNow());
+    const QString title = window->windowTitle();
+
+    Client client(window->server()->listeningPort());
+    client.send(QStringLiteral("CD ") + kit.dir.path());
+    client.waitFor(QStringLiteral("path "));
+    client.send(QStringLiteral("NEW gone/new.fm"));
+    QCOMPARE(client.waitFor(QStringLiteral("NEW ")),
+             QStringLiteral("NEW error: Der Ordner existiert nicht."));
+
+    ModalQuestions::setNextAnswer(QMessageBox::Discard);
+    ModalQuestions::setNextFileName(kit.path(QStringLiteral("gone/menu.fm")));
+    ModalQuestions::setNextAnswer(QMessageBox::Ok);
+    kit.trigger(QStringLiteral("actNew"));
+    QVERIFY(ModalQuestions::askedTexts().constLast().startsWith(
+        QStringLiteral("Der Ordner existiert nicht.")));
+
+    QCOMPARE(window->project(), before);
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->project()->get(QStringLiteral("channel.2.freq")).toDouble(), 88.8);
+    QVERIFY(!QFileInfo::exists(kit.path(QStringLiteral("q.fbk"))));
+}
+
+// The operator is asked whether to save the project he edited; a client's
+// command that would replace it meanwhile is refused, and "Speichern"
+// saves the edits the question was about.
+void TestFMManagerFiles::remoteReplaceWhileTheQuestionIsOpen_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("LOAD") << "LOAD B.fm";
+    QTest::newRow("NEW") << "NEW C.fm";
+}
+
+void TestFMManagerFiles::remoteReplaceWhileTheQuestionIsOpen()
+{
+    QFETCH(QString, command);
+    WindowKit kit;
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    const QString a =
+        kit.writeProject(QStringLiteral("A.fm"), {{QStringLiteral("channel.1/freq"), "95.0"}});
+    kit.writeProject(QStringLiteral("B.fm"), {{QStringLiteral("channel.1/freq"), "90.0"}});
+    window->loadFile(a);
+    QCOMPARE(window->project()->set(QStringLiteral("channel.1.freq"), 101.5), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isDirty(), WindowKit::kWaitMs);
+    const auto edited = window->project();
+
+    Client client(window->server()->listeningPort());
+    client.send(QStringLiteral("CD ") + kit.dir.path());
+    client.waitFor(QStringLiteral("path "));
+    const QString verb = command.section(QLatin1Char(' '), 0, 0);
+    QString reply;
+    ModalQuestions::setNextAnswerLater([&] {
+        client.send(command);
+        reply = client.waitFor(verb + QLatin1Char(' '));
+        return QMessageBox::Save;
+    });
+    const QString saved = kit.path(QStringLiteral("Asaved.fm"));
+    ModalQuestions::setNextFileName(saved);
+    kit.trigger(QStringLiteral("actLoad"));
+
+    QCOMPARE(reply, verb + QStringLiteral(" error: Im Fenster ist eine Frage zum Projekt offen."));
+    QSettings file(saved, QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("channel.1/freq")).toDouble(), 101.5);
+    QCOMPARE(window->project(), edited);
+    QVERIFY(!QFileInfo::exists(kit.path(QStringLiteral("C.fm"))));
+    QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), saved);
+    // Once the question is answered the client is served again.
+    client.send(command);
+    QVERIFY(client.waitFor(verb + QLatin1Char(' ')).startsWith(verb + QStringLiteral(" ok")));
 }
 
 void TestFMManagerFiles::saveThatCannotBeWrittenKeepsTheMark()

@@ -18,6 +18,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -49,6 +50,8 @@ private slots:
     void projectsStillOpen_data();
     void projectsStillOpen();
     void remoteLoadAndSaveOfOddFiles();
+    void saveOntoWhatIsNoProjectFile_data();
+    void saveOntoWhatIsNoProjectFile();
     void workingCopyThatCannotBeWritten();
     void fullDiskTwiceThenSave();
     void cleanup() { Settings::setAfterWriteHook({}); }
@@ -221,11 +224,74 @@ void TestFMManagerOddFiles::remoteLoadAndSaveOfOddFiles()
     const QByteArray backup = bytesOf(kit.path(QStringLiteral("q.fbk")));
     for (const QString& name : names) {
         client.send(QStringLiteral("SAVE ") + name);
-        QCOMPARE(client.waitFor(QStringLiteral("SAVE ")), QStringLiteral("SAVE error: ") + name);
+        QCOMPARE(client.waitFor(QStringLiteral("SAVE ")),
+                 QStringLiteral("SAVE error: ") + name +
+                     QStringLiteral(": Die Datei gehört dem Programm selbst."));
     }
     QCOMPARE(bytesOf(kit.iniPath()), ini);
     QCOMPARE(bytesOf(kit.path(QStringLiteral("q.fbk"))), backup);
     QVERIFY(QFileInfo(kit.path(QStringLiteral("ini-link.fm"))).isSymLink());
+}
+
+// SAVE and "Speichern unter" write only a regular file or a free name: a
+// FIFO and a device node made in the test's folder stay what they were,
+// the link to a backup not made yet stays dangling, and the client and the
+// window are told why.
+void TestFMManagerOddFiles::saveOntoWhatIsNoProjectFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = QStringLiteral("Keine gewöhnliche Datei (FIFO oder Gerät)");
+    QTest::newRow("FIFO") << "fifo" << notRegular;
+    QTest::newRow("device node") << "device" << notRegular;
+    QTest::newRow("dangling link to the backup")
+        << "backup link" << QStringLiteral("Die Datei gehört dem Programm selbst.");
+}
+
+void TestFMManagerOddFiles::saveOntoWhatIsNoProjectFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    WindowKit kit;
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    Client client(window->server()->listeningPort());
+    client.send(QStringLiteral("CD ") + kit.dir.path());
+    client.waitFor(QStringLiteral("path "));
+    QCOMPARE(window->project()->set(QStringLiteral("channel.2.freq"), 88.8), 0);
+
+    const QString name = QStringLiteral("node.fm");
+    const QByteArray node = QFile::encodeName(kit.path(name));
+    mode_t type = S_IFIFO;
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(node.constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        // The numbers of the machine's null device, in the test's folder.
+        if (::mknod(node.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP(qPrintable(QStringLiteral("mknod refused: %1").arg(qt_error_string(errno))));
+        type = S_IFCHR;
+    } else {
+        QVERIFY(!QFileInfo::exists(kit.path(QStringLiteral("q.fbk"))));
+        QVERIFY(QFile::link(kit.path(QStringLiteral("q.fbk")), kit.path(name)));
+        type = S_IFLNK;
+    }
+
+    client.send(QStringLiteral("SAVE ") + name);
+    QCOMPARE(client.waitFor(QStringLiteral("SAVE ")),
+             QStringLiteral("SAVE error: ") + name + QStringLiteral(": ") + reason);
+    ModalQuestions::setNextFileName(kit.path(name));
+    ModalQuestions::setNextAnswer(QMessageBox::Ok);
+    kit.trigger(QStringLiteral("actSave"));
+    QCOMPARE(ModalQuestions::asked().constLast(), QStringLiteral("Nicht gespeichert!"));
+    QVERIFY2(ModalQuestions::askedTexts().constLast().endsWith(reason),
+             qPrintable(ModalQuestions::askedTexts().constLast()));
+
+    struct stat after = {};
+    QCOMPARE(::lstat(node.constData(), &after), 0);
+    QCOMPARE(after.st_mode & S_IFMT, type);
+    QVERIFY(!QFileInfo::exists(kit.path(QStringLiteral("node.fbk"))));
+    QVERIFY(!QFileInfo::exists(kit.path(QStringLiteral("q.fbk"))));
+    QVERIFY(window->project()->isDirty());
 }
 
 // A full disk, stood in for by cutting the working copy short right after

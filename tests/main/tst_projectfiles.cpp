@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace {
 
 const QString kIni = QStringLiteral("Quorvin.ini");
@@ -92,6 +96,10 @@ private slots:
     void fileOperations();
     void reservedByAnyName_data();
     void reservedByAnyName();
+    void danglingLinkToTheBackupIsRefused();
+    void reservedThroughABindMount();
+    void saveOntoWhatIsNoRegularFile_data();
+    void saveOntoWhatIsNoRegularFile();
     void saveKeepsTheTargetsMode_data();
     void saveKeepsTheTargetsMode();
     void recentList_data();
@@ -276,7 +284,7 @@ void TestProjectFiles::fileOperations_data()
     QTest::newRow("save to a new file") << "save"
                                         << "out.fm" << work << "true"
                                         << "out.fm=work;out.fbk=-"
-                                        << "out.fm";
+                                        << "";
     QTest::newRow("save keeps the old target as backup") << "save"
                                                          << "out.fm" << work + "out.fm=old"
                                                          << "true"
@@ -410,27 +418,150 @@ void TestProjectFiles::reservedByAnyName()
     }
 }
 
+// The backup does not exist yet: a link to it leads to a name the next load
+// would write, and must not become a project.
+void TestProjectFiles::danglingLinkToTheBackupIsRefused()
+{
+    lay(filesOf(QStringLiteral("Quorvin.ini=[Board]\nlang=de\n;Quorvin.fm=work")));
+    const QString target = at(QStringLiteral("elsewhere/link.fm"));
+    QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+    QVERIFY(QFile::link(at(QStringLiteral("Quorvin.fbk")), target));
+    // A link to that link, too.
+    const QString twice = at(QStringLiteral("twice.fm"));
+    QVERIFY(QFile::link(target, twice));
+
+    for (const QString& name : {target, twice}) {
+        QVERIFY2(ProjectFiles::isReserved(name, at(kWorkingCopy), at(kIni)), qPrintable(name));
+        QString reason;
+        QVERIFY(!ProjectFiles::saveCopy(at(kWorkingCopy), name, at(kIni), &reason));
+        QCOMPARE(reason, QStringLiteral("Die Datei gehört dem Programm selbst."));
+    }
+    QVERIFY(!QFileInfo::exists(at(QStringLiteral("Quorvin.fbk"))));
+    QVERIFY(QFileInfo(target).isSymLink());
+}
+
+// The ini's folder mounted a second time elsewhere: the same files by
+// other paths that no link explains.
+void TestProjectFiles::reservedThroughABindMount()
+{
+    lay(filesOf(QStringLiteral("home/Quorvin.ini=[Board]\nlang=de\n;home/Quorvin.fm=work")));
+    const QString mountPoint = at(QStringLiteral("mounted"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    if (::mount(QFile::encodeName(at(QStringLiteral("home"))).constData(),
+                QFile::encodeName(mountPoint).constData(), nullptr, MS_BIND, nullptr) != 0)
+        QSKIP(qPrintable(QStringLiteral("bind mount refused: %1").arg(qt_error_string(errno))));
+    struct Unmount
+    {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(mountPoint)};
+    const QString ini = at(QStringLiteral("home/Quorvin.ini"));
+    const QString workingCopy = at(QStringLiteral("home/Quorvin.fm"));
+    const QByteArray before = fileText(QStringLiteral("[Board]\nlang=de\n"));
+
+    for (const QString& name :
+         {QStringLiteral("mounted/Quorvin.ini"), QStringLiteral("mounted/Quorvin.fm"),
+          QStringLiteral("mounted/Quorvin.fbk")}) {
+        QVERIFY2(ProjectFiles::isReserved(at(name), workingCopy, ini), qPrintable(name));
+        QVERIFY(!ProjectFiles::saveCopy(workingCopy, at(name), ini));
+    }
+    QCOMPARE(contentOf(ini), QString::fromUtf8(before));
+    QVERIFY(!QFileInfo::exists(at(QStringLiteral("home/Quorvin.fbk"))));
+    // Another name in the mounted folder is no program file.
+    QVERIFY(ProjectFiles::saveCopy(workingCopy, at(QStringLiteral("mounted/p.fm")), ini));
+    QCOMPARE(contentOf(at(QStringLiteral("home/p.fm"))), QStringLiteral("work"));
+}
+
+// Only a regular file or a free name takes a project: a FIFO, a device node
+// or a folder stays what it was, with the reason told.
+void TestProjectFiles::saveOntoWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    const QString notRegular = QStringLiteral("Keine gewöhnliche Datei (FIFO oder Gerät)");
+    QTest::newRow("FIFO") << "fifo" << notRegular;
+    QTest::newRow("character device") << "device" << notRegular;
+    QTest::newRow("link to a FIFO") << "fifo link" << notRegular;
+    QTest::newRow("folder") << "folder" << QStringLiteral("Das Ziel ist ein Ordner.");
+    QTest::newRow("name in a missing folder")
+        << "missing folder" << QStringLiteral("Der Ordner existiert nicht.");
+}
+
+void TestProjectFiles::saveOntoWhatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    lay(filesOf(QStringLiteral("Quorvin.ini=[Board]\nlang=de\n;Quorvin.fm=work")));
+    const QString node = at(QStringLiteral("node.fm"));
+    const QByteArray nodeName = QFile::encodeName(node);
+    QString target = node;
+    mode_t type = S_IFIFO;
+    if (kind == QLatin1String("fifo") || kind == QLatin1String("fifo link")) {
+        QCOMPARE(::mkfifo(nodeName.constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        // The numbers of the machine's null device, made in the test's own
+        // folder.
+        if (::mknod(nodeName.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP(qPrintable(QStringLiteral("mknod refused: %1").arg(qt_error_string(errno))));
+        type = S_IFCHR;
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(node));
+        type = S_IFDIR;
+    } else {
+        target = at(QStringLiteral("gone/p.fm"));
+        type = 0;
+    }
+    if (kind == QLatin1String("fifo link")) {
+        target = at(QStringLiteral("link.fm"));
+        QVERIFY(QFile::link(node, target));
+    }
+
+    QCOMPARE(ProjectFiles::saveRefusal(target, at(kWorkingCopy), at(kIni)), reason);
+    QString told;
+    QVERIFY(!ProjectFiles::saveCopy(at(kWorkingCopy), target, at(kIni), &told));
+    QCOMPARE(told, reason);
+    if (type != 0) {
+        struct stat after = {};
+        QCOMPARE(::lstat(nodeName.constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, type);
+    }
+    QVERIFY(!QFileInfo::exists(at(QStringLiteral("node.fbk"))));
+    QVERIFY(!QFileInfo::exists(target) || kind != QLatin1String("missing folder"));
+}
+
 // A project saved over an existing file keeps the mode its owner gave it;
-// a new one is private.
+// a new one gets the mode of the user's other new files.
 void TestProjectFiles::saveKeepsTheTargetsMode_data()
 {
     QTest::addColumn<bool>("exists");
     QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("umask");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("new file") << false << 0 << 0600;
-    QTest::newRow("shared with the group") << true << 0660 << 0660;
-    QTest::newRow("readable by everyone") << true << 0644 << 0644;
-    QTest::newRow("private") << true << 0600 << 0600;
-    QTest::newRow("open to everyone") << true << 0666 << 0666;
+    QTest::newRow("new file, umask 022") << false << 0 << 022 << 0644;
+    QTest::newRow("new file, umask 027") << false << 0 << 027 << 0640;
+    QTest::newRow("new file, umask 002") << false << 0 << 002 << 0664;
+    QTest::newRow("shared with the group") << true << 0660 << 022 << 0660;
+    QTest::newRow("readable by everyone") << true << 0644 << 077 << 0644;
+    QTest::newRow("private") << true << 0600 << 022 << 0600;
+    QTest::newRow("open to everyone") << true << 0666 << 022 << 0666;
 }
 
 void TestProjectFiles::saveKeepsTheTargetsMode()
 {
     QFETCH(bool, exists);
     QFETCH(int, mode);
+    QFETCH(int, umask);
     QFETCH(int, expected);
 
+    const mode_t before = ::umask(mode_t(umask));
+    struct RestoreMask
+    {
+        mode_t mask;
+        ~RestoreMask() { ::umask(mask); }
+    } restore{before};
     lay(filesOf(QStringLiteral("Quorvin.fm=work")));
     const QString target = at(QStringLiteral("out.fm"));
     if (exists) {

@@ -6,6 +6,7 @@
 // from the ini outside the port dialog's ranges are not used.
 #include "main/FMManager.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -16,12 +17,19 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kWaitMs = 30000;
 constexpr int kUnusableIni = 2;
+constexpr int kRetryMs = 100;
+// What a failure shows of the program's log: QtTest cuts longer messages.
+constexpr int kLogTail = 800;
 // Logged once the window has opened its project, after both servers were
 // set up.
 const QString kStartedLine = QStringLiteral("man: open [");
@@ -58,6 +66,57 @@ void writeQuietIni(const QString& path, const QList<std::pair<QString, QString>>
         ini.setValue(key, value);
 }
 
+// A file whose open never returns, as on a hung network mount: a fanotify
+// permission mark that is never answered (root only). Closing the
+// descriptor lets the waiting opens go on. The test must never open the
+// file itself.
+class HungFile
+{
+public:
+    explicit HungFile(const QString& path)
+    {
+        descriptor = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+        if (descriptor < 0) {
+            refusal = QStringLiteral("fanotify_init: ") + qt_error_string(errno);
+            return;
+        }
+        if (::fanotify_mark(descriptor, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD,
+                            QFile::encodeName(path).constData()) != 0) {
+            refusal = QStringLiteral("fanotify_mark: ") + qt_error_string(errno);
+            release();
+        }
+    }
+    ~HungFile() { release(); }
+    HungFile(const HungFile&) = delete;
+    HungFile& operator=(const HungFile&) = delete;
+
+    // Why the mark could not be set, or empty.
+    QString refusal;
+
+    // True once somebody's open waits for the answer that never comes. The
+    // event is read, which answers nothing.
+    bool openWaits()
+    {
+        pollfd waiting = {descriptor, POLLIN, 0};
+        if (!seen && ::poll(&waiting, 1, 0) > 0) {
+            char event[4096];
+            seen = ::read(descriptor, event, sizeof event) > 0;
+        }
+        return seen;
+    }
+
+    void release()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = -1;
+    }
+
+private:
+    int descriptor = -1;
+    bool seen = false;
+};
+
 } // namespace
 
 class TestQuorvinProcess : public QObject
@@ -67,6 +126,8 @@ class TestQuorvinProcess : public QObject
 private slots:
     void signalStopsTheBoardsAndExitsCleanly_data();
     void signalStopsTheBoardsAndExitsCleanly();
+    void signalEndsTheProgramStuckInAFile_data();
+    void signalEndsTheProgramStuckInAFile();
     void iniThatIsNoFileIsRefused_data();
     void iniThatIsNoFileIsRefused();
     void portsOutsideTheirRangeFallBack_data();
@@ -169,6 +230,103 @@ void TestQuorvinProcess::signalStopsTheBoardsAndExitsCleanly()
     QCOMPARE(ini.value(QStringLiteral("Board/0")).toString(),
              QStringLiteral("258 2130706433 %1").arg(port));
 
+    emulator.terminate();
+    emulator.waitForFinished(kWaitMs);
+}
+
+// A client asks for a file whose open never returns; SIGTERM then still
+// switches the carrier off and unlocks the board, and the program ends. A
+// LOAD reads the file beside the window's thread, so the window closes as
+// usual; a SAVE over the file holds the window's thread, and the program
+// ends without it once the board is off.
+void TestQuorvinProcess::signalEndsTheProgramStuckInAFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("windowCloses");
+    QTest::newRow("LOAD") << QStringLiteral("LOAD hung.fm") << true;
+    QTest::newRow("SAVE over it") << QStringLiteral("SAVE hung.fm") << false;
+}
+
+void TestQuorvinProcess::signalEndsTheProgramStuckInAFile()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, windowCloses);
+    QTemporaryDir dir;
+    const QString hungPath = dir.filePath(QStringLiteral("hung.fm"));
+    {
+        QSettings project(hungPath, QSettings::IniFormat);
+        project.setValue(QStringLiteral("channel.1/freq"), QStringLiteral("95.5"));
+    }
+    HungFile hung(hungPath);
+    if (!hung.refusal.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no file that hangs: ") + hung.refusal));
+
+    QProcess emulator;
+    emulator.start(QStringLiteral(EMULATOR_PROGRAM), {QStringLiteral("0")});
+    QVERIFY(emulator.waitForStarted(kWaitMs));
+    QString output;
+    auto readEmulator = [&] {
+        output += QString::fromUtf8(emulator.readAllStandardOutput());
+        return output;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readEmulator().contains(QLatin1String(": listening")), kWaitMs);
+    const QString firstLine = output.section(QLatin1Char('\n'), 0, 0);
+    const quint16 port =
+        firstLine.section(QLatin1Char(' '), 1, 1).remove(QLatin1Char(':')).toUShort();
+    QVERIFY2(port != 0, qPrintable(firstLine));
+
+    const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
+    const quint16 control = freePort();
+    writeQuietIni(iniPath,
+                  {{QStringLiteral("Board/mods"), QStringLiteral("1")},
+                   {QStringLiteral("Board/0"), QStringLiteral("0 2130706433 %1").arg(port)},
+                   {QStringLiteral("Remote/portControl"), QString::number(control)},
+                   {QStringLiteral("Remote/portRDSData"), QStringLiteral("0")}});
+    QProcess quorvin;
+    startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
+    QVERIFY(quorvin.waitForStarted(kWaitMs));
+    const QString port0 = QStringLiteral("port %1: ").arg(port);
+    QTRY_VERIFY_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("on air 1")), kWaitMs);
+
+    // The control server listens once the project is open; its greeting
+    // tells that this connection is the one it serves.
+    QTcpSocket client;
+    QDeadlineTimer deadline(kWaitMs);
+    client.connectToHost(QHostAddress::LocalHost, control);
+    while (!(client.waitForConnected(kWaitMs) && client.waitForReadyRead(kWaitMs))) {
+        QVERIFY(!deadline.hasExpired());
+        client.abort();
+        QTest::qWait(kRetryMs);
+        client.connectToHost(QHostAddress::LocalHost, control);
+    }
+    client.write((QStringLiteral("CD ") + dir.path() + QStringLiteral("\r\n")).toUtf8());
+    client.write((command + QStringLiteral("\r\n")).toUtf8());
+    QVERIFY(client.waitForBytesWritten(kWaitMs));
+    QString log;
+    auto readLog = [&] {
+        log += QString::fromUtf8(quorvin.readAllStandardError());
+        return log;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(hung.openWaits(), qPrintable(readLog().right(kLogTail)), kWaitMs);
+
+    QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("unlock")),
+                              qPrintable(readLog().right(kLogTail)), kWaitMs);
+    const qsizetype carrierOff = output.lastIndexOf(port0 + QStringLiteral("on air 0"));
+    QVERIFY2(carrierOff >= 0, qPrintable(output));
+    QVERIFY(carrierOff < output.lastIndexOf(port0 + QStringLiteral("unlock")));
+    // Still unanswered: the program ends on its own.
+    QVERIFY(quorvin.waitForFinished(2 * kWaitMs));
+    readLog();
+    if (windowCloses) {
+        QCOMPARE(quorvin.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quorvin.exitCode(), 0);
+        QVERIFY2(log.contains(QStringLiteral("man: close")), qPrintable(log));
+    } else {
+        QCOMPARE(quorvin.exitCode(), 128 + SIGTERM);
+        QVERIFY2(log.contains(QStringLiteral("man: window thread stuck")), qPrintable(log));
+    }
+    hung.release();
     emulator.terminate();
     emulator.waitForFinished(kWaitMs);
 }

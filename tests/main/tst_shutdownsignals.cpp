@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -38,7 +39,8 @@ void TestShutdownSignals::raiseWhenAsked(int number)
             return;
         poll->stop();
         poll->deleteLater();
-        ::raise(number);
+        // To the process, as a service manager or a terminal sends it.
+        ::kill(::getpid(), number);
     });
     poll->start(kPollMs);
 }

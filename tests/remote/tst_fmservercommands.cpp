@@ -389,7 +389,8 @@ void TestFMServerCommands::saveProject_data()
     QTest::addColumn<bool>("clears");
     QTest::addColumn<QString>("reply");
     QTest::newRow("written") << false << true << false << "SAVE ok: copy.fm";
-    QTest::newRow("not written") << false << false << false << "SAVE error: copy.fm";
+    QTest::newRow("not written, with the reason")
+        << false << false << false << "SAVE error: copy.fm: disk full";
     QTest::newRow("written but still changed") << true << true << false << "SAVE error: copy.fm";
     QTest::newRow("changes written and cleared by the saver")
         << true << true << true << "SAVE ok: copy.fm";
@@ -410,7 +411,7 @@ void TestFMServerCommands::saveProject()
         asked.append(path);
         if (written && clears)
             rig.store->clearDirty();
-        return written;
+        return written ? QString() : QStringLiteral("disk full");
     });
     QTEST(client->exchange("SAVE copy.fm").value(0), "reply");
     QCOMPARE(asked, QStringList{rig.dir.filePath("copy.fm")});
