@@ -86,6 +86,7 @@ private:
     void showChanged(const ChannelConfig& before, bool rdsChosen);
     void readChangedField(const QString& key, const QVariant& value);
     void showGain();
+    void showUsed(bool used);
     void updateColor();
     bool inBand() const;
     void showBandTip();

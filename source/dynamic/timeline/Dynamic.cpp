@@ -28,6 +28,9 @@ bool isRecordable(const QString& key)
         if (key.startsWith(prefix))
             return false;
     }
+    // The RDS text a programme sends is published under its channel.
+    if (key.startsWith(QLatin1String("channel.")) && key.endsWith(QLatin1String(".rds")))
+        return false;
     return key != QLatin1String("songinfo") && !key.endsWith(QLatin1String(".af"));
 }
 
