@@ -65,11 +65,6 @@ QString typeName(const KeyInfo& info)
     }
 }
 
-bool withinBounds(const KeyInfo& info, const QString& text)
-{
-    return ValueRule::check(info, text).verdict == ValueRule::Verdict::Valid;
-}
-
 // The RDS source fields GET answers for a source whose key is not stored.
 QVariant rdsField(const RDSSource& s, const QString& field)
 {
@@ -573,9 +568,14 @@ int FMSettings::add(const QString& keyPath, const QVariant& item)
         if (keyInfo.step > 1 && values.size() != std::lround(keyInfo.step))
             return WrongCount;
     } else {
-        for (const QString& v : values)
-            if (!withinBounds(keyInfo, v))
+        QStringList normal;
+        for (const QString& v : values) {
+            const ValueRule::Result read = ValueRule::check(keyInfo, v);
+            if (read.verdict != ValueRule::Verdict::Valid)
                 return OutOfRange;
+            normal.append(read.normal);
+        }
+        text = normal.join(QLatin1Char(' '));
     }
     if (!setValue(key, text, false, nullptr))
         return Unchanged;

@@ -25,7 +25,8 @@ std::optional<bool> ValueRule::flag(const QString& text)
     const QString word = text.trimmed();
     if (word == QLatin1String("1") || word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return true;
-    if (word == QLatin1String("0") || word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+    if (word == QLatin1String("0") ||
+        word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
     return std::nullopt;
 }

@@ -25,7 +25,7 @@ public:
     struct Result
     {
         Verdict verdict = Verdict::Valid;
-        QString normal; // the text to store; set when the value was readable
+        QString normal;    // the text to store; set when the value was readable
         double number = 0; // the value read, for clamping
     };
 

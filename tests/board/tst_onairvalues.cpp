@@ -124,40 +124,78 @@ void TestOnAirValues::keyTextsReachTheBoardAsStored_data()
     const auto config = [](char used, char stereo, char emph) {
         return QByteArray{} + used + stereo + '\0' + emph;
     };
-    QTest::newRow("gain -30") << "gain" << "-30" << "-30" << quint16(C::kGain) << word16(C::gain(-30));
-    QTest::newRow("gain +5 is no gain above 0 dB") << "gain" << "+5" << "" << quint16(C::kGain) << none;
-    QTest::newRow("gain -30.0 is not full power") << "gain" << "-30.0" << "" << quint16(C::kGain) << none;
-    QTest::newRow("gain -59.5") << "gain" << "-59.5" << "" << quint16(C::kGain) << none;
-    QTest::newRow("gain with a blank around") << "gain" << " -12 " << "-12" << quint16(C::kGain)
-                                              << word16(C::gain(-12));
-    QTest::newRow("volume 99") << "volm" << "99" << "99" << quint16(C::kVolume)
-                               << word16(C::volume(false, 99));
-    QTest::newRow("volume 99.9 is not muted") << "volm" << "99.9" << "" << quint16(C::kVolume) << none;
-    QTest::newRow("volume 1e2") << "volm" << "1e2" << "" << quint16(C::kVolume) << none;
-    QTest::newRow("deviation 50") << "devi" << "50" << "50" << quint16(C::kDeviation)
+    QTest::newRow("gain -30") << "gain"
+                              << "-30"
+                              << "-30" << quint16(C::kGain) << word16(C::gain(-30));
+    QTest::newRow("gain +5 is no gain above 0 dB") << "gain"
+                                                   << "+5"
+                                                   << "" << quint16(C::kGain) << none;
+    QTest::newRow("gain -30.0 is not full power") << "gain"
+                                                  << "-30.0"
+                                                  << "" << quint16(C::kGain) << none;
+    QTest::newRow("gain -59.5") << "gain"
+                                << "-59.5"
+                                << "" << quint16(C::kGain) << none;
+    QTest::newRow("gain with a blank around") << "gain"
+                                              << " -12 "
+                                              << "-12" << quint16(C::kGain) << word16(C::gain(-12));
+    QTest::newRow("volume 99") << "volm"
+                               << "99"
+                               << "99" << quint16(C::kVolume) << word16(C::volume(false, 99));
+    QTest::newRow("volume 99.9 is not muted") << "volm"
+                                              << "99.9"
+                                              << "" << quint16(C::kVolume) << none;
+    QTest::newRow("volume 1e2") << "volm"
+                                << "1e2"
+                                << "" << quint16(C::kVolume) << none;
+    QTest::newRow("deviation 50") << "devi"
+                                  << "50"
+                                  << "50" << quint16(C::kDeviation)
                                   << word16(C::deviation(BoardType::KXWB, 50));
-    QTest::newRow("deviation 75.5 is not 0 kHz") << "devi" << "75.5" << "" << quint16(C::kDeviation)
-                                                 << none;
-    QTest::newRow("pre-emphasis 2") << "emph" << "2" << "2" << quint16(C::kProgramConfig)
-                                    << config(1, 1, 2);
-    QTest::newRow("pre-emphasis 1.5 is not none") << "emph" << "1.5" << "" << quint16(C::kProgramConfig)
-                                                  << none;
+    QTest::newRow("deviation 75.5 is not 0 kHz") << "devi"
+                                                 << "75.5"
+                                                 << "" << quint16(C::kDeviation) << none;
+    QTest::newRow("pre-emphasis 2") << "emph"
+                                    << "2"
+                                    << "2" << quint16(C::kProgramConfig) << config(1, 1, 2);
+    QTest::newRow("pre-emphasis 1.5 is not none") << "emph"
+                                                  << "1.5"
+                                                  << "" << quint16(C::kProgramConfig) << none;
     QTest::newRow("sample rate 48000")
-        << "rate" << "48000" << "48000" << quint16(C::kRate)
+        << "rate"
+        << "48000"
+        << "48000" << quint16(C::kRate)
         << QByteArray(1, char(C::rateCode(48000))) + QByteArray(4, '\0');
-    QTest::newRow("sample rate 48000.0") << "rate" << "48000.0" << "" << quint16(C::kRate) << none;
-    QTest::newRow("used 0") << "used" << "0" << "0" << quint16(C::kProgramConfig) << config(0, 1, 1);
-    QTest::newRow("used FALSE") << "used" << "FALSE" << "0" << quint16(C::kProgramConfig)
-                                << config(0, 1, 1);
-    QTest::newRow("used off does not switch on") << "used" << "off" << "" << quint16(C::kProgramConfig)
-                                                 << none;
-    QTest::newRow("used no") << "used" << "no" << "" << quint16(C::kProgramConfig) << none;
-    QTest::newRow("used 2") << "used" << "2" << "" << quint16(C::kProgramConfig) << none;
-    QTest::newRow("mono True") << "mono" << "True" << "1" << quint16(C::kProgramConfig)
-                               << config(1, 0, 1);
-    QTest::newRow("mono yes") << "mono" << "yes" << "" << quint16(C::kProgramConfig) << none;
-    QTest::newRow("mute 1") << "mute" << "1" << "1" << quint16(C::kVolume) << word16(0);
-    QTest::newRow("mute on") << "mute" << "on" << "" << quint16(C::kVolume) << none;
+    QTest::newRow("sample rate 48000.0") << "rate"
+                                         << "48000.0"
+                                         << "" << quint16(C::kRate) << none;
+    QTest::newRow("used 0") << "used"
+                            << "0"
+                            << "0" << quint16(C::kProgramConfig) << config(0, 1, 1);
+    QTest::newRow("used FALSE") << "used"
+                                << "FALSE"
+                                << "0" << quint16(C::kProgramConfig) << config(0, 1, 1);
+    QTest::newRow("used off does not switch on") << "used"
+                                                 << "off"
+                                                 << "" << quint16(C::kProgramConfig) << none;
+    QTest::newRow("used no") << "used"
+                             << "no"
+                             << "" << quint16(C::kProgramConfig) << none;
+    QTest::newRow("used 2") << "used"
+                            << "2"
+                            << "" << quint16(C::kProgramConfig) << none;
+    QTest::newRow("mono True") << "mono"
+                               << "True"
+                               << "1" << quint16(C::kProgramConfig) << config(1, 0, 1);
+    QTest::newRow("mono yes") << "mono"
+                              << "yes"
+                              << "" << quint16(C::kProgramConfig) << none;
+    QTest::newRow("mute 1") << "mute"
+                            << "1"
+                            << "1" << quint16(C::kVolume) << word16(0);
+    QTest::newRow("mute on") << "mute"
+                             << "on"
+                             << "" << quint16(C::kVolume) << none;
 }
 
 void TestOnAirValues::keyTextsReachTheBoardAsStored()
@@ -190,8 +228,9 @@ void TestOnAirValues::keyTextsReachTheBoardAsStored()
             QStringLiteral("channel.%1.%2").arg(kChannel).arg(volumeField ? "gain" : "volm");
         const int markerValue = volumeField ? kMarkerGain : kMarkerVolume;
         const quint16 markerTag = volumeField ? BoardCommand::kGain : BoardCommand::kVolume;
-        const QByteArray markerItem = word16(volumeField ? BoardCommand::gain(kMarkerGain)
-                                                         : BoardCommand::volume(false, kMarkerVolume));
+        const QByteArray markerItem =
+            word16(volumeField ? BoardCommand::gain(kMarkerGain)
+                               : BoardCommand::volume(false, kMarkerVolume));
         QCOMPARE(settings->set(marker, markerValue), int(FMSettings::NoError));
         QTRY_COMPARE_WITH_TIMEOUT(itemUpTo(*f.emulator, kChannel, markerTag, UINT_MAX), markerItem,
                                   kWaitMs);
@@ -234,8 +273,8 @@ void TestOnAirValues::noCarrierOutsideTheBand()
     const auto fullAfter = [&](int channel, quint32 sequence) {
         return lastFullCommand(*f.emulator, channel, sequence);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(fullAfter(1, opened) && fullAfter(2, opened) &&
-                                 fullAfter(3, opened) && fullAfter(4, opened),
+    QTRY_VERIFY_WITH_TIMEOUT(fullAfter(1, opened) && fullAfter(2, opened) && fullAfter(3, opened) &&
+                                 fullAfter(4, opened),
                              kWaitMs);
     for (int channel : {1, 2}) {
         QCOMPARE(settings->get(QStringLiteral("channel.%1.used").arg(channel)).toString(), "1");

@@ -82,12 +82,10 @@ void TestFMServerCommands::replies_data()
                               << QStringList{"SET ok: board.band = 1"};
     QTest::newRow("set band as parsed, not clamped")
         << none << QByteArray("SET board.band 7") << QStringList{"SET ok: board.band = 7"};
-    QTest::newRow("set band no number")
-        << none << QByteArray("SET board.band x")
-        << QStringList{"SET error: data out of range [0..2]"};
-    QTest::newRow("set band with a fraction")
-        << none << QByteArray("SET board.band 1.5")
-        << QStringList{"SET error: data out of range [0..2]"};
+    QTest::newRow("set band no number") << none << QByteArray("SET board.band x")
+                                        << QStringList{"SET error: data out of range [0..2]"};
+    QTest::newRow("set band with a fraction") << none << QByteArray("SET board.band 1.5")
+                                              << QStringList{"SET error: data out of range [0..2]"};
     QTest::newRow("set gain with a fraction")
         << none << QByteArray("SET channel.1.gain -30.0")
         << QStringList{"SET error: data out of range [-60..0]"};
@@ -121,8 +119,8 @@ void TestFMServerCommands::replies_data()
     QTest::newRow("get channel beyond the last")
         << none << QByteArray("GET channel.97.freq")
         << QStringList{"GET error: no key channel.97/freq"};
-    QTest::newRow("get board.gmin") << none << QByteArray("GET board.gmin")
-                                    << QStringList{"board.gmin 1"};
+    QTest::newRow("get board.gmin")
+        << none << QByteArray("GET board.gmin") << QStringList{"board.gmin 1"};
     QTest::newRow("get huge range is clamped") << none << QByteArray("GET tmc.95-2000000000.name")
                                                << QStringList{"tmc.95.name", "tmc.96.name"};
     QTest::newRow("get reversed range") << none << QByteArray("GET channel.5-3.freq")
@@ -152,8 +150,8 @@ void TestFMServerCommands::replies_data()
         << none << QByteArray("REG channel.97") << QStringList{"REG error: key is unknown"};
     QTest::newRow("reg channel status beyond the last")
         << none << QByteArray("REG chstatus.200") << QStringList{"REG error: key is unknown"};
-    QTest::newRow("reg every channel") << none << QByteArray("REG channel.*.freq")
-                                       << QStringList{"REG ok: channel.*.freq"};
+    QTest::newRow("reg every channel")
+        << none << QByteArray("REG channel.*.freq") << QStringList{"REG ok: channel.*.freq"};
     QTest::newRow("reg twice") << QList<QByteArray>{"REG channel.1"} << QByteArray("REG channel.1")
                                << QStringList{"REG error: key is already registered"};
     QTest::newRow("reg alone") << none << QByteArray("REG")
@@ -332,8 +330,8 @@ void TestFMServerCommands::boardSettingsAndOnAir()
     QVERIFY(!rand.isEmpty());
     QStringList board = client->exchange("GET board");
     board.sort();
-    QCOMPARE(board, (QStringList{"board.attn -12", "board.band 2", "board.gmin 1",
-                                 "board.rand " + rand}));
+    QCOMPARE(board,
+             (QStringList{"board.attn -12", "board.band 2", "board.gmin 1", "board.rand " + rand}));
     QCOMPARE(client->exchange("GET board.rand"), QStringList{"board.rand " + rand});
 
     client->exchange("SET modul.offline 1");

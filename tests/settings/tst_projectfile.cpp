@@ -398,7 +398,7 @@ void TestProjectFile::malformedFileLoadsWhatItCan()
     const RDSSource rds = store->rdsSource(1);
     QCOMPARE(rds.name, QStringLiteral("Good Source"));
     QCOMPARE(rds.pi, quint16(0xD311)); // no number: the default
-    QCOMPARE(rds.tp, quint8(1)); // no flag: the default
+    QCOMPARE(rds.tp, quint8(1));       // no flag: the default
     QCOMPARE(rds.pty, quint8(12));
     QCOMPARE(rds.zone, qint8(1));
     QCOMPARE(rds.eon.size(), 1); // keys beyond 32 bits and "x" are not entries
@@ -498,9 +498,9 @@ void TestProjectFile::valuesAreHeldToTheSchema_data()
     QTest::newRow("flag off takes the default")
         << QByteArray("[channel.1]\nused=off\n") << "channel.1.used"
         << "0" << used << QVariant(0) << true;
-    QTest::newRow("flag true is kept as 1") << QByteArray("[channel.1]\nused=TRUE\n")
-                                            << "channel.1.used"
-                                            << "1" << used << QVariant(1) << false;
+    QTest::newRow("flag true is kept as 1")
+        << QByteArray("[channel.1]\nused=TRUE\n") << "channel.1.used"
+        << "1" << used << QVariant(1) << false;
     QTest::newRow("gain -30.0 is no integer: the default, not full power by accident")
         << QByteArray("[channel.1]\ngain=-30.0\n") << "channel.1.gain"
         << "0" << gain << QVariant(0) << true;
