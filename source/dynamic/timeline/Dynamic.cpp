@@ -28,7 +28,8 @@ bool isRecordable(const QString& key)
         if (key.startsWith(prefix))
             return false;
     }
-    // The RDS text a programme sends is published under its channel.
+    // The RDS text a programme sends is published under its channel; it is
+    // no setting, and played back it would be an unknown key.
     if (key.startsWith(QLatin1String("channel.")) && key.endsWith(QLatin1String(".rds")))
         return false;
     return key != QLatin1String("songinfo") && !key.endsWith(QLatin1String(".af"));
