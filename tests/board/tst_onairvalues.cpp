@@ -273,18 +273,24 @@ void TestOnAirValues::noCarrierOutsideTheBand()
     const auto fullAfter = [&](int channel, quint32 sequence) {
         return lastFullCommand(*f.emulator, channel, sequence);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(fullAfter(1, opened) && fullAfter(2, opened) && fullAfter(3, opened) &&
-                                 fullAfter(4, opened),
-                             kWaitMs);
+    // The old project's engines may still send a command or two before the
+    // board thread takes the new one: what counts is where each channel ends.
+    const auto isOff = [&](int channel, quint32 sequence) {
+        const auto full = fullAfter(channel, sequence);
+        return full && !full->on && full->carrier.isEmpty();
+    };
+    const auto isOn = [&](int channel, quint32 sequence) {
+        const auto full = fullAfter(channel, sequence);
+        return full && full->on && !full->carrier.isEmpty();
+    };
     for (int channel : {1, 2}) {
+        QTRY_VERIFY_WITH_TIMEOUT(isOff(channel, opened), kWaitMs);
         QCOMPARE(settings->get(QStringLiteral("channel.%1.used").arg(channel)).toString(), "1");
-        QCOMPARE(fullAfter(channel, opened)->on, false);
-        QCOMPARE(fullAfter(channel, opened)->carrier, QByteArray());
     }
     // 109 MHz is held to the top of every band when the file is read.
     QCOMPARE(settings->get(QStringLiteral("channel.3.freq")).toDouble(), 108.0);
     for (int channel : {3, 4})
-        QCOMPARE(fullAfter(channel, opened)->on, true);
+        QTRY_VERIFY_WITH_TIMEOUT(isOn(channel, opened), kWaitMs);
 
     // Japan: 76 to 95 MHz. The band's own datagrams come first; what is
     // built after them carries the new band's words.
@@ -304,14 +310,10 @@ void TestOnAirValues::noCarrierOutsideTheBand()
     };
     QTRY_VERIFY_WITH_TIMEOUT(bandSequence() != 0, kWaitMs);
     const quint32 switched = bandSequence();
-    QTRY_VERIFY_WITH_TIMEOUT(fullAfter(1, switched) && fullAfter(2, switched) &&
-                                 fullAfter(3, switched) && fullAfter(4, switched),
-                             kWaitMs);
     for (int channel : {1, 2})
-        QCOMPARE(fullAfter(channel, switched)->on, true);
+        QTRY_VERIFY_WITH_TIMEOUT(isOn(channel, switched), kWaitMs);
     for (int channel : {3, 4}) {
-        QCOMPARE(fullAfter(channel, switched)->on, false);
-        QCOMPARE(fullAfter(channel, switched)->carrier, QByteArray());
+        QTRY_VERIFY_WITH_TIMEOUT(isOff(channel, switched), kWaitMs);
         QCOMPARE(settings->get(QStringLiteral("channel.%1.used").arg(channel)).toString(), "1");
     }
 
