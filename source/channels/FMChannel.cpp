@@ -358,7 +358,7 @@ void FMChannel::updateColor()
         colour = 0xFFC03030;
     stripColour = colour;
     showBandTip();
-    if (!record.used)
+    if (!isUsed())
         return;
     QPalette shade = palette();
     setRoleColour(shade, QPalette::AlternateBase, colour);
