@@ -10,6 +10,11 @@ struct BandTable
     double lower = 87.5;
     double upper = 108.0;
 
+    // Whether a carrier at mhz lies within the band's edges. One outside
+    // them has no carrier word: the synthesizers are not set up for it, and
+    // the word would wrap to some other frequency.
+    bool contains(double mhz) const { return mhz >= lower && mhz <= upper; }
+
     // Band 1 and 2 have tables of their own; every other value is band 0.
     static BandTable forBand(int band);
 };

@@ -207,15 +207,19 @@ QByteArray BoardCommand::carrierCommand(int programme, const ChannelConfig& conf
 QByteArray BoardCommand::fullCommand(int programme, const ChannelConfig& config, BoardType type,
                                      const BandTable& band, quint8 rdsMask)
 {
+    // A channel outside the band is off for the board, whatever its stored
+    // switch says, and its carrier is left as the board has it.
+    const bool inBand = band.contains(config.freq);
     QByteArray programConfig;
-    programConfig.append(char(config.used ? 1 : 0));
+    programConfig.append(char(config.used && inBand ? 1 : 0));
     programConfig.append(char(config.mono ? 0 : 1));
     programConfig.append(char(rdsMask & 0x0F));
     programConfig.append(char(config.emph));
-    return programCommand(programme)
-        .add(kProgramConfig, programConfig)
-        .addCarrier(config, type, band)
-        .add16(kGain, gain(config.gain))
+    BoardCommand command = programCommand(programme);
+    command.add(kProgramConfig, programConfig);
+    if (inBand)
+        command.addCarrier(config, type, band);
+    return command.add16(kGain, gain(config.gain))
         .add16(kDeviation, deviation(type, config.devi))
         .add16(kVolume, volume(config.mute, config.volm))
         .add(kRate, rateValue(config.rate))

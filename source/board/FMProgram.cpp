@@ -279,6 +279,7 @@ void FMProgram::onChannelKey(const QString& key, const QVariant& value)
     // A key of the record is taken alone, from its notification: a client
     // setting one key in a loop must not have the record read again each
     // time, nor this thread wait for the store's lock while it writes.
+    const bool wasInBand = bandTable.contains(channel.freq);
     if (!FMSettings::takeChannelField(programme, field, value, channel))
         readChannel();
     if (field == QLatin1String("aof") || field == QLatin1String("att") ||
@@ -295,7 +296,7 @@ void FMProgram::onChannelKey(const QString& key, const QVariant& value)
         sendCommand(BoardCommand::gainCommand(programme, channel));
     else if (field == QLatin1String("rate"))
         sendCommand(BoardCommand::rateCommand(programme, channel));
-    else if (field == QLatin1String("freq"))
+    else if (field == QLatin1String("freq") && wasInBand && bandTable.contains(channel.freq))
         sendCommand(BoardCommand::carrierCommand(programme, channel, info.type(), bandTable));
     else
         sendFullCommand();
@@ -308,6 +309,11 @@ quint8 FMProgram::rdsMask() const
 
 void FMProgram::sendFullCommand()
 {
+    const bool offBand = channel.used && !bandTable.contains(channel.freq);
+    if (offBand && !heldOffBand)
+        qDebug("pr%02d %.3f MHz outside the band %.1f-%.1f MHz, off on air", programme,
+               channel.freq, bandTable.lower, bandTable.upper);
+    heldOffBand = offBand;
     sendCommand(BoardCommand::fullCommand(programme, channel, info.type(), bandTable, rdsMask()));
 }
 

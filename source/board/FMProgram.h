@@ -154,6 +154,9 @@ private:
     bool hasRds = false;
     int tmcId = 0;
     BandTable bandTable;
+    // The channel is switched on but its carrier lies outside the band, so
+    // the board has it off; logged once each time it comes to that.
+    bool heldOffBand = false;
     BoardInfo info;
     quint8 resend = 0;
 

@@ -183,10 +183,10 @@ void FMChannel::notify(SetValue* event)
         if (key != QLatin1String("board.band"))
             return;
         setBand(value.toInt());
-        if (record.freq < bandMin || record.freq > bandMax)
-            setUsed(false);
-        else
-            updateColor();
+        // The stored switch stays as the operator left it: the channel is
+        // off on air while outside the band, and back on when a band holds
+        // it again.
+        setUsed(record.used);
     } else if (key.startsWith(RunTimeKeys::kRemoteRds)) {
         notifyRemote(value.toString());
     } else if (key.endsWith(QLatin1String("/name"))) {
@@ -330,11 +330,11 @@ void FMChannel::writeKey(const QString& name, int value)
 void FMChannel::setUsed(bool used)
 {
     // A carrier outside the band must not go on air: the switch (and the
-    // window's channel keys) leave such a channel off; the tool tip says why.
-    if (used && !record.used && !inBand()) {
+    // window's channel keys) cannot switch such a channel on, and one stored
+    // as on shows off, as the board has it; the tool tip says why.
+    if (used && !inBand()) {
         qDebug("Ch%02d %.3f MHz outside the band, stays off", number, record.freq);
-        ui->use->on = false;
-        ui->use->update();
+        showUsed(false);
         return;
     }
     if (used != record.used) {
@@ -343,6 +343,11 @@ void FMChannel::setUsed(bool used)
             store->setChannelFreq(number, record.freq, used);
     }
     record.used = used;
+    showUsed(used);
+}
+
+void FMChannel::showUsed(bool used)
+{
     ui->use->on = used;
     ui->use->update();
     QPalette shade = palette();
@@ -378,7 +383,7 @@ void FMChannel::updateColor()
         colour = 0xFFC03030;
     stripColour = colour;
     showBandTip();
-    if (!record.used)
+    if (!isUsed())
         return;
     QPalette shade = palette();
     setRoleColour(shade, QPalette::AlternateBase, colour);

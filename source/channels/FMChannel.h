@@ -34,7 +34,9 @@ public:
     ~FMChannel() override;
 
     int channel() const { return number; }
-    bool isUsed() const { return record.used; }
+    // Whether the channel is on air as far as its switch goes: one outside
+    // the band is off, whatever its stored switch says.
+    bool isUsed() const { return record.used && inBand(); }
     // Drops the subscriptions held with the previous store, then reads and
     // shows the channel from the new one.
     void refresh(QSharedPointer<FMSettings> settings);
@@ -88,6 +90,7 @@ private:
     void closePopups();
     void readChangedField(const QString& key, const QVariant& value);
     void showGain();
+    void showUsed(bool used);
     void updateColor();
     bool inBand() const;
     void showBandTip();

@@ -26,12 +26,15 @@ bool isFileCommand(const QString& command)
     return kFileCommands.contains(command);
 }
 
-// 0 for text that is no decimal number or does not fit 32 bits.
-int decimalOrZero(const QString& text)
+// A channel beyond the last one ("channel.97"); a wild "channel.*" names
+// every channel.
+bool namesNoChannel(const QString& key)
 {
-    bool ok = false;
-    const int number = text.toInt(&ok, 10);
-    return ok ? number : 0;
+    QString prefix;
+    QString rest;
+    QList<int> instances = Settings::parseKey(key, prefix, rest);
+    instances.removeAll(0);
+    return !FMSettings::channelInstancesExist(prefix, instances);
 }
 
 } // namespace
@@ -165,7 +168,12 @@ void FMServer::setBoard(const QString& key, const QString& value)
 {
     if (!needProject(QStringLiteral("SET")))
         return;
-    const int parsed = decimalOrZero(value);
+    int parsed = 0;
+    const int code = settings->readInteger(key, value, parsed);
+    if (code != FMSettings::NoError) {
+        sendLine(QStringLiteral("SET error: ") + settings->errorText(code));
+        return;
+    }
     const bool isBand = key == QLatin1String("board.band");
     int band = isBand ? parsed : settings->band();
     int attenuation = isBand ? settings->attenuation() : parsed;
@@ -198,6 +206,15 @@ void FMServer::doGet(const QString& key)
     }
     if (attn) {
         sendLine(QStringLiteral("board.attn ") + QString::number(settings->attenuation()));
+        return;
+    }
+    // The board's values have no instance list for the walk below.
+    if (key.startsWith(QLatin1String("board."))) {
+        const QVariant value = settings->get(key);
+        if (value.isValid())
+            sendLine(key, value);
+        else
+            sendLine(QStringLiteral("GET error: no key ") + key);
         return;
     }
 
@@ -249,6 +266,10 @@ void FMServer::doReg(const QString& key)
         return;
     if (registered.size() >= kMaxRegistrations) {
         sendLine(QStringLiteral("REG error: too many registrations (%1)").arg(kMaxRegistrations));
+        return;
+    }
+    if (namesNoChannel(key)) {
+        sendLine(QStringLiteral("REG error: ") + settings->errorText(FMSettings::UnknownKey));
         return;
     }
     if (!settings->subscribe(key, this)) {

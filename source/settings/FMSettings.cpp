@@ -1,6 +1,7 @@
 #include "settings/FMSettings.h"
 
 #include "settings/ParameterSchema.h"
+#include "settings/ValueRule.h"
 
 #include <QReadLocker>
 #include <QWriteLocker>
@@ -22,6 +23,19 @@ void FMSettings::defineKeys()
 
 namespace {
 
+// A stored value read by the rule the store writes it by; anything else
+// (a key written around the store) takes the default rather than a guess.
+bool flagOr(const QVariant& stored, bool missing)
+{
+    return stored.isValid() ? ValueRule::flag(stored.toString()).value_or(missing) : missing;
+}
+
+int integerOr(const QVariant& stored, int missing)
+{
+    return stored.isValid() ? int(ValueRule::integer(stored.toString()).value_or(missing))
+                            : missing;
+}
+
 // One field of the channel record: its key name and how a stored value (or
 // the default record's value, when the key is absent) is taken.
 struct ChannelField
@@ -32,40 +46,40 @@ struct ChannelField
 
 const ChannelField kChannelFields[] = {
     {"used", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.used = v.isValid() ? v.toBool() : d.used;
+         c.used = flagOr(v, d.used);
      }},
     {"mute", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.mute = v.isValid() ? v.toBool() : d.mute;
+         c.mute = flagOr(v, d.mute);
      }},
     {"mono", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.mono = v.isValid() ? v.toBool() : d.mono;
+         c.mono = flagOr(v, d.mono);
      }},
     {"freq", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
          c.freq = v.isValid() ? v.toDouble() : d.freq;
      }},
     {"gain", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.gain = v.isValid() ? qint8(v.toInt()) : d.gain;
+         c.gain = qint8(integerOr(v, d.gain));
      }},
     {"volm", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.volm = v.isValid() ? qint8(v.toInt()) : d.volm;
+         c.volm = qint8(integerOr(v, d.volm));
      }},
     {"devi", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.devi = v.isValid() ? v.toInt() : d.devi;
+         c.devi = integerOr(v, d.devi);
      }},
     {"emph", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.emph = v.isValid() ? v.toInt() : d.emph;
+         c.emph = integerOr(v, d.emph);
      }},
     {"rate", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.rate = v.isValid() ? v.toInt() : d.rate;
+         c.rate = integerOr(v, d.rate);
      }},
     {"auto", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.autoRate = v.isValid() ? v.toBool() : d.autoRate;
+         c.autoRate = flagOr(v, d.autoRate);
      }},
     {"idaudio", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.idaudio = v.isValid() ? v.toInt() : d.idaudio;
+         c.idaudio = integerOr(v, d.idaudio);
      }},
     {"idrds", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.idrds = v.isValid() ? v.toInt() : d.idrds;
+         c.idrds = integerOr(v, d.idrds);
      }},
 };
 

@@ -166,6 +166,13 @@ public:
     QString help(const QString& path) const;
     int add(const QString& keyPath, const QVariant& item);
     int del(const QString& keyPath);
+    // Families numbered by channel ("channel.", "chstatus."):
+    // false when the instance list names a channel that cannot exist.
+    // The integer a key without instances ("board.band") is given as text:
+    // NoError, or OutOfRange when the text is no integer (the error text
+    // then names the key's bounds).
+    int readInteger(const QString& schemaKey, const QString& text, int& number);
+    static bool channelInstancesExist(const QString& prefix, const QList<int>& instances);
 
     // --- frequency plan, distances and automatic AF lists
     void setModulatorCount(int count);
@@ -191,6 +198,12 @@ signals:
     // changes are not on disk (writeError says why); they are kept and
     // written again with the next change.
     void written(bool complete);
+
+private:
+    int writeOne(const QString& key, const QVariant& value, bool notify, QObject* sender,
+                 QVariant& written);
+    bool frequencyInBand(const QString& usedKey);
+    QVariant boardValue(const QString& keyPath) const;
 
 protected:
     void writeChecked(bool complete) override { emit written(complete); }

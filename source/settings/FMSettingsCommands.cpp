@@ -4,12 +4,14 @@
 
 #include "settings/ListCodecs.h"
 #include "settings/ParameterSchema.h"
+#include "settings/ValueRule.h"
 
 #include <QDebug>
 #include <QLocale>
 #include <QReadLocker>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -61,25 +63,6 @@ QString typeName(const KeyInfo& info)
     default:
         return QString();
     }
-}
-
-// Reads one value of a key for the range check; false when unreadable.
-bool readNumber(const KeyInfo& info, const QString& text, double& number)
-{
-    bool ok = false;
-    if (info.valueType() == KeyInfo::Hex)
-        number = text.toInt(&ok, 16);
-    else
-        number = text.toDouble(&ok);
-    return ok && std::isfinite(number);
-}
-
-bool withinBounds(const KeyInfo& info, const QString& text)
-{
-    if (info.isFlag())
-        return true;
-    double number = 0;
-    return readNumber(info, text, number) && number >= info.min && number <= info.max;
 }
 
 // The RDS source fields GET answers for a source whose key is not stored.
@@ -151,7 +134,7 @@ QVariant rdsField(const RDSSource& s, const QString& field)
         {"slow", [](const RDSSource& r) { return QVariant(int(r.slow)); }},
         {"pin", [](const RDSSource& r) { return QVariant(int(r.pin)); }},
         {"mode", [](const RDSSource& r) { return QVariant(int(r.mode)); }},
-        {"fused", [](const RDSSource& r) { return QVariant(r.fused); }},
+        {"fused", [](const RDSSource& r) { return QVariant(int(r.fused)); }},
         {"files", [](const RDSSource& r) { return QVariant(r.files); }},
     };
     const auto it = kFields.constFind(field);
@@ -163,15 +146,15 @@ QVariant channelField(const ChannelConfig& c, const QString& field)
     using Getter = std::function<QVariant(const ChannelConfig&)>;
     static const QHash<QString, Getter> kFields{
         {"freq", [](const ChannelConfig& r) { return QVariant(r.freq); }},
-        {"used", [](const ChannelConfig& r) { return QVariant(r.used); }},
-        {"mute", [](const ChannelConfig& r) { return QVariant(r.mute); }},
-        {"mono", [](const ChannelConfig& r) { return QVariant(r.mono); }},
+        {"used", [](const ChannelConfig& r) { return QVariant(int(r.used)); }},
+        {"mute", [](const ChannelConfig& r) { return QVariant(int(r.mute)); }},
+        {"mono", [](const ChannelConfig& r) { return QVariant(int(r.mono)); }},
         {"gain", [](const ChannelConfig& r) { return QVariant(int(r.gain)); }},
         {"volm", [](const ChannelConfig& r) { return QVariant(int(r.volm)); }},
         {"devi", [](const ChannelConfig& r) { return QVariant(r.devi); }},
         {"emph", [](const ChannelConfig& r) { return QVariant(r.emph); }},
         {"rate", [](const ChannelConfig& r) { return QVariant(r.rate); }},
-        {"auto", [](const ChannelConfig& r) { return QVariant(r.autoRate); }},
+        {"auto", [](const ChannelConfig& r) { return QVariant(int(r.autoRate)); }},
         {"idrds", [](const ChannelConfig& r) { return QVariant(r.idrds); }},
         {"idaudio", [](const ChannelConfig& r) { return QVariant(r.idaudio); }},
     };
@@ -266,12 +249,22 @@ QString FMSettings::errorText(int code) const
 
 int FMSettings::setOne(const QString& key, const QVariant& value, bool notify, QObject* sender)
 {
+    QVariant written;
+    return writeOne(key, value, notify, sender, written);
+}
+
+// The value is stored in its normal form, which written receives for the
+// notification.
+int FMSettings::writeOne(const QString& key, const QVariant& value, bool notify, QObject* sender,
+                         QVariant& written)
+{
     const QString schemaKey = resolveKey(key);
     if (!ParameterSchema::contains(schemaKey))
         return UnknownKey;
     keyInfo = ParameterSchema::info(schemaKey);
     const KeyInfo& info = keyInfo;
     const QString text = value.toString();
+    written = value;
 
     if (info.isList()) {
         if (schemaKey.endsWith(QLatin1Char('.')) && !contains(key))
@@ -280,20 +273,48 @@ int FMSettings::setOne(const QString& key, const QVariant& value, bool notify, Q
         if (!info.hasRange() && info.step > 1 && values.size() != std::lround(info.step))
             return WrongCount;
         if (info.hasRange() && !values.isEmpty()) {
-            for (const QString& v : values)
-                if (!withinBounds(info, v))
+            QStringList normal;
+            for (const QString& v : values) {
+                const ValueRule::Result read = ValueRule::check(info, v);
+                if (read.verdict != ValueRule::Verdict::Valid)
                     return OutOfRange;
+                normal.append(read.normal);
+            }
+            if (normal != values)
+                written = normal.join(QLatin1Char(' '));
         }
-    } else if (info.hasRange() && !info.isFlag()) {
+    } else if (info.hasRange()) {
         if (info.valueType() == KeyInfo::String) {
             const qsizetype length = text.size();
             if (length < info.min || length > info.max)
                 return OutOfRange;
-        } else if (!withinBounds(info, text)) {
-            return OutOfRange;
+        } else {
+            const ValueRule::Result read = ValueRule::check(info, text);
+            if (read.verdict != ValueRule::Verdict::Valid)
+                return OutOfRange;
+            if (read.normal != text)
+                written = read.normal;
+            if (schemaKey == QLatin1String("channel.used") && read.number != 0 &&
+                !frequencyInBand(key))
+                return OutOfRange;
         }
     }
-    return setValue(key, value, notify, sender) ? NoError : Unchanged;
+    return setValue(key, written, notify, sender) ? NoError : Unchanged;
+}
+
+// A channel whose carrier lies outside the band cannot be switched on: the
+// refusal names the band, as a frequency outside it is refused.
+bool FMSettings::frequencyInBand(const QString& usedKey)
+{
+    int number = 0;
+    resolveKey(usedKey, &number);
+    keyInfo = ParameterSchema::info(QStringLiteral("channel.freq"));
+    const double freq = channel(number).freq;
+    if (freq >= keyInfo.min && freq <= keyInfo.max) {
+        keyInfo = ParameterSchema::info(QStringLiteral("channel.used"));
+        return true;
+    }
+    return false;
 }
 
 int FMSettings::set(const QString& keyPath, const QVariant& value, bool notify, QObject* sender)
@@ -306,18 +327,22 @@ int FMSettings::set(const QString& keyPath, const QVariant& value, bool notify, 
         return setOne(n, value, notify, sender);
 
     // "channel.*.freq" or "channel.x.freq" name no channel at all.
-    if (std::none_of(instances.cbegin(), instances.cend(), [](int i) { return i >= 1; }))
+    if (std::none_of(instances.cbegin(), instances.cend(), [](int i) { return i >= 1; }) ||
+        !channelInstancesExist(prefix, instances))
         return UnknownKey;
 
     QList<int> changed;
     QStringList words;
+    QVariant published = value;
     int code = UnknownKey;
     for (int instance : instances) {
         if (instance < 1)
             continue;
         const QString key = prefix + QString::number(instance) + rest;
-        code = setOne(key, value, false, nullptr);
+        QVariant written;
+        code = writeOne(key, value, false, nullptr, written);
         if (code == NoError) {
+            published = written;
             if (!changed.contains(instance))
                 changed.append(instance);
             const QString word = syncTMCWord(key);
@@ -331,11 +356,46 @@ int FMSettings::set(const QString& keyPath, const QVariant& value, bool notify, 
     // thread reads them as soon as a notification arrives.
     reloadGroup(prefix, changed);
     if (notify && !changed.isEmpty()) {
-        publishPattern(keyPath, value, changed, sender);
+        publishPattern(keyPath, published, changed, sender);
         for (const QString& word : std::as_const(words))
             publish(word, Settings::value(word));
     }
     return code;
+}
+
+int FMSettings::readInteger(const QString& schemaKey, const QString& text, int& number)
+{
+    keyInfo = ParameterSchema::info(schemaKey);
+    const std::optional<qint64> read = ValueRule::integer(text);
+    if (!read || *read < INT_MIN || *read > INT_MAX)
+        return OutOfRange;
+    number = int(*read);
+    return NoError;
+}
+
+bool FMSettings::channelInstancesExist(const QString& prefix, const QList<int>& instances)
+{
+    static const QStringList kChannelFamilies{QStringLiteral("channel."),
+                                              QStringLiteral("chstatus.")};
+    if (!kChannelFamilies.contains(prefix))
+        return true;
+    return std::all_of(instances.cbegin(), instances.cend(),
+                       [](int i) { return i >= 1 && i <= kChannelCount; });
+}
+
+// The board values live in the group "board" of the file, which no
+// instance list names: "board.band" is stored as board/band.
+QVariant FMSettings::boardValue(const QString& keyPath) const
+{
+    const QString key = normalizeKey(keyPath);
+    if (!key.startsWith(QLatin1String("board.")) || key.contains(QLatin1Char('/')))
+        return QVariant();
+    const QString name = key.mid(6);
+    if (name == QLatin1String("band"))
+        return band();
+    if (name == QLatin1String("attn"))
+        return attenuation();
+    return rawValue(QStringLiteral("board/") + name);
 }
 
 QVariant FMSettings::get(const QString& keyPath) const
@@ -357,10 +417,13 @@ QVariant FMSettings::get(const QString& keyPath) const
     }
     if (contains(keyPath))
         return value(keyPath);
+    const QVariant board = boardValue(keyPath);
+    if (board.isValid())
+        return board;
     int instance = 0;
     resolveKey(keyPath, &instance);
     if (instance > 0) {
-        if (keyPath.startsWith(QLatin1String("channel")))
+        if (keyPath.startsWith(QLatin1String("channel")) && instance <= kChannelCount)
             return channelField(channel(instance), lastPart(keyPath));
         if (keyPath.startsWith(QLatin1String("rds"))) {
             QReadLocker locker(&recordsLock);
@@ -430,7 +493,10 @@ QStringList FMSettings::knownKeys(const QString& path) const
     const QString schemaKey = resolveKey(path, &instance);
     if (ParameterSchema::contains(schemaKey) && !ParameterSchema::info(schemaKey).isList()) {
         qDebug("FMS: known \"%s\" \"%s\" %d", qPrintable(path), qPrintable(schemaKey), instance);
-        if (instance > 0)
+        QString prefix;
+        QString rest;
+        const QList<int> instances = parseKey(normalizeKey(path), prefix, rest);
+        if (instance > 0 && channelInstancesExist(prefix, instances))
             result.append(path);
     }
     return result;
@@ -502,9 +568,14 @@ int FMSettings::add(const QString& keyPath, const QVariant& item)
         if (keyInfo.step > 1 && values.size() != std::lround(keyInfo.step))
             return WrongCount;
     } else {
-        for (const QString& v : values)
-            if (!withinBounds(keyInfo, v))
+        QStringList normal;
+        for (const QString& v : values) {
+            const ValueRule::Result read = ValueRule::check(keyInfo, v);
+            if (read.verdict != ValueRule::Verdict::Valid)
                 return OutOfRange;
+            normal.append(read.normal);
+        }
+        text = normal.join(QLatin1Char(' '));
     }
     if (!setValue(key, text, false, nullptr))
         return Unchanged;

@@ -1,10 +1,11 @@
-// Numbers of a project file held against the schema on load: a value
-// outside its key's range is clamped into it, one that does not read as a
-// number is removed so that its key takes the default. The file is trusted
-// no more than a remote client.
+// Numbers and flags of a project file held against the schema on load: a
+// value outside its key's range is clamped into it, one that does not read
+// as its type (a flag "7", an integer "-30.0") is removed so that its key
+// takes the default. The file is trusted no more than a remote client.
 #include "settings/FMSettings.h"
 
 #include "settings/ParameterSchema.h"
+#include "settings/ValueRule.h"
 
 #include <QDebug>
 #include <QHash>
@@ -35,15 +36,15 @@ QString familyOf(const QString& group)
     return ok && number >= 1 ? family : QString();
 }
 
-// The range a stored key is held to: single numbers with bounds. Flags,
-// texts and lists are read as they are.
+// The range a stored key is held to: single numbers and flags with bounds.
+// Texts and lists are read as they are.
 std::optional<KeyInfo> rangeOf(const QString& storedKey)
 {
     const QString schemaKey = FMSettings::resolveKey(storedKey);
     if (!ParameterSchema::contains(schemaKey))
         return std::nullopt;
     const KeyInfo info = ParameterSchema::info(schemaKey);
-    if (info.isList() || !info.hasRange() || info.isFlag())
+    if (info.isList() || !info.hasRange())
         return std::nullopt;
     switch (info.valueType()) {
     case KeyInfo::Integer:
@@ -56,14 +57,17 @@ std::optional<KeyInfo> rangeOf(const QString& storedKey)
     }
 }
 
-std::optional<double> numberIn(const KeyInfo& info, const QString& text)
+const char* typeWord(const KeyInfo& info)
 {
-    bool ok = false;
-    const double number =
-        info.valueType() == KeyInfo::Hex ? double(text.toLongLong(&ok, 16)) : text.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    return number;
+    if (info.isFlag())
+        return "flag";
+    switch (info.valueType()) {
+    case KeyInfo::Integer:
+    case KeyInfo::IdLink:
+        return "integer";
+    default:
+        return "number";
+    }
 }
 
 // The clamped value in the form the store writes such a key.
@@ -109,17 +113,20 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
     const QString text = value.metaType().id() == QMetaType::QStringList
                              ? value.toStringList().join(QStringLiteral(", "))
                              : value.toString().trimmed();
-    const std::optional<double> number = numberIn(info, text);
-    if (!number) {
-        qWarning("FMS: %s = \"%s\" is no number, default used", qPrintable(stored),
-                 qPrintable(text.left(40)));
+    const ValueRule::Result read = ValueRule::check(info, text);
+    if (read.verdict == ValueRule::Verdict::Unreadable) {
+        qWarning("FMS: %s = \"%s\" is no %s, default used", qPrintable(stored),
+                 qPrintable(text.left(40)), typeWord(info));
         rawRemove(stored);
         return;
     }
-    const double clamped = std::clamp(*number, info.min, info.max);
-    if (clamped == *number)
+    if (read.verdict == ValueRule::Verdict::Valid) {
+        // "true" or "+5" read as written, and are kept as what they mean.
+        if (read.normal != text)
+            rawStore(stored, read.normal);
         return;
-    const QVariant replacement = storedForm(info, clamped);
+    }
+    const QVariant replacement = storedForm(info, std::clamp(read.number, info.min, info.max));
     qWarning("FMS: %s = %s out of range, clamped to %s", qPrintable(stored),
              qPrintable(text.left(40)), qPrintable(replacement.toString()));
     rawStore(stored, replacement);

@@ -201,7 +201,7 @@ int FMSettings::newRDS()
             .toString();
     rdsMap.insert(id, source);
     setValue(rdsKey(id, QStringLiteral("name")), source.name);
-    setValue(rdsKey(id, QStringLiteral("used")), true);
+    setValue(rdsKey(id, QStringLiteral("used")), 1);
     // A file key that is missing reads differently from the record default
     // (mode, afu, endx, days, encodings), so the new source must be in the
     // file whole to read back as it is now.

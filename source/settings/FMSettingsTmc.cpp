@@ -77,7 +77,7 @@ int FMSettings::newTMC()
     source.spn = QStringLiteral("SPN-%1").arg(id);
     qDebug("FMS: new TMC source [%s]", qPrintable(source.name));
     const auto inserted = tmcMap.insert(id, source);
-    setValue(tmcKey(id, "used"), true);
+    setValue(tmcKey(id, "used"), 1);
     setValue(tmcKey(id, "name"), source.name);
     setValue(tmcKey(id, "spn"), source.spn);
     // Missing keys read differently from the record defaults (rate, the

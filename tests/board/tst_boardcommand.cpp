@@ -307,6 +307,22 @@ void TestBoardCommand::programmeCommands_data()
         << BoardCommand::fullCommand(96, mono, BoardType::QRV4, band0, 0xF5)
         << hex("0010 000000 60 2001 17 2104 00000502 2305 00c962fd03 2202 804d 2702 4189"
                " 2502 6666 2605 0200000000");
+    // Outside the band: off for the board, and no carrier word, which would
+    // wrap to another frequency (76 MHz under band 0 would be 109.75 MHz).
+    for (double mhz : {76.0, 87.45, 108.05}) {
+        ChannelConfig outside = config;
+        outside.freq = mhz;
+        QTest::addRow("full KXWB at %g MHz, outside band 0", mhz)
+            << BoardCommand::fullCommand(5, outside, BoardType::KXWB, band0, 0x01)
+            << hex("0010 000000 05 2001 04 2104 00010101 2202 804d 2702 91a3"
+                   " 2502 6666 2605 0100000000");
+    }
+    ChannelConfig japan = config;
+    japan.freq = 98.0;
+    QTest::newRow("full QRV4 at 98 MHz, outside band 1")
+        << BoardCommand::fullCommand(5, japan, BoardType::QRV4, BandTable::forBand(1), 0x01)
+        << hex("0010 000000 05 2001 04 2104 00010101 2202 804d 2702 4189"
+               " 2502 6666 2605 0100000000");
 }
 
 void TestBoardCommand::programmeCommands()

@@ -253,8 +253,11 @@ void TestChannelPage::japanSwitchesOffWhatLiesOutside()
     int band = 1;
     int attn = store->attenuation();
     store->setBandAttn(band, attn);
-    QTRY_COMPARE_WITH_TIMEOUT(store->get(QStringLiteral("channel.1.used")).toInt(), 0,
+    QTRY_COMPARE_WITH_TIMEOUT(window->channel(0)->frequencySlider()->maximum(), 95.0,
                               WindowKit::kWaitMs);
+    // Off on air, shown off; the stored switch is kept for another band.
+    QVERIFY(!window->channel(0)->isUsed());
+    QCOMPARE(store->get(QStringLiteral("channel.1.used")).toInt(), 1);
     QCOMPARE(store->get(QStringLiteral("channel.2.used")).toInt(), 1);
     QCOMPARE(alternateBase(window->channel(0)), 0xFF505050u);
     QCOMPARE(alternateBase(window->channel(1)), before);

@@ -5,6 +5,7 @@
 
 #include "channels/FMChannel.h"
 #include "channels/Lister.h"
+#include "channels/OnOff.h"
 #include "channels/Slider.h"
 #include "gui/ModalQuestions.h"
 #include "settings/FMSettings.h"
@@ -119,6 +120,7 @@ private slots:
     void frequencySliderWritesOnlyWhatTheOperatorChose();
     void sliderSaysWhyItRefuses_data();
     void sliderSaysWhyItRefuses();
+    void bandChangeKeepsTheStoredSwitch();
     void choosersWriteTheSource_data();
     void choosersWriteTheSource();
     void configDialogThroughTheSeam();
@@ -481,6 +483,39 @@ void TestFMChannel::frequencySliderWritesOnlyWhatTheOperatorChose()
                      QStringLiteral("after %1: %2")
                          .arg(step, kit.store->get(QStringLiteral("channel.5.freq")).toString())));
     }
+}
+
+// A band that does not hold the carrier shows the channel off, as the board
+// has it, and says why; the operator's switch stays stored, so the channel
+// is back on air with a band that holds it.
+void TestFMChannel::bandChangeKeepsTheStoredSwitch()
+{
+    StripKit kit({{"board/band", "0"}, {"channel.5/used", "1"}, {"channel.5/freq", "98.0"}});
+    auto* use = kit.strip->findChild<OnOff*>(QStringLiteral("use"));
+    QVERIFY(use);
+    QVERIFY(use->on);
+    QCOMPARE(kit.strip->toolTip(), QString());
+
+    int band = 1;
+    int attn = 0;
+    kit.store->setBandAttn(band, attn);
+    StripKit::settle();
+    QCOMPARE(kit.store->get(QStringLiteral("channel.5.used")).toString(), QStringLiteral("1"));
+    QVERIFY(!use->on);
+    QVERIFY2(kit.strip->toolTip().startsWith(QStringLiteral("98 MHz liegt außerhalb des Bands")),
+             qPrintable(kit.strip->toolTip()));
+    // A click cannot switch it on while outside.
+    QTest::mouseClick(use, Qt::LeftButton);
+    StripKit::settle();
+    QVERIFY(!use->on);
+    QCOMPARE(kit.store->get(QStringLiteral("channel.5.used")).toString(), QStringLiteral("1"));
+
+    band = 0;
+    kit.store->setBandAttn(band, attn);
+    StripKit::settle();
+    QVERIFY(use->on);
+    QCOMPARE(kit.store->get(QStringLiteral("channel.5.used")).toString(), QStringLiteral("1"));
+    QCOMPARE(kit.strip->toolTip(), QString());
 }
 
 void TestFMChannel::sliderSaysWhyItRefuses_data()

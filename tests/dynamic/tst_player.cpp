@@ -132,6 +132,12 @@ void TestPlayer::recordsOnlyUserKeys_data()
                                          << "";
     QTest::newRow("module information") << "modul.info"
                                         << "";
+    QTest::newRow("RDS text a programme sends") << "channel.4.rds"
+                                                << "";
+    QTest::newRow("RDS text in stored form") << "channel.12/rds"
+                                             << "";
+    QTest::newRow("a channel's RDS source") << "channel.4/idrds"
+                                            << "channel.4.idrds 95.8";
 }
 
 void TestPlayer::recordsOnlyUserKeys()

@@ -262,7 +262,8 @@ void TestFMManager::outOfBandChannelStaysOff_data()
 }
 
 // Channel 1 at 95.5 MHz goes off when the band narrows to Japan's; neither
-// the key nor the switch puts it on air again until the band allows it.
+// the key nor the switch puts it on air again until the band allows it, and
+// then it is back on as the operator left it.
 void TestFMManager::outOfBandChannelStaysOff()
 {
     QFETCH(bool, byKey);
@@ -289,17 +290,22 @@ void TestFMManager::outOfBandChannelStaysOff()
         QCoreApplication::processEvents();
     };
     chooseBand(1);
-    QCOMPARE(store->get(QStringLiteral("channel.1.used")).toInt(), 0);
+    // Off on air; the operator's switch stays stored for a band that holds
+    // the channel again.
+    QCOMPARE(store->get(QStringLiteral("channel.1.used")).toInt(), 1);
+    QVERIFY(!strip->isUsed());
     toggle();
-    QCOMPARE(store->get(QStringLiteral("channel.1.used")).toInt(), 0);
+    QCOMPARE(store->get(QStringLiteral("channel.1.used")).toInt(), 1);
     QVERIFY(!strip->isUsed());
     QVERIFY(!strip->findChild<OnOff*>(QStringLiteral("use"))->on);
     QVERIFY2(strip->toolTip().contains(QStringLiteral("außerhalb")), qPrintable(strip->toolTip()));
 
     chooseBand(0);
     QVERIFY(strip->toolTip().isEmpty());
+    QVERIFY(strip->isUsed());
+    QVERIFY(strip->findChild<OnOff*>(QStringLiteral("use"))->on);
     toggle();
-    QCOMPARE(store->get(QStringLiteral("channel.1.used")).toInt(), 1);
+    QCOMPARE(store->get(QStringLiteral("channel.1.used")).toInt(), 0);
 }
 
 // Channel 1 streams, with its engine's last positions still on their way,

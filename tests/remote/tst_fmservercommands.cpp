@@ -82,8 +82,23 @@ void TestFMServerCommands::replies_data()
                               << QStringList{"SET ok: board.band = 1"};
     QTest::newRow("set band as parsed, not clamped")
         << none << QByteArray("SET board.band 7") << QStringList{"SET ok: board.band = 7"};
-    QTest::newRow("set band no number")
-        << none << QByteArray("SET board.band x") << QStringList{"SET ok: board.band = 0"};
+    QTest::newRow("set band no number") << none << QByteArray("SET board.band x")
+                                        << QStringList{"SET error: data out of range [0..2]"};
+    QTest::newRow("set band with a fraction") << none << QByteArray("SET board.band 1.5")
+                                              << QStringList{"SET error: data out of range [0..2]"};
+    QTest::newRow("set gain with a fraction")
+        << none << QByteArray("SET channel.1.gain -30.0")
+        << QStringList{"SET error: data out of range [-60..0]"};
+    QTest::newRow("set volume with a fraction")
+        << none << QByteArray("SET channel.1.volm 99.9")
+        << QStringList{"SET error: data out of range [0..100]"};
+    QTest::newRow("set used off is no flag") << none << QByteArray("SET channel.4.used off")
+                                             << QStringList{"SET error: data out of range [0..1]"};
+    QTest::newRow("set channel beyond the last")
+        << none << QByteArray("SET channel.97.freq 95") << QStringList{"SET error: key is unknown"};
+    QTest::newRow("set channel beyond the last leaves no group")
+        << QList<QByteArray>{"SET channel.97.freq 95"} << QByteArray("GET channel.97")
+        << QStringList{"GET error: no key channel.97"};
     QTest::newRow("set attenuation")
         << none << QByteArray("SET Board.Attn -12") << QStringList{"SET ok: board.attn = -12"};
     QTest::newRow("set offline") << none << QByteArray("SET modul.offline 1")
@@ -99,8 +114,13 @@ void TestFMServerCommands::replies_data()
         << none << QByteArray("get channel.3,1.freq")
         << QStringList{"channel.3.freq 101.1", "channel.1.freq 95.8"};
     QTest::newRow("get range") << none << QByteArray("GET channel.1-3.used")
-                               << QStringList{"channel.1.used 1", "channel.2.used false",
+                               << QStringList{"channel.1.used 1", "channel.2.used 0",
                                               "channel.3.used 1"};
+    QTest::newRow("get channel beyond the last")
+        << none << QByteArray("GET channel.97.freq")
+        << QStringList{"GET error: no key channel.97/freq"};
+    QTest::newRow("get board.gmin")
+        << none << QByteArray("GET board.gmin") << QStringList{"board.gmin 1"};
     QTest::newRow("get huge range is clamped") << none << QByteArray("GET tmc.95-2000000000.name")
                                                << QStringList{"tmc.95.name", "tmc.96.name"};
     QTest::newRow("get reversed range") << none << QByteArray("GET channel.5-3.freq")
@@ -126,6 +146,12 @@ void TestFMServerCommands::replies_data()
 
     // REG and UNR
     QTest::newRow("reg") << none << QByteArray("REG Channel.1") << QStringList{"REG ok: channel.1"};
+    QTest::newRow("reg channel beyond the last")
+        << none << QByteArray("REG channel.97") << QStringList{"REG error: key is unknown"};
+    QTest::newRow("reg channel status beyond the last")
+        << none << QByteArray("REG chstatus.200") << QStringList{"REG error: key is unknown"};
+    QTest::newRow("reg every channel")
+        << none << QByteArray("REG channel.*.freq") << QStringList{"REG ok: channel.*.freq"};
     QTest::newRow("reg twice") << QList<QByteArray>{"REG channel.1"} << QByteArray("REG channel.1")
                                << QStringList{"REG error: key is already registered"};
     QTest::newRow("reg alone") << none << QByteArray("REG")
@@ -298,6 +324,15 @@ void TestFMServerCommands::boardSettingsAndOnAir()
     QCOMPARE(band.size(), 2);
     QCOMPARE(rig.store->band(), 2);
     QCOMPARE(rig.store->attenuation(), -12);
+
+    // Every board value with the value in force.
+    const QString rand = rig.store->rawValue("board/rand").toString();
+    QVERIFY(!rand.isEmpty());
+    QStringList board = client->exchange("GET board");
+    board.sort();
+    QCOMPARE(board,
+             (QStringList{"board.attn -12", "board.band 2", "board.gmin 1", "board.rand " + rand}));
+    QCOMPARE(client->exchange("GET board.rand"), QStringList{"board.rand " + rand});
 
     client->exchange("SET modul.offline 1");
     client->exchange("SET modul.on");

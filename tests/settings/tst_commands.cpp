@@ -28,6 +28,10 @@ private slots:
     void listItemNeedsAddFirst();
 
     void getFallsBackToRecords();
+    void storedTextIsTheNormalForm_data();
+    void storedTextIsTheNormalForm();
+    void channelOutsideTheBandIsNotSwitchedOn();
+    void boardValuesAnswerGet();
 
     void addCodes_data();
     void addCodes();
@@ -81,8 +85,28 @@ void TestCommands::setCodes_data()
                                   << "loud" << 2 << "data out of range [-60..0]";
     QTest::newRow("nan is no number") << "channel.1.gain"
                                       << "nan" << 2 << "data out of range [-60..0]";
-    QTest::newRow("flag takes any word") << "channel.1.used"
-                                         << "yes" << 0 << "no error occurred";
+    QTest::newRow("flag refuses words other than true and false")
+        << "channel.1.used"
+        << "yes" << 2 << "data out of range [0..1]";
+    QTest::newRow("flag off is no flag") << "channel.1.used"
+                                         << "off" << 2 << "data out of range [0..1]";
+    QTest::newRow("flag 7") << "channel.1.mute"
+                            << "7" << 2 << "data out of range [0..1]";
+    QTest::newRow("integer given as a decimal") << "channel.1.gain"
+                                                << "-30.0" << 2 << "data out of range [-60..0]";
+    QTest::newRow("integer given with a fraction") << "channel.1.volm"
+                                                   << "99.9" << 2 << "data out of range [0..100]";
+    QTest::newRow("integer in exponent form") << "rds.1.pty"
+                                              << "1e1" << 2 << "data out of range [0..31]";
+    QTest::newRow("integer list with a fraction")
+        << "rds.1.gmin.2"
+        << "1 20.5 0 0 0" << 2 << "data out of range [-685..685]";
+    QTest::newRow("channel beyond the last") << "channel.97.freq"
+                                             << "95" << 1 << "key is unknown";
+    QTest::newRow("a list holding a channel beyond the last") << "channel.1,97.freq"
+                                                              << "95" << 1 << "key is unknown";
+    QTest::newRow("channel status beyond the last") << "chstatus.97"
+                                                    << "1" << 1 << "key is unknown";
     QTest::newRow("hex value") << "rds.1.pi"
                                << "d311" << 0 << "no error occurred";
     QTest::newRow("hex bounds in lower-case hex") << "rds.1.pi"
@@ -280,6 +304,82 @@ void TestCommands::getFallsBackToRecords()
     QCOMPARE(store->get(QStringLiteral("CHANNEL.2.FREQ")).toString(), QStringLiteral("99.5"));
 }
 
+// GET and the subscribers get what the records (and so the boards) take.
+void TestCommands::storedTextIsTheNormalForm_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("flag true") << "channel.3.mute"
+                               << "True"
+                               << "1";
+    QTest::newRow("flag FALSE") << "channel.3.used"
+                                << "FALSE"
+                                << "0";
+    QTest::newRow("integer with a sign and blanks") << "channel.3.devi"
+                                                    << " +50 "
+                                                    << "50";
+    QTest::newRow("integer with a leading zero") << "rds.1.pty"
+                                                 << "007"
+                                                 << "7";
+    QTest::newRow("integer list") << "rds.1.gmin.2"
+                                  << "1  +20 0 -3 0"
+                                  << "1 20 0 -3 0";
+    QTest::newRow("frequency as typed") << "channel.3.freq"
+                                        << "95.80"
+                                        << "95.80";
+}
+
+void TestCommands::storedTextIsTheNormalForm()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    KeyRecorder heard;
+    store->subscribe(QStringLiteral("*"), &heard);
+    QCOMPARE(store->set(key, text), int(FMSettings::NoError));
+    settle();
+    QCOMPARE(store->get(key).toString(), stored);
+    QVERIFY(heard.count() > 0);
+    QCOMPARE(heard.values().last().toString(), stored);
+    store->unsubscribeAll(&heard);
+}
+
+// A carrier outside the band is refused as a frequency outside it is; the
+// stored switch stays off, and the error text names the band.
+void TestCommands::channelOutsideTheBandIsNotSwitchedOn()
+{
+    raw(QStringLiteral("channel.3/freq"), 80.0);
+    raw(QStringLiteral("channel.3/used"), 0);
+    store->reloadGroup(QStringLiteral("channel."), {3});
+    QCOMPARE(store->set(QStringLiteral("channel.3.used"), QStringLiteral("1")),
+             int(FMSettings::OutOfRange));
+    QCOMPARE(store->errorText(FMSettings::OutOfRange),
+             QStringLiteral("data out of range [87.5..108]"));
+    QCOMPARE(store->get(QStringLiteral("channel.3.used")).toString(), QStringLiteral("0"));
+    QCOMPARE(store->set(QStringLiteral("channel.3.used"), QStringLiteral("0")),
+             int(FMSettings::Unchanged));
+    // In Japan's band it may go on.
+    int band = 1;
+    int attn = 0;
+    store->setBandAttn(band, attn);
+    QCOMPARE(store->set(QStringLiteral("channel.3.used"), QStringLiteral("1")),
+             int(FMSettings::NoError));
+}
+
+void TestCommands::boardValuesAnswerGet()
+{
+    int band = 2;
+    int attn = -7;
+    store->setBandAttn(band, attn);
+    QCOMPARE(store->get(QStringLiteral("board.band")).toInt(), 2);
+    QCOMPARE(store->get(QStringLiteral("board.attn")).toInt(), -7);
+    QCOMPARE(store->get(QStringLiteral("board.gmin")).toInt(), 1);
+    QVERIFY(store->get(QStringLiteral("board.rand")).isValid());
+    QCOMPARE(store->get(QStringLiteral("board.rand")),
+             store->rawValue(QStringLiteral("board/rand")));
+}
+
 void TestCommands::addCodes_data()
 {
     QTest::addColumn<QString>("key");
@@ -296,6 +396,12 @@ void TestCommands::addCodes_data()
     QTest::newRow("append to a list key") << "rds.1.afs"
                                           << "-1000" << 0 << "rds.1/afs"
                                           << "958 -1000";
+    QTest::newRow("list value in normal form") << "rds.1.afs"
+                                               << "+0912" << 0 << "rds.1/afs"
+                                               << "958 912";
+    QTest::newRow("list value with a fraction") << "rds.1.afs"
+                                                << "95.8" << 2 << ""
+                                                << "";
     QTest::newRow("list value out of range") << "rds.1.afs"
                                              << "20000" << 2 << ""
                                              << "";

@@ -398,7 +398,7 @@ void TestProjectFile::malformedFileLoadsWhatItCan()
     const RDSSource rds = store->rdsSource(1);
     QCOMPARE(rds.name, QStringLiteral("Good Source"));
     QCOMPARE(rds.pi, quint16(0xD311)); // no number: the default
-    QCOMPARE(rds.tp, quint8(0));
+    QCOMPARE(rds.tp, quint8(1));       // no flag: the default
     QCOMPARE(rds.pty, quint8(12));
     QCOMPARE(rds.zone, qint8(1));
     QCOMPARE(rds.eon.size(), 1); // keys beyond 32 bits and "x" are not entries
@@ -451,6 +451,8 @@ void TestProjectFile::valuesAreHeldToTheSchema_data()
 
     const Field devi = [](FMSettings& store, int) { return QVariant(store.channel(1).devi); };
     const Field freq = [](FMSettings& store, int) { return QVariant(store.channel(1).freq); };
+    const Field used = [](FMSettings& store, int) { return QVariant(int(store.channel(1).used)); };
+    const Field gain = [](FMSettings& store, int) { return QVariant(int(store.channel(1).gain)); };
     const Field pi = rdsField([](const RDSSource& r) { return QVariant(r.pi); });
     const Field pty = rdsField([](const RDSSource& r) { return QVariant(r.pty); });
     const Field endx = rdsField([](const RDSSource& r) { return QVariant(r.endx); });
@@ -482,13 +484,30 @@ void TestProjectFile::valuesAreHeldToTheSchema_data()
                                  << "ffff" << pi << QVariant(0xFFFF) << true;
     QTest::newRow("pty 99") << QByteArray("[rds.1]\npty=99\n") << "rds.1.pty"
                             << "31" << pty << QVariant(31) << true;
-    QTest::newRow("pty 1e308") << QByteArray("[rds.1]\npty=1e308\n") << "rds.1.pty"
-                               << "31" << pty << QVariant(31) << true;
+    QTest::newRow("pty 1e308 is no integer: the default")
+        << QByteArray("[rds.1]\npty=1e308\n") << "rds.1.pty"
+        << "10" << pty << QVariant(10) << true;
     QTest::newRow("end flags of all five texts stay")
         << QByteArray("[rds.1]\nendx=31\n") << "rds.1.endx"
         << "31" << endx << QVariant(31) << false;
     QTest::newRow("volume nan") << QByteArray("[audio.1]\nvol1=nan\n") << "audio.1.vol1"
                                 << "" << vol1 << QVariant(100) << true;
+    QTest::newRow("flag 7 takes the default")
+        << QByteArray("[channel.1]\nused=7\n") << "channel.1.used"
+        << "0" << used << QVariant(0) << true;
+    QTest::newRow("flag off takes the default")
+        << QByteArray("[channel.1]\nused=off\n") << "channel.1.used"
+        << "0" << used << QVariant(0) << true;
+    QTest::newRow("flag true is kept as 1")
+        << QByteArray("[channel.1]\nused=TRUE\n") << "channel.1.used"
+        << "1" << used << QVariant(1) << false;
+    QTest::newRow("gain -30.0 is no integer: the default, not full power by accident")
+        << QByteArray("[channel.1]\ngain=-30.0\n") << "channel.1.gain"
+        << "0" << gain << QVariant(0) << true;
+    QTest::newRow("gain -30 stays") << QByteArray("[channel.1]\ngain=-30\n") << "channel.1.gain"
+                                    << "-30" << gain << QVariant(-30) << false;
+    QTest::newRow("pty 5.5 takes the default") << QByteArray("[rds.1]\npty=5.5\n") << "rds.1.pty"
+                                               << "10" << pty << QVariant(10) << true;
     QTest::newRow("TMC repeats 0") << QByteArray("[tmc.1]\nrpt=0\n") << "tmc.1.rpt"
                                    << "1" << rpt << QVariant(1) << true;
 }

@@ -129,7 +129,10 @@ void TestRecords::oneFieldReadsAsTheWholeRecord_data()
     QTest::addColumn<QString>("stored"); // empty: the key is absent
     for (const char* name : {"used", "mute", "mono", "freq", "gain", "volm", "devi", "emph", "rate",
                              "auto", "idaudio", "idrds"}) {
-        QTest::addRow("%s stored", name) << name << "300";
+        // A flag file holds 0 or 1; any other text is not read as one.
+        const bool flag = QByteArrayView(name) == "used" || QByteArrayView(name) == "mute" ||
+                          QByteArrayView(name) == "mono" || QByteArrayView(name) == "auto";
+        QTest::addRow("%s stored", name) << name << (flag ? "1" : "300");
         QTest::addRow("%s absent", name) << name << "";
     }
 }

@@ -540,57 +540,58 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("widget");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("code");
 
         QTest::newRow("ltn into va0") << quint16(0x0047) << "ltn"
                                       << "5"
                                       << "va0=0x0147"
                                       << "LTN"
-                                      << "5";
+                                      << "5" << 0;
         QTest::newRow("sid into va1") << quint16(0x0047) << "sid"
                                       << "7"
                                       << "va1=0x41CD"
                                       << "var1"
-                                      << "41CD";
+                                      << "41CD" << 0;
         QTest::newRow("ltcc into va1") << quint16(0x0047) << "ltcc"
                                        << "3"
                                        << "va1=0x4003"
                                        << "LTCC"
-                                       << "3";
+                                       << "3" << 0;
         QTest::newRow("ltecc into va2") << quint16(0x0047) << "ltecc"
                                         << "e1"
                                         << "va2=0x80E1"
                                         << "LTECC"
-                                        << "E1";
+                                        << "E1" << 0;
         QTest::newRow("va0 into ltn") << quint16(0x0047) << "va0"
                                       << "1863"
                                       << "ltn=29"
                                       << "LTN"
-                                      << "29";
+                                      << "29" << 0;
         QTest::newRow("va1 into sid and ltcc") << quint16(0x0047) << "va1"
                                                << "16593"
                                                << "sid=3 ltcc=1"
                                                << "SID"
-                                               << "3";
+                                               << "3" << 0;
         QTest::newRow("va1 with M set: sid, no ltcc") << quint16(0x0057) << "va1"
                                                       << "16593"
                                                       << "sid=3 ltcc=d"
                                                       << "SID"
-                                                      << "3";
+                                                      << "3" << 0;
         QTest::newRow("va2 into ltecc") << quint16(0x0047) << "va2"
                                         << "33000"
                                         << "ltecc=e8"
                                         << "var2"
-                                        << "80E8";
-        QTest::newRow("unreadable va2 writes nothing") << quint16(0x0047) << "va2"
-                                                       << "12.5"
-                                                       << "ltecc=e0"
-                                                       << ""
-                                                       << "";
-        QTest::newRow("unreadable va0 writes nothing") << quint16(0x0047) << "va0"
-                                                       << "1e3"
-                                                       << "ltn=1"
-                                                       << ""
-                                                       << "";
+                                        << "80E8" << 0;
+        QTest::newRow("va2 of 12.5 is refused and writes nothing") << quint16(0x0047) << "va2"
+                                                                   << "12.5"
+                                                                   << "ltecc=e0"
+                                                                   << ""
+                                                                   << "" << 2;
+        QTest::newRow("va0 of 1e3 is refused and writes nothing") << quint16(0x0047) << "va0"
+                                                                  << "1e3"
+                                                                  << "ltn=1"
+                                                                  << ""
+                                                                  << "" << 2;
     }
 
     void remoteWritesKeepFieldsAndWordsInStep()
@@ -601,9 +602,10 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QString, widget);
         QFETCH(QString, shown);
+        QFETCH(int, code);
 
         TmcPageKit kit(1, Words{va0, 0x400D, 0x80E0, 9});
-        QCOMPARE(kit.store->set(QStringLiteral("tmc.1.") + key, value), 0);
+        QCOMPARE(kit.store->set(QStringLiteral("tmc.1.") + key, value), code);
         kit.settle();
         kit.expectKeys(1, expected);
         if (widget.isEmpty())

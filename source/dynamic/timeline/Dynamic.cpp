@@ -29,6 +29,12 @@ bool isRecordable(const QString& key)
         if (key.startsWith(prefix))
             return false;
     }
+    // The RDS text a programme sends is published under its channel; it is
+    // no setting, and played back it would be an unknown key.
+    const QString shown = Settings::shownKey(key);
+    if (shown.startsWith(QLatin1String("channel.")) &&
+        shown.endsWith(Settings::shownKey(RunTimeKeys::kSentText)))
+        return false;
     return key != RunTimeKeys::kSongInfo && !key.endsWith(QLatin1String(".af"));
 }
 
