@@ -4,6 +4,7 @@
 
 #include "settings/ListCodecs.h"
 #include "settings/ParameterSchema.h"
+#include "settings/RunTimeKeys.h"
 #include "settings/ValueRule.h"
 
 #include <QDebug>
@@ -375,8 +376,8 @@ int FMSettings::readInteger(const QString& schemaKey, const QString& text, int& 
 
 bool FMSettings::channelInstancesExist(const QString& prefix, const QList<int>& instances)
 {
-    static const QStringList kChannelFamilies{QStringLiteral("channel."),
-                                              QStringLiteral("chstatus.")};
+    static const QStringList kChannelFamilies{
+        QStringLiteral("channel."), QString(RunTimeKeys::kChannelStatus) + QLatin1Char('.')};
     if (!kChannelFamilies.contains(prefix))
         return true;
     return std::all_of(instances.cbegin(), instances.cend(),
