@@ -1,0 +1,178 @@
+// Linked into every target of a ThreadSanitizer build (QUORVIN_TSAN), never
+// into another build.
+//
+// The Qt libraries are not instrumented. QMutex carries the checker's
+// annotations in its inline code, but QReadWriteLock is out of line
+// altogether, and QWaitCondition::wait() unlocks and relocks the caller's
+// QMutex inside the library. Without help the checker sees no ordering
+// through a read-write lock (every value the store guards would look raced)
+// and believes a waiting thread still holds its mutex (every wake-up would
+// look like a double lock). The definitions below take the place of Qt's for
+// calls from this project's code, tell the checker what the lock does, and
+// hand the work to Qt's own function. Qt's calls inside its libraries are
+// bound within them and keep going straight to Qt.
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QReadWriteLock>
+#include <QWaitCondition>
+
+#include <sanitizer/tsan_interface.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Qt's own definition of a function this file replaces.
+template<typename Function>
+Function qtFunction(const char* mangledName)
+{
+    void* found = dlsym(RTLD_NEXT, mangledName);
+    if (!found) {
+        std::fprintf(stderr, "QtLockAnnotations: %s not found in the Qt libraries\n", mangledName);
+        std::abort();
+    }
+    return reinterpret_cast<Function>(found);
+}
+
+// unlock() does not say whether it ends a read or a write lock, and the
+// checker must know: each thread keeps the locks it holds, latest last.
+struct HeldLock
+{
+    const void* lock;
+    bool read;
+};
+thread_local std::vector<HeldLock> held;
+
+void noteLocked(const void* lock, bool read)
+{
+    held.push_back({lock, read});
+}
+
+bool takeHeld(const void* lock)
+{
+    const auto it = std::find_if(held.rbegin(), held.rend(),
+                                 [lock](const HeldLock& h) { return h.lock == lock; });
+    if (it == held.rend())
+        return false;
+    const bool read = it->read;
+    held.erase(std::next(it).base());
+    return read;
+}
+
+unsigned readFlag(bool read)
+{
+    return read ? unsigned(__tsan_mutex_read_lock) : 0u;
+}
+
+void lockWith(QReadWriteLock* lock, bool read, void (*qtLock)(QReadWriteLock*))
+{
+    __tsan_mutex_pre_lock(lock, readFlag(read));
+    qtLock(lock);
+    __tsan_mutex_post_lock(lock, readFlag(read), 0);
+    noteLocked(lock, read);
+}
+
+template<typename... Timeout>
+bool tryLockWith(QReadWriteLock* lock, bool read, bool (*qtTry)(QReadWriteLock*, Timeout...),
+                 Timeout... timeout)
+{
+    const unsigned flags = readFlag(read) | unsigned(__tsan_mutex_try_lock);
+    __tsan_mutex_pre_lock(lock, flags);
+    const bool locked = qtTry(lock, timeout...);
+    __tsan_mutex_post_lock(lock, locked ? flags : flags | unsigned(__tsan_mutex_try_lock_failed),
+                           0);
+    if (locked)
+        noteLocked(lock, read);
+    return locked;
+}
+
+} // namespace
+
+void QReadWriteLock::lockForRead()
+{
+    static const auto qt = qtFunction<void (*)(QReadWriteLock*)>("_ZN14QReadWriteLock11lockForReadEv");
+    lockWith(this, true, qt);
+}
+
+void QReadWriteLock::lockForWrite()
+{
+    static const auto qt =
+        qtFunction<void (*)(QReadWriteLock*)>("_ZN14QReadWriteLock12lockForWriteEv");
+    lockWith(this, false, qt);
+}
+
+bool QReadWriteLock::tryLockForRead()
+{
+    static const auto qt =
+        qtFunction<bool (*)(QReadWriteLock*)>("_ZN14QReadWriteLock14tryLockForReadEv");
+    return tryLockWith(this, true, qt);
+}
+
+bool QReadWriteLock::tryLockForRead(int timeout)
+{
+    static const auto qt =
+        qtFunction<bool (*)(QReadWriteLock*, int)>("_ZN14QReadWriteLock14tryLockForReadEi");
+    return tryLockWith(this, true, qt, timeout);
+}
+
+bool QReadWriteLock::tryLockForWrite()
+{
+    static const auto qt =
+        qtFunction<bool (*)(QReadWriteLock*)>("_ZN14QReadWriteLock15tryLockForWriteEv");
+    return tryLockWith(this, false, qt);
+}
+
+bool QReadWriteLock::tryLockForWrite(int timeout)
+{
+    static const auto qt =
+        qtFunction<bool (*)(QReadWriteLock*, int)>("_ZN14QReadWriteLock15tryLockForWriteEi");
+    return tryLockWith(this, false, qt, timeout);
+}
+
+void QReadWriteLock::unlock()
+{
+    static const auto qt = qtFunction<void (*)(QReadWriteLock*)>("_ZN14QReadWriteLock6unlockEv");
+    const unsigned flags = readFlag(takeHeld(this));
+    __tsan_mutex_pre_unlock(this, flags);
+    qt(this);
+    __tsan_mutex_post_unlock(this, flags);
+}
+
+QReadWriteLock::~QReadWriteLock()
+{
+    static const auto qt = qtFunction<void (*)(QReadWriteLock*)>("_ZN14QReadWriteLockD1Ev");
+    __tsan_mutex_destroy(this, 0);
+    qt(this);
+}
+
+// While Qt waits, the caller's mutex is free for others; it is the caller's
+// again when the wait ends, whether woken or timed out.
+bool QWaitCondition::wait(QMutex* lockedMutex, QDeadlineTimer deadline)
+{
+    static const auto qt = qtFunction<bool (*)(QWaitCondition*, QMutex*, QDeadlineTimer)>(
+        "_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
+    __tsan_mutex_pre_unlock(lockedMutex, 0);
+    __tsan_mutex_post_unlock(lockedMutex, 0);
+    const bool woken = qt(this, lockedMutex, deadline);
+    __tsan_mutex_pre_lock(lockedMutex, 0);
+    __tsan_mutex_post_lock(lockedMutex, 0, 0);
+    return woken;
+}
+
+bool QWaitCondition::wait(QMutex* lockedMutex, unsigned long time)
+{
+    static const auto qt = qtFunction<bool (*)(QWaitCondition*, QMutex*, unsigned long)>(
+        "_ZN14QWaitCondition4waitEP6QMutexm");
+    __tsan_mutex_pre_unlock(lockedMutex, 0);
+    __tsan_mutex_post_unlock(lockedMutex, 0);
+    const bool woken = qt(this, lockedMutex, time);
+    __tsan_mutex_pre_lock(lockedMutex, 0);
+    __tsan_mutex_post_lock(lockedMutex, 0, 0);
+    return woken;
+}
