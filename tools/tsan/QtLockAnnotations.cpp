@@ -11,8 +11,22 @@
 // calls from this project's code, tell the checker what the lock does, and
 // hand the work to Qt's own function. Qt's calls inside its libraries are
 // bound within them and keep going straight to Qt.
+//
+// The same holds for Qt's event queue: an event posted in one thread and
+// delivered in another is ordered by a mutex inside Qt. postEvent() below
+// releases the event it posts and the delivery hook acquires it, so what the
+// poster wrote before is ordered before the receiver's handler. Queued
+// signals and queued invokeMethod() calls make their events inside Qt, out
+// of reach: their emission releases one shared marker that every delivery
+// of a queued call acquires. That is coarser than the truth (a delivery is
+// ordered after every emission before it, not only its own), so it can hide
+// a race between two threads that also exchange queued calls, never invent
+// one.
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
+#include <QMetaObject>
 #include <QMutex>
 #include <QReadWriteLock>
 #include <QWaitCondition>
@@ -175,4 +189,53 @@ bool QWaitCondition::wait(QMutex* lockedMutex, unsigned long time)
     __tsan_mutex_pre_lock(lockedMutex, 0);
     __tsan_mutex_post_lock(lockedMutex, 0, 0);
     return woken;
+}
+
+namespace {
+
+// Stands for every queued call made inside Qt (see the top of the file).
+char queuedCallMarker;
+
+bool acquireDelivered(void** data)
+{
+    auto* event = static_cast<QEvent*>(data[1]);
+    __tsan_acquire(event);
+    if (event->type() == QEvent::MetaCall)
+        __tsan_acquire(&queuedCallMarker);
+    return false; // delivered as ever
+}
+
+// Runs in the thread that delivers each event, before its receiver sees it.
+const bool deliveryHooked = QInternal::registerCallback(QInternal::EventNotifyCallback,
+                                                        acquireDelivered);
+
+} // namespace
+
+void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
+{
+    static const auto qt = qtFunction<void (*)(QObject*, QEvent*, int)>(
+        "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    static_cast<void>(deliveryHooked);
+    __tsan_release(event);
+    qt(receiver, event, priority);
+}
+
+void QMetaObject::activate(QObject* sender, const QMetaObject* meta, int localSignalIndex,
+                           void** argv)
+{
+    static const auto qt = qtFunction<void (*)(QObject*, const QMetaObject*, int, void**)>(
+        "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    __tsan_release(&queuedCallMarker);
+    qt(sender, meta, localSignalIndex, argv);
+}
+
+bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot,
+                                   Qt::ConnectionType type, void* ret)
+{
+    static const auto qt = qtFunction<bool (*)(QObject*, QtPrivate::QSlotObjectBase*,
+                                                Qt::ConnectionType, void*)>(
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14"
+        "ConnectionTypeEPv");
+    __tsan_release(&queuedCallMarker);
+    return qt(object, slot, type, ret);
 }
