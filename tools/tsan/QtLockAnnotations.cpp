@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -167,28 +168,49 @@ QReadWriteLock::~QReadWriteLock()
 
 // While Qt waits, the caller's mutex is free for others; it is the caller's
 // again when the wait ends, whether woken or timed out.
+namespace {
+
+// The other Qt libraries reach these definitions too, but lock their
+// mutexes in code the checker does not see: only a caller that is
+// instrumented has told it that it holds the mutex.
+bool calledFromQt(const void* returnAddress)
+{
+    Dl_info info;
+    return dladdr(returnAddress, &info) != 0 && info.dli_fname &&
+           std::strstr(info.dli_fname, "/libQt6") != nullptr;
+}
+
+template<typename Wait>
+bool waitReleasing(QMutex* lockedMutex, bool annotated, Wait wait)
+{
+    if (annotated) {
+        __tsan_mutex_pre_unlock(lockedMutex, 0);
+        __tsan_mutex_post_unlock(lockedMutex, 0);
+    }
+    const bool woken = wait();
+    if (annotated) {
+        __tsan_mutex_pre_lock(lockedMutex, 0);
+        __tsan_mutex_post_lock(lockedMutex, 0, 0);
+    }
+    return woken;
+}
+
+} // namespace
+
 bool QWaitCondition::wait(QMutex* lockedMutex, QDeadlineTimer deadline)
 {
     static const auto qt = qtFunction<bool (*)(QWaitCondition*, QMutex*, QDeadlineTimer)>(
         "_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
-    __tsan_mutex_pre_unlock(lockedMutex, 0);
-    __tsan_mutex_post_unlock(lockedMutex, 0);
-    const bool woken = qt(this, lockedMutex, deadline);
-    __tsan_mutex_pre_lock(lockedMutex, 0);
-    __tsan_mutex_post_lock(lockedMutex, 0, 0);
-    return woken;
+    return waitReleasing(lockedMutex, !calledFromQt(__builtin_return_address(0)),
+                         [&] { return qt(this, lockedMutex, deadline); });
 }
 
 bool QWaitCondition::wait(QMutex* lockedMutex, unsigned long time)
 {
     static const auto qt = qtFunction<bool (*)(QWaitCondition*, QMutex*, unsigned long)>(
         "_ZN14QWaitCondition4waitEP6QMutexm");
-    __tsan_mutex_pre_unlock(lockedMutex, 0);
-    __tsan_mutex_post_unlock(lockedMutex, 0);
-    const bool woken = qt(this, lockedMutex, time);
-    __tsan_mutex_pre_lock(lockedMutex, 0);
-    __tsan_mutex_post_lock(lockedMutex, 0, 0);
-    return woken;
+    return waitReleasing(lockedMutex, !calledFromQt(__builtin_return_address(0)),
+                         [&] { return qt(this, lockedMutex, time); });
 }
 
 namespace {
@@ -225,8 +247,10 @@ void QMetaObject::activate(QObject* sender, const QMetaObject* meta, int localSi
 {
     static const auto qt = qtFunction<void (*)(QObject*, const QMetaObject*, int, void**)>(
         "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    // The arguments of a queued call are copied inside, then posted.
     __tsan_release(&queuedCallMarker);
     qt(sender, meta, localSignalIndex, argv);
+    __tsan_release(&queuedCallMarker);
 }
 
 bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot,
@@ -237,5 +261,7 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
         "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14"
         "ConnectionTypeEPv");
     __tsan_release(&queuedCallMarker);
-    return qt(object, slot, type, ret);
+    const bool invoked = qt(object, slot, type, ret);
+    __tsan_release(&queuedCallMarker);
+    return invoked;
 }
