@@ -224,8 +224,54 @@ bool acquireDelivered(void** data)
     __tsan_acquire(event);
     if (event->type() == QEvent::MetaCall)
         __tsan_acquire(&queuedCallMarker);
+    if (event->type() == QEvent::DeferredDelete)
+        __tsan_acquire(data[0]);
     return false; // delivered as ever
 }
+
+// A queued call runs in the receiver's thread, and whichever thread lets go
+// of it last deletes it, by a reference count inside Qt. A blocking call
+// returns once the receiver's thread has run it, told by a semaphore inside
+// Qt. The call, having run, releases itself and the caller's token for the
+// blocking case; the delete and the caller acquire them.
+class ReleasingSlot : public QtPrivate::QSlotObjectBase
+{
+public:
+    ReleasingSlot(QtPrivate::QSlotObjectBase* slot, const char* token)
+        : QSlotObjectBase(&impl), inner(slot), doneToken(token)
+    {
+    }
+
+private:
+    static void impl(int which, QSlotObjectBase* self, QObject* receiver, void** args,
+                     bool* result)
+    {
+        auto* me = static_cast<ReleasingSlot*>(self);
+        switch (which) {
+        case Destroy:
+            __tsan_acquire(me);
+            me->inner->destroyIfLastRef();
+            delete me;
+            break;
+        case Call: {
+            // Read before the releases: the caller may delete it after them.
+            char* const token = const_cast<char*>(me->doneToken);
+            me->inner->call(receiver, args);
+            if (token)
+                __tsan_release(token);
+            __tsan_release(me);
+            break;
+        }
+        default:
+            if (result)
+                *result = false;
+            break;
+        }
+    }
+
+    QtPrivate::QSlotObjectBase* inner;
+    const char* doneToken;
+};
 
 // Runs in the thread that delivers each event, before its receiver sees it.
 const bool deliveryHooked = QInternal::registerCallback(QInternal::EventNotifyCallback,
@@ -260,8 +306,22 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
                                                 Qt::ConnectionType, void*)>(
         "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14"
         "ConnectionTypeEPv");
+    const char doneToken = 0;
+    const bool blocking = type == Qt::BlockingQueuedConnection;
+    auto* call = new ReleasingSlot(slot, blocking ? &doneToken : nullptr);
     __tsan_release(&queuedCallMarker);
-    const bool invoked = qt(object, slot, type, ret);
+    const bool invoked = qt(object, call, type, ret);
+    if (blocking)
+        __tsan_acquire(const_cast<char*>(&doneToken));
     __tsan_release(&queuedCallMarker);
     return invoked;
+}
+
+// Deleted later by the object's own thread: what this thread did to it before
+// is ordered before the delete.
+void QObject::deleteLater()
+{
+    static const auto qt = qtFunction<void (*)(QObject*)>("_ZN7QObject11deleteLaterEv");
+    __tsan_release(this);
+    qt(this);
 }
