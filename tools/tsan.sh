@@ -15,13 +15,21 @@ jobs=${JOBS:-3}
 export CCACHE_DIR="${CCACHE_DIR:-${HOME:-/root}/.cache/ccache}"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUORVIN_TSAN=ON -DQUORVIN_SANITIZE=OFF
-cmake --build build-tsan -j"$jobs"
 
 case "${1:-}" in
     "") pattern='^(settings|audio|board|remote|main)\.' ;;
     all) pattern='.' ;;
     *) pattern=$1 ;;
 esac
+
+# Only what the chosen tests need (the program too: a window test starts it).
+if [ "$pattern" = . ]; then
+    cmake --build build-tsan -j"$jobs"
+else
+    targets=$(cd build-tsan && ctest -N -R "$pattern" | sed -n 's/^ *Test *#[0-9]*: \([a-z]*\)\.\(tst_[a-z0-9_]*\)$/\1_\2/p')
+    # shellcheck disable=SC2086 # one word per target
+    cmake --build build-tsan -j"$jobs" --target Quorvin $targets
+fi
 
 logs=$root/build-tsan/tsan-logs
 rm -rf "$logs"
