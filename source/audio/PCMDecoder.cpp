@@ -70,6 +70,12 @@ PCMDecoder::~PCMDecoder()
 {
     requestStop(false);
     wait();
+    // The decode thread wakes its own wait condition (a clear from a
+    // playlist change) and may have ended long before: its last store,
+    // acquired here, orders every wake-up and every use of the buffers
+    // before they are destroyed, not only Qt's bookkeeping inside wait().
+    while (!isStopped())
+        wait();
     if (number < kDestructorLogBelow)
         qDebug("~de%2d", number);
 }

@@ -57,6 +57,11 @@ FMBoard::~FMBoard()
         quit();
         wait();
     }
+    // QThread::wait() orders the board thread's end before this point only
+    // inside Qt; the thread's own last store makes every member it touched
+    // ours before the members are torn down, in code the race checker sees.
+    while (!runEnded.load(std::memory_order_acquire))
+        wait();
     qDebug("~mo%d", index);
 }
 
@@ -363,6 +368,7 @@ void FMBoard::run()
     delete boardLink;
     boardLink = nullptr;
     qDebug("mo%d: exit done", index);
+    runEnded.store(true, std::memory_order_release);
 }
 
 // A socket that took an ICMP error ("port unreachable" from a board that

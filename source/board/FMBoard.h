@@ -196,6 +196,8 @@ private:
     QList<Request> requests; // under mutex
     QWaitCondition started;
     bool running = false;
+    // Set by the board thread as the last thing run() does.
+    std::atomic<bool> runEnded{false};
     QSharedPointer<FMSettings> store;
 
     mutable QMutex dataMutex; // address, info and lock copies read by others

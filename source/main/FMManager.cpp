@@ -118,6 +118,12 @@ FMManager::~FMManager()
 {
     qApp->removeEventFilter(this);
     qDebug("~MAN quit mod threads");
+    // A board thread reports its board offline as it ends; the window stops
+    // listening first, so no report is queued to a window half torn down.
+    for (FMBoard* b : boards) {
+        if (b)
+            disconnect(b, nullptr, this, nullptr);
+    }
     for (FMBoard* b : boards) {
         if (b) {
             ShutdownSignals::forget(b);

@@ -4,6 +4,7 @@
 // store made from ini text in a temporary folder.
 
 #include "BoardEmulator.h"
+#include "ThreadSpy.h"
 #include "board/FMBoard.h"
 #include "settings/FMSettings.h"
 
@@ -56,9 +57,9 @@ public:
     FMBoard* startBoard(QSharedPointer<FMSettings> settings = {})
     {
         board = std::make_unique<FMBoard>(0, 0u, 52u);
-        onlineSpy = std::make_unique<QSignalSpy>(board.get(), &FMBoard::online);
-        offlineSpy = std::make_unique<QSignalSpy>(board.get(), &FMBoard::offline);
-        unlockSpy = std::make_unique<QSignalSpy>(board.get(), &FMBoard::userUnlock);
+        onlineSpy = std::make_unique<ThreadSpy>(board.get(), &FMBoard::online);
+        offlineSpy = std::make_unique<ThreadSpy>(board.get(), &FMBoard::offline);
+        unlockSpy = std::make_unique<ThreadSpy>(board.get(), &FMBoard::userUnlock);
         if (settings)
             board->setConfig(settings);
         return board.get();
@@ -115,7 +116,7 @@ public:
     std::atomic<qint64> clockMs{1000};
     std::unique_ptr<BoardEmulator> emulator;
     std::unique_ptr<FMBoard> board;
-    std::unique_ptr<QSignalSpy> onlineSpy;
-    std::unique_ptr<QSignalSpy> offlineSpy;
-    std::unique_ptr<QSignalSpy> unlockSpy;
+    std::unique_ptr<ThreadSpy> onlineSpy;
+    std::unique_ptr<ThreadSpy> offlineSpy;
+    std::unique_ptr<ThreadSpy> unlockSpy;
 };

@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -479,16 +480,16 @@ void TestBoardLink::sequenceCounterIsSharedAcrossThreads()
     constexpr int kThreads = 4;
     constexpr int kEach = 20000;
     std::vector<std::vector<quint32>> taken(kThreads);
-    std::vector<std::unique_ptr<QThread>> threads;
+    // Joined threads: the lists are read after a join the race checker sees.
+    std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back(QThread::create([&taken, t] {
+        threads.emplace_back([&taken, t] {
             for (int i = 0; i < kEach; ++i)
                 taken[t].push_back(BoardLink::nextSequence());
-        }));
-        threads.back()->start();
+        });
     }
     for (auto& thread : threads)
-        QVERIFY(thread->wait(30000));
+        thread.join();
     QSet<quint32> all;
     for (const auto& list : taken)
         all.unite(QSet<quint32>(list.begin(), list.end()));

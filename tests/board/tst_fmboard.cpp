@@ -84,7 +84,7 @@ void TestFMBoard::connectAndLock()
     QFETCH(QList<quint16>, firstTypes);
     BoardFixture f;
     f.emulator->setFirmware(firmware);
-    QSignalSpy info(f.startBoard(), &FMBoard::boardInfo);
+    ThreadSpy info(f.startBoard(), &FMBoard::boardInfo);
     QVERIFY(f.bringOnline());
     QTRY_COMPARE_WITH_TIMEOUT(f.onlineSpy->size(), 1, kWaitMs);
     QCOMPARE(info.size(), 1);
@@ -211,7 +211,7 @@ void TestFMBoard::configurationAfterOnline()
     BoardFixture f;
     f.emulator->setFirmware(30);
     auto settings = f.project("[board]\nband=0\nattn=-10\n" + kProject);
-    QSignalSpy onair(f.startBoard(settings), &FMBoard::onair);
+    ThreadSpy onair(f.startBoard(settings), &FMBoard::onair);
     QVERIFY(f.bringOnline());
     QTRY_COMPARE_WITH_TIMEOUT(onair.size(), 1, kWaitMs);
     QCOMPARE(onair.first().at(0).toBool(), true);
@@ -335,7 +335,7 @@ void TestFMBoard::changeWhileNotConnectedReachesTheBoard()
 void TestFMBoard::bandAndOnAirChanges()
 {
     BoardFixture f;
-    QSignalSpy onair(f.startBoard(f.project(kProject)), &FMBoard::onair);
+    ThreadSpy onair(f.startBoard(f.project(kProject)), &FMBoard::onair);
     QVERIFY(f.bringOnline());
     QTRY_COMPARE_WITH_TIMEOUT(onair.size(), 1, kWaitMs);
     QTest::qWait(2 * FMBoard::kStatusTickMs);
@@ -369,7 +369,7 @@ void TestFMBoard::bandAndOnAirChanges()
 void TestFMBoard::newProjectOfAnotherBandSetsTheBandFirst()
 {
     BoardFixture f;
-    QSignalSpy onair(f.startBoard(f.project("[board]\nband=0\n" + kProject)), &FMBoard::onair);
+    ThreadSpy onair(f.startBoard(f.project("[board]\nband=0\n" + kProject)), &FMBoard::onair);
     QVERIFY(f.bringOnline());
     QTRY_COMPARE_WITH_TIMEOUT(onair.size(), 1, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(boardCommands(*f.emulator).size(), 2, kWaitMs);
@@ -427,7 +427,7 @@ void TestFMBoard::newProjectOfAnotherBandSetsTheBandFirst()
 void TestFMBoard::onAirKeptWhileNotOnline()
 {
     BoardFixture f;
-    QSignalSpy onair(f.startBoard(f.project(kProject)), &FMBoard::onair);
+    ThreadSpy onair(f.startBoard(f.project(kProject)), &FMBoard::onair);
     QMetaObject::invokeMethod(f.board.get(), "setOnAir", Q_ARG(bool, false));
     QVERIFY(f.bringOnline());
     QTRY_COMPARE_WITH_TIMEOUT(onair.size(), 1, kWaitMs);

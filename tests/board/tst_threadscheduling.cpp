@@ -3,18 +3,15 @@
 #include "board/ThreadScheduling.h"
 
 #include <QTest>
-#include <QThread>
 
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <memory>
+#include <thread>
 
 namespace {
-
-constexpr int kWaitMs = 30000;
 
 struct Outcome
 {
@@ -29,15 +26,15 @@ struct Outcome
 Outcome raiseInThread()
 {
     Outcome outcome;
-    std::unique_ptr<QThread> thread(QThread::create([&outcome] {
+    // Joined: the outcome is read after a join the race checker sees.
+    std::thread thread([&outcome] {
         outcome.result = ThreadScheduling::raiseCurrentThread("test: ");
         sched_param param{};
         pthread_getschedparam(pthread_self(), &outcome.policy, &param);
         outcome.priority = param.sched_priority;
         outcome.nice = getpriority(PRIO_PROCESS, id_t(gettid()));
-    }));
-    thread->start();
-    thread->wait(kWaitMs);
+    });
+    thread.join();
     return outcome;
 }
 
