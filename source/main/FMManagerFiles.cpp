@@ -163,8 +163,15 @@ QString FMManager::loadQuietly(const QString& path)
         return QString();
     }
     QString error = answer.refusal;
-    if (error.isEmpty())
+    if (error.isEmpty()) {
+        // From here the file is the new project's: a late write of the old
+        // store would lay its values over it.
+        if (store)
+            store->stopWriting();
         error = ProjectFiles::putOntoWorkingCopy(answer.content, workingCopy);
+        if (!error.isEmpty() && store)
+            store->keepWriting();
+    }
     if (!error.isEmpty()) {
         qDebug("man: not opened [%s]: %s", qPrintable(path), qPrintable(error));
         return error;
@@ -192,7 +199,7 @@ QString FMManager::newFile(const QString& path)
 void FMManager::startNewProject(const QString& path)
 {
     if (store)
-        store->writeNow();
+        store->stopWriting();
     ProjectFiles::startEmptyWorkingCopy(defaultProject());
     openStore(path);
 }
@@ -200,8 +207,10 @@ void FMManager::startNewProject(const QString& path)
 void FMManager::openStore(const QString& path)
 {
     const QString workingCopy = defaultProject();
-    if (store)
+    if (store) {
+        store->stopWriting();
         store->unsubscribeAll(flag->spectrum());
+    }
     // The store creates a missing working copy with the process's default
     // mode; the project is nobody else's business.
     ProjectFiles::makePrivate(workingCopy);

@@ -167,6 +167,8 @@ void Settings::reportWrite(Write result)
 Settings::Write Settings::writePending()
 {
     QMutexLocker file(&fileLock);
+    if (handedOver)
+        return Write::NothingPending;
     takeInOutsideChanges();
     StoreData::Groups values;
     quint64 copied = 0;
@@ -254,6 +256,24 @@ bool Settings::writeNow()
     reportWrite(writePending());
     QReadLocker locker(&lock);
     return lastWriteError.isEmpty() && writtenCount >= asked;
+}
+
+bool Settings::stopWriting()
+{
+    finishWrites();
+    const bool complete = writeNow();
+    QMutexLocker file(&fileLock);
+    handedOver = true;
+    return complete;
+}
+
+void Settings::keepWriting()
+{
+    {
+        QMutexLocker file(&fileLock);
+        handedOver = false;
+    }
+    sync();
 }
 
 // Whether normalizeKey() would hand the key back as it is: the keys the

@@ -86,6 +86,13 @@ public:
     // once (the main window saves a project from the file). True when the
     // file on disk holds every change made before the call.
     bool writeNow();
+    // Another store is about to take this store's file (a project opened
+    // onto the working copy): pending changes are written now, and after
+    // that this store never writes the file again, so nothing of the old
+    // project lands over the new one. keepWriting() undoes it when the file
+    // was not taken after all. True as writeNow().
+    bool stopWriting();
+    void keepWriting();
     // Why the last write of pending changes failed ("cannot be written",
     // "incomplete on disk"); empty when it succeeded. A failed write leaves
     // the previous file in place and keeps the changes for the next one.
@@ -206,6 +213,8 @@ private:
     // sync(), the end); taken before the store's lock, never under it, and
     // never by a board thread.
     QMutex fileLock;
+    // Set by stopWriting(); guarded by fileLock.
+    bool handedOver = false;
 
     // The values; the store's lock guards them.
     StoreData data;

@@ -56,6 +56,7 @@ private slots:
     void writeNowPutsTheStoreOnDisk();
     void writeNowReportsAFileThatCannotBeWritten();
     void writeNowWhileAnotherThreadWrites();
+    void storeThatHandedItsFileOnWritesNoMore();
 
 private:
     void settle() { QCoreApplication::sendPostedEvents(); }
@@ -793,6 +794,34 @@ void TestSettingsStore::changesReachTheFileWithoutAnExplicitSync()
                file.value(QStringLiteral("channel.1/gain")).toInt() == -(199 % 60);
     };
     QTRY_VERIFY_WITH_TIMEOUT(fileHolds(), 30000);
+}
+
+// A project opened onto the working copy gets a store of its own on the
+// same file while the old store lives on with its last holders: a change
+// that reaches the old store later must not be laid over the new project,
+// neither by its delayed write nor at its end.
+void TestSettingsStore::storeThatHandedItsFileOnWritesNoMore()
+{
+    const QString path = dir->filePath(QStringLiteral("default.fm"));
+    store->setValue(QStringLiteral("channel.1.freq"), 87.5);
+    QVERIFY(store->stopWriting());
+    {
+        QSettings file(path, QSettings::IniFormat);
+        QCOMPARE(file.value(QStringLiteral("channel.1/freq")).toDouble(), 87.5);
+        file.setValue(QStringLiteral("channel.1/freq"), 99.9);
+    }
+    Settings next(path);
+    store->setValue(QStringLiteral("channel.1.freq"), 90.0);
+    store->setValue(QStringLiteral("channel.2.freq"), 91.0);
+    store->writeNow();
+    store.reset();
+    next.setValue(QStringLiteral("channel.3.freq"), 92.0);
+    QVERIFY(next.writeNow());
+    QSettings file(path, QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("channel.1/freq")).toDouble(), 99.9);
+    QVERIFY(!file.contains(QStringLiteral("channel.2/freq")));
+    QCOMPARE(next.value(QStringLiteral("channel.1.freq")).toDouble(), 99.9);
+    QCOMPARE(file.value(QStringLiteral("channel.3/freq")).toDouble(), 92.0);
 }
 
 // A project is saved by copying the store's file, so whatever the store
