@@ -29,16 +29,6 @@ QList<Emu::Datagram> boardCommands(const BoardEmulator& emulator)
     return list;
 }
 
-QList<Emu::Datagram> commandsTo(const BoardEmulator& emulator, int programme)
-{
-    QList<Emu::Datagram> list;
-    for (const Emu::Datagram& d : emulator.receivedOfType(Emu::Command)) {
-        if (d.target == programme)
-            list.append(d);
-    }
-    return list;
-}
-
 const QByteArray kProject = "[channel.5]\nused=1\nfreq=95.0\nvolm=40\n";
 
 } // namespace
@@ -219,7 +209,7 @@ void TestFMBoard::configurationAfterOnline()
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (int programme = 1; programme <= FMBoard::kSlots; ++programme) {
-                const auto list = commandsTo(*f.emulator, programme);
+                const auto list = f.emulator->commandsTo(programme);
                 const bool full = std::any_of(list.cbegin(), list.cend(), [](const auto& d) {
                     return d.tags().value(1) == BoardCommand::kProgramConfig;
                 });
@@ -235,7 +225,7 @@ void TestFMBoard::configurationAfterOnline()
     QCOMPARE(band.size(), 2);
     QCOMPARE(band[0].item(BoardCommand::kOnAir), QByteArray(1, '\x01'));
     QCOMPARE(band[0].item(BoardCommand::kAttnKxwb), QByteArray(1, '\x0A'));
-    const auto five = commandsTo(*f.emulator, 5).last();
+    const auto five = f.emulator->commandsTo(5).last();
     QCOMPARE(five.item(BoardCommand::kProgramConfig).left(1), QByteArray(1, '\x01'));
     QCOMPARE(five.item(BoardCommand::kVolume), QByteArray::fromHex("6666")); // 40 %
 }
@@ -279,7 +269,7 @@ void TestFMBoard::keyChangeSendsItsItems()
     auto settings = f.project(kProject);
     QVERIFY(f.bringOnline(settings));
     // Let the full commands and the band configuration of going online pass.
-    QTRY_VERIFY_WITH_TIMEOUT(commandsTo(*f.emulator, 24).size() >= 3, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f.emulator->commandsTo(24).size() >= 3, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(boardCommands(*f.emulator).size() >= 2, kWaitMs);
     QTest::qWait(2 * FMBoard::kStatusTickMs);
     f.emulator->clearReceived();
@@ -289,9 +279,9 @@ void TestFMBoard::keyChangeSendsItsItems()
     if (!heardBefore.isEmpty())
         settings->publish(heardBefore, QStringLiteral("NEWS    "));
     QCOMPARE(settings->set(key, value), int(FMSettings::NoError));
-    QTRY_COMPARE_WITH_TIMEOUT(commandsTo(*f.emulator, 5).size(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(f.emulator->commandsTo(5).size(), 1, kWaitMs);
     QTest::qWait(2 * FMBoard::kStatusTickMs);
-    const auto sent = commandsTo(*f.emulator, 5);
+    const auto sent = f.emulator->commandsTo(5);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().tags(), tags);
     QVERIFY(sent.first().itemsComplete);
@@ -323,7 +313,7 @@ void TestFMBoard::changeWhileNotConnectedReachesTheBoard()
     // The last gain the board was sent for the channel is the one set.
     const auto lastGain = [&] {
         QByteArray last;
-        for (const Emu::Datagram& d : commandsTo(*f.emulator, 5)) {
+        for (const Emu::Datagram& d : f.emulator->commandsTo(5)) {
             if (d.tags().contains(BoardCommand::kGain))
                 last = d.item(BoardCommand::kGain);
         }
@@ -373,7 +363,7 @@ void TestFMBoard::newProjectOfAnotherBandSetsTheBandFirst()
     QVERIFY(f.bringOnline());
     QTRY_COMPARE_WITH_TIMEOUT(onair.size(), 1, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(boardCommands(*f.emulator).size(), 2, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!commandsTo(*f.emulator, 5).isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.emulator->commandsTo(5).isEmpty(), kWaitMs);
 
     // On a loaded machine a carrier command of the first project may still
     // be resent, unacknowledged, after the received list was cleared: it

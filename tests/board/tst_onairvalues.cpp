@@ -26,16 +26,6 @@ using Emu = BoardEmulator;
 
 const QByteArray kProject = "[board]\nband=0\n[channel.5]\nused=1\nfreq=95.0\nvolm=40\n";
 
-QList<Emu::Datagram> commandsTo(const BoardEmulator& emulator, int programme)
-{
-    QList<Emu::Datagram> list;
-    for (const Emu::Datagram& d : emulator.receivedOfType(Emu::Command)) {
-        if (d.target == programme)
-            list.append(d);
-    }
-    return list;
-}
-
 // The newest sequence number the board has seen: what is built later has a
 // higher one (a resent command keeps its own).
 quint32 lastSequence(const BoardEmulator& emulator)
@@ -51,7 +41,7 @@ QByteArray itemUpTo(const BoardEmulator& emulator, int programme, quint16 tag, q
 {
     QByteArray item;
     quint32 newest = 0;
-    for (const Emu::Datagram& d : commandsTo(emulator, programme)) {
+    for (const Emu::Datagram& d : emulator.commandsTo(programme)) {
         if (d.sequence <= sequence && d.sequence >= newest && d.tags().contains(tag)) {
             newest = d.sequence;
             item = d.item(tag);
@@ -90,7 +80,7 @@ std::optional<FullCommand> lastFullCommand(const BoardEmulator& emulator, int pr
                                            quint32 afterSequence)
 {
     std::optional<FullCommand> last;
-    for (const Emu::Datagram& d : commandsTo(emulator, programme)) {
+    for (const Emu::Datagram& d : emulator.commandsTo(programme)) {
         if (d.sequence <= afterSequence || !d.tags().contains(BoardCommand::kProgramConfig))
             continue;
         last = FullCommand{d.item(BoardCommand::kProgramConfig).at(0) != 0,
@@ -211,7 +201,7 @@ void TestOnAirValues::keyTextsReachTheBoardAsStored()
     const QString key = QStringLiteral("channel.%1.%2").arg(kChannel).arg(field);
     const QVariant before = settings->get(key);
     // The settings of going online are out before the change is made.
-    QTRY_VERIFY_WITH_TIMEOUT(!commandsTo(*f.emulator, kChannel).isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.emulator->commandsTo(kChannel).isEmpty(), kWaitMs);
     QTest::qWait(2 * FMBoard::kStatusTickMs);
     const quint32 sequence = lastSequence(*f.emulator);
 
@@ -234,7 +224,7 @@ void TestOnAirValues::keyTextsReachTheBoardAsStored()
         QCOMPARE(settings->set(marker, markerValue), int(FMSettings::NoError));
         QTRY_COMPARE_WITH_TIMEOUT(itemUpTo(*f.emulator, kChannel, markerTag, UINT_MAX), markerItem,
                                   kWaitMs);
-        for (const Emu::Datagram& d : commandsTo(*f.emulator, kChannel)) {
+        for (const Emu::Datagram& d : f.emulator->commandsTo(kChannel)) {
             if (d.sequence > sequence && d.tags().contains(tag))
                 QCOMPARE(d.item(tag), itemBefore);
         }
@@ -244,7 +234,7 @@ void TestOnAirValues::keyTextsReachTheBoardAsStored()
     QCOMPARE(settings->get(key).toString(), stored);
     const auto received = [&] {
         QByteArray last;
-        for (const Emu::Datagram& d : commandsTo(*f.emulator, kChannel)) {
+        for (const Emu::Datagram& d : f.emulator->commandsTo(kChannel)) {
             if (d.sequence > sequence && d.tags().contains(tag))
                 last = d.item(tag);
         }
@@ -261,7 +251,7 @@ void TestOnAirValues::noCarrierOutsideTheBand()
 {
     BoardFixture f;
     QVERIFY(f.bringOnline(f.project(kProject)));
-    QTRY_VERIFY_WITH_TIMEOUT(!commandsTo(*f.emulator, kChannel).isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.emulator->commandsTo(kChannel).isEmpty(), kWaitMs);
 
     auto settings = f.project("[board]\nband=0\n"
                               "[channel.1]\nused=1\nfreq=76\n"

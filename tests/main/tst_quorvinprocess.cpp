@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/fanotify.h>
@@ -38,6 +39,20 @@ quint16 freePort()
 {
     QTcpServer probe;
     return probe.listen(QHostAddress::Any, 0) ? probe.serverPort() : 0;
+}
+
+// A board emulator on a free port: the port it prints once it listens, 0
+// when it does not start. read() gathers its output.
+quint16 startEmulator(QProcess& emulator, const std::function<QString()>& read)
+{
+    emulator.start(QStringLiteral(EMULATOR_PROGRAM), {QStringLiteral("0")});
+    if (!emulator.waitForStarted(kWaitMs))
+        return 0;
+    QDeadlineTimer deadline(kWaitMs);
+    while (!read().contains(QLatin1String(": listening")) && !deadline.hasExpired())
+        QTest::qWait(10);
+    const QString firstLine = read().section(QLatin1Char('\n'), 0, 0);
+    return firstLine.section(QLatin1Char(' '), 1, 1).remove(QLatin1Char(':')).toUShort();
 }
 
 // The program on a temporary home, offscreen, its output kept apart.
@@ -152,18 +167,13 @@ void TestQuorvinProcess::signalStopsTheBoardsAndExitsCleanly()
     QFETCH(bool, fifoInPlaylist);
     QTemporaryDir dir;
     QProcess emulator;
-    emulator.start(QStringLiteral(EMULATOR_PROGRAM), {QStringLiteral("0")});
-    QVERIFY(emulator.waitForStarted(kWaitMs));
     QString output;
     auto readEmulator = [&] {
         output += QString::fromUtf8(emulator.readAllStandardOutput());
         return output;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(readEmulator().contains(QLatin1String(": listening")), kWaitMs);
-    const QString firstLine = output.section(QLatin1Char('\n'), 0, 0);
-    const quint16 port =
-        firstLine.section(QLatin1Char(' '), 1, 1).remove(QLatin1Char(':')).toUShort();
-    QVERIFY2(port != 0, qPrintable(firstLine));
+    const quint16 port = startEmulator(emulator, readEmulator);
+    QVERIFY(port != 0);
 
     const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
     {
@@ -262,18 +272,13 @@ void TestQuorvinProcess::signalEndsTheProgramStuckInAFile()
         QSKIP(qPrintable(QStringLiteral("no file that hangs: ") + hung.refusal));
 
     QProcess emulator;
-    emulator.start(QStringLiteral(EMULATOR_PROGRAM), {QStringLiteral("0")});
-    QVERIFY(emulator.waitForStarted(kWaitMs));
     QString output;
     auto readEmulator = [&] {
         output += QString::fromUtf8(emulator.readAllStandardOutput());
         return output;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(readEmulator().contains(QLatin1String(": listening")), kWaitMs);
-    const QString firstLine = output.section(QLatin1Char('\n'), 0, 0);
-    const quint16 port =
-        firstLine.section(QLatin1Char(' '), 1, 1).remove(QLatin1Char(':')).toUShort();
-    QVERIFY2(port != 0, qPrintable(firstLine));
+    const quint16 port = startEmulator(emulator, readEmulator);
+    QVERIFY(port != 0);
 
     const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
     const quint16 control = freePort();

@@ -164,6 +164,16 @@ QList<BoardEmulator::Datagram> BoardEmulator::receivedOfType(quint16 type) const
     return list;
 }
 
+QList<BoardEmulator::Datagram> BoardEmulator::commandsTo(int programme) const
+{
+    QList<Datagram> list;
+    for (const Datagram& d : receivedOfType(Command)) {
+        if (d.target == programme)
+            list.append(d);
+    }
+    return list;
+}
+
 void BoardEmulator::sendToPeer(const QByteArray& datagram)
 {
     sendTo(datagram, lastPeer, lastPeerPort);

@@ -167,6 +167,8 @@ public:
     // --- what it received
     QList<Datagram> received() const { return log; }
     QList<Datagram> receivedOfType(quint16 type) const;
+    // The commands received for one programme (1-24), in order.
+    QList<Datagram> commandsTo(int programme) const;
     int countOfType(quint16 type) const { return int(receivedOfType(type).size()); }
     void clearReceived();
     int totalUnderruns() const;
