@@ -291,7 +291,7 @@ bool DynModel::setTime(int row, const QVariant& value)
     // The row moves to the end of its new time among the others. Moved, not
     // removed and inserted: the editor that changed the time, the view's
     // selection and every other index on the row go with it.
-    const auto others = [this, row](int index) { return index < row ? index : index + 1; };
+    const auto others = [row](int index) { return index < row ? index : index + 1; };
     int place = 0;
     while (place < events.size() - 1 && events.at(others(place)).time <= time)
         ++place;
