@@ -160,13 +160,13 @@ int RdsAirText::radioTextRoom(const RDSSource& source, int which)
 
 QTextCodec* RdsAirText::radioTextCodec(const QByteArray& name)
 {
-    return RdsText::usesE1Table(name) ? nullptr : QTextCodec::codecForName(name);
+    return RdsText::usesE1Table(name) ? nullptr : RdsText::codecNamed(name);
 }
 
 QTextCodec* RdsAirText::textCodec(const QByteArray& name)
 {
-    QTextCodec* codec = QTextCodec::codecForName(name);
-    return codec ? codec : QTextCodec::codecForName("UTF-8");
+    QTextCodec* codec = RdsText::codecNamed(name);
+    return codec ? codec : RdsText::codecNamed("UTF-8");
 }
 
 bool RdsAirText::sameRadioTextCoding(const QByteArray& a, const QByteArray& b)

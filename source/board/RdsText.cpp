@@ -2,6 +2,7 @@
 
 #include "board/RdsCharset.h"
 
+#include <QHash>
 #include <QTextCodec>
 
 namespace {
@@ -121,7 +122,18 @@ bool RdsText::hasE1Codes(const QString& text, const QList<int>& escapes)
 
 bool RdsText::usesE1Table(const QByteArray& codecName)
 {
-    return codecName.startsWith("E.1") || !QTextCodec::codecForName(codecName);
+    return codecName.startsWith("E.1") || !codecNamed(codecName);
+}
+
+QTextCodec* RdsText::codecNamed(const QByteArray& codecName)
+{
+    thread_local QHash<QByteArray, QTextCodec*> known;
+    const auto it = known.constFind(codecName);
+    if (it != known.cend())
+        return *it;
+    QTextCodec* codec = QTextCodec::codecForName(codecName);
+    known.insert(codecName, codec);
+    return codec;
 }
 
 QByteArray RdsText::toRdsCharset(const QString& text, const QList<int>& escapes,
@@ -129,7 +141,7 @@ QByteArray RdsText::toRdsCharset(const QString& text, const QList<int>& escapes,
 {
     if (usesE1Table(crt))
         return toE1(text, escapes);
-    return encodeWithCodec(text, nullptr, byteOrderMark, QTextCodec::codecForName(crt));
+    return encodeWithCodec(text, nullptr, byteOrderMark, codecNamed(crt));
 }
 
 void RdsText::toRdsText(QString& text, bool bytesMode)

@@ -32,6 +32,10 @@ public:
     // True when the codec name selects the built-in E.1 table: "E.1...", and
     // any name that no codec answers to (the RDS page shows those as E.1 too).
     static bool usesE1Table(const QByteArray& codecName);
+    // QTextCodec::codecForName takes Qt's global codec lock on every call,
+    // which the four board threads then wait for in turn; each thread keeps
+    // the codecs it has looked up (Qt keeps a codec until the end).
+    static QTextCodec* codecNamed(const QByteArray& codecName);
 
     // Resolves the escapes (two digits) and converts the text through the
     // E.1 table in place. In bytes mode each character holds the byte value
