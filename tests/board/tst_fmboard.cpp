@@ -190,7 +190,8 @@ void TestFMBoard::boardGoneUnreachableComesBack()
     f.emulator->clearReceived();
     QVERIFY(f.emulator->start(address, port));
     QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), int(FMBoard::Online), kWaitMs);
-    QCOMPARE(f.onlineSpy->size(), 2);
+    // The spy hears the board thread's signal when the test's events run.
+    QTRY_COMPARE_WITH_TIMEOUT(f.onlineSpy->size(), 2, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(f.emulator->countOfType(Emu::SetLock), 1, kWaitMs);
     f.advance(FMBoard::kStatusTickMs);
     QTRY_VERIFY_WITH_TIMEOUT(f.emulator->slot(4).pcmFrames > 0, kWaitMs);
