@@ -8,12 +8,18 @@
 // address of 127.0.0.0/8 is loopback). Each board prints its place ("port P"
 // on 127.0.0.1, "ADDRESS port P" elsewhere) and at once every lock, unlock
 // and on-air change it receives, so a run of the program against it can be
-// followed (and tested) from its output.
+// followed (and tested) from its output. Each report also names the slots
+// (1-24, the board's programmes) that ran dry or overflowed, and the longest
+// time between two datagrams the board received. SIGUSR1 asks for a report
+// at once, followed by the line "reported", so a benchmark can split its
+// counts at a moment of its choosing.
 #include "BoardEmulator.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -63,18 +69,75 @@ bool parsePlace(const QString& text, QHostAddress& address, quint16& port)
     return number && value <= 65535;
 }
 
-constexpr int kStopCheckMs = 100;
+constexpr int kSignalCheckMs = 100;
 
 volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t reportRequested = 0;
 
 void requestStop(int)
 {
     stopRequested = 1;
 }
 
-void report(const std::vector<std::unique_ptr<BoardEmulator>>& boards)
+void requestReport(int)
 {
-    for (const auto& board : boards) {
+    reportRequested = 1;
+}
+
+// A board and the spacing of what reaches it, as seen from this process: a
+// late wake-up of the emulator lengthens it too.
+struct EmulatedBoard
+{
+    std::unique_ptr<BoardEmulator> board;
+    QElapsedTimer lastDatagram;
+    qint64 longestGapNs = -1; // none since the last report
+
+    void noteDatagram()
+    {
+        if (lastDatagram.isValid())
+            longestGapNs = std::max(longestGapNs, lastDatagram.nsecsElapsed());
+        lastDatagram.start();
+    }
+};
+
+// " 3=2 17=1": the slots (numbered from 1) whose count is not zero.
+QByteArray bySlot(BoardEmulator& board, int BoardEmulator::SlotState::*count)
+{
+    QByteArray text;
+    for (int slot = 0; slot < BoardEmulator::kSlots; ++slot) {
+        if (const int n = board.slot(slot).*count)
+            text += ' ' + QByteArray::number(slot + 1) + '=' + QByteArray::number(n);
+    }
+    return text;
+}
+
+void reportSlots(BoardEmulator& board)
+{
+    const QByteArray underruns = bySlot(board, &BoardEmulator::SlotState::underruns);
+    if (!underruns.isEmpty())
+        say(board, "underruns by slot" + underruns);
+    const QByteArray overflows = bySlot(board, &BoardEmulator::SlotState::pcmOverflows);
+    if (!overflows.isEmpty())
+        say(board, "overflows by slot" + overflows);
+    const QByteArray rdsOverflows = bySlot(board, &BoardEmulator::SlotState::rdsOverflows);
+    if (!rdsOverflows.isEmpty())
+        say(board, "RDS overflows by slot" + rdsOverflows);
+}
+
+void reportGap(EmulatedBoard& emulated)
+{
+    if (emulated.longestGapNs < 0)
+        return;
+    say(*emulated.board, "longest gap " + QByteArray::number(emulated.longestGapNs / 1000) + " us");
+    emulated.longestGapNs = -1;
+}
+
+void report(std::vector<EmulatedBoard>& boards)
+{
+    for (EmulatedBoard& emulated : boards) {
+        BoardEmulator* board = emulated.board.get();
+        reportSlots(*board);
+        reportGap(emulated);
         qint64 frames = 0;
         int rds = 0;
         for (int slot = 0; slot < BoardEmulator::kSlots; ++slot) {
@@ -100,7 +163,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     qSetMessagePattern(QStringLiteral("%{message}"));
-    std::vector<std::unique_ptr<BoardEmulator>> boards;
+    std::vector<EmulatedBoard> boards;
     for (const QString& text : ports) {
         auto board = std::make_unique<BoardEmulator>();
         board->setLogPcm(false);
@@ -115,25 +178,36 @@ int main(int argc, char* argv[])
             return 1;
         }
         say(*board, "listening");
-        BoardEmulator* emulator = board.get();
-        QObject::connect(emulator, &BoardEmulator::datagramReceived,
-                         [emulator](const BoardEmulator::Datagram& datagram) {
-                             reportEvents(*emulator, datagram);
+        boards.push_back({std::move(board), {}, -1});
+    }
+    // Connected once the vector holds every board, so the references stay put.
+    for (EmulatedBoard& emulated : boards) {
+        EmulatedBoard* place = &emulated;
+        QObject::connect(place->board.get(), &BoardEmulator::datagramReceived,
+                         [place](const BoardEmulator::Datagram& datagram) {
+                             place->noteDatagram();
+                             reportEvents(*place->board, datagram);
                          });
-        boards.push_back(std::move(board));
     }
     QTimer reports;
     QObject::connect(&reports, &QTimer::timeout, [&] { report(boards); });
     reports.start(kReportMs);
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
-    QTimer stopCheck;
-    QObject::connect(&stopCheck, &QTimer::timeout, [&] {
+    std::signal(SIGUSR1, requestReport);
+    QTimer signalCheck;
+    QObject::connect(&signalCheck, &QTimer::timeout, [&] {
+        if (reportRequested) {
+            reportRequested = 0;
+            report(boards);
+            std::printf("reported\n");
+            std::fflush(stdout);
+        }
         if (!stopRequested)
             return;
         report(boards);
         QCoreApplication::quit();
     });
-    stopCheck.start(kStopCheckMs);
+    signalCheck.start(kSignalCheckMs);
     return app.exec();
 }

@@ -20,6 +20,19 @@
 //       rounds. Make the project with bench/remote/make_project.sh.
 //   bench_window idle [-w SECONDS] PROJECT SECONDS
 //       The program with no board connected, measured per thread as above.
+//   bench_window air [-s SET_INTERVAL_MS] [-w SECONDS] [-P] PROJECT SECONDS
+//       The program on air: streaming to four emulated boards as in stream,
+//       once all four were locked and a settling time (-w, default 10 s)
+//       passed, a changing SET of channel 1's gain every SET_INTERVAL_MS
+//       (default 1,000) for SECONDS, one line at a time. Prints per board the
+//       underruns and overflows the emulator counted (while settling, while
+//       measured and when the program stopped, with the slots), the longest
+//       gap between two datagrams as the emulator received them, the SET
+//       reply times, the CPU of the board threads and the resident memory.
+//       -P records for a few seconds in the middle where the board threads
+//       went to sleep (perf, sched_switch with call stacks) and counts the
+//       sleeps by what blocked. Make the project with
+//       bench/engine/make_project.sh DIR 2 4 songs 10000.
 //
 // The program runs with QUORVIN_LOCAL_LOOKUP=1, so its update check sends no
 // query to a name server, and its debug output goes to /dev/null, as
@@ -43,19 +56,24 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kBoards = 4;
+constexpr int kSlotsPerBoard = 24;
 constexpr int kStartWaitMs = 30000;
 constexpr int kStopWaitMs = 30000;
 constexpr int kReplyTimeoutMs = 60000;
@@ -72,6 +90,18 @@ constexpr double kStreamGoalShortSongs = 1.3;
 constexpr double kSetCpuGoal = 2.0;
 constexpr double kSetRateGoal = 0.8;
 constexpr double kIdleGoalPercent = 1.0;
+
+constexpr int kDefaultSettleSeconds = 10;
+constexpr int kDefaultSetIntervalMs = 1000;
+constexpr int kPerfSeconds = 4;
+constexpr int kReportWaitMs = 10000;
+// Qt names a thread after its class when it has no object name; FMBoard
+// sets none.
+const QByteArray kBoardThreadName = "FMBoard";
+// The emulated board's PCM buffer (16,384 frames) plays out in 0.4 s, so a
+// slot the stopped program left runs dry within this time.
+constexpr int kEmptyBufferMs = 1000;
+constexpr size_t kShownCallers = 12;
 
 // --- CPU of a process from /proc, per thread
 
@@ -261,6 +291,61 @@ quint16 freePort()
 
 // --- four emulated boards
 
+// What the emulator reported of one board over a period.
+struct BoardTally
+{
+    qint64 pcmFrames = 0;
+    int underruns = 0;
+    int overflows = 0;
+    // Slots numbered from 1, as the board's programmes.
+    std::map<int, int> underrunsBySlot;
+    std::map<int, int> overflowsBySlot;
+    std::map<int, int> rdsOverflowsBySlot;
+    qint64 longestGapUs = -1; // -1: fewer than two datagrams
+};
+
+// By IPv4 address.
+using Tallies = std::map<quint32, BoardTally>;
+
+// " 3=2 17=1" into per-slot counts.
+void addBySlot(const QByteArray& pairs, std::map<int, int>& counts)
+{
+    for (const QByteArray& pair : pairs.split(' ')) {
+        const qsizetype equals = pair.indexOf('=');
+        if (equals > 0)
+            counts[pair.left(equals).toInt()] += pair.mid(equals + 1).toInt();
+    }
+}
+
+// "N PCM frames, N RDS datagrams, N underruns, N overflows".
+void addTotals(const QByteArray& line, BoardTally& tally)
+{
+    const QList<QByteArray> parts = line.split(',');
+    const auto number = [&](int part) { return parts[part].trimmed().split(' ')[0].toLongLong(); };
+    tally.pcmFrames += number(0);
+    tally.underruns += int(number(2));
+    tally.overflows += int(number(3));
+}
+
+void addReport(const QByteArray& what, BoardTally& tally)
+{
+    static const QByteArray underruns = "underruns by slot";
+    static const QByteArray overflows = "overflows by slot";
+    static const QByteArray rdsOverflows = "RDS overflows by slot";
+    static const QByteArray gap = "longest gap ";
+    if (what.startsWith(underruns))
+        addBySlot(what.mid(underruns.size()), tally.underrunsBySlot);
+    else if (what.startsWith(overflows))
+        addBySlot(what.mid(overflows.size()), tally.overflowsBySlot);
+    else if (what.startsWith(rdsOverflows))
+        addBySlot(what.mid(rdsOverflows.size()), tally.rdsOverflowsBySlot);
+    else if (what.startsWith(gap))
+        tally.longestGapUs =
+            std::max(tally.longestGapUs, what.mid(gap.size()).split(' ')[0].toLongLong());
+    else if (what.contains(" PCM frames, ") && what.count(',') == 3)
+        addTotals(what, tally);
+}
+
 class Boards
 {
 public:
@@ -315,8 +400,27 @@ public:
 
     void forgetLocks() { locked.clear(); }
 
+    // What the emulator counted since the last call (or its start): it is
+    // asked for a report at once, which ends the period.
+    std::optional<Tallies> endPeriod()
+    {
+        const size_t ended = periods.size();
+        ::kill(pid_t(emulator.processId()), SIGUSR1);
+        if (!waitUntil(
+                [&] {
+                    read();
+                    return periods.size() > ended;
+                },
+                kReportWaitMs)) {
+            std::fprintf(stderr, "the board emulator did not report\n");
+            return std::nullopt;
+        }
+        return periods.back();
+    }
+
 private:
-    // Lines "port P: what" on 127.0.0.1, "ADDRESS port P: what" elsewhere.
+    // Lines "port P: what" on 127.0.0.1, "ADDRESS port P: what" elsewhere,
+    // and "reported" after a report asked for.
     void read()
     {
         output += emulator.readAllStandardOutput();
@@ -326,6 +430,10 @@ private:
                 return;
             const QByteArray line = output.left(end);
             output.remove(0, end + 1);
+            if (line == "reported") {
+                periods.push_back(std::exchange(current, {}));
+                continue;
+            }
             const qsizetype colon = line.indexOf(':');
             if (colon < 0)
                 continue;
@@ -337,6 +445,8 @@ private:
                 addresses.emplace_back(address, place.last().toUShort());
             else if (what == "lock")
                 locked.insert(address.toIPv4Address());
+            else
+                addReport(what, current[address.toIPv4Address()]);
         }
     }
 
@@ -344,6 +454,8 @@ private:
     QByteArray output;
     std::vector<std::pair<QHostAddress, quint16>> addresses;
     std::set<quint32> locked;
+    Tallies current;
+    std::vector<Tallies> periods;
 };
 
 // --- the program on a home of its own
@@ -592,6 +704,22 @@ public:
         });
     }
 
+    // The reply time of one changing SET in milliseconds; nothing when the
+    // reply did not come or was not a success.
+    std::optional<double> timedSet(int i)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        socket.write(line(i));
+        const std::optional<QByteArray> reply = nextLine("SET ");
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (!reply || !reply->startsWith("SET ok")) {
+            std::fprintf(stderr, "SET failed: %s\n", reply ? reply->constData() : "no reply");
+            return std::nullopt;
+        }
+        return ms;
+    }
+
 private:
     // Every line changes the value.
     static QByteArray line(int i)
@@ -600,22 +728,24 @@ private:
                      : QByteArray("SET channel.1.gain -6\r\n");
     }
 
+    bool waitFor(const QByteArray& prefix) { return nextLine(prefix).has_value(); }
+
     // The next line that starts with prefix; other lines are skipped.
-    bool waitFor(const QByteArray& prefix)
+    std::optional<QByteArray> nextLine(const QByteArray& prefix)
     {
         for (;;) {
             const qsizetype end = buffer.indexOf("\r\n", start);
             if (end >= 0) {
-                const bool match = QByteArrayView(buffer).sliced(start).startsWith(prefix);
+                const QByteArrayView line = QByteArrayView(buffer).sliced(start, end - start);
                 start = end + 2;
-                if (match)
-                    return true;
+                if (line.startsWith(prefix))
+                    return line.toByteArray();
                 continue;
             }
             buffer.remove(0, start);
             start = 0;
             if (!socket.waitForReadyRead(kReplyTimeoutMs))
-                return false;
+                return std::nullopt;
             buffer += socket.readAll();
         }
     }
@@ -768,11 +898,433 @@ int runSet(const QString& project, int rounds, int roundTrips, int pipelined)
     return 0;
 }
 
+// --- on air: the program streaming while SETs come
+
+struct AirOptions
+{
+    QString project;
+    int seconds = 60;
+    int settleSeconds = kDefaultSettleSeconds;
+    int setIntervalMs = kDefaultSetIntervalMs;
+    bool profile = false;
+};
+
+// The thread ids of the board threads.
+QStringList boardThreads(qint64 pid)
+{
+    QStringList tids;
+    const QString base = QStringLiteral("/proc/%1/task/").arg(pid);
+    const QStringList tasks = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        if (readProc(base + task + QStringLiteral("/comm")).trimmed() == kBoardThreadName)
+            tids << task;
+    }
+    return tids;
+}
+
+// A line "Key:   N kB" of /proc/PID/status, in MB.
+double statusMb(qint64 pid, const QByteArray& key)
+{
+    const QList<QByteArray> lines =
+        readProc(QStringLiteral("/proc/%1/status").arg(pid)).split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ')[0].toDouble() / 1024.0;
+    }
+    return 0.0;
+}
+
+// Where the board threads go to sleep: every switch away from one of them,
+// with its call stack, for a few seconds.
+class SleepProfile
+{
+public:
+    bool start(qint64 pid)
+    {
+        const QStringList tids = boardThreads(pid);
+        if (tids.isEmpty() || !folder.isValid()) {
+            std::fprintf(stderr, "no board thread to profile\n");
+            return false;
+        }
+        recorder.setStandardOutputFile(folder.filePath(QStringLiteral("record.log")));
+        recorder.setStandardErrorFile(folder.filePath(QStringLiteral("record.log")));
+        recorder.start(QStringLiteral("perf"),
+                       {QStringLiteral("record"), QStringLiteral("-e"),
+                        QStringLiteral("sched:sched_switch"), QStringLiteral("--call-graph"),
+                        QStringLiteral("dwarf"), QStringLiteral("-t"), tids.join(QLatin1Char(',')),
+                        QStringLiteral("-o"), data(), QStringLiteral("--"), QStringLiteral("sleep"),
+                        QString::number(kPerfSeconds)});
+        if (!recorder.waitForStarted(kStartWaitMs)) {
+            std::fprintf(stderr, "perf did not start (apt-get install linux-perf)\n");
+            return false;
+        }
+        return true;
+    }
+
+    // The perf script text of the recording, once perf record has ended.
+    QByteArray script()
+    {
+        if (recorder.state() != QProcess::NotRunning)
+            recorder.waitForFinished(kStopWaitMs);
+        QProcess reader;
+        reader.setStandardErrorFile(QProcess::nullDevice());
+        reader.start(QStringLiteral("perf"),
+                     {QStringLiteral("script"), QStringLiteral("-i"), data(), QStringLiteral("-F"),
+                      QStringLiteral("tid,trace,ip,sym,dso")});
+        QByteArray text;
+        while (reader.state() != QProcess::NotRunning || reader.bytesAvailable() > 0) {
+            reader.waitForReadyRead(kReplyTimeoutMs);
+            text += reader.readAllStandardOutput();
+        }
+        return text;
+    }
+
+private:
+    QString data() const { return folder.filePath(QStringLiteral("perf.data")); }
+
+    QTemporaryDir folder;
+    QProcess recorder;
+};
+
+// --- reading perf script: one sample is a header line and its frames, leaf
+// first, "\tIP SYMBOL (DSO)", up to a blank line.
+
+struct Frame
+{
+    QByteArray symbol;
+    QByteArray dso; // "inlined" for a function inlined into the next frame
+};
+
+struct Sample
+{
+    bool runnable = false; // switched away while still runnable: preempted
+    std::vector<Frame> frames;
+};
+
+Frame parseFrame(const QByteArray& line)
+{
+    Frame frame;
+    const QByteArray text = line.trimmed();
+    const qsizetype symbolStart = text.indexOf(' ') + 1;
+    const qsizetype dsoStart = text.lastIndexOf(" (");
+    if (symbolStart <= 0 || dsoStart < symbolStart)
+        return frame;
+    frame.symbol = text.mid(symbolStart, dsoStart - symbolStart);
+    frame.dso = text.mid(dsoStart + 2).chopped(1);
+    return frame;
+}
+
+std::vector<Sample> parseSamples(const QByteArray& script)
+{
+    std::vector<Sample> samples;
+    const QList<QByteArray> lines = script.split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith('\t')) {
+            if (!samples.empty())
+                samples.back().frames.push_back(parseFrame(line));
+            continue;
+        }
+        const qsizetype state = line.indexOf("prev_state=");
+        if (state < 0)
+            continue;
+        Sample sample;
+        sample.runnable = line.mid(state + 11).startsWith('R');
+        samples.push_back(sample);
+    }
+    return samples;
+}
+
+// The name without its parameters: "LatestValues::post".
+QByteArray shortName(QByteArray symbol)
+{
+    symbol.replace("(anonymous namespace)::", "");
+    const qsizetype parameters = symbol.indexOf('(');
+    return parameters > 0 ? symbol.left(parameters) : symbol;
+}
+
+bool inKernel(const Frame& frame)
+{
+    return frame.dso.startsWith('[');
+}
+
+// The system call a sleeping thread was in, from its kernel frames.
+QByteArray systemCall(const Sample& sample)
+{
+    static const QByteArray prefix = "__x64_sys_";
+    for (const Frame& frame : sample.frames) {
+        if (frame.symbol.startsWith(prefix))
+            return frame.symbol.mid(prefix.size());
+    }
+    return "no system call";
+}
+
+// "QBasicMutex::lockInternal <- LatestValues::post": the outermost library
+// function below the program's first frame, and that frame.
+QByteArray blockedFrom(const Sample& sample, const QByteArray& program)
+{
+    QByteArray library;
+    for (size_t i = 0; i < sample.frames.size(); ++i) {
+        const Frame& frame = sample.frames[i];
+        if (inKernel(frame))
+            continue;
+        // An inlined function belongs to the object of the frame after it.
+        size_t owner = i;
+        while (owner + 1 < sample.frames.size() && sample.frames[owner].dso == "inlined")
+            ++owner;
+        if (sample.frames[owner].dso.endsWith(program))
+            return (library.isEmpty() ? QByteArray() : library + " <- ") + shortName(frame.symbol);
+        library = shortName(frame.symbol);
+    }
+    return library + " <- (no frame of the program)";
+}
+
+void printSleeps(const QByteArray& script, int threads)
+{
+    const QByteArray program = '/' + QFileInfo(QStringLiteral(QUORVIN_PROGRAM)).fileName().toUtf8();
+    std::map<QByteArray, int> byCall;
+    std::map<QByteArray, int> futexFrom;
+    int preempted = 0;
+    const std::vector<Sample> samples = parseSamples(script);
+    for (const Sample& sample : samples) {
+        if (sample.runnable) {
+            ++preempted;
+            continue;
+        }
+        const QByteArray call = systemCall(sample);
+        ++byCall[call];
+        if (call == "futex")
+            ++futexFrom[blockedFrom(sample, program)];
+    }
+    std::printf("where the board threads went off the CPU (perf, sched_switch with call stacks, "
+                "%d s in the middle of the measured time, %d threads): %zu switches\n",
+                kPerfSeconds, threads, samples.size());
+    std::printf("  %6d  preempted while runnable\n", preempted);
+    for (const auto& [call, count] : byCall)
+        std::printf("  %6d  asleep in %s\n", count, call.constData());
+    std::vector<std::pair<int, QByteArray>> callers;
+    for (const auto& [caller, count] : futexFrom)
+        callers.emplace_back(count, caller);
+    std::sort(callers.rbegin(), callers.rend());
+    callers.resize(std::min(callers.size(), kShownCallers));
+    for (const auto& [count, caller] : callers)
+        std::printf("          %6d  futex: %s\n", count, caller.constData());
+}
+
+// --- the run
+
+// " 3 (x2), 7": slots with their counts above one. When every slot is
+// named, only those above one follow: " all 24; 3 (x2)".
+QByteArray slotList(const std::map<int, int>& counts)
+{
+    const bool every = int(counts.size()) == kSlotsPerBoard;
+    QByteArray text = every ? " all " + QByteArray::number(kSlotsPerBoard) + ';' : QByteArray();
+    QByteArray separator = " ";
+    for (const auto& [slot, count] : counts) {
+        if (every && count == 1)
+            continue;
+        text += separator + QByteArray::number(slot);
+        if (count > 1)
+            text += " (x" + QByteArray::number(count) + ')';
+        separator = ", ";
+    }
+    return every && text.endsWith(';') ? text.chopped(1) : text;
+}
+
+struct AirPeriods
+{
+    Tallies settling;
+    Tallies measured;
+    Tallies stopping;
+};
+
+void printBoard(quint32 address, const AirPeriods& periods, double seconds)
+{
+    const BoardTally settling =
+        periods.settling.count(address) ? periods.settling.at(address) : BoardTally();
+    const BoardTally measured =
+        periods.measured.count(address) ? periods.measured.at(address) : BoardTally();
+    const BoardTally stopping =
+        periods.stopping.count(address) ? periods.stopping.at(address) : BoardTally();
+    std::printf("  %-10s %8d %8d %8d %9d %10.0f %12.1f ms\n",
+                qPrintable(QHostAddress(address).toString()), settling.underruns,
+                measured.underruns, stopping.underruns, measured.overflows,
+                measured.pcmFrames / seconds, measured.longestGapUs / 1000.0);
+    const std::pair<const char*, const std::map<int, int>*> lists[] = {
+        {"ran dry while settling", &settling.underrunsBySlot},
+        {"ran dry while measured", &measured.underrunsBySlot},
+        {"ran dry at the stop", &stopping.underrunsBySlot},
+        {"overflowed while measured", &measured.overflowsBySlot},
+        {"RDS overflowed while measured", &measured.rdsOverflowsBySlot}};
+    for (const auto& [what, counts] : lists) {
+        if (!counts->empty())
+            std::printf("      slots %s:%s\n", what, slotList(*counts).constData());
+    }
+}
+
+void printBoards(const AirPeriods& periods, const QStringList& stored, double seconds)
+{
+    std::printf("per board (underruns: PCM slots running dry after having been fed; the "
+                "gap: the longest time between two datagrams as the emulator received them, a "
+                "stand-in for the board tick maximum seen from outside that includes the "
+                "emulator's own delays)\n");
+    std::printf("  %-10s %8s %8s %8s %9s %10s %15s\n", "board", "settling", "measured", "at stop",
+                "overflows", "frames/s", "longest gap");
+    for (const QString& board : stored)
+        printBoard(board.split(QLatin1Char(' ')).value(1).toUInt(), periods, seconds);
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t rank = size_t(std::ceil(fraction * double(values.size())));
+    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+void printReplies(const std::vector<double>& replies, int intervalMs)
+{
+    std::printf("SET channel.1.gain every %d ms, one at a time: %zu replies, p50 %.1f ms, "
+                "p90 %.1f ms, max %.1f ms\n",
+                intervalMs, replies.size(), percentile(replies, 0.5), percentile(replies, 0.9),
+                percentile(replies, 1.0));
+}
+
+void printBoardThreads(qint64 pid, const ProcessTime& before, const ProcessTime& after, double wall)
+{
+    QByteArray each;
+    double total = 0.0;
+    int threads = 0;
+    for (const auto& [tid, thread] : after.threads) {
+        if (thread.name != kBoardThreadName)
+            continue;
+        const auto earlier = before.threads.find(tid);
+        const double seconds =
+            thread.seconds - (earlier == before.threads.end() ? 0.0 : earlier->second.seconds);
+        each += (each.isEmpty() ? "" : ", ") + QByteArray::number(seconds / wall, 'f', 3);
+        total += seconds;
+        ++threads;
+    }
+    std::printf("board threads (%s x%d): %.3f core together (%s)\n", kBoardThreadName.constData(),
+                threads, total / wall, each.constData());
+    printShare("program", shareBetween(pid, before, after, wall));
+}
+
+// Sends a changing SET every intervalMs on a fixed schedule, each once the
+// reply to the one before came, for the given time; atSecond is called as
+// each second of it begins.
+std::optional<std::vector<double>> sendSets(SetClient& client, const AirOptions& options,
+                                            const std::function<void(int)>& atSecond)
+{
+    std::vector<double> replies;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 endMs = qint64(options.seconds) * 1000;
+    int second = -1;
+    for (int i = 0; qint64(i) * options.setIntervalMs < endMs; ++i) {
+        runFor(int(std::max<qint64>(0, qint64(i) * options.setIntervalMs - clock.elapsed())));
+        while (second < clock.elapsed() / 1000)
+            atSecond(++second);
+        const std::optional<double> reply = client.timedSet(i);
+        if (!reply)
+            return std::nullopt;
+        replies.push_back(*reply);
+    }
+    runFor(int(std::max<qint64>(0, endMs - clock.elapsed())));
+    return replies;
+}
+
+// Until every board is locked and the settling time passed; the
+// emulator's counts of that time are one period.
+std::optional<Tallies> settle(Boards& boards, Program& program, const AirOptions& options)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!waitUntil([&] { return boards.allLocked(); }, kStartWaitMs)) {
+        std::fprintf(stderr, "not every board was locked\n");
+        return std::nullopt;
+    }
+    std::printf("all four boards locked %.1f s after the start; settling %d s\n",
+                clock.elapsed() / 1000.0, options.settleSeconds);
+    runFor(options.settleSeconds * 1000);
+    if (program.process.state() != QProcess::Running || !program.waitForControlPort()) {
+        std::fprintf(stderr, "the program ended early or does not answer\n");
+        return std::nullopt;
+    }
+    return boards.endPeriod();
+}
+
+int runAir(const AirOptions& options)
+{
+    std::printf("%s on four emulated boards (127.0.0.1-4), %d s measured\n",
+                qPrintable(options.project), options.seconds);
+    Boards boards;
+    Program program;
+    if (!boards.start() || !program.prepare(options.project, boards.stored()) || !program.start())
+        return 1;
+    AirPeriods periods;
+    const std::optional<Tallies> settling = settle(boards, program, options);
+    const qint64 pid = program.process.processId();
+    SetClient client(pid);
+    if (!settling)
+        return 1;
+    if (!client.connectTo(program.controlPort)) {
+        std::fprintf(stderr, "cannot talk to port %u\n", uint(program.controlPort));
+        return 1;
+    }
+    periods.settling = *settling;
+
+    SleepProfile profile;
+    const int profileAt = std::max(0, (options.seconds - kPerfSeconds) / 2);
+    bool profiled = false;
+    QElapsedTimer sinceSettled;
+    sinceSettled.start();
+    const ProcessTime before = sampleProcess(pid);
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<std::vector<double>> replies = sendSets(client, options, [&](int second) {
+        if (options.profile && second == profileAt)
+            profiled = profile.start(pid);
+    });
+    const ProcessTime after = sampleProcess(pid);
+    const double wall = clock.elapsed() / 1000.0;
+    const double peakMb = statusMb(pid, "VmHWM");
+    const double endMb = statusMb(pid, "VmRSS");
+    const int threads = int(boardThreads(pid).size());
+    const std::optional<Tallies> measured = boards.endPeriod();
+    const double measuredSeconds = sinceSettled.elapsed() / 1000.0;
+    program.stop();
+    runFor(kEmptyBufferMs);
+    const std::optional<Tallies> stopping = boards.endPeriod();
+    if (!replies || !measured || !stopping)
+        return 1;
+    periods.measured = *measured;
+    periods.stopping = *stopping;
+
+    printBoards(periods, boards.stored(), measuredSeconds);
+    printReplies(*replies, options.setIntervalMs);
+    printBoardThreads(pid, before, after, wall);
+    std::printf("resident memory of the program: peak %.0f MB (since its start), %.0f MB at the "
+                "end of the measured time\n",
+                peakMb, endMb);
+    if (profiled) {
+        std::printf("(perf recorded from second %d to %d of the measured time; its copying of "
+                    "stacks slows the board threads then)\n",
+                    profileAt, profileAt + kPerfSeconds);
+        printSleeps(profile.script(), threads);
+    }
+    return 0;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: bench_window stream [-r ROUNDS] [-w SECONDS] PROJECT SECONDS\n"
                          "       bench_window set [-n ROUNDS] [-r N] [-p N] PROJECT\n"
-                         "       bench_window idle [-w SECONDS] PROJECT SECONDS\n");
+                         "       bench_window idle [-w SECONDS] PROJECT SECONDS\n"
+                         "       bench_window air [-s SET_INTERVAL_MS] [-w SECONDS] [-P] PROJECT "
+                         "SECONDS\n");
     return 2;
 }
 
@@ -790,7 +1342,12 @@ int main(int argc, char* argv[])
                                     QStringLiteral("SECONDS"));
     const QCommandLineOption setRounds(QStringLiteral("n"), QStringLiteral("rounds of set"),
                                        QStringLiteral("ROUNDS"));
-    parser.addOptions({rounds, pipelined, warmUp, setRounds});
+    const QCommandLineOption setInterval(QStringLiteral("s"), QStringLiteral("ms between SETs"),
+                                         QStringLiteral("MS"));
+    // -p is taken: a count in set mode.
+    const QCommandLineOption profile(QStringList{QStringLiteral("P"), QStringLiteral("perf")},
+                                     QStringLiteral("where the board threads sleep"));
+    parser.addOptions({rounds, pipelined, warmUp, setRounds, setInterval, profile});
     if (!parser.parse(app.arguments()))
         return usage();
     const QStringList args = parser.positionalArguments();
@@ -805,6 +1362,17 @@ int main(int argc, char* argv[])
         const int setRoundCount =
             parser.isSet(setRounds) ? std::max(1, parser.value(setRounds).toInt()) : 1;
         return runSet(QFileInfo(args[1]).absoluteFilePath(), setRoundCount, roundTrips, lines);
+    }
+    if (mode == QLatin1String("air") && args.size() == 3) {
+        AirOptions options;
+        options.project = QFileInfo(args[1]).absoluteFilePath();
+        options.seconds = std::max(1, args[2].toInt());
+        if (parser.isSet(warmUp))
+            options.settleSeconds = std::max(0, parser.value(warmUp).toInt());
+        if (parser.isSet(setInterval))
+            options.setIntervalMs = std::max(1, parser.value(setInterval).toInt());
+        options.profile = parser.isSet(profile);
+        return runAir(options);
     }
     if ((mode != QLatin1String("stream") && mode != QLatin1String("idle")) || args.size() != 3)
         return usage();
