@@ -94,6 +94,8 @@ constexpr double kIdleGoalPercent = 1.0;
 constexpr int kDefaultSettleSeconds = 10;
 constexpr int kDefaultSetIntervalMs = 1000;
 constexpr int kPerfSeconds = 4;
+// Unwinding some 20,000 stacks takes perf script a while.
+constexpr int kPerfScriptWaitMs = 600000;
 constexpr int kReportWaitMs = 10000;
 // Qt names a thread after its class when it has no object name; FMBoard
 // sets none.
@@ -946,8 +948,8 @@ public:
             std::fprintf(stderr, "no board thread to profile\n");
             return false;
         }
-        recorder.setStandardOutputFile(folder.filePath(QStringLiteral("record.log")));
-        recorder.setStandardErrorFile(folder.filePath(QStringLiteral("record.log")));
+        recorder.setProcessChannelMode(QProcess::MergedChannels);
+        recorder.setStandardOutputFile(log());
         recorder.start(QStringLiteral("perf"),
                        {QStringLiteral("record"), QStringLiteral("-e"),
                         QStringLiteral("sched:sched_switch"), QStringLiteral("--call-graph"),
@@ -961,26 +963,32 @@ public:
         return true;
     }
 
-    // The perf script text of the recording, once perf record has ended.
-    QByteArray script()
+    // The perf script text of the recording, once perf record has ended;
+    // nothing when it failed.
+    std::optional<QByteArray> script()
     {
         if (recorder.state() != QProcess::NotRunning)
             recorder.waitForFinished(kStopWaitMs);
+        if (recorder.exitStatus() != QProcess::NormalExit || recorder.exitCode() != 0) {
+            std::fprintf(stderr, "perf record failed:\n%s\n", readProc(log()).constData());
+            return std::nullopt;
+        }
         QProcess reader;
         reader.setStandardErrorFile(QProcess::nullDevice());
         reader.start(QStringLiteral("perf"),
                      {QStringLiteral("script"), QStringLiteral("-i"), data(), QStringLiteral("-F"),
                       QStringLiteral("tid,trace,ip,sym,dso")});
-        QByteArray text;
-        while (reader.state() != QProcess::NotRunning || reader.bytesAvailable() > 0) {
-            reader.waitForReadyRead(kReplyTimeoutMs);
-            text += reader.readAllStandardOutput();
+        // QProcess keeps reading the output into its buffer while it waits.
+        if (!reader.waitForFinished(kPerfScriptWaitMs)) {
+            std::fprintf(stderr, "perf script did not finish\n");
+            return std::nullopt;
         }
-        return text;
+        return reader.readAllStandardOutput();
     }
 
 private:
     QString data() const { return folder.filePath(QStringLiteral("perf.data")); }
+    QString log() const { return folder.filePath(QStringLiteral("record.log")); }
 
     QTemporaryDir folder;
     QProcess recorder;
@@ -1256,6 +1264,63 @@ std::optional<Tallies> settle(Boards& boards, Program& program, const AirOptions
     return boards.endPeriod();
 }
 
+// What the program did while the SETs came.
+struct OnAir
+{
+    std::vector<double> replies;
+    ProcessTime before;
+    ProcessTime after;
+    double wall = 0.0;
+    double peakMb = 0.0;
+    double endMb = 0.0;
+    int boardThreads = 0;
+    int profiledAt = -1; // the second perf started recording, if it did
+};
+
+std::optional<OnAir> measureOnAir(qint64 pid, quint16 controlPort, const AirOptions& options,
+                                  SleepProfile& profile)
+{
+    SetClient client(pid);
+    if (!client.connectTo(controlPort)) {
+        std::fprintf(stderr, "cannot talk to port %u\n", uint(controlPort));
+        return std::nullopt;
+    }
+    OnAir air;
+    const int profileAt = std::max(0, (options.seconds - kPerfSeconds) / 2);
+    air.before = sampleProcess(pid);
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<std::vector<double>> replies = sendSets(client, options, [&](int second) {
+        if (options.profile && second == profileAt && profile.start(pid))
+            air.profiledAt = second;
+    });
+    air.after = sampleProcess(pid);
+    air.wall = clock.elapsed() / 1000.0;
+    if (!replies)
+        return std::nullopt;
+    air.replies = *replies;
+    air.peakMb = statusMb(pid, "VmHWM");
+    air.endMb = statusMb(pid, "VmRSS");
+    air.boardThreads = int(boardThreads(pid).size());
+    return air;
+}
+
+void printAir(qint64 pid, const OnAir& air, const AirOptions& options, SleepProfile& profile)
+{
+    printReplies(air.replies, options.setIntervalMs);
+    printBoardThreads(pid, air.before, air.after, air.wall);
+    std::printf("resident memory of the program: peak %.0f MB (since its start), %.0f MB at the "
+                "end of the measured time\n",
+                air.peakMb, air.endMb);
+    if (air.profiledAt < 0)
+        return;
+    std::printf("(perf recorded from second %d to %d of the measured time; its copying of "
+                "stacks slows the board threads then)\n",
+                air.profiledAt, air.profiledAt + kPerfSeconds);
+    if (const std::optional<QByteArray> script = profile.script())
+        printSleeps(*script, air.boardThreads);
+}
+
 int runAir(const AirOptions& options)
 {
     std::printf("%s on four emulated boards (127.0.0.1-4), %d s measured\n",
@@ -1266,55 +1331,25 @@ int runAir(const AirOptions& options)
         return 1;
     AirPeriods periods;
     const std::optional<Tallies> settling = settle(boards, program, options);
-    const qint64 pid = program.process.processId();
-    SetClient client(pid);
     if (!settling)
         return 1;
-    if (!client.connectTo(program.controlPort)) {
-        std::fprintf(stderr, "cannot talk to port %u\n", uint(program.controlPort));
-        return 1;
-    }
     periods.settling = *settling;
-
-    SleepProfile profile;
-    const int profileAt = std::max(0, (options.seconds - kPerfSeconds) / 2);
-    bool profiled = false;
     QElapsedTimer sinceSettled;
     sinceSettled.start();
-    const ProcessTime before = sampleProcess(pid);
-    QElapsedTimer clock;
-    clock.start();
-    const std::optional<std::vector<double>> replies = sendSets(client, options, [&](int second) {
-        if (options.profile && second == profileAt)
-            profiled = profile.start(pid);
-    });
-    const ProcessTime after = sampleProcess(pid);
-    const double wall = clock.elapsed() / 1000.0;
-    const double peakMb = statusMb(pid, "VmHWM");
-    const double endMb = statusMb(pid, "VmRSS");
-    const int threads = int(boardThreads(pid).size());
+    const qint64 pid = program.process.processId();
+    SleepProfile profile;
+    const std::optional<OnAir> air = measureOnAir(pid, program.controlPort, options, profile);
     const std::optional<Tallies> measured = boards.endPeriod();
     const double measuredSeconds = sinceSettled.elapsed() / 1000.0;
     program.stop();
     runFor(kEmptyBufferMs);
     const std::optional<Tallies> stopping = boards.endPeriod();
-    if (!replies || !measured || !stopping)
+    if (!air || !measured || !stopping)
         return 1;
     periods.measured = *measured;
     periods.stopping = *stopping;
-
     printBoards(periods, boards.stored(), measuredSeconds);
-    printReplies(*replies, options.setIntervalMs);
-    printBoardThreads(pid, before, after, wall);
-    std::printf("resident memory of the program: peak %.0f MB (since its start), %.0f MB at the "
-                "end of the measured time\n",
-                peakMb, endMb);
-    if (profiled) {
-        std::printf("(perf recorded from second %d to %d of the measured time; its copying of "
-                    "stacks slows the board threads then)\n",
-                    profileAt, profileAt + kPerfSeconds);
-        printSleeps(profile.script(), threads);
-    }
+    printAir(pid, *air, options, profile);
     return 0;
 }
 
