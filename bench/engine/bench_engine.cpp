@@ -19,6 +19,14 @@
 // the main thread sets channel 1's gain once a second (-3 and -4 dB by turns)
 // as a control client's SET does, so the store writes the project file once a
 // second while the boards stream (the file is changed: use a copy).
+//
+// Beside the boards runs a reference (TickProbe): a thread scheduled as a
+// board thread is, on the same 1 ms timer, doing nothing else. Its spacing
+// is printed in the same table, and each board's tick maximum as a ratio
+// of the reference's: what the machine does to any such thread, and what
+// the boards add to it.
+#include "TickProbe.h"
+
 #include "board/FMBoard.h"
 #include "remote/RDSServer.h"
 #include "settings/FMSettings.h"
@@ -159,7 +167,8 @@ int main(int argc, char* argv[])
     QStringList args = app.arguments().mid(1);
     bool listen = false;
     bool setEverySecond = false;
-    while (!args.isEmpty() && (args.first() == QLatin1String("-l") || args.first() == QLatin1String("-s"))) {
+    while (!args.isEmpty() &&
+           (args.first() == QLatin1String("-l") || args.first() == QLatin1String("-s"))) {
         const QString option = args.takeFirst();
         (option == QLatin1String("-l") ? listen : setEverySecond) = true;
     }
@@ -187,7 +196,8 @@ int main(int argc, char* argv[])
     if (setEverySecond) {
         QObject::connect(&setter, &QTimer::timeout, [&] {
             const QString gain = sets % 2 ? QStringLiteral("-3") : QStringLiteral("-4");
-            if (store->set(QStringLiteral("channel.1.gain"), gain, true, nullptr) == FMSettings::NoError)
+            if (store->set(QStringLiteral("channel.1.gain"), gain, true, nullptr) ==
+                FMSettings::NoError)
                 ++sets;
         });
         setter.start(1000);
@@ -221,33 +231,40 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "not every board came online\n");
         return 1;
     }
+    TickProbe probe;
+    probe.start();
     // Let the boards' buffers fill before measuring.
     runFor(kWarmUpMs);
     for (const auto& board : boards)
         board->resetFillStats();
+    probe.resetStats();
     listener.received = 0;
     const Memory before = memory();
     const double cpuBefore = cpuSeconds();
     MemoryTrace trace;
-    trace.intervalMs = seconds * 1000 >= 2 * kSettleMs ? kSettleMs
-                                                       : std::max(1, seconds * 1000 / kTraceSamples);
+    trace.intervalMs =
+        seconds * 1000 >= 2 * kSettleMs ? kSettleMs : std::max(1, seconds * 1000 / kTraceSamples);
     QElapsedTimer run;
     run.start();
     runFor(seconds * 1000, trace);
     const double wall = run.elapsed() / 1000.0;
     const double cpu = cpuSeconds() - cpuBefore;
     const Memory after = memory();
+    const FillTickStats::Snapshot reference = probe.snapshot();
 
-    std::printf("%-6s %12s %12s %10s %10s %9s %9s %9s %9s\n", "board", "bytes/s", "datagr./s",
-                "underruns", "overflows", "tick p50", "tick p99", "tick max", "ticks/s");
+    std::printf("%-6s %12s %12s %10s %10s %9s %9s %9s %9s %9s\n", "board", "bytes/s", "datagr./s",
+                "underruns", "overflows", "tick p50", "tick p99", "tick max", "ticks/s", "max/ref");
     for (const auto& board : boards) {
         const FillTickStats::Snapshot s = board->fillStats();
-        std::printf("%-6d %12.0f %12.0f %10lld %10lld %7.3fms %7.3fms %7.3fms %9.0f\n",
+        std::printf("%-6d %12.0f %12.0f %10lld %10lld %7.3fms %7.3fms %7.3fms %9.0f %8.2fx\n",
                     board->boardIndex(), s.bytes / wall, s.datagrams / wall,
                     static_cast<long long>(s.pcmUnderruns), static_cast<long long>(s.pcmOverflows),
                     s.p50Micros / 1000.0, s.p99Micros / 1000.0, s.maxMicros / 1000.0,
-                    s.ticks / wall);
+                    s.ticks / wall, s.maxMicros / std::max(1.0, reference.maxMicros));
     }
+    std::printf("%-6s %12s %12s %10s %10s %7.3fms %7.3fms %7.3fms %9.0f\n", "ref", "-", "-", "-",
+                "-", reference.p50Micros / 1000.0, reference.p99Micros / 1000.0,
+                reference.maxMicros / 1000.0, reference.ticks / wall);
     std::printf("run %.1f s, process CPU %.2f s = %.1f %% of one core\n", wall, cpu,
                 100.0 * cpu / wall);
     std::printf("memory: resident %.1f MB after warm-up, %.1f MB at the end (%+.2f MB, "
@@ -258,7 +275,8 @@ int main(int argc, char* argv[])
         std::printf("run-time values received by the listener: %lld (%.0f/s)\n",
                     static_cast<long long>(listener.received), listener.received / wall);
     if (setEverySecond)
-        std::printf("SETs of channel.1.gain taken by the store: %lld\n", static_cast<long long>(sets));
+        std::printf("SETs of channel.1.gain taken by the store: %lld\n",
+                    static_cast<long long>(sets));
     std::printf("anonymous memory every %.0f s (MB):", trace.intervalMs / 1000.0);
     for (const double mb : trace.resident)
         std::printf(" %.1f", mb);
@@ -269,6 +287,8 @@ int main(int argc, char* argv[])
                     kSettleMs / 1000, after.anonymous - trace.settled,
                     (after.anonymous - trace.settled) / settledMinutes);
     }
+    probe.quit();
+    probe.wait();
     for (auto& board : boards) {
         board->quit();
         board->wait();

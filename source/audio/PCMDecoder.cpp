@@ -5,8 +5,6 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QMutexLocker>
-#include <QReadLocker>
-#include <QWriteLocker>
 
 #include <cstring>
 
@@ -88,19 +86,14 @@ bool PCMDecoder::logsEvents() const
 void PCMDecoder::requestStop(bool clear)
 {
     stopRequested.store(true, std::memory_order_release);
-    {
-        QMutexLocker locker(&pauseMutex);
-        pauseWake.wakeAll();
-    }
+    pauseWake.wake();
     if (clear)
         clearBuffers();
 }
 
 void PCMDecoder::wake()
 {
-    QMutexLocker locker(&pauseMutex);
-    wakeWanted = true;
-    pauseWake.wakeAll();
+    pauseWake.wake();
 }
 
 void PCMDecoder::clearBuffers()
@@ -113,7 +106,7 @@ void PCMDecoder::clearBuffers()
 
 void PCMDecoder::setPlaylist(const QStringList& paths)
 {
-    QWriteLocker locker(&lock);
+    QMutexLocker locker(&lock);
     if (paths == playlist)
         return;
     playlist = paths;
@@ -129,7 +122,7 @@ void PCMDecoder::jumpTo(qint32 index)
     if (logsEvents()) {
         qsizetype size = 0;
         {
-            QReadLocker locker(&lock);
+            QMutexLocker locker(&lock);
             size = playlist.size();
         }
         qDebug("de%2d jump to [%d/%d]", number, index, int(size));
@@ -211,7 +204,7 @@ qint32 PCMDecoder::positionOf(const SongInfo& song) const
 
 SongInfo PCMDecoder::playInfo() const
 {
-    QReadLocker locker(&lock);
+    QMutexLocker locker(&lock);
     SongInfo info = ownCopy(current);
     info.position = positionOf(current);
     return info;
@@ -219,13 +212,13 @@ SongInfo PCMDecoder::playInfo() const
 
 qint32 PCMDecoder::playPosition() const
 {
-    QReadLocker locker(&lock);
+    QMutexLocker locker(&lock);
     return positionOf(current);
 }
 
 QList<SongInfo> PCMDecoder::takeSongInfo()
 {
-    QWriteLocker locker(&lock);
+    QMutexLocker locker(&lock);
     QList<SongInfo> songs;
     songs.reserve(pending.size() - pendingTaken);
     for (qsizetype i = pendingTaken; i < pending.size(); ++i)
@@ -237,22 +230,15 @@ QList<SongInfo> PCMDecoder::takeSongInfo()
 
 qsizetype PCMDecoder::keptSongRecords() const
 {
-    QReadLocker locker(&lock);
+    QMutexLocker locker(&lock);
     return pending.size();
 }
 
 // Ends early when a stop is requested or wake() was called since the last
-// pause: both are read under the mutex that wakes the thread, so no wake-up
-// is lost.
+// pause that a wake ended: a wake that comes before the pause is not lost.
 void PCMDecoder::pause(int milliseconds) const
 {
-    const QDeadlineTimer deadline(milliseconds);
-    QMutexLocker locker(&pauseMutex);
-    while (!stopRequested.load(std::memory_order_acquire) && !wakeWanted) {
-        if (!pauseWake.wait(&pauseMutex, deadline))
-            break;
-    }
-    wakeWanted = false;
+    pauseWake.pause(milliseconds, stopRequested);
 }
 
 // The lock is held only to take the new list: the board thread reads the
@@ -261,7 +247,7 @@ bool PCMDecoder::takePlaylistChange(LoopState& state)
 {
     QStringList paths;
     {
-        QWriteLocker locker(&lock);
+        QMutexLocker locker(&lock);
         if (!playlistChanged)
             return false;
         paths = playlist;
@@ -285,7 +271,7 @@ bool PCMDecoder::takePlaylistChange(LoopState& state)
     if (paths.isEmpty()) {
         // Nothing left to play: the old song must not go on decoding.
         state.next = SongInfo();
-        QWriteLocker locker(&lock);
+        QMutexLocker locker(&lock);
         setCurrent(SongInfo());
     }
     return true;
@@ -327,7 +313,7 @@ bool PCMDecoder::openSong(LoopState& state)
 void PCMDecoder::publish(const SongInfo& song)
 {
     {
-        QWriteLocker locker(&lock);
+        QMutexLocker locker(&lock);
         if (song.path == current.path && song.kind == current.kind &&
             song.sampleRate == current.sampleRate)
             return;

@@ -2,16 +2,15 @@
 
 #include "audio/DecoderKind.h"
 #include "audio/DecoderSet.h"
+#include "audio/DecoderWake.h"
 #include "audio/PcmBuffer.h"
+#include "settings/InheritingMutex.h"
 #include "settings/SongInfo.h"
 
 #include <QList>
-#include <QMutex>
-#include <QReadWriteLock>
 #include <QSharedPointer>
 #include <QStringList>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
 
@@ -103,7 +102,9 @@ private:
     const int number;
     QSharedPointer<FMSettings> store;
 
-    mutable QReadWriteLock lock;
+    // The board thread takes it for every song record: a decode thread
+    // holding it takes on the board thread's priority meanwhile.
+    mutable InheritingMutex lock;
     QStringList playlist;
     bool playlistChanged = false;
     SongInfo current;
@@ -121,9 +122,7 @@ private:
     std::atomic<bool> stopped{false};
     // A stop request wakes a pausing decode thread at once; woken only for
     // that, 96 threads do not poll the flag a hundred times a second each.
-    mutable QMutex pauseMutex;
-    mutable QWaitCondition pauseWake;
-    mutable bool wakeWanted = false; // guarded by pauseMutex
+    mutable DecoderWake pauseWake;
     // Bumped by clearBuffers(); a buffer filled under an older value is handed
     // back unread by the reader, and a decode step that overlaps a clear is
     // dropped by the decode thread. So each side only ever clears the buffers

@@ -3,6 +3,7 @@
 #include "settings/AudioSource.h"
 #include "settings/ChannelConfig.h"
 #include "settings/ChannelStatus.h"
+#include "settings/InheritingMutex.h"
 #include "settings/KeyInfo.h"
 #include "settings/Playlist.h"
 #include "settings/RDSSource.h"
@@ -271,9 +272,9 @@ protected:
 
     // Run-time values, under a lock of their own: the board threads set
     // them many times a second and must not wait for a writer of the
-    // records, which may hold recordsLock for a while. Taken alone, or
-    // after recordsLock and before the key store's lock.
-    mutable QReadWriteLock runtimeLock;
+    // records, which may hold recordsLock for a while. Held only for a
+    // lookup or a copy, never while publishing; taken alone.
+    mutable InheritingMutex runtimeLock;
     QHash<int, ChannelStatus> statusTable;
     QHash<int, SongInfo> playTable;
     QHash<QString, SongInfo> songTable;

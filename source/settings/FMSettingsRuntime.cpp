@@ -1,15 +1,14 @@
 // Run-time values the board threads report: channel status, the song each
 // channel plays, the songs the decoders have listed, and the RDS groups sent.
-// They are published, never stored in the project file. Publishing happens
-// while runtimeLock is held, so the values of one channel are announced in
-// the order they were set; publish() only posts events, so no listener runs
-// inside the lock.
+// They are published, never stored in the project file. The lock is let go
+// before publishing: a channel's values come from its one board thread, so
+// they are announced in the order they were set, and the status and song
+// list announcements carry no value (a listener reads the table).
 #include "settings/FMSettings.h"
 #include "settings/RdsLogRecord.h"
 #include "settings/RunTimeKeys.h"
 
-#include <QReadLocker>
-#include <QWriteLocker>
+#include <QMutexLocker>
 
 namespace {
 
@@ -24,25 +23,30 @@ void FMSettings::setChannelStatus(int number, const ChannelStatus& status)
 {
     if (number < 1 || number > kChannelCount)
         return;
-    QWriteLocker locker(&runtimeLock);
-    statusTable.insert(number, status);
+    {
+        QMutexLocker locker(&runtimeLock);
+        statusTable.insert(number, status);
+    }
     publish(RunTimeKeys::channelStatus(number), QVariant());
 }
 
 ChannelStatus FMSettings::channelInfo(int number) const
 {
-    QReadLocker locker(&runtimeLock);
+    QMutexLocker locker(&runtimeLock);
     return statusTable.value(number);
 }
 
 void FMSettings::setPlayInfo(int number, const SongInfo& song)
 {
-    QWriteLocker locker(&runtimeLock);
-    const SongInfo previous = playTable.value(number);
-    if (song.path.isEmpty())
-        playTable.remove(number);
-    else
-        playTable.insert(number, song);
+    SongInfo previous;
+    {
+        QMutexLocker locker(&runtimeLock);
+        previous = playTable.value(number);
+        if (song.path.isEmpty())
+            playTable.remove(number);
+        else
+            playTable.insert(number, song);
+    }
     if (song.sampleRate != previous.sampleRate)
         publish(RunTimeKeys::playRate(number), song.sampleRate);
     if (song.path != previous.path)
@@ -51,20 +55,22 @@ void FMSettings::setPlayInfo(int number, const SongInfo& song)
 
 SongInfo FMSettings::songInfo(int number) const
 {
-    QReadLocker locker(&runtimeLock);
+    QMutexLocker locker(&runtimeLock);
     return playTable.value(number);
 }
 
 void FMSettings::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
 {
-    QWriteLocker locker(&runtimeLock);
     bool changed = false;
-    for (const SongInfo& song : songs) {
-        const auto found = songTable.constFind(song.path);
-        if (found != songTable.constEnd() && !songChanged(*found, song))
-            continue;
-        songTable.insert(song.path, song);
-        changed = true;
+    {
+        QMutexLocker locker(&runtimeLock);
+        for (const SongInfo& song : songs) {
+            const auto found = songTable.constFind(song.path);
+            if (found != songTable.constEnd() && !songChanged(*found, song))
+                continue;
+            songTable.insert(song.path, song);
+            changed = true;
+        }
     }
     if (changed)
         publish(RunTimeKeys::kSongInfo, QVariant());
@@ -72,7 +78,7 @@ void FMSettings::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
 
 QHash<QString, SongInfo> FMSettings::songInfos() const
 {
-    QReadLocker locker(&runtimeLock);
+    QMutexLocker locker(&runtimeLock);
     return songTable;
 }
 

@@ -52,7 +52,7 @@ private:
 // the event posted for them, which may outlive the store.
 struct LatestValues::Mailbox
 {
-    QMutex mutex;
+    InheritingMutex mutex; // a board thread takes out what another thread put in
     std::vector<Entry> entries;
     bool posted = false; // a MailboxDrop is on its way
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/InheritingMutex.h"
 #include "settings/SetValue.h"
 
 #include <QHash>
@@ -151,7 +152,9 @@ private:
     void enqueue(Batch& batch, QObject* receiver, const QString& key, const QVariant& value,
                  bool latestOnly);
 
-    QMutex mutex;
+    // Taken by the board threads on every value they publish: a holder in
+    // another thread takes on their priority while they wait.
+    InheritingMutex mutex;
     QSet<QObject*> receivers;
     std::atomic<quint64> forgets{0}; // counts forget(): a delivery asks takes() only after one
     QSet<QObject*> skipping;

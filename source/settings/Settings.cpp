@@ -72,6 +72,7 @@ Settings::~Settings()
     finishWrites();
     writePending();
     QWriteLocker locker(&lock);
+    QMutexLocker subscriptions(&subscriberLock);
     for (const auto& connection : std::as_const(watchedReceivers))
         QObject::disconnect(connection);
     watchedReceivers.clear();
@@ -364,6 +365,9 @@ bool Settings::setValue(const QString& key, const QVariant& value, bool notify, 
     if (!notify)
         return true;
 
+    // Notified under the store's lock: two changes of a key are heard in
+    // the order they were made.
+    QMutexLocker subscriptions(&subscriberLock);
     ServedSet served(sender);
     collectStoredKeySubscribers(n, served);
     postToServed(served, n, value);
@@ -379,6 +383,7 @@ void Settings::remove(const QString& key, bool notify)
     noteChange(n, true);
     if (!notify)
         return;
+    QMutexLocker subscriptions(&subscriberLock);
     ServedSet served;
     collectStoredKeySubscribers(n, served);
     postToServed(served, n, QVariant());
@@ -386,7 +391,9 @@ void Settings::remove(const QString& key, bool notify)
 
 void Settings::publish(const QString& key, const QVariant& value) const
 {
-    QReadLocker locker(&lock);
+    // Not the store's lock: a board thread publishes all the time and must
+    // not wait while a change of a large project copies its groups.
+    QMutexLocker locker(&subscriberLock);
     const QString n = normalizeKey(key);
     const Publication& to = publicationOf(n);
     if (!to.receivers.isEmpty())
@@ -467,7 +474,7 @@ QList<int> Settings::parseKey(const QString& storedKey, QString& prefix, QString
 void Settings::publishPattern(const QString& keyPath, const QVariant& value,
                               const QList<int>& changedInstances, QObject* sender) const
 {
-    QReadLocker locker(&lock);
+    QMutexLocker locker(&subscriberLock);
     ServedSet served(sender);
     const QString n = normalizeKey(keyPath);
     for (const PatternGroup& group : patternPlan(n, changedInstances)) {
@@ -545,7 +552,7 @@ bool Settings::subscribe(const QString& key, QObject* receiver)
 {
     if (!receiver || key.isEmpty())
         return false;
-    QWriteLocker locker(&lock);
+    QMutexLocker locker(&subscriberLock);
     const QString n = subscriptionPattern(key);
     auto [first, last] = subscribers.equal_range(n);
     if (std::any_of(first, last,
@@ -578,7 +585,7 @@ void Settings::skipRunTimeValues(QObject* receiver)
 
 bool Settings::unsubscribe(const QString& key, QObject* receiver)
 {
-    QWriteLocker locker(&lock);
+    QMutexLocker locker(&subscriberLock);
     const QString n = subscriptionPattern(key);
     bool removed = false;
     auto [it, last] = subscribers.equal_range(n);
@@ -597,7 +604,7 @@ bool Settings::unsubscribe(const QString& key, QObject* receiver)
 
 bool Settings::unsubscribeAll(QObject* receiver)
 {
-    QWriteLocker locker(&lock);
+    QMutexLocker locker(&subscriberLock);
     const auto before = subscribers.size();
     std::erase_if(subscribers, [receiver](const auto& entry) { return entry.second == receiver; });
     if (subscribers.size() != before)
@@ -610,7 +617,7 @@ bool Settings::unsubscribeAll(QObject* receiver)
 
 void Settings::forgetReceiver(QObject* receiver)
 {
-    QWriteLocker locker(&lock);
+    QMutexLocker locker(&subscriberLock);
     std::erase_if(subscribers, [receiver](const auto& entry) { return entry.second == receiver; });
     subscriptionsChanged();
     watchedReceivers.remove(receiver);
@@ -619,7 +626,7 @@ void Settings::forgetReceiver(QObject* receiver)
 
 QStringList Settings::subscriptions(QObject* receiver) const
 {
-    QReadLocker locker(&lock);
+    QMutexLocker locker(&subscriberLock);
     QStringList patterns;
     for (const auto& [pattern, subscriber] : subscribers)
         if (subscriber == receiver)

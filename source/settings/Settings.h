@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/InheritingMutex.h"
 #include "settings/KeyIndex.h"
 #include "settings/LatestValues.h"
 #include "settings/StoreData.h"
@@ -23,13 +24,14 @@
 #include <vector>
 
 // The ini-backed key store of one project with publish/subscribe of key
-// changes. Every operation may be called from any thread; one read-write lock
-// guards the values and the subscriber table, and no listener code ever runs
-// under it: notifications are posted SetValue events. The lock is never held
-// across file access: the file is read once when the store is made, and its
-// writer copies the values under the lock (one reference per group) and
-// writes the copy outside it, so the board threads that read and publish
-// through the store never wait for a disk.
+// changes. Every operation may be called from any thread; a read-write lock
+// guards the values, a mutex of its own the subscriber table, and no
+// listener code ever runs under either: notifications are posted SetValue
+// events. The locks are never held across file access: the file is read
+// once when the store is made, and its writer copies the values under the
+// lock (one reference per group) and writes the copy outside it, so the
+// board threads that read and publish through the store never wait for a
+// disk.
 class Settings : public QSettings
 {
 public:
@@ -269,9 +271,17 @@ private:
     const PatternPlan& patternPlan(const QString& storedKey,
                                    const QList<int>& changedInstances) const;
     PatternPlan planPattern(const QString& storedKey, const QList<int>& changedInstances) const;
-    // Expects the write lock held.
+    // Expects subscriberLock held.
     void subscriptionsChanged();
 
+    // Guards the subscriber table, its generation and the watched receivers,
+    // and is held while their notifications are posted, so a receiver that
+    // unsubscribed is never posted to again. A board thread's publication
+    // takes only this one, not the store's lock, which a change of a large
+    // project holds while it copies the changed group. Taken alone or under
+    // the store's lock, never the other way round; LatestValues' mutex is
+    // taken under it.
+    mutable InheritingMutex subscriberLock;
     // pattern -> receivers; among equal patterns the newest comes first
     std::multimap<QString, QObject*> subscribers;
     // Unique among all stores: a thread's lookups made for one state of one

@@ -9,6 +9,7 @@
 #include <QSemaphore>
 #include <QSet>
 #include <QTest>
+#include <QWriteLocker>
 
 #include <thread>
 
@@ -30,6 +31,17 @@ QList<Emu::Datagram> boardCommands(const BoardEmulator& emulator)
 }
 
 const QByteArray kProject = "[channel.5]\nused=1\nfreq=95.0\nvolm=40\n";
+
+// The store's lock of its values, which a change holds while it copies the
+// changed group (of a large project, a while).
+struct StoreLock : FMSettings
+{
+    static QReadWriteLock& of(FMSettings& store)
+    {
+        QReadWriteLock Settings::*const member = &StoreLock::lock;
+        return store.*member;
+    }
+};
 
 } // namespace
 
@@ -55,6 +67,7 @@ private slots:
     void connectToWhileOnlineStartsAgain();
     void fillTickRunsOnlyWhileOnline();
     void heldStoreWriteDoesNotHoldTheBoard();
+    void heldValueLockDoesNotHoldThePublications();
     void connectRequestRacesAHandshakeReply();
     void takeOverAnswerAfterDisconnectIsDropped();
 };
@@ -536,6 +549,49 @@ void TestFMBoard::heldStoreWriteDoesNotHoldTheBoard()
     Settings::setAfterWriteHook({});
     settings->unsubscribeAll(&statusReports);
     QVERIFY(held);
+}
+
+// While another thread holds the store's lock of its values for writing, a
+// board thread goes on filling and publishing its channel status: a
+// publication takes only the subscribers' lock.
+void TestFMBoard::heldValueLockDoesNotHoldThePublications()
+{
+    BoardFixture f;
+    auto settings = f.project("[channel.5]\nused=1\nfreq=95.0\nidaudio=1\n"
+                              "[audio.1]\nused=1\ntype=0\n");
+    QVERIFY(f.bringOnline(settings));
+    const auto pcmOfSlot = [&f] {
+        int count = 0;
+        for (const Emu::Datagram& d : f.emulator->receivedOfType(Emu::PcmStream))
+            count += d.slot == 4 ? 1 : 0;
+        return count;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pcmOfSlot() > 0, kWaitMs);
+    KeyRecorder statusReports;
+    settings->subscribe(QStringLiteral("chstatus.5"), &statusReports);
+
+    QSemaphore holding;
+    QSemaphore release;
+    std::thread holder([&] {
+        QWriteLocker locker(&StoreLock::of(*settings));
+        holding.release();
+        release.acquire();
+    });
+    holding.acquire();
+    const int pcmBefore = pcmOfSlot();
+    const int statusBefore = f.emulator->countOfType(Emu::StatusRequest);
+    const qsizetype reportsBefore = statusReports.keys().size();
+    const bool filled = QTest::qWaitFor([&] { return pcmOfSlot() >= pcmBefore + 20; }, kWaitMs);
+    const bool polled = QTest::qWaitFor(
+        [&] { return f.emulator->countOfType(Emu::StatusRequest) >= statusBefore + 3; }, kWaitMs);
+    const bool published =
+        QTest::qWaitFor([&] { return statusReports.keys().size() >= reportsBefore + 3; }, kWaitMs);
+    release.release();
+    holder.join();
+    settings->unsubscribeAll(&statusReports);
+    QVERIFY(filled);
+    QVERIFY(polled);
+    QVERIFY(published);
 }
 
 // The window asks for another board while the board thread is in the

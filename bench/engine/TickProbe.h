@@ -1,0 +1,27 @@
+#pragma once
+
+#include "board/FillTickStats.h"
+
+#include <QThread>
+
+// The reference for the board threads' fill tick: a thread scheduled as a
+// board thread is (real-time, ThreadScheduling) that runs the same 1 ms
+// TickTimer on its own event loop and does nothing on each tick but note
+// its spacing. What it sees late is what the machine (the kernel, the
+// hypervisor, other processes) does to any such thread; what a board
+// thread sees beyond that is ours.
+class TickProbe : public QThread
+{
+public:
+    TickProbe();
+    ~TickProbe() override;
+
+    void resetStats() { stats.reset(); }
+    FillTickStats::Snapshot snapshot() const { return stats.snapshot(); }
+
+protected:
+    void run() override;
+
+private:
+    FillTickStats stats;
+};

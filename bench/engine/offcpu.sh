@@ -1,0 +1,40 @@
+#!/bin/sh
+# offcpu.sh PID SECONDS [THREADNAME]: where the threads of a running process
+# sleep. Records every switch of the threads named THREADNAME (default
+# FMBoard, the board threads) away from and back onto a CPU for SECONDS,
+# with their call stacks (perf, DWARF unwinding), and prints the sleeps by
+# what they waited in: the event loop's poll (waiting for the next tick or
+# datagram, as it should) or a futex (a lock or a wait condition), the
+# latter with the functions of ours that took it, each with its count and
+# the p50, p99 and longest time off the CPU. Needs perf (Debian linux-perf)
+# and root.
+set -e
+pid=$1
+seconds=$2
+name=${3:-FMBoard}
+if [ -z "$pid" ] || [ -z "$seconds" ]; then
+    echo "usage: offcpu.sh PID SECONDS [THREADNAME]" >&2
+    exit 2
+fi
+tids=""
+for task in /proc/"$pid"/task/*; do
+    if [ "$(cat "$task/comm" 2>/dev/null)" = "$name" ]; then
+        tids="$tids${tids:+,}$(basename "$task")"
+    fi
+done
+if [ -z "$tids" ]; then
+    echo "no thread named $name in process $pid" >&2
+    exit 1
+fi
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+# System-wide, filtered to the switches of these threads: a switch back onto
+# a CPU is an event of the thread that leaves it.
+filter=""
+for tid in $(echo "$tids" | tr , ' '); do
+    filter="$filter${filter:+ || }prev_pid == $tid || next_pid == $tid"
+done
+perf record -q -a -o "$out/perf.data" -e sched:sched_switch --filter "$filter" \
+    --call-graph dwarf,16384 -- sleep "$seconds" >/dev/null 2>&1
+perf script --no-inline -i "$out/perf.data" -F comm,tid,time,event,trace,ip,sym 2>/dev/null |
+    python3 "$(dirname "$0")/offcpu_summary.py" "$tids"

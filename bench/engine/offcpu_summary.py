@@ -1,0 +1,85 @@
+"""Reads `perf script` output of sched_switch events with call stacks and
+prints, for the threads named in argv[1] (comma-separated tids), how long
+each sleep lasted, grouped by what the thread slept in."""
+import re
+import sys
+from collections import defaultdict
+
+tids = set(sys.argv[1].split(","))
+header = re.compile(r"^\s*(\S.*?)\s+(\d+)\s+(\d+\.\d+):\s+sched:sched_switch:\s+(.*)$")
+prev_pid = re.compile(r"prev_pid=(\d+)")
+prev_state = re.compile(r"prev_state=(\S+)")
+next_pid = re.compile(r"next_pid=(\d+)")
+
+# Frames that only say how a thread waits, not who made it wait.
+plumbing = re.compile(
+    r"^(\[unknown\]|__?schedule|schedule|futex|__futex|do_futex|__x64|do_syscall|entry_SYSCALL|"
+    r"syscall|__GI|__lll|lll_|pthread_|___pthread|__pthread|rt_mutex|__rt_mutex|"
+    r"QBasicMutex|QMutex|QRecursiveMutex|QReadWriteLock|QWaitCondition|QtLinuxFutex|"
+    r"QMutexPrivate|QFutex|futexWait|qt_futex|QReadLocker|QWriteLocker|QMutexLocker|"
+    r"InheritingMutex|std::|__GI___|do_sys_poll|__x64_sys|poll|__poll|ppoll|"
+    r"QEventDispatcher|QEventLoop|QThread|QCoreApplication|QObject::event|"
+    r"QtPrivate|QAbstractEventDispatcher)")
+
+
+def kind_of(frames):
+    text = " ".join(frames)
+    if "futex" in text:
+        return "futex"
+    if "poll" in text:
+        return "poll"
+    if "nanosleep" in text:
+        return "sleep"
+    return "other"
+
+
+def culprit(frames):
+    ours = [f for f in frames if not plumbing.match(f) and not f.startswith("0x")]
+    return " < ".join(ours[:3]) if ours else "?"
+
+
+def quantile(values, share):
+    values = sorted(values)
+    return values[min(len(values) - 1, int(share * len(values)))]
+
+
+off = {}       # tid -> (time, kind, culprit)
+sleeps = defaultdict(list)   # (kind, culprit) -> durations in ms
+preempted = []
+
+
+def flush(event):
+    if event is None:
+        return
+    time, trace, frames = event
+    m = prev_pid.search(trace)
+    if m and m.group(1) in tids:
+        state = prev_state.search(trace).group(1)
+        if state.startswith("R"):
+            off[m.group(1)] = (time, "preempted", "")
+        else:
+            kind = kind_of(frames)
+            off[m.group(1)] = (time, kind, culprit(frames) if kind in ("futex", "other", "sleep") else "")
+    n = next_pid.search(trace)
+    if n and n.group(1) in off:
+        start, kind, who = off.pop(n.group(1))
+        sleeps[(kind, who)].append((time - start) * 1000.0)
+
+
+event = None
+for line in sys.stdin:
+    h = header.match(line)
+    if h:
+        flush(event)
+        event = (float(h.group(3)), h.group(4), [])
+        continue
+    parts = line.strip().split(None, 1)
+    if event is not None and len(parts) == 2:
+        event[2].append(parts[1].split("+0x")[0])
+flush(event)
+
+print(f"{'sleeps':>7} {'p50 ms':>8} {'p99 ms':>8} {'max ms':>8}  slept in")
+for (kind, who), times in sorted(sleeps.items(), key=lambda kv: -len(kv[1])):
+    label = kind + (": " + who if who else "")
+    print(f"{len(times):7d} {quantile(times, 0.5):8.3f} {quantile(times, 0.99):8.3f} "
+          f"{max(times):8.3f}  {label}")

@@ -1,0 +1,111 @@
+// The lock-free wake of a pausing decode thread: a wake is never lost,
+// whether it comes before the pause or during it, it ends one pause only,
+// and a stop ends every pause.
+#include "audio/DecoderWake.h"
+
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+// Long enough that a pause ended by it instead of a wake fails the test
+// rather than passing it; no test waits for it when the wake works.
+constexpr int kNeverMs = 600000;
+
+} // namespace
+
+class TestDecoderWake : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wakeBeforeThePauseEndsItAtOnce()
+    {
+        DecoderWake wake;
+        const std::atomic<bool> stop{false};
+        wake.wake();
+        QCOMPARE(wake.pause(kNeverMs, stop), DecoderWake::End::Woken);
+        // Taken by that pause: the next one runs its time.
+        QCOMPARE(wake.pause(0, stop), DecoderWake::End::TimedOut);
+    }
+
+    void wakesBeforeOnePauseEndOnlyIt()
+    {
+        DecoderWake wake;
+        const std::atomic<bool> stop{false};
+        wake.wake();
+        wake.wake();
+        wake.wake();
+        QCOMPARE(wake.pause(kNeverMs, stop), DecoderWake::End::Woken);
+        QCOMPARE(wake.pause(1, stop), DecoderWake::End::TimedOut);
+    }
+
+    void wakeFromAnotherThreadEndsARunningPause()
+    {
+        DecoderWake wake;
+        const std::atomic<bool> stop{false};
+        std::atomic<bool> pausing{false};
+        DecoderWake::End end = DecoderWake::End::TimedOut;
+        std::unique_ptr<QThread> decoder(QThread::create([&] {
+            pausing.store(true);
+            end = wake.pause(kNeverMs, stop);
+        }));
+        decoder->start();
+        while (!pausing.load())
+            QThread::yieldCurrentThread();
+        wake.wake();
+        QVERIFY(decoder->wait());
+        QCOMPARE(end, DecoderWake::End::Woken);
+    }
+
+    void manyWakesAcrossManyPausesAreNeverLost()
+    {
+        // Every pause of the decode thread waits for "forever" unless a wake
+        // ends it, and the waker waits for each pause to end before the
+        // next wake: a wake lost anywhere leaves the test hanging.
+        constexpr int kRounds = 2000;
+        DecoderWake wake;
+        const std::atomic<bool> stop{false};
+        std::atomic<int> ended{0};
+        std::unique_ptr<QThread> decoder(QThread::create([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                if (wake.pause(kNeverMs, stop) != DecoderWake::End::Woken)
+                    return;
+                ended.fetch_add(1);
+            }
+        }));
+        decoder->start();
+        for (int i = 0; i < kRounds; ++i) {
+            wake.wake();
+            while (ended.load() == i)
+                QThread::yieldCurrentThread();
+        }
+        QVERIFY(decoder->wait());
+        QCOMPARE(ended.load(), kRounds);
+    }
+
+    void stopEndsAPauseAndEveryLaterOne()
+    {
+        DecoderWake wake;
+        std::atomic<bool> stop{false};
+        std::atomic<bool> pausing{false};
+        DecoderWake::End end = DecoderWake::End::TimedOut;
+        std::unique_ptr<QThread> decoder(QThread::create([&] {
+            pausing.store(true);
+            end = wake.pause(kNeverMs, stop);
+        }));
+        decoder->start();
+        while (!pausing.load())
+            QThread::yieldCurrentThread();
+        stop.store(true);
+        wake.wake();
+        QVERIFY(decoder->wait());
+        QCOMPARE(end, DecoderWake::End::Stopped);
+        QCOMPARE(wake.pause(kNeverMs, stop), DecoderWake::End::Stopped);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDecoderWake)
+#include "tst_decoderwake.moc"
