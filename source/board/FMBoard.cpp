@@ -242,6 +242,8 @@ void FMBoard::applyConfig()
     const int band = BandSetting::unpack(pendingBand.load()).band;
     if (boardLink)
         boardLink->setStore(settings);
+    sendWaitingPublications();
+    threadStore = settings;
     // The engines send the carriers of the new project at once; with the
     // band of the old one still set, the board would transmit them on
     // frequencies of the wrong band until the status tick sets the band.
@@ -367,6 +369,9 @@ void FMBoard::run()
     }
     delete boardLink;
     boardLink = nullptr;
+    // What still waits goes out now, as far as no lock is held.
+    sendWaitingPublications();
+    threadStore.reset();
     qDebug("mo%d: exit done", index);
     runEnded.store(true, std::memory_order_release);
 }

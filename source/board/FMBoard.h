@@ -199,6 +199,10 @@ private:
     // Set by the board thread as the last thing run() does.
     std::atomic<bool> runEnded{false};
     QSharedPointer<FMSettings> store;
+    // The board thread's own copy, taken by applyConfig(): the run-time
+    // values its engines could not publish at once go out from its ticks.
+    QSharedPointer<FMSettings> threadStore;
+    void sendWaitingPublications();
 
     mutable QMutex dataMutex; // address, info and lock copies read by others
     BoardIP target;

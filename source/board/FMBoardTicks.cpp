@@ -5,6 +5,7 @@
 #include "board/BoardDatagram.h"
 #include "board/FMProgram.h"
 #include "board/TickTimer.h"
+#include "settings/FMSettings.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -27,9 +28,16 @@ bool FMBoard::bandPending() const
     return !(BandSetting::unpack(pendingBand.load()) == current);
 }
 
+void FMBoard::sendWaitingPublications()
+{
+    if (threadStore)
+        threadStore->sendWaitingPublications();
+}
+
 void FMBoard::timeReadStatus()
 {
     takeRequests();
+    sendWaitingPublications();
     const int now = connState.load();
     if (now == Online && bandPending()) {
         applyBand();
@@ -318,6 +326,7 @@ void FMBoard::timeFillBuffer()
         }
     }
     boardLink->flushWrites();
+    sendWaitingPublications();
     stats.addTick(interval, boardLink->tickBytes(), boardLink->tickDatagrams());
     boardLink->resetTickBytes();
 }

@@ -118,13 +118,13 @@ void FMProgram::logGroup(const quint8* group, double secondsAhead)
     if (!store)
         return;
     if (encoder->takeLogHeader()) {
-        store->publish(RunTimeKeys::rdsLog(programme, channel.idrds),
+        store->publishWithoutWaiting(RunTimeKeys::rdsLog(programme, channel.idrds),
                        QStringLiteral("# Kanal %1 - ").arg(programme) + encoder->currentText());
     }
     const QString text = encoder->currentText();
     if (text != publishedRdsText) {
         publishedRdsText = text;
-        store->publish(RunTimeKeys::sentText(programme), text);
+        store->publishWithoutWaiting(RunTimeKeys::sentText(programme), text);
     }
     const QTime onAir = QDateTime::currentDateTimeUtc().time().addMSecs(int(secondsAhead * 1000.0));
     store->addRDSLog(programme, channel.idrds, onAir, group);
@@ -295,7 +295,7 @@ void FMProgram::reportPlayInfo()
     const qint32 position = decoder->playPosition();
     if (position != playPosition && store) {
         playPosition = position;
-        store->publish(playPositionKey, playPosition);
+        store->publishWithoutWaiting(playPositionKey, playPosition);
     }
     const quint32 serial = decoder->songSerial();
     if (serial != playingSerial) {

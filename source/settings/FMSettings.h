@@ -129,7 +129,8 @@ public:
 
     // --- run-time values
     // Reported by the board threads, never written to the project file; each
-    // change is announced by publishing its run-time key.
+    // change is announced by publishing its run-time key, without waiting
+    // (publishWithoutWaiting()).
     void setChannelStatus(int number, const ChannelStatus& status);
     ChannelStatus channelInfo(int number) const;
     void setPlayInfo(int number, const SongInfo& song);
@@ -270,12 +271,19 @@ protected:
     int bandValue = -1; // not known until a project has been read
     int attnValue = 0;
 
-    // Run-time values, under a lock of their own: the board threads set
+    // Run-time values, under locks of their own: the board threads set
     // them many times a second and must not wait for a writer of the
-    // records, which may hold recordsLock for a while. Held only for a
+    // records, which may hold recordsLock for a while, nor for each other.
+    // Each channel has its own lock (one board thread sets it, the window
+    // reads it); the songs the decoders listed share one. Held only for a
     // lookup or a copy, never while publishing; taken alone.
-    mutable InheritingMutex runtimeLock;
-    QHash<int, ChannelStatus> statusTable;
-    QHash<int, SongInfo> playTable;
+    struct ChannelRunTime
+    {
+        mutable InheritingMutex lock;
+        ChannelStatus status;
+        SongInfo playing;
+    };
+    std::array<ChannelRunTime, kChannelCount + 1> channelRunTime; // by channel number
+    mutable InheritingMutex songLock;
     QHash<QString, SongInfo> songTable;
 };

@@ -1,14 +1,18 @@
 // Run-time values the board threads report: channel status, the song each
 // channel plays, the songs the decoders have listed, and the RDS groups sent.
-// They are published, never stored in the project file. The lock is let go
-// before publishing: a channel's values come from its one board thread, so
-// they are announced in the order they were set, and the status and song
-// list announcements carry no value (a listener reads the table).
+// They are published, never stored in the project file, and without
+// waiting: a board thread that finds the subscribers' queues held sends them
+// on a later tick. The locks are let go before publishing: a channel's
+// values come from its one board thread, so they are announced in the order
+// they were set, and the status and song list announcements carry no value
+// (a listener reads the table).
 #include "settings/FMSettings.h"
 #include "settings/RdsLogRecord.h"
 #include "settings/RunTimeKeys.h"
 
 #include <QMutexLocker>
+
+#include <utility>
 
 namespace {
 
@@ -24,46 +28,52 @@ void FMSettings::setChannelStatus(int number, const ChannelStatus& status)
     if (number < 1 || number > kChannelCount)
         return;
     {
-        QMutexLocker locker(&runtimeLock);
-        statusTable.insert(number, status);
+        ChannelRunTime& channel = channelRunTime[size_t(number)];
+        QMutexLocker locker(&channel.lock);
+        channel.status = status;
     }
-    publish(RunTimeKeys::channelStatus(number), QVariant());
+    publishWithoutWaiting(RunTimeKeys::channelStatus(number), QVariant());
 }
 
 ChannelStatus FMSettings::channelInfo(int number) const
 {
-    QMutexLocker locker(&runtimeLock);
-    return statusTable.value(number);
+    if (number < 1 || number > kChannelCount)
+        return ChannelStatus();
+    const ChannelRunTime& channel = channelRunTime[size_t(number)];
+    QMutexLocker locker(&channel.lock);
+    return channel.status;
 }
 
 void FMSettings::setPlayInfo(int number, const SongInfo& song)
 {
+    if (number < 1 || number > kChannelCount)
+        return;
     SongInfo previous;
     {
-        QMutexLocker locker(&runtimeLock);
-        previous = playTable.value(number);
-        if (song.path.isEmpty())
-            playTable.remove(number);
-        else
-            playTable.insert(number, song);
+        ChannelRunTime& channel = channelRunTime[size_t(number)];
+        QMutexLocker locker(&channel.lock);
+        previous = std::exchange(channel.playing, song.path.isEmpty() ? SongInfo() : song);
     }
     if (song.sampleRate != previous.sampleRate)
-        publish(RunTimeKeys::playRate(number), song.sampleRate);
+        publishWithoutWaiting(RunTimeKeys::playRate(number), song.sampleRate);
     if (song.path != previous.path)
-        publish(RunTimeKeys::playing(number), song.path);
+        publishWithoutWaiting(RunTimeKeys::playing(number), song.path);
 }
 
 SongInfo FMSettings::songInfo(int number) const
 {
-    QMutexLocker locker(&runtimeLock);
-    return playTable.value(number);
+    if (number < 1 || number > kChannelCount)
+        return SongInfo();
+    const ChannelRunTime& channel = channelRunTime[size_t(number)];
+    QMutexLocker locker(&channel.lock);
+    return channel.playing;
 }
 
 void FMSettings::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
 {
     bool changed = false;
     {
-        QMutexLocker locker(&runtimeLock);
+        QMutexLocker locker(&songLock);
         for (const SongInfo& song : songs) {
             const auto found = songTable.constFind(song.path);
             if (found != songTable.constEnd() && !songChanged(*found, song))
@@ -73,12 +83,12 @@ void FMSettings::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
         }
     }
     if (changed)
-        publish(RunTimeKeys::kSongInfo, QVariant());
+        publishWithoutWaiting(RunTimeKeys::kSongInfo, QVariant());
 }
 
 QHash<QString, SongInfo> FMSettings::songInfos() const
 {
-    QMutexLocker locker(&runtimeLock);
+    QMutexLocker locker(&songLock);
     return songTable;
 }
 
@@ -87,5 +97,5 @@ void FMSettings::addRDSLog(int number, int rdsSource, const QTime& timeOfDay, co
     const QByteArray record = RdsLogRecord::make(group, timeOfDay);
     if (record.isEmpty())
         return;
-    publish(RunTimeKeys::rdsLog(number, rdsSource), record);
+    publishWithoutWaiting(RunTimeKeys::rdsLog(number, rdsSource), record);
 }

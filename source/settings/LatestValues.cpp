@@ -258,6 +258,22 @@ void LatestValues::post(std::span<QObject* const> receivers, const QString& key,
                         const QVariant& value, KeyKind kind)
 {
     QMutexLocker locker(&mutex);
+    postLocked(receivers, key, value, kind);
+}
+
+bool LatestValues::tryPost(std::span<QObject* const> receivers, const QString& key,
+                           const QVariant& value, KeyKind kind)
+{
+    if (!mutex.tryLock())
+        return false;
+    postLocked(receivers, key, value, kind);
+    mutex.unlock();
+    return true;
+}
+
+void LatestValues::postLocked(std::span<QObject* const> receivers, const QString& key,
+                              const QVariant& value, KeyKind kind)
+{
     for (QObject* receiver : receivers) {
         if (!this->receivers.contains(receiver)) {
             postToMailbox(receiver, key, value);

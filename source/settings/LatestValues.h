@@ -89,8 +89,16 @@ public:
     void post(std::span<QObject* const> receivers, const QString& key, const QVariant& value);
     void post(std::span<QObject* const> receivers, const QString& key, const QVariant& value,
               KeyKind kind);
+    // As post(), but only when no other thread holds the queues: false, and
+    // nothing queued, when one does. A board thread keeps the value and
+    // tries again on a later tick rather than wait.
+    bool tryPost(std::span<QObject* const> receivers, const QString& key, const QVariant& value,
+                 KeyKind kind);
 
 private:
+    // Expects the mutex held.
+    void postLocked(std::span<QObject* const> receivers, const QString& key,
+                    const QVariant& value, KeyKind kind);
     struct Entry
     {
         QString key;

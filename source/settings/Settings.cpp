@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <deque>
 
 namespace {
 
@@ -50,10 +51,16 @@ size_t qHash(const PatternChange& change, size_t seed = 0)
     return qHashMulti(seed, change.storedKey, change.instances);
 }
 
+quint64 nextStoreSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 } // namespace
 
 Settings::Settings(const QString& fileName, QObject* parent)
-    : QSettings(fileName, QSettings::IniFormat, parent)
+    : QSettings(fileName, QSettings::IniFormat, parent), serial(nextStoreSerial())
 {
     // The only read of the file through the QSettings part: from here on
     // the store's values are its own, and the QSettings part is never asked
@@ -72,7 +79,7 @@ Settings::~Settings()
     finishWrites();
     writePending();
     QWriteLocker locker(&lock);
-    QMutexLocker subscriptions(&subscriberLock);
+    QWriteLocker subscriptions(&subscriberLock);
     for (const auto& connection : std::as_const(watchedReceivers))
         QObject::disconnect(connection);
     watchedReceivers.clear();
@@ -367,7 +374,7 @@ bool Settings::setValue(const QString& key, const QVariant& value, bool notify, 
 
     // Notified under the store's lock: two changes of a key are heard in
     // the order they were made.
-    QMutexLocker subscriptions(&subscriberLock);
+    QReadLocker subscriptions(&subscriberLock);
     ServedSet served(sender);
     collectStoredKeySubscribers(n, served);
     postToServed(served, n, value);
@@ -383,7 +390,7 @@ void Settings::remove(const QString& key, bool notify)
     noteChange(n, true);
     if (!notify)
         return;
-    QMutexLocker subscriptions(&subscriberLock);
+    QReadLocker subscriptions(&subscriberLock);
     ServedSet served;
     collectStoredKeySubscribers(n, served);
     postToServed(served, n, QVariant());
@@ -391,14 +398,64 @@ void Settings::remove(const QString& key, bool notify)
 
 void Settings::publish(const QString& key, const QVariant& value) const
 {
-    // Not the store's lock: a board thread publishes all the time and must
-    // not wait while a change of a large project copies its groups.
-    QMutexLocker locker(&subscriberLock);
-    const QString n = normalizeKey(key);
-    const Publication& to = publicationOf(n);
+    QReadLocker locker(&subscriberLock);
+    postPublication(normalizeKey(key), value);
+}
+
+void Settings::postPublication(const QString& storedKey, const QVariant& value) const
+{
+    const Publication& to = publicationOf(storedKey);
     if (!to.receivers.isEmpty())
-        latestValues.post({to.receivers.constData(), size_t(to.receivers.size())}, n, value,
-                          to.kind);
+        latestValues.post({to.receivers.constData(), size_t(to.receivers.size())}, storedKey,
+                          value, to.kind);
+}
+
+struct Settings::WaitingPublications
+{
+    quint64 store = 0; // the serial of the store they wait for
+    std::deque<std::pair<QString, QVariant>> values;
+};
+
+Settings::WaitingPublications& Settings::waitingInThisThread()
+{
+    thread_local WaitingPublications waiting;
+    return waiting;
+}
+
+void Settings::publishWithoutWaiting(const QString& key, const QVariant& value) const
+{
+    WaitingPublications& waiting = waitingInThisThread();
+    if (waiting.store != serial) {
+        waiting.values.clear();
+        waiting.store = serial;
+    }
+    if (waiting.values.size() >= kMaxWaitingPublications)
+        waiting.values.pop_front();
+    waiting.values.emplace_back(normalizeKey(key), value);
+    sendWaiting(waiting);
+}
+
+void Settings::sendWaitingPublications() const
+{
+    WaitingPublications& waiting = waitingInThisThread();
+    if (waiting.store == serial && !waiting.values.empty())
+        sendWaiting(waiting);
+}
+
+void Settings::sendWaiting(WaitingPublications& waiting) const
+{
+    if (!subscriberLock.tryLockForRead())
+        return;
+    while (!waiting.values.empty()) {
+        const auto& [storedKey, value] = waiting.values.front();
+        const Publication& to = publicationOf(storedKey);
+        if (!to.receivers.isEmpty() &&
+            !latestValues.tryPost({to.receivers.constData(), size_t(to.receivers.size())},
+                                  storedKey, value, to.kind))
+            break;
+        waiting.values.pop_front();
+    }
+    subscriberLock.unlock();
 }
 
 const Settings::Publication& Settings::publicationOf(const QString& storedKey) const
@@ -474,7 +531,7 @@ QList<int> Settings::parseKey(const QString& storedKey, QString& prefix, QString
 void Settings::publishPattern(const QString& keyPath, const QVariant& value,
                               const QList<int>& changedInstances, QObject* sender) const
 {
-    QMutexLocker locker(&subscriberLock);
+    QReadLocker locker(&subscriberLock);
     ServedSet served(sender);
     const QString n = normalizeKey(keyPath);
     for (const PatternGroup& group : patternPlan(n, changedInstances)) {
@@ -552,7 +609,7 @@ bool Settings::subscribe(const QString& key, QObject* receiver)
 {
     if (!receiver || key.isEmpty())
         return false;
-    QMutexLocker locker(&subscriberLock);
+    QWriteLocker locker(&subscriberLock);
     const QString n = subscriptionPattern(key);
     auto [first, last] = subscribers.equal_range(n);
     if (std::any_of(first, last,
@@ -585,7 +642,7 @@ void Settings::skipRunTimeValues(QObject* receiver)
 
 bool Settings::unsubscribe(const QString& key, QObject* receiver)
 {
-    QMutexLocker locker(&subscriberLock);
+    QWriteLocker locker(&subscriberLock);
     const QString n = subscriptionPattern(key);
     bool removed = false;
     auto [it, last] = subscribers.equal_range(n);
@@ -604,7 +661,7 @@ bool Settings::unsubscribe(const QString& key, QObject* receiver)
 
 bool Settings::unsubscribeAll(QObject* receiver)
 {
-    QMutexLocker locker(&subscriberLock);
+    QWriteLocker locker(&subscriberLock);
     const auto before = subscribers.size();
     std::erase_if(subscribers, [receiver](const auto& entry) { return entry.second == receiver; });
     if (subscribers.size() != before)
@@ -617,7 +674,7 @@ bool Settings::unsubscribeAll(QObject* receiver)
 
 void Settings::forgetReceiver(QObject* receiver)
 {
-    QMutexLocker locker(&subscriberLock);
+    QWriteLocker locker(&subscriberLock);
     std::erase_if(subscribers, [receiver](const auto& entry) { return entry.second == receiver; });
     subscriptionsChanged();
     watchedReceivers.remove(receiver);
@@ -626,7 +683,7 @@ void Settings::forgetReceiver(QObject* receiver)
 
 QStringList Settings::subscriptions(QObject* receiver) const
 {
-    QMutexLocker locker(&subscriberLock);
+    QReadLocker locker(&subscriberLock);
     QStringList patterns;
     for (const auto& [pattern, subscriber] : subscribers)
         if (subscriber == receiver)

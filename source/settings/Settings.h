@@ -1,6 +1,5 @@
 #pragma once
 
-#include "settings/InheritingMutex.h"
 #include "settings/KeyIndex.h"
 #include "settings/LatestValues.h"
 #include "settings/StoreData.h"
@@ -52,6 +51,17 @@ public:
 
     void remove(const QString& key, bool notify = false);
     void publish(const QString& key, const QVariant& value) const;
+    // For the board threads, as publish(), but never waits for a lock: a
+    // value that finds the subscribers or their queues held by another
+    // thread waits in the calling thread's own queue for this store, and
+    // goes out, in order, with the thread's next publication or
+    // sendWaitingPublications(), which such a thread calls on a tick of its
+    // own. A thread's queue for one store is dropped when it publishes to
+    // another (a new project). At most kMaxWaitingPublications wait; past
+    // that the oldest give way.
+    void publishWithoutWaiting(const QString& key, const QVariant& value) const;
+    void sendWaitingPublications() const;
+    static constexpr size_t kMaxWaitingPublications = 65536;
 
     // Splits a stored key "channel.1,3-5/freq" into its prefix "channel.", its
     // rest "/freq" and its instances 1, 3, 4, 5 (ranges limited to 1..96).
@@ -185,6 +195,15 @@ protected:
     static QString wildFormOf(const QString& storedKey);
 
     mutable QReadWriteLock lock;
+    // Guards the subscriber table, its generation and the watched receivers,
+    // and is held (for reading) while their notifications are posted, so a
+    // receiver that unsubscribed is never posted to again. Written only when
+    // the subscriptions change. A board thread's publication takes only
+    // this one, never the store's lock, which a change of a large project
+    // holds while it copies the changed group. Taken alone or under the
+    // store's lock, never the other way round; LatestValues' mutex is taken
+    // under it.
+    mutable QReadWriteLock subscriberLock;
     std::atomic_bool dirty{false};
 
 private:
@@ -271,17 +290,19 @@ private:
     const PatternPlan& patternPlan(const QString& storedKey,
                                    const QList<int>& changedInstances) const;
     PatternPlan planPattern(const QString& storedKey, const QList<int>& changedInstances) const;
-    // Expects subscriberLock held.
+    // Expects subscriberLock held for writing.
     void subscriptionsChanged();
+    // Expects subscriberLock held (for reading).
+    void postPublication(const QString& storedKey, const QVariant& value) const;
+    // Sends what waits in the calling thread's queue, as long as no lock is
+    // held by another thread.
+    struct WaitingPublications;
+    static WaitingPublications& waitingInThisThread();
+    void sendWaiting(WaitingPublications& waiting) const;
 
-    // Guards the subscriber table, its generation and the watched receivers,
-    // and is held while their notifications are posted, so a receiver that
-    // unsubscribed is never posted to again. A board thread's publication
-    // takes only this one, not the store's lock, which a change of a large
-    // project holds while it copies the changed group. Taken alone or under
-    // the store's lock, never the other way round; LatestValues' mutex is
-    // taken under it.
-    mutable InheritingMutex subscriberLock;
+    // Tells the stores apart in a thread's queue of waiting publications;
+    // never reused.
+    const quint64 serial;
     // pattern -> receivers; among equal patterns the newest comes first
     std::multimap<QString, QObject*> subscribers;
     // Unique among all stores: a thread's lookups made for one state of one

@@ -6,12 +6,86 @@
 #include "settings/RunTimeKeys.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QWriteLocker>
 
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
+
+constexpr int kWaitMs = 30000;
+
+// A thread of its own, standing for a board thread: what it could not
+// publish at once waits in its own queue.
+class Publisher
+{
+public:
+    Publisher()
+    {
+        context.moveToThread(&thread);
+        thread.start();
+    }
+    ~Publisher()
+    {
+        thread.quit();
+        thread.wait();
+        context.moveToThread(QThread::currentThread());
+    }
+    // False when the work did not come back: it waited for a lock.
+    bool run(std::function<void()> work)
+    {
+        auto done = std::make_shared<QSemaphore>();
+        QMetaObject::invokeMethod(&context, [work, done] {
+            work();
+            done->release();
+        });
+        return done->tryAcquire(1, kWaitMs);
+    }
+
+private:
+    QThread thread;
+    QObject context;
+};
+
+struct SubscriberLock : FMSettings
+{
+    static QReadWriteLock& of(FMSettings& store)
+    {
+        QReadWriteLock Settings::*const member = &SubscriberLock::subscriberLock;
+        return store.*member;
+    }
+};
+
+// Holds a store's subscriber table for writing, as a subscription does,
+// until released.
+class SubscriberLockHolder
+{
+public:
+    explicit SubscriberLockHolder(FMSettings& store)
+        : holder([this, &store] {
+              QWriteLocker locker(&SubscriberLock::of(store));
+              holding.release();
+              releasing.acquire();
+          })
+    {
+        holding.acquire();
+    }
+    ~SubscriberLockHolder()
+    {
+        releasing.release();
+        holder.join();
+    }
+
+private:
+    QSemaphore holding;
+    QSemaphore releasing;
+    std::thread holder;
+};
 
 SongInfo song(const QString& path, int rate, int kind = 4)
 {
@@ -43,6 +117,8 @@ private slots:
     void rdsLogReaderRefusesOtherSizes();
     void keysAsClientsWriteThem_data();
     void keysAsClientsWriteThem();
+    void heldSubscribersKeepABoardsValuesWaitingInOrder();
+    void waitingValuesOfAnOldStoreAreDropped();
 
 private:
     // Posted events arrive in order, so once a marker publication is through,
@@ -262,6 +338,69 @@ void TestRuntimeValues::keysAsClientsWriteThem()
     QFETCH(QString, name);
     QCOMPARE(made, Settings::normalizeKey(name));
     QCOMPARE(Settings::shownKey(made), name);
+}
+
+// A board thread publishes while another thread holds the subscribers: it
+// goes on at once, and its values go out later, each one, in order, with
+// its next publication or its next tick.
+void TestRuntimeValues::heldSubscribersKeepABoardsValuesWaitingInOrder()
+{
+    Publisher board;
+    ChannelStatus status;
+    status.pcmFill = 1234;
+    {
+        const SubscriberLockHolder held(*store);
+        QVERIFY(board.run([&] {
+            store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 10);
+            store->setChannelStatus(3, status);
+            store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 20);
+        }));
+    }
+    settle();
+    QCOMPARE(recorder.keys(), QStringList());
+    // The table already holds what the announcement stands for.
+    QCOMPARE(store->channelInfo(3).pcmFill, quint16(1234));
+
+    QVERIFY(board.run([&] { store->sendWaitingPublications(); }));
+    settle();
+    QCOMPARE(recorder.keys(),
+             QStringList({RunTimeKeys::playPosition(3), RunTimeKeys::channelStatus(3),
+                          RunTimeKeys::playPosition(3)}));
+    QCOMPARE(recorder.values().first().toInt(), 10);
+    QCOMPARE(recorder.values().last().toInt(), 20);
+
+    // A publication takes those still waiting with it, ahead of itself.
+    recorder.clear();
+    {
+        const SubscriberLockHolder held(*store);
+        QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 30); }));
+    }
+    QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 40); }));
+    settle();
+    QCOMPARE(recorder.values(), QVariantList({30, 40}));
+}
+
+// A new project: what a board thread could not publish to the old store is
+// not announced later, neither there nor in the new one.
+void TestRuntimeValues::waitingValuesOfAnOldStoreAreDropped()
+{
+    FMSettings newStore(dir->filePath(QStringLiteral("new.fm")));
+    KeyRecorder newRecorder;
+    newStore.subscribe(QStringLiteral("*"), &newRecorder);
+    Publisher board;
+    {
+        const SubscriberLockHolder held(*store);
+        QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(5), 1); }));
+    }
+    QVERIFY(board.run([&] {
+        newStore.publishWithoutWaiting(RunTimeKeys::playPosition(5), 2);
+        store->sendWaitingPublications();
+        newStore.sendWaitingPublications();
+    }));
+    settle();
+    QCOMPARE(recorder.keys(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(newRecorder.values(), QVariantList({2}), kWaitMs);
+    newStore.unsubscribeAll(&newRecorder);
 }
 
 QTEST_GUILESS_MAIN(TestRuntimeValues)
