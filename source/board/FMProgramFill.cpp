@@ -119,7 +119,8 @@ void FMProgram::logGroup(const quint8* group, double secondsAhead)
         return;
     if (encoder->takeLogHeader()) {
         store->publishWithoutWaiting(RunTimeKeys::rdsLog(programme, channel.idrds),
-                       QStringLiteral("# Kanal %1 - ").arg(programme) + encoder->currentText());
+                                     QStringLiteral("# Kanal %1 - ").arg(programme) +
+                                         encoder->currentText());
     }
     const QString text = encoder->currentText();
     if (text != publishedRdsText) {

@@ -97,8 +97,8 @@ public:
 
 private:
     // Expects the mutex held.
-    void postLocked(std::span<QObject* const> receivers, const QString& key,
-                    const QVariant& value, KeyKind kind);
+    void postLocked(std::span<QObject* const> receivers, const QString& key, const QVariant& value,
+                    KeyKind kind);
     struct Entry
     {
         QString key;

@@ -406,8 +406,8 @@ void Settings::postPublication(const QString& storedKey, const QVariant& value) 
 {
     const Publication& to = publicationOf(storedKey);
     if (!to.receivers.isEmpty())
-        latestValues.post({to.receivers.constData(), size_t(to.receivers.size())}, storedKey,
-                          value, to.kind);
+        latestValues.post({to.receivers.constData(), size_t(to.receivers.size())}, storedKey, value,
+                          to.kind);
 }
 
 struct Settings::WaitingPublications
