@@ -123,10 +123,13 @@ void FMInfo::setStore(QSharedPointer<FMSettings> settings)
     store->skipRunTimeValues(this);
 }
 
+// The strip hands in its whole record on every change of its channel: the
+// gain, volume or frequency that a client or the roll sets line after line
+// changes nothing drawn here, and a repaint of the lamps is costly.
 void FMInfo::setState(const ChannelConfig& channel)
 {
-    takeRecord(channel);
-    update();
+    if (takeRecord(channel))
+        update();
 }
 
 // A key of the record is taken alone from its notification, not the whole
@@ -140,24 +143,24 @@ void FMInfo::notify(SetValue* event)
     ChannelConfig changed = config;
     if (!FMSettings::takeChannelField(config.channel, name, event->value, changed))
         changed = store->channel(config.channel);
-    // A client setting the gain line after line changes nothing drawn here.
-    const auto drawn = [this] {
-        return std::tuple(config.emph, config.devi, config.rate, config.mono);
-    };
-    const auto before = drawn();
-    takeRecord(changed);
-    if (drawn() != before)
+    if (takeRecord(changed))
         update();
 }
 
 // The third deviation lamp recalls the last deviation other than 50 and
-// 75 kHz, or the first one ever seen.
-void FMInfo::takeRecord(const ChannelConfig& channel)
+// 75 kHz, or the first one ever seen. The deviation it recalls changes only
+// with the deviation.
+bool FMInfo::takeRecord(const ChannelConfig& channel)
 {
+    const auto drawn = [](const ChannelConfig& c) {
+        return std::tuple(c.emph, c.devi, c.rate, c.mono);
+    };
+    const bool shownChanged = drawn(channel) != drawn(config);
     config = channel;
     const int devi = channel.devi;
     if (otherDevi == 0 || (devi != kDevi75 && devi != kDevi50))
         otherDevi = devi;
+    return shownChanged;
 }
 
 // The rates are measured anew with every report; only a change of what the

@@ -94,7 +94,8 @@ private:
     QRect statusArea() const;
     static int statusTop(const Geometry& g);
     int hitArea(const QPoint& position) const;
-    void takeRecord(const ChannelConfig& channel);
+    // True when the lamps show something else now.
+    bool takeRecord(const ChannelConfig& channel);
     void stampNow();
     void writeKey(const char* name, int value);
     void click(int index);

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 // Everything the strip hands the light, for one table row.
@@ -89,6 +90,18 @@ public:
     int count = 0;
 };
 
+// What the offscreen screen shows of the light, and what painting all of it
+// gives.
+QImage onScreen(FMInfo& info)
+{
+    return info.screen()->grabWindow(info.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage whole(FMInfo& info)
+{
+    return info.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 ChannelConfig channel(int devi)
 {
     ChannelConfig config;
@@ -125,6 +138,8 @@ private slots:
     void alarmLamps_data();
     void alarmLamps();
     void reportRepaintsAsAWholePaintWould();
+    void stateRepaintsOnlyWhatTheLightShows_data();
+    void stateRepaintsOnlyWhatTheLightShows();
 
 private:
     void setInput(const LightInput& input);
@@ -549,33 +564,62 @@ void TestFMInfo::reportRepaintsAsAWholePaintWould()
     input.status.rdsFill = 50;
     input.status.power = -3.0;
     setInput(input);
-    const auto onScreen = [this] {
-        return info->screen()
-            ->grabWindow(info->winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    const auto whole = [this] {
-        return info->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(onScreen(), whole(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(*info), whole(*info), 20000);
 
     ChannelStatus report;
     report.pcmFill = 180;
     report.rdsFill = 20;
     report.power = 4.5;
     report.flags = 0x1 | 0x40 | 0x200;
-    const QImage before = whole();
+    const QImage before = whole(*info);
     PaintCounter paints;
     info->installEventFilter(&paints);
     info->setStatus(report);
-    QVERIFY(whole() != before);
+    QVERIFY(whole(*info) != before);
     // Compared right after the report's own repaint: a later one of the whole
     // light would hide what it left out.
     paints.count = 0;
     QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 20000);
     info->removeEventFilter(&paints);
-    QCOMPARE(onScreen(), whole());
+    QCOMPARE(onScreen(*info), whole(*info));
+}
+
+// The strip hands in its whole record on every change of its channel. A
+// change of a field the lamps show is on the screen after the next pass of
+// the event loop; one they do not show repaints nothing.
+void TestFMInfo::stateRepaintsOnlyWhatTheLightShows_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("repaints");
+    QTest::newRow("emphasis") << "emph" << QVariant(2) << true;
+    QTest::newRow("deviation") << "devi" << QVariant(60) << true;
+    QTest::newRow("sample rate") << "rate" << QVariant(32000) << true;
+    QTest::newRow("mono") << "mono" << QVariant(1) << true;
+    QTest::newRow("gain, not shown") << "gain" << QVariant(-7) << false;
+    QTest::newRow("volume, not shown") << "volm" << QVariant(20) << false;
+    QTest::newRow("frequency, not shown") << "freq" << QVariant(99.5) << false;
+}
+
+void TestFMInfo::stateRepaintsOnlyWhatTheLightShows()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(bool, repaints);
+    // Its own timer would repaint the whole light as well.
+    for (QTimer* timer : info->findChildren<QTimer*>())
+        timer->stop();
+    info->setState(channel(75));
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(*info), whole(*info), 20000);
+    ChannelConfig changed = info->state();
+    QVERIFY(FMSettings::takeChannelField(kChannel, field, value, changed));
+    PaintCounter paints;
+    info->installEventFilter(&paints);
+    info->setState(changed);
+    QCoreApplication::processEvents();
+    info->removeEventFilter(&paints);
+    QCOMPARE(paints.count > 0, repaints);
+    QCOMPARE(onScreen(*info), whole(*info));
 }
 
 QTEST_MAIN(TestFMInfo)
