@@ -43,6 +43,54 @@ struct StoreLock : FMSettings
     }
 };
 
+// Channel 5 of a board playing a test tone to slot 4, with its status
+// reports recorded.
+struct StreamingChannel
+{
+    BoardFixture f;
+    QSharedPointer<FMSettings> settings;
+    KeyRecorder statusReports;
+
+    ~StreamingChannel()
+    {
+        if (settings)
+            settings->unsubscribeAll(&statusReports);
+    }
+
+    bool start()
+    {
+        settings = f.project("[channel.5]\nused=1\nfreq=95.0\nidaudio=1\n"
+                             "[audio.1]\nused=1\ntype=0\n");
+        if (!f.bringOnline(settings) || !QTest::qWaitFor([this] { return pcm() > 0; }, kWaitMs))
+            return false;
+        settings->subscribe(QStringLiteral("chstatus.5"), &statusReports);
+        return true;
+    }
+
+    int pcm() const
+    {
+        int count = 0;
+        for (const Emu::Datagram& d : f.emulator->receivedOfType(Emu::PcmStream))
+            count += d.slot == 4 ? 1 : 0;
+        return count;
+    }
+
+    // The board thread streams, polls the board and publishes its reports
+    // from now on: counted in datagrams and reports, not in time.
+    bool goesOn()
+    {
+        const int pcmBefore = pcm();
+        const int statusBefore = f.emulator->countOfType(Emu::StatusRequest);
+        const qsizetype reportsBefore = statusReports.keys().size();
+        return QTest::qWaitFor([&] { return pcm() >= pcmBefore + 20; }, kWaitMs) &&
+               QTest::qWaitFor(
+                   [&] { return f.emulator->countOfType(Emu::StatusRequest) >= statusBefore + 3; },
+                   kWaitMs) &&
+               QTest::qWaitFor([&] { return statusReports.keys().size() >= reportsBefore + 3; },
+                               kWaitMs);
+    }
+};
+
 } // namespace
 
 class TestFMBoard : public QObject
@@ -507,48 +555,33 @@ void TestFMBoard::fillTickRunsOnlyWhileOnline()
 // reports and streaming. Counted in datagrams and reports, not in time.
 void TestFMBoard::heldStoreWriteDoesNotHoldTheBoard()
 {
-    BoardFixture f;
-    auto settings = f.project("[channel.5]\nused=1\nfreq=95.0\nidaudio=1\n"
-                              "[audio.1]\nused=1\ntype=0\n");
-    QVERIFY(f.bringOnline(settings));
-    const auto pcmOfSlot = [&f] {
-        int count = 0;
-        for (const Emu::Datagram& d : f.emulator->receivedOfType(Emu::PcmStream))
-            count += d.slot == 4 ? 1 : 0;
-        return count;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(pcmOfSlot() > 0, kWaitMs);
-    KeyRecorder statusReports;
-    settings->subscribe(QStringLiteral("chstatus.5"), &statusReports);
-
+    StreamingChannel channel;
+    QVERIFY(channel.start());
     QSemaphore entered;
     QSemaphore release;
     Settings::setAfterWriteHook([&](const QString&) {
         entered.release();
         release.acquire();
     });
-    QVERIFY(settings->setValue(QStringLiteral("channel.5.gain"), -3));
-    std::thread writer([&settings] { settings->writeNow(); });
+    QVERIFY(channel.settings->setValue(QStringLiteral("channel.5.gain"), -3));
+    std::thread writer([&channel] { channel.settings->writeNow(); });
     const bool held = entered.tryAcquire(1, kWaitMs);
+    bool read = false;
+    bool wentOn = false;
     if (held) {
-        const int pcmBefore = pcmOfSlot();
-        const int statusBefore = f.emulator->countOfType(Emu::StatusRequest);
-        const qsizetype reportsBefore = statusReports.keys().size();
-        std::atomic_bool read{false};
-        QMetaObject::invokeMethod(f.board.get(), [&] {
-            read = settings->value(QStringLiteral("channel.5.gain")).toInt() == -3;
+        std::atomic_bool readInBoard{false};
+        QMetaObject::invokeMethod(channel.f.board.get(), [&] {
+            readInBoard = channel.settings->value(QStringLiteral("channel.5.gain")).toInt() == -3;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(read.load(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(pcmOfSlot() >= pcmBefore + 20, kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::StatusRequest) >= statusBefore + 3,
-                                 kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(statusReports.keys().size() >= reportsBefore + 3, kWaitMs);
+        read = QTest::qWaitFor([&] { return readInBoard.load(); }, kWaitMs);
+        wentOn = channel.goesOn();
     }
     release.release();
     writer.join();
     Settings::setAfterWriteHook({});
-    settings->unsubscribeAll(&statusReports);
     QVERIFY(held);
+    QVERIFY(read);
+    QVERIFY(wentOn);
 }
 
 // While another thread holds the store's lock of its values for writing, a
@@ -556,42 +589,20 @@ void TestFMBoard::heldStoreWriteDoesNotHoldTheBoard()
 // publication takes only the subscribers' lock.
 void TestFMBoard::heldValueLockDoesNotHoldThePublications()
 {
-    BoardFixture f;
-    auto settings = f.project("[channel.5]\nused=1\nfreq=95.0\nidaudio=1\n"
-                              "[audio.1]\nused=1\ntype=0\n");
-    QVERIFY(f.bringOnline(settings));
-    const auto pcmOfSlot = [&f] {
-        int count = 0;
-        for (const Emu::Datagram& d : f.emulator->receivedOfType(Emu::PcmStream))
-            count += d.slot == 4 ? 1 : 0;
-        return count;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(pcmOfSlot() > 0, kWaitMs);
-    KeyRecorder statusReports;
-    settings->subscribe(QStringLiteral("chstatus.5"), &statusReports);
-
+    StreamingChannel channel;
+    QVERIFY(channel.start());
     QSemaphore holding;
     QSemaphore release;
     std::thread holder([&] {
-        QWriteLocker locker(&StoreLock::of(*settings));
+        QWriteLocker locker(&StoreLock::of(*channel.settings));
         holding.release();
         release.acquire();
     });
     holding.acquire();
-    const int pcmBefore = pcmOfSlot();
-    const int statusBefore = f.emulator->countOfType(Emu::StatusRequest);
-    const qsizetype reportsBefore = statusReports.keys().size();
-    const bool filled = QTest::qWaitFor([&] { return pcmOfSlot() >= pcmBefore + 20; }, kWaitMs);
-    const bool polled = QTest::qWaitFor(
-        [&] { return f.emulator->countOfType(Emu::StatusRequest) >= statusBefore + 3; }, kWaitMs);
-    const bool published =
-        QTest::qWaitFor([&] { return statusReports.keys().size() >= reportsBefore + 3; }, kWaitMs);
+    const bool wentOn = channel.goesOn();
     release.release();
     holder.join();
-    settings->unsubscribeAll(&statusReports);
-    QVERIFY(filled);
-    QVERIFY(polled);
-    QVERIFY(published);
+    QVERIFY(wentOn);
 }
 
 // The window asks for another board while the board thread is in the
