@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -424,6 +425,12 @@ Settings::WaitingPublications& Settings::waitingInThisThread()
 
 void Settings::publishWithoutWaiting(const QString& key, const QVariant& value) const
 {
+    // The store's own thread (the window's) has no tick to send a kept
+    // value on later, and nothing of it must wait for a tick.
+    if (QThread::currentThread() == thread()) {
+        publish(key, value);
+        return;
+    }
     WaitingPublications& waiting = waitingInThisThread();
     if (waiting.store != serial) {
         waiting.values.clear();

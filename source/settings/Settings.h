@@ -58,7 +58,7 @@ public:
     // sendWaitingPublications(), which such a thread calls on a tick of its
     // own. A thread's queue for one store is dropped when it publishes to
     // another (a new project). At most kMaxWaitingPublications wait; past
-    // that the oldest give way.
+    // that the oldest give way. In the store's own thread it is publish().
     void publishWithoutWaiting(const QString& key, const QVariant& value) const;
     void sendWaitingPublications() const;
     static constexpr size_t kMaxWaitingPublications = 65536;
