@@ -13,23 +13,19 @@
 // their ratio to the first roll size. The GET's replies show whether the roll
 // played meanwhile. Before the client starts, the window's thread is measured
 // with the roll playing alone (-q, default 3 s): what the roll itself costs.
+#include "ProgramUnderTest.h"
 #include "dynamic/Event.h"
-#include "main/FMManager.h"
 #include "settings/FMSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
-#include <QSettings>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -45,7 +41,6 @@ constexpr int kRollSpanMs = 60000;
 constexpr int kChannels = 24;
 constexpr int kDefaultSeconds = 10;
 constexpr int kStartWaitMs = 60000;
-constexpr int kStopWaitMs = 30000;
 constexpr int kReplyTimeoutMs = 30000;
 // The roll starts with the first change the window hears; the client's
 // first SET is one. This much later it runs at its full rate.
@@ -70,81 +65,19 @@ QList<Event> makeRoll(int count)
     return roll;
 }
 
-bool writeProject(const QString& base, const QString& file, int events)
+bool writeRoll(const QString& project, int events)
 {
-    if (!base.isEmpty() && !QFile::copy(base, file)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(base));
-        return false;
-    }
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    FMSettings store(file);
+    FMSettings store(project);
     store.setRoll(QStringLiteral("events.1"), makeRoll(events), {}, false);
     return store.writeNow();
 }
 
-quint16 freePort()
+// Time on the CPU of the window's thread, in nanoseconds.
+qint64 mainThreadNs(const QProcess& process)
 {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+    QFile stat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(process.processId()));
+    return stat.open(QIODevice::ReadOnly) ? stat.readAll().split(' ').value(0).toLongLong() : 0;
 }
-
-class Program
-{
-public:
-    bool prepare(const QString& base, int events)
-    {
-        const QString folder = home.filePath(QStringLiteral(".quorvin"));
-        if (!home.isValid() || !QDir().mkpath(folder) ||
-            !writeProject(base, folder + QStringLiteral("/Quorvin.fm"), events))
-            return false;
-        controlPort = freePort();
-        QSettings ini(folder + QStringLiteral("/Quorvin.ini"), QSettings::IniFormat);
-        // A chosen language and a known release: no question at start.
-        ini.setValue(QStringLiteral("Board/lang"), QStringLiteral("de"));
-        ini.setValue(QStringLiteral("Board/soft"), FMManager::versionText());
-        ini.setValue(QStringLiteral("Board/mods"), 1);
-        ini.setValue(QStringLiteral("Remote/portControl"), controlPort);
-        ini.setValue(QStringLiteral("Remote/portRDSData"), freePort());
-        ini.sync();
-        return ini.status() == QSettings::NoError;
-    }
-
-    bool start()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QUORVIN_LOCAL_LOOKUP"), QStringLiteral("1"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(home.path());
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(QStringLiteral(QUORVIN_PROGRAM), QStringList());
-        return process.waitForStarted(kStartWaitMs);
-    }
-
-    // Time on the CPU of the window's thread, in nanoseconds.
-    qint64 mainThreadNs() const
-    {
-        QFile stat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(process.processId()));
-        return stat.open(QIODevice::ReadOnly) ? stat.readAll().split(' ').value(0).toLongLong() : 0;
-    }
-
-    ~Program()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(kStopWaitMs)) {
-            process.kill();
-            process.waitForFinished(kStopWaitMs);
-        }
-    }
-
-    QTemporaryDir home;
-    QProcess process;
-    quint16 controlPort = 0;
-};
 
 // --- the client
 
@@ -246,7 +179,7 @@ struct Options
     int quietSeconds = kDefaultQuietSeconds;
 };
 
-std::optional<Figures> measure(Program& program, Client& client, const Options& options)
+std::optional<Figures> measure(const QProcess& program, Client& client, const Options& options)
 {
     const std::array<QByteArray, kCommands> lines{"VER\r\n", "GET channel.1.gain\r\n",
                                                   "SET channel.1.volm %1\r\n"};
@@ -255,12 +188,12 @@ std::optional<Figures> measure(Program& program, Client& client, const Options& 
         return std::nullopt;
     QThread::msleep(kRollStartMs);
     Figures figures;
-    const qint64 quietBefore = program.mainThreadNs();
+    const qint64 quietBefore = mainThreadNs(program);
     QThread::sleep(options.quietSeconds);
     figures.quietCores =
-        double(program.mainThreadNs() - quietBefore) / 1e9 / std::max(1, options.quietSeconds);
+        double(mainThreadNs(program) - quietBefore) / 1e9 / std::max(1, options.quietSeconds);
     QByteArray lastGain;
-    const qint64 cpuBefore = program.mainThreadNs();
+    const qint64 cpuBefore = mainThreadNs(program);
     QElapsedTimer total;
     total.start();
     for (int turn = 0; total.elapsed() < options.seconds * 1000; ++turn) {
@@ -283,23 +216,27 @@ std::optional<Figures> measure(Program& program, Client& client, const Options& 
             std::fprintf(stderr, "%s\n", reply->constData());
     }
     figures.seconds = double(total.nsecsElapsed()) / 1e9;
-    figures.mainThreadCores = double(program.mainThreadNs() - cpuBefore) / 1e9 / figures.seconds;
+    figures.mainThreadCores = double(mainThreadNs(program) - cpuBefore) / 1e9 / figures.seconds;
     return figures;
 }
 
 std::optional<Figures> runRoll(const Options& options, int events)
 {
-    Program program;
-    if (!program.prepare(options.base, events) || !program.start()) {
+    ProgramUnderTest program;
+    if (!program.prepare(options.base, QStringList()) ||
+        !writeRoll(program.workingCopy(), events)) {
         std::fprintf(stderr, "the program did not start\n");
         return std::nullopt;
     }
+    // start() has said why it failed.
+    if (!program.start())
+        return std::nullopt;
     Client client;
-    if (!client.connectTo(program.controlPort)) {
+    if (!client.connectTo(program.controlPort())) {
         std::fprintf(stderr, "the control server did not answer\n");
         return std::nullopt;
     }
-    return measure(program, client, options);
+    return measure(program.process(), client, options);
 }
 
 void print(int events, const Figures& figures, const Figures* reference)

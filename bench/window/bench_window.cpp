@@ -39,7 +39,7 @@
 // bench_engine drops its own: the figures include making the lines but not a
 // terminal showing them. A program or emulator left running by an interrupted
 // run is ended when the benchmark ends.
-#include "main/FMManager.h"
+#include "ProgramUnderTest.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -50,8 +50,6 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
-#include <QSettings>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -273,24 +271,6 @@ CpuShare measure(qint64 pid, int seconds)
     return shareBetween(pid, before, after, clock.elapsed() / 1000.0);
 }
 
-void stopProcess(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(kStopWaitMs)) {
-        process.kill();
-        process.waitForFinished(kStopWaitMs);
-    }
-}
-
-// A port the system just gave out and took back.
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
 // --- four emulated boards
 
 // What the emulator reported of one board over a period.
@@ -351,7 +331,7 @@ void addReport(const QByteArray& what, BoardTally& tally)
 class Boards
 {
 public:
-    ~Boards() { stopProcess(emulator); }
+    ~Boards() { ProgramUnderTest::stopProcess(emulator); }
 
     bool start()
     {
@@ -462,75 +442,17 @@ private:
 
 // --- the program on a home of its own
 
-class Program
+// The control server answers once the window has opened its project.
+bool waitForControlPort(quint16 port)
 {
-public:
-    // Ports of the control server and the RDS data servers; the working copy
-    // is a copy of the project.
-    bool prepare(const QString& project, const QStringList& boards)
-    {
-        if (!home.isValid())
-            return false;
-        const QString folder = home.filePath(QStringLiteral(".quorvin"));
-        QDir().mkpath(folder);
-        const QString workingCopy = folder + QStringLiteral("/Quorvin.fm");
-        QFile::remove(workingCopy);
-        if (!QFile::copy(project, workingCopy)) {
-            std::fprintf(stderr, "cannot copy %s\n", qPrintable(project));
-            return false;
-        }
-        QFile::setPermissions(workingCopy, QFile::ReadOwner | QFile::WriteOwner);
-        controlPort = freePort();
-        QSettings ini(folder + QStringLiteral("/Quorvin.ini"), QSettings::IniFormat);
-        // A chosen language and a known release: no question at start.
-        ini.setValue(QStringLiteral("Board/lang"), QStringLiteral("de"));
-        ini.setValue(QStringLiteral("Board/soft"), FMManager::versionText());
-        ini.setValue(QStringLiteral("Board/mods"), std::max<qsizetype>(1, boards.size()));
-        for (qsizetype b = 0; b < boards.size(); ++b)
-            ini.setValue(QStringLiteral("Board/%1").arg(b), boards[b]);
-        ini.setValue(QStringLiteral("Remote/portControl"), controlPort);
-        ini.setValue(QStringLiteral("Remote/portRDSData"), freePort());
-        ini.sync();
-        return ini.status() == QSettings::NoError;
-    }
-
-    bool start()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QUORVIN_LOCAL_LOOKUP"), QStringLiteral("1"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(home.path());
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(QStringLiteral(QUORVIN_PROGRAM), QStringList());
-        if (!process.waitForStarted(kStartWaitMs)) {
-            std::fprintf(stderr, "the program did not start\n");
-            return false;
-        }
-        return true;
-    }
-
-    // The control server answers once the window has opened its project.
-    bool waitForControlPort()
-    {
-        return waitUntil(
-            [&] {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, controlPort);
-                return probe.waitForConnected(1000);
-            },
-            kStartWaitMs);
-    }
-
-    void stop() { stopProcess(process); }
-    ~Program() { stop(); }
-
-    QTemporaryDir home;
-    QProcess process;
-    quint16 controlPort = 0;
-};
+    return waitUntil(
+        [&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            return probe.waitForConnected(1000);
+        },
+        kStartWaitMs);
+}
 
 // --- streaming
 
@@ -574,7 +496,7 @@ std::optional<CpuShare> runEngine(const StreamOptions& options)
     engine.start(QStringLiteral(ENGINE_PROGRAM),
                  QStringList{options.project, QString::number(engineSeconds)} + boards.places());
     std::optional<CpuShare> share = measureWhenLocked(boards, engine, options);
-    stopProcess(engine);
+    ProgramUnderTest::stopProcess(engine);
     return share;
 }
 
@@ -583,10 +505,10 @@ std::optional<CpuShare> runWindow(const StreamOptions& options)
     Boards boards;
     if (!boards.start())
         return std::nullopt;
-    Program program;
+    ProgramUnderTest program;
     if (!program.prepare(options.project, boards.stored()) || !program.start())
         return std::nullopt;
-    std::optional<CpuShare> share = measureWhenLocked(boards, program.process, options);
+    std::optional<CpuShare> share = measureWhenLocked(boards, program.process(), options);
     program.stop();
     return share;
 }
@@ -624,14 +546,14 @@ int runStream(const StreamOptions& options)
 
 int runIdle(const StreamOptions& options)
 {
-    Program program;
+    ProgramUnderTest program;
     if (!program.prepare(options.project, QStringList()) || !program.start() ||
-        !program.waitForControlPort()) {
+        !waitForControlPort(program.controlPort())) {
         std::fprintf(stderr, "the program did not come up\n");
         return 1;
     }
     runFor(options.warmUpSeconds * 1000);
-    const CpuShare share = measure(program.process.processId(), options.seconds);
+    const CpuShare share = measure(program.process().processId(), options.seconds);
     std::printf("%s, no board, %d s after %d s warm-up\n", qPrintable(options.project),
                 options.seconds, options.warmUpSeconds);
     printShare("window", share);
@@ -824,7 +746,7 @@ std::optional<SetResult> setOnBareServer(const QString& project, int roundTrips,
 {
     QProcess server;
     server.setStandardErrorFile(QProcess::nullDevice());
-    const quint16 port = freePort();
+    const quint16 port = ProgramUnderTest::freePort();
     server.start(QStringLiteral(REMOTE_PROGRAM),
                  {QStringLiteral("server"), project, QString::number(port)});
     QByteArray greeting;
@@ -835,26 +757,26 @@ std::optional<SetResult> setOnBareServer(const QString& project, int roundTrips,
             },
             kStartWaitMs)) {
         std::fprintf(stderr, "the bare server did not come up\n");
-        stopProcess(server);
+        ProgramUnderTest::stopProcess(server);
         return std::nullopt;
     }
     std::optional<SetResult> result = timeSet(server.processId(), port, roundTrips, pipelined);
-    stopProcess(server);
+    ProgramUnderTest::stopProcess(server);
     return result;
 }
 
 std::optional<SetResult> setInWindow(const QString& project, int roundTrips, int pipelined)
 {
-    Program program;
+    ProgramUnderTest program;
     if (!program.prepare(project, QStringList()) || !program.start() ||
-        !program.waitForControlPort()) {
+        !waitForControlPort(program.controlPort())) {
         std::fprintf(stderr, "the program did not come up\n");
         return std::nullopt;
     }
     // Let the window settle after opening the project.
     runFor(kDefaultWarmUpSeconds * 1000);
     std::optional<SetResult> result =
-        timeSet(program.process.processId(), program.controlPort, roundTrips, pipelined);
+        timeSet(program.process().processId(), program.controlPort(), roundTrips, pipelined);
     program.stop();
     return result;
 }
@@ -1246,7 +1168,7 @@ std::optional<std::vector<double>> sendSets(SetClient& client, const AirOptions&
 
 // Until every board is locked and the settling time passed; the
 // emulator's counts of that time are one period.
-std::optional<Tallies> settle(Boards& boards, Program& program, const AirOptions& options)
+std::optional<Tallies> settle(Boards& boards, ProgramUnderTest& program, const AirOptions& options)
 {
     QElapsedTimer clock;
     clock.start();
@@ -1257,7 +1179,8 @@ std::optional<Tallies> settle(Boards& boards, Program& program, const AirOptions
     std::printf("all four boards locked %.1f s after the start; settling %d s\n",
                 clock.elapsed() / 1000.0, options.settleSeconds);
     runFor(options.settleSeconds * 1000);
-    if (program.process.state() != QProcess::Running || !program.waitForControlPort()) {
+    if (program.process().state() != QProcess::Running ||
+        !waitForControlPort(program.controlPort())) {
         std::fprintf(stderr, "the program ended early or does not answer\n");
         return std::nullopt;
     }
@@ -1326,7 +1249,7 @@ int runAir(const AirOptions& options)
     std::printf("%s on four emulated boards (127.0.0.1-4), %d s measured\n",
                 qPrintable(options.project), options.seconds);
     Boards boards;
-    Program program;
+    ProgramUnderTest program;
     if (!boards.start() || !program.prepare(options.project, boards.stored()) || !program.start())
         return 1;
     AirPeriods periods;
@@ -1336,9 +1259,9 @@ int runAir(const AirOptions& options)
     periods.settling = *settling;
     QElapsedTimer sinceSettled;
     sinceSettled.start();
-    const qint64 pid = program.process.processId();
+    const qint64 pid = program.process().processId();
     SleepProfile profile;
-    const std::optional<OnAir> air = measureOnAir(pid, program.controlPort, options, profile);
+    const std::optional<OnAir> air = measureOnAir(pid, program.controlPort(), options, profile);
     const std::optional<Tallies> measured = boards.endPeriod();
     const double measuredSeconds = sinceSettled.elapsed() / 1000.0;
     program.stop();

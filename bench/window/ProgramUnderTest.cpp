@@ -1,0 +1,112 @@
+#include "ProgramUnderTest.h"
+
+#include "main/FMManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTcpServer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kStartWaitMs = 30000;
+constexpr int kStopWaitMs = 30000;
+
+} // namespace
+
+ProgramUnderTest::~ProgramUnderTest()
+{
+    stop();
+}
+
+bool ProgramUnderTest::prepare(const QString& project, const QStringList& boards)
+{
+    if (!home.isValid() || !QDir().mkpath(folder()) || !copyProject(project))
+        return false;
+    controlServerPort = freePort();
+    return writeIni(boards);
+}
+
+bool ProgramUnderTest::start()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QUORVIN_LOCAL_LOOKUP"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(home.path());
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QStringLiteral(QUORVIN_PROGRAM), QStringList());
+    if (!child.waitForStarted(kStartWaitMs)) {
+        std::fprintf(stderr, "the program did not start\n");
+        return false;
+    }
+    return true;
+}
+
+void ProgramUnderTest::stop()
+{
+    stopProcess(child);
+}
+
+QString ProgramUnderTest::workingCopy() const
+{
+    return folder() + QStringLiteral("/Quorvin.fm");
+}
+
+void ProgramUnderTest::stopProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(kStopWaitMs)) {
+        process.kill();
+        process.waitForFinished(kStopWaitMs);
+    }
+}
+
+quint16 ProgramUnderTest::freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+QString ProgramUnderTest::folder() const
+{
+    return home.filePath(QStringLiteral(".quorvin"));
+}
+
+bool ProgramUnderTest::copyProject(const QString& project) const
+{
+    const QString copy = workingCopy();
+    QFile::remove(copy);
+    if (!project.isEmpty() && !QFile::copy(project, copy)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(project));
+        return false;
+    }
+    // The program saves into its working copy; a project that was read-only
+    // would stay so in the copy.
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+bool ProgramUnderTest::writeIni(const QStringList& boards) const
+{
+    QSettings ini(folder() + QStringLiteral("/Quorvin.ini"), QSettings::IniFormat);
+    // A chosen language and a known release: no question at start.
+    ini.setValue(QStringLiteral("Board/lang"), QStringLiteral("de"));
+    ini.setValue(QStringLiteral("Board/soft"), FMManager::versionText());
+    ini.setValue(QStringLiteral("Board/mods"), std::max<qsizetype>(1, boards.size()));
+    for (qsizetype b = 0; b < boards.size(); ++b)
+        ini.setValue(QStringLiteral("Board/%1").arg(b), boards[b]);
+    ini.setValue(QStringLiteral("Remote/portControl"), controlServerPort);
+    ini.setValue(QStringLiteral("Remote/portRDSData"), freePort());
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
