@@ -7,11 +7,13 @@
 #include <QThread>
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
 // Long enough that a pause ended by it instead of a wake fails the test
-// rather than passing it; no test waits for it when the wake works.
+// rather than passing it; no test waits for it when the wake works. The
+// threads are std::threads, whose join the thread checker sees.
 constexpr int kNeverMs = 600000;
 
 } // namespace
@@ -48,15 +50,14 @@ private slots:
         const std::atomic<bool> stop{false};
         std::atomic<bool> pausing{false};
         DecoderWake::End end = DecoderWake::End::TimedOut;
-        std::unique_ptr<QThread> decoder(QThread::create([&] {
+        std::thread decoder([&] {
             pausing.store(true);
             end = wake.pause(kNeverMs, stop);
-        }));
-        decoder->start();
+        });
         while (!pausing.load())
             QThread::yieldCurrentThread();
         wake.wake();
-        QVERIFY(decoder->wait());
+        decoder.join();
         QCOMPARE(end, DecoderWake::End::Woken);
     }
 
@@ -69,20 +70,19 @@ private slots:
         DecoderWake wake;
         const std::atomic<bool> stop{false};
         std::atomic<int> ended{0};
-        std::unique_ptr<QThread> decoder(QThread::create([&] {
+        std::thread decoder([&] {
             for (int i = 0; i < kRounds; ++i) {
                 if (wake.pause(kNeverMs, stop) != DecoderWake::End::Woken)
                     return;
                 ended.fetch_add(1);
             }
-        }));
-        decoder->start();
+        });
         for (int i = 0; i < kRounds; ++i) {
             wake.wake();
             while (ended.load() == i)
                 QThread::yieldCurrentThread();
         }
-        QVERIFY(decoder->wait());
+        decoder.join();
         QCOMPARE(ended.load(), kRounds);
     }
 
@@ -92,16 +92,15 @@ private slots:
         std::atomic<bool> stop{false};
         std::atomic<bool> pausing{false};
         DecoderWake::End end = DecoderWake::End::TimedOut;
-        std::unique_ptr<QThread> decoder(QThread::create([&] {
+        std::thread decoder([&] {
             pausing.store(true);
             end = wake.pause(kNeverMs, stop);
-        }));
-        decoder->start();
+        });
         while (!pausing.load())
             QThread::yieldCurrentThread();
         stop.store(true);
         wake.wake();
-        QVERIFY(decoder->wait());
+        decoder.join();
         QCOMPARE(end, DecoderWake::End::Stopped);
         QCOMPARE(wake.pause(kNeverMs, stop), DecoderWake::End::Stopped);
     }
