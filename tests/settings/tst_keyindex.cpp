@@ -85,6 +85,14 @@ void TestKeyIndex::listingsFollowTheFile_data()
         {"raw", "top", "1"},
         {"rawRemove", "Rds.7/"},
     };
+    // '.' and '-' sort before '/': the whole keys of "rds.1.5" come before
+    // those of "rds.1", its group after.
+    QTest::newRow("group names that sort apart from their keys") << QList<Step>{
+        {"raw", "rds.1.5/x", "1"},
+        {"raw", "rds.1-2/eon/0", "2"},
+        {"raw", "rds.1!/y", "3"},
+        {"rawRemove", "rds.1"},
+    };
     QTest::newRow("the empty key removes everything") << QList<Step>{
         {"rawRemove", ""},
         {"raw", "rds.1/ps", "AFTER"},
