@@ -193,20 +193,21 @@ Settings::Write Settings::writePending()
     if (handedOver)
         return Write::NothingPending;
     takeInOutsideChanges();
-    StoreData::Groups values;
+    StoreData::Groups shared;
     quint64 copied = 0;
     bool failedBefore = false;
     {
         QReadLocker locker(&lock);
         if (changeCount == writtenCount)
             return Write::NothingPending;
-        // A reference per group: the copy is made, not the project.
-        values = data.groups();
+        shared = data.groups();
         copied = changeCount;
         failedBefore = !lastWriteError.isEmpty();
     }
     QElapsedTimer took;
     took.start();
+    StoreData::Groups values = referencesTo(shared);
+    shared = {};
     const QString error = IniWrite::write(fileName(), values);
     values = {};
     lastWriteMs.store(took.elapsed());
@@ -228,6 +229,19 @@ Settings::Write Settings::writePending()
         qWarning("FMS: write of %s failed: %s; the previous file is kept", qPrintable(fileName()),
                  qPrintable(error));
     return Write::Failed;
+}
+
+// A map of groups of its own, made outside the store's lock, holding a
+// reference per group: the copy is made, not the project. While the writer
+// shared the live map of groups, the first change until the write ended
+// would copy the whole map (an entry per source) under the store's write
+// lock, and the board threads would wait for it.
+StoreData::Groups Settings::referencesTo(const StoreData::Groups& groups)
+{
+    StoreData::Groups copy;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        copy.insert(copy.cend(), it.key(), it.value());
+    return copy;
 }
 
 // Under fileLock. Another program changed the file since this store last

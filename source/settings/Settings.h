@@ -207,6 +207,7 @@ private:
     // Writes the values as they are now, if any change is not on disk yet.
     // Takes fileLock, and the store's lock only to copy the values.
     Write writePending();
+    static StoreData::Groups referencesTo(const StoreData::Groups& groups);
     void takeInOutsideChanges();
     void reportWrite(Write result);
 

@@ -1,4 +1,4 @@
-// The store lists keys and groups from an index of its own; after any mix of
+// The store lists keys and groups from its own values; after any mix of
 // writes, removals and reloads those listings must be the ones the ini file
 // gives.
 #include "ProjectFileKit.h"
