@@ -1,16 +1,26 @@
-// bench_project_load [SOURCES]: writes projects of SOURCES/4, SOURCES/2 and
-// SOURCES RDS sources (default 40,000) into a temporary folder and times
+// bench_project_load [SOURCES | FILE]: writes projects of SOURCES/4, SOURCES/2
+// and SOURCES RDS sources (default 40,000) into a temporary folder and times
 // opening each one as the program does (the store reads the whole file).
 // Every source has a name, PS, PI, RadioText, an AF list and one EON entry
 // naming one of the 96 channels, each of which sends one of the sources, so
 // the EON entries are brought in line with the sources they name. Time per
-// source stays flat when opening grows linearly with the project.
+// source stays flat when opening grows linearly with the project. Given a
+// project FILE instead (bench/engine/make_project.sh makes large ones), opens
+// that file alone.
+//
+// Beside the time, the memory the open store holds: the process's resident
+// memory at its peak while opening and after it, the heap in use after it,
+// and the resident memory once malloc has given back what it holds freed.
+// The process's memory before the open is subtracted from each.
 #include "settings/FMSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <memory>
@@ -19,6 +29,7 @@ namespace {
 
 constexpr int kDefaultSources = 40000;
 constexpr int kChannels = 96;
+constexpr double kMiB = 1024.0 * 1024.0;
 
 bool writeProject(const QString& path, int sources)
 {
@@ -43,28 +54,96 @@ bool writeProject(const QString& path, int sources)
     return file.write(text) == text.size();
 }
 
+// A field of /proc/self/status ("VmRSS", "VmHWM") in bytes.
+double statusBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024.0;
+    return 0;
+}
+
+// Lets VmHWM start again from the resident memory of now (Linux 4.0 on).
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+struct Memory
+{
+    double resident = 0;
+    double heap = 0;
+};
+
+Memory memoryNow()
+{
+    return {statusBytes("VmRSS"), heapBytes()};
+}
+
+void printHeader()
+{
+    std::printf("%10s %10s %10s %14s %12s %12s %12s %12s\n", "sources", "file [MB]", "open [ms]",
+                "per source [us]", "peak [MB]", "resident", "heap", "trimmed");
+}
+
+// Opens path as the program does and prints a line; false when the store
+// does not hold expected sources (-1: any number).
+bool openAndMeasure(const QString& path, int expected)
+{
+    malloc_trim(0);
+    const Memory before = memoryNow();
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    auto store = std::make_unique<FMSettings>(path);
+    const qint64 ns = clock.nsecsElapsed();
+    const double peak = statusBytes("VmHWM");
+    const Memory after = memoryNow();
+    malloc_trim(0);
+    const double trimmed = statusBytes("VmRSS");
+    const qsizetype count = store->rdsSources().size();
+    if (expected >= 0 && count != expected)
+        return false;
+    std::printf("%10lld %10.1f %10.0f %14.1f %12.1f %12.1f %12.1f %12.1f\n",
+                static_cast<long long>(count), QFileInfo(path).size() / kMiB, ns / 1e6,
+                ns / 1e3 / std::max<qsizetype>(count, 1), (peak - before.resident) / kMiB,
+                (after.resident - before.resident) / kMiB, (after.heap - before.heap) / kMiB,
+                (trimmed - before.resident) / kMiB);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    FMSettings::defineKeys();
+    const QString argument = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (QFileInfo(argument).isFile()) {
+        printHeader();
+        return openAndMeasure(argument, -1) ? 0 : 1;
+    }
     const int sources = argc > 1 ? std::max(4, std::atoi(argv[1])) : kDefaultSources;
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    FMSettings::defineKeys();
-    std::printf("%10s %12s %14s\n", "sources", "open [ms]", "per source [us]");
+    printHeader();
     for (const int count : {sources / 4, sources / 2, sources}) {
         const QString path = dir.filePath(QStringLiteral("p%1.fm").arg(count));
-        if (!writeProject(path, count))
+        if (!writeProject(path, count) || !openAndMeasure(path, count))
             return 1;
-        QElapsedTimer clock;
-        clock.start();
-        auto store = std::make_unique<FMSettings>(path);
-        const qint64 ns = clock.nsecsElapsed();
-        if (store->rdsSources().size() != count)
-            return 1;
-        std::printf("%10d %12.0f %14.1f\n", count, ns / 1e6, ns / 1e3 / count);
     }
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "settings/IniWrite.h"
 
-#include <QFile>
+#include "settings/IniText.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -100,8 +102,8 @@ QString IniWrite::write(const QString& fileName, const StoreData::Groups& groups
     if (error.isEmpty()) {
         const mode_t mode = previous.exists ? (previous.mode & 07777) : kPrivateMode;
         ::chmod(QFile::encodeName(staged).constData(), mode);
-        if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) !=
-            0)
+        if (::rename(QFile::encodeName(staged).constData(),
+                     QFile::encodeName(target).constData()) != 0)
             error = QStringLiteral("cannot be replaced");
     }
     if (!error.isEmpty()) {
@@ -119,27 +121,53 @@ QString IniWrite::writeStaged(const QString& staged, const StoreData::Groups& gr
                               qsizetype keyCount)
 {
     ::unlink(QFile::encodeName(staged).constData());
+    bool written = true;
     if (keyCount == 0) {
         // QSettings writes no file for no keys.
         QFile empty(staged);
-        if (!empty.open(QIODevice::WriteOnly) || !empty.flush())
-            return QStringLiteral("cannot be written");
+        written = empty.open(QIODevice::WriteOnly) && empty.flush();
+    } else if (IniText::canWrite(groups)) {
+        written = writeText(staged, groups);
     } else {
-        QSettings out(staged, QSettings::IniFormat);
-        // A QSettings of a name used before may still hold what it read then.
-        out.clear();
-        for (auto group = groups.cbegin(); group != groups.cend(); ++group)
-            for (auto it = group->cbegin(); it != group->cend(); ++it)
-                out.setValue(StoreData::keyOf(group.key(), it.key()), it.value());
-        out.sync();
-        if (out.status() != QSettings::NoError)
-            return QStringLiteral("cannot be written");
+        written = writeThroughQSettings(staged, groups);
     }
+    if (!written)
+        return QStringLiteral("cannot be written");
     if (afterWriteHook())
         afterWriteHook()(staged);
     if (!isComplete(staged, keyCount))
         return QStringLiteral("incomplete on disk");
     return {};
+}
+
+bool IniWrite::writeText(const QString& staged, const StoreData::Groups& groups)
+{
+    QFile out(staged);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    bool first = true;
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        const QByteArray text = IniText::groupText(group.key(), *group, first);
+        if (out.write(text) != text.size())
+            return false;
+        first = false;
+    }
+    if (!out.flush())
+        return false;
+    out.close();
+    return out.error() == QFileDevice::NoError;
+}
+
+bool IniWrite::writeThroughQSettings(const QString& staged, const StoreData::Groups& groups)
+{
+    QSettings out(staged, QSettings::IniFormat);
+    // A QSettings of a name used before may still hold what it read then.
+    out.clear();
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group)
+        for (auto it = group->cbegin(); it != group->cend(); ++it)
+            out.setValue(StoreData::keyOf(group.key(), it.key()), it.value());
+    out.sync();
+    return out.status() == QSettings::NoError;
 }
 
 bool IniWrite::isComplete(const QString& fileName, qsizetype keyCount)

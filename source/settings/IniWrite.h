@@ -9,11 +9,12 @@
 class QSettings;
 
 // A checked write of an ini file. The keys are written into a new file
-// beside it by a QSettings object of its own (so a write never goes through
-// an object that others read meanwhile, nor inherits the error state of an
-// earlier write), the new file is read back, and only a complete one is
-// renamed over the old file. A write the disk did not take leaves the old
-// file as it was.
+// beside it, in the text QSettings writes: by IniText or, for kinds of values
+// it leaves to QSettings, by a QSettings object of its own (so a write never
+// goes through an object that others read meanwhile, nor inherits the error
+// state of an earlier write). The new file is read back, and only a complete
+// one is renamed over the old file. A write the disk did not take leaves the
+// old file as it was.
 class IniWrite
 {
 public:
@@ -36,5 +37,9 @@ public:
 private:
     static QString writeStaged(const QString& staged, const StoreData::Groups& groups,
                                qsizetype keyCount);
+    // The text of the file made here (see IniText); other kinds of values
+    // through a QSettings object.
+    static bool writeText(const QString& staged, const StoreData::Groups& groups);
+    static bool writeThroughQSettings(const QString& staged, const StoreData::Groups& groups);
     static bool isComplete(const QString& fileName, qsizetype keyCount);
 };

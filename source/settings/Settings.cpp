@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QThread>
 #include <QTimer>
 
@@ -58,17 +59,39 @@ quint64 nextStoreSerial()
     return ++last;
 }
 
+bool readNothing(QIODevice&, QSettings::SettingsMap&)
+{
+    return true;
+}
+
+// Fails, so that nothing is written even by mistake.
+bool writeNothing(QIODevice&, const QSettings::SettingsMap&)
+{
+    return false;
+}
+
+// The format of the QSettings part, which holds nothing: see the
+// constructor.
+QSettings::Format holdingNothing()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("fm"), readNothing, writeNothing);
+    return format;
+}
+
 } // namespace
 
+// QSettings objects of one file in a process share what they read of it for
+// as long as any of them lives: a QSettings part that named the project would
+// keep a second parsed copy of it beside the store's own values. It names no
+// file; the file is read by a QSettings object of its own that is gone once
+// the values are taken.
 Settings::Settings(const QString& fileName, QObject* parent)
-    : QSettings(fileName, QSettings::IniFormat, parent), serial(nextStoreSerial())
+    : QSettings(QString(), holdingNothing(), parent),
+      projectFile(QFileInfo(fileName).absoluteFilePath()), serial(nextStoreSerial())
 {
-    // The only read of the file through the QSettings part: from here on
-    // the store's values are its own, and the QSettings part is never asked
-    // to write (so it never writes at its end either).
-    for (const QString& key : QSettings::allKeys())
-        data.set(key, QSettings::value(key));
-    index.reset(data.allKeys());
+    data = readFile();
+    index.reset(data.childGroups(QString()));
     syncedStamp = stampOfFile();
     subscriptionsChanged();
     writer.setMaxThreadCount(1);
@@ -114,8 +137,8 @@ void Settings::noteChange(const QString& key, bool removed)
 // In the store's thread.
 void Settings::scheduleWrite(int delayMs)
 {
-    const int delay = int(std::min<qint64>(std::max<qint64>(delayMs, lastWriteMs.load()),
-                                           kRetryDelayMs));
+    const int delay =
+        int(std::min<qint64>(std::max<qint64>(delayMs, lastWriteMs.load()), kRetryDelayMs));
     QTimer::singleShot(delay, this, &Settings::startWrite);
 }
 
@@ -179,20 +202,21 @@ Settings::Write Settings::writePending()
     if (handedOver)
         return Write::NothingPending;
     takeInOutsideChanges();
-    StoreData::Groups values;
+    StoreData::Groups shared;
     quint64 copied = 0;
     bool failedBefore = false;
     {
         QReadLocker locker(&lock);
         if (changeCount == writtenCount)
             return Write::NothingPending;
-        // A reference per group: the copy is made, not the project.
-        values = data.groups();
+        shared = data.groups();
         copied = changeCount;
         failedBefore = !lastWriteError.isEmpty();
     }
     QElapsedTimer took;
     took.start();
+    StoreData::Groups values = referencesTo(shared);
+    shared = {};
     const QString error = IniWrite::write(fileName(), values);
     values = {};
     lastWriteMs.store(took.elapsed());
@@ -216,6 +240,19 @@ Settings::Write Settings::writePending()
     return Write::Failed;
 }
 
+// A map of groups of its own, made outside the store's lock, holding a
+// reference per group: the copy is made, not the project. While the writer
+// shared the live map of groups, the first change until the write ended
+// would copy the whole map (an entry per source) under the store's write
+// lock, and the board threads would wait for it.
+StoreData::Groups Settings::referencesTo(const StoreData::Groups& groups)
+{
+    StoreData::Groups copy;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        copy.insert(copy.cend(), it.key(), it.value());
+    return copy;
+}
+
 // Under fileLock. Another program changed the file since this store last
 // wrote or read it: its keys are read (outside the store's lock) and the
 // changes made here since the last complete write are laid over them.
@@ -225,12 +262,7 @@ void Settings::takeInOutsideChanges()
     if (stamp == syncedStamp)
         return;
     syncedStamp = stamp;
-    // The QSettings part holds nothing of its own to write: its sync only
-    // reads the file again.
-    QSettings::sync();
-    StoreData fromFile;
-    for (const QString& key : QSettings::allKeys())
-        fromFile.set(key, QSettings::value(key));
+    StoreData fromFile = readFile();
     QWriteLocker locker(&lock);
     if (changesOverflowed) {
         qWarning("FMS: %s changed outside while too many changes were unwritten; kept as here",
@@ -244,7 +276,17 @@ void Settings::takeInOutsideChanges()
             fromFile.set(key, data.value(key));
     }
     data = std::move(fromFile);
-    index.reset(data.allKeys());
+    index.reset(data.childGroups(QString()));
+}
+
+StoreData Settings::readFile() const
+{
+    StoreData values;
+    QSet<QString> texts;
+    QSettings file(projectFile, QSettings::IniFormat);
+    for (const QString& key : file.allKeys())
+        values.set(key, file.value(key), texts);
+    return values;
 }
 
 Settings::FileStamp Settings::stampOfFile() const
@@ -366,8 +408,7 @@ bool Settings::setValue(const QString& key, const QVariant& value, bool notify, 
         return false;
     if (sameValue(data.value(n), value))
         return false;
-    data.set(n, value);
-    index.insert(n);
+    storeLocked(n, value);
     noteChange(n, false);
     dirty.store(true, std::memory_order_release);
     if (!notify)
@@ -386,8 +427,7 @@ void Settings::remove(const QString& key, bool notify)
 {
     QWriteLocker locker(&lock);
     const QString n = normalizeKey(key);
-    data.removeTree(n);
-    index.removeTree(n);
+    removeLocked(n);
     noteChange(n, true);
     if (!notify)
         return;
@@ -772,35 +812,52 @@ bool Settings::rawContains(const QString& key) const
 void Settings::rawStore(const QString& key, const QVariant& value)
 {
     QWriteLocker locker(&lock);
-    data.set(key, value);
-    index.insert(key);
+    storeLocked(key, value);
     noteChange(key, false);
 }
 
 void Settings::rawRemove(const QString& key)
 {
     QWriteLocker locker(&lock);
-    data.removeTree(key);
-    index.removeTree(key);
+    removeLocked(key);
     noteChange(key, true);
+}
+
+void Settings::storeLocked(const QString& key, const QVariant& value)
+{
+    const QString group = StoreData::topGroupOf(key);
+    const bool newGroup = !group.isEmpty() && !data.hasGroup(group);
+    data.set(key, value);
+    if (newGroup && data.hasGroup(group))
+        index.insert(group);
+}
+
+void Settings::removeLocked(const QString& key)
+{
+    data.removeTree(key);
+    const QString group = StoreData::topGroupOf(key);
+    if (group.isEmpty())
+        index.reset({});
+    else if (!data.hasGroup(group))
+        index.remove(group);
 }
 
 QStringList Settings::rawChildKeys(const QString& group) const
 {
     QReadLocker locker(&lock);
-    return index.childKeys(group);
+    return data.childKeys(group);
 }
 
 QStringList Settings::rawChildGroups(const QString& group) const
 {
     QReadLocker locker(&lock);
-    return index.childGroups(group);
+    return data.childGroups(group);
 }
 
 QStringList Settings::rawAllKeys(const QString& group) const
 {
     QReadLocker locker(&lock);
-    return index.allKeys(group);
+    return data.allKeys(group);
 }
 
 QStringList Settings::rawGroupsStartingWith(const QString& text) const

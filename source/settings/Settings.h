@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/KeyIndex.h"
+#include "settings/GroupIndex.h"
 #include "settings/LatestValues.h"
 #include "settings/StoreData.h"
 
@@ -38,6 +38,10 @@ public:
 
     Settings(const QString& fileName, QObject* parent = nullptr);
     ~Settings() override;
+
+    // The project file, as an absolute path. The QSettings part names no
+    // file (see the constructor), so this one hides its fileName().
+    QString fileName() const { return projectFile; }
 
     // "Channel/1/FREQ" -> "channel.1/freq"; "board.band" stays; "3.x" -> "3/x".
     static QString normalizeKey(QString key);
@@ -124,7 +128,7 @@ public:
     void rawStore(const QString& key, const QVariant& value);
     void rawRemove(const QString& key);
     // Listings of an ini group (the empty group is the top level) in the
-    // order QSettings gives them, from the store's index of its keys: they
+    // order QSettings gives them, from the store's own sorted values: they
     // cost what they return, not the size of the project.
     QStringList rawChildKeys(const QString& group) const;
     QStringList rawChildGroups(const QString& group) const;
@@ -224,6 +228,7 @@ private:
     // Writes the values as they are now, if any change is not on disk yet.
     // Takes fileLock, and the store's lock only to copy the values.
     Write writePending();
+    static StoreData::Groups referencesTo(const StoreData::Groups& groups);
     void takeInOutsideChanges();
     void reportWrite(Write result);
 
@@ -237,6 +242,7 @@ private:
     // Set by stopWriting(); guarded by fileLock.
     bool handedOver = false;
 
+    const QString projectFile;
     // The values; the store's lock guards them.
     StoreData data;
     // Counts every change, so a write knows whether its copy is the newest.
@@ -252,8 +258,14 @@ private:
     QString lastWriteError;
     std::atomic<qint64> lastWriteMs{0};
 
-    // Every key the store holds; changed with it under the write lock.
-    KeyIndex index;
+    // The top-level groups the store holds; changed with it under the write
+    // lock.
+    GroupIndex index;
+    // Expect the write lock held.
+    void storeLocked(const QString& key, const QVariant& value);
+    void removeLocked(const QString& key);
+    // Every key and value of the file, read outside the store's lock.
+    StoreData readFile() const;
     // Size and time of the file as the last write or read left it: when
     // another writer changed them, the file is taken in again. Guarded by
     // fileLock.

@@ -1,14 +1,34 @@
 #include "settings/StoreData.h"
 
-#include "settings/KeyIndex.h"
+#include <algorithm>
+
+QString StoreData::normalized(QStringView key)
+{
+    QString result;
+    result.reserve(key.size());
+    for (const QChar c : key) {
+        if (c == QLatin1Char('/') && (result.isEmpty() || result.back() == QLatin1Char('/')))
+            continue;
+        result.append(c);
+    }
+    if (result.endsWith(QLatin1Char('/')))
+        result.chop(1);
+    return result;
+}
 
 std::pair<QString, QString> StoreData::split(const QString& key)
 {
-    const QString name = KeyIndex::normalized(key);
+    const QString name = normalized(key);
     const qsizetype slash = name.indexOf(QLatin1Char('/'));
     if (slash < 0)
         return {QString(), name};
     return {name.left(slash), name.mid(slash + 1)};
+}
+
+QString StoreData::topGroupOf(const QString& key)
+{
+    const QString name = normalized(key);
+    return name.left(name.indexOf(QLatin1Char('/')));
 }
 
 QString StoreData::keyOf(const QString& group, const QString& inGroup)
@@ -38,6 +58,24 @@ void StoreData::set(const QString& key, const QVariant& value)
     if (inGroup.isEmpty())
         return;
     data[group].insert(inGroup, value);
+}
+
+void StoreData::set(const QString& key, const QVariant& value, QSet<QString>& texts)
+{
+    const auto [group, inGroup] = split(key);
+    if (inGroup.isEmpty())
+        return;
+    // A copy: a later insertion may move what texts holds.
+    const QString name = *texts.insert(inGroup);
+    if (value.metaType().id() != QMetaType::QString) {
+        data[group].insert(name, value);
+        return;
+    }
+    const QString text = value.toString();
+    if (text.size() > kMaxSharedTextLength)
+        data[group].insert(name, value);
+    else
+        data[group].insert(name, QVariant(*texts.insert(text)));
 }
 
 void StoreData::removeTree(const QString& key)
@@ -70,14 +108,9 @@ void StoreData::removeTree(const QString& key)
         data.erase(found);
 }
 
-QStringList StoreData::allKeys() const
+bool StoreData::hasGroup(const QString& name) const
 {
-    QStringList keys;
-    keys.reserve(keyCount());
-    for (auto group = data.cbegin(); group != data.cend(); ++group)
-        for (auto it = group->cbegin(); it != group->cend(); ++it)
-            keys.append(keyOf(group.key(), it.key()));
-    return keys;
+    return !name.isEmpty() && data.contains(name);
 }
 
 qsizetype StoreData::keyCount() const
@@ -86,4 +119,75 @@ qsizetype StoreData::keyCount() const
     for (const Group& group : data)
         count += group.size();
     return count;
+}
+
+QStringList StoreData::allKeys(QStringView group) const
+{
+    return list(group, Listing::AllKeys);
+}
+
+QStringList StoreData::childKeys(QStringView group) const
+{
+    return list(group, Listing::ChildKeys);
+}
+
+QStringList StoreData::childGroups(QStringView group) const
+{
+    return list(group, Listing::ChildGroups);
+}
+
+QStringList StoreData::list(QStringView group, Listing listing) const
+{
+    const QString name = normalized(group);
+    if (name.isEmpty())
+        return listTopLevel(listing);
+    const qsizetype slash = name.indexOf(QLatin1Char('/'));
+    const auto found = data.constFind(slash < 0 ? name : name.left(slash));
+    if (found == data.cend())
+        return {};
+    // Within the top-level group, the keys below the group asked for.
+    const QString prefix = slash < 0 ? QString() : name.mid(slash + 1) + QLatin1Char('/');
+    QStringList result;
+    for (auto it = found->lowerBound(prefix); it != found->cend() && it.key().startsWith(prefix);
+         ++it) {
+        const QStringView below = QStringView(it.key()).mid(prefix.size());
+        const qsizetype childSlash = below.indexOf(QLatin1Char('/'));
+        if (listing == Listing::AllKeys)
+            result.append(below.toString());
+        else if (listing == Listing::ChildKeys && childSlash < 0)
+            result.append(below.toString());
+        else if (listing == Listing::ChildGroups && childSlash >= 0)
+            result.append(below.left(childSlash).toString());
+    }
+    if (listing == Listing::ChildGroups) {
+        // "eon/2" and "eon2/x" interleave the names of their groups.
+        std::sort(result.begin(), result.end());
+        result.erase(std::unique(result.begin(), result.end()), result.end());
+    }
+    return result;
+}
+
+QStringList StoreData::listTopLevel(Listing listing) const
+{
+    QStringList result;
+    if (listing == Listing::ChildKeys) {
+        const auto top = data.constFind(QString());
+        if (top != data.cend())
+            result = top->keys();
+        return result;
+    }
+    if (listing == Listing::ChildGroups) {
+        result.reserve(data.size());
+        for (auto it = data.cbegin(); it != data.cend(); ++it)
+            if (!it.key().isEmpty())
+                result.append(it.key());
+        return result;
+    }
+    result.reserve(keyCount());
+    for (auto group = data.cbegin(); group != data.cend(); ++group)
+        for (auto it = group->cbegin(); it != group->cend(); ++it)
+            result.append(keyOf(group.key(), it.key()));
+    // By whole key, as QSettings lists them: "a-b/x" comes before "a/x".
+    std::sort(result.begin(), result.end());
+    return result;
 }

@@ -1,4 +1,4 @@
-// The store lists keys and groups from an index of its own; after any mix of
+// The store lists keys and groups from its own values; after any mix of
 // writes, removals and reloads those listings must be the ones the ini file
 // gives.
 #include "ProjectFileKit.h"
@@ -84,6 +84,14 @@ void TestKeyIndex::listingsFollowTheFile_data()
         {"remove", "RDS.7"},
         {"raw", "top", "1"},
         {"rawRemove", "Rds.7/"},
+    };
+    // '.' and '-' sort before '/': the whole keys of "rds.1.5" come before
+    // those of "rds.1", its group after.
+    QTest::newRow("group names that sort apart from their keys") << QList<Step>{
+        {"raw", "rds.1.5/x", "1"},
+        {"raw", "rds.1-2/eon/0", "2"},
+        {"raw", "rds.1!/y", "3"},
+        {"rawRemove", "rds.1"},
     };
     QTest::newRow("the empty key removes everything") << QList<Step>{
         {"rawRemove", ""},

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,7 @@ private slots:
     void publicationFollowsSubscriptionChanges();
     void destroyedReceiverIsForgotten();
     void valuesReadBackFromFileCompareEqual();
+    void projectIsHeldInTheStoreValuesOnly();
     void changesReachTheFileWithoutAnExplicitSync();
     void writeNowPutsTheStoreOnDisk_data();
     void writeNowPutsTheStoreOnDisk();
@@ -497,8 +499,8 @@ void TestSettingsStore::receiverLeavingDuringADeliveryHearsNoMore()
     };
     Leaving leaving(*store);
     leaving.victim = std::make_unique<KeyRecorder>();
-    for (QObject* receiver : {static_cast<QObject*>(&leaving),
-                              static_cast<QObject*>(leaving.victim.get())}) {
+    for (QObject* receiver :
+         {static_cast<QObject*>(&leaving), static_cast<QObject*>(leaving.victim.get())}) {
         QVERIFY(store->subscribe(QStringLiteral("channel.1"), receiver));
         if (page)
             store->takeLatestStateValues(receiver);
@@ -781,6 +783,30 @@ void TestSettingsStore::valuesReadBackFromFileCompareEqual()
     QVERIFY(!reader.setValue(QStringLiteral("rds.1.enc"), QByteArray("UTF-8")));
     QVERIFY(!reader.isDirty());
     QVERIFY(reader.setValue(QStringLiteral("channel.1.gain"), -8));
+}
+
+// QSettings objects of one file in a process share what they read of it:
+// the store's QSettings part must hold none of the project (else a second
+// parsed copy of it stays in memory as long as the store), yet leave every
+// other QSettings of the file in the process reading the whole file.
+void TestSettingsStore::projectIsHeldInTheStoreValuesOnly()
+{
+    const QString path = dir->filePath(QStringLiteral("p.fm"));
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QStringLiteral("channel.1/gain"), -7);
+        file.setValue(QStringLiteral("rds.1/eon/0/ps"), QStringLiteral("EON"));
+    }
+    Settings opened(path);
+    QCOMPARE(opened.fileName(), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(opened.rawAllKeys(QString()),
+             (QStringList{QStringLiteral("channel.1/gain"), QStringLiteral("rds.1/eon/0/ps")}));
+    QVERIFY(opened.QSettings::allKeys().isEmpty());
+    QVERIFY(opened.QSettings::fileName().isEmpty());
+
+    QSettings beside(path, QSettings::IniFormat);
+    QCOMPARE(beside.allKeys(), opened.rawAllKeys(QString()));
+    QCOMPARE(beside.value(QStringLiteral("rds.1/eon/0/ps")).toString(), QStringLiteral("EON"));
 }
 
 void TestSettingsStore::changesReachTheFileWithoutAnExplicitSync()
