@@ -23,24 +23,22 @@ class TestDecoderWake : public QObject
     Q_OBJECT
 
 private slots:
-    void wakeBeforeThePauseEndsItAtOnce()
+    void wakesBeforeAPauseEndItAtOnceAndOnlyIt_data()
     {
-        DecoderWake wake;
-        const std::atomic<bool> stop{false};
-        wake.wake();
-        QCOMPARE(wake.pause(kNeverMs, stop), DecoderWake::End::Woken);
-        // Taken by that pause: the next one runs its time.
-        QCOMPARE(wake.pause(0, stop), DecoderWake::End::TimedOut);
+        QTest::addColumn<int>("wakes");
+        QTest::newRow("one wake") << 1;
+        QTest::newRow("three wakes") << 3;
     }
 
-    void wakesBeforeOnePauseEndOnlyIt()
+    void wakesBeforeAPauseEndItAtOnceAndOnlyIt()
     {
+        QFETCH(int, wakes);
         DecoderWake wake;
         const std::atomic<bool> stop{false};
-        wake.wake();
-        wake.wake();
-        wake.wake();
+        for (int i = 0; i < wakes; ++i)
+            wake.wake();
         QCOMPARE(wake.pause(kNeverMs, stop), DecoderWake::End::Woken);
+        // Taken by that pause: the next one runs its time.
         QCOMPARE(wake.pause(1, stop), DecoderWake::End::TimedOut);
     }
 
