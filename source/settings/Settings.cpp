@@ -440,15 +440,21 @@ void Settings::remove(const QString& key, bool notify)
 void Settings::publish(const QString& key, const QVariant& value) const
 {
     QReadLocker locker(&subscriberLock);
-    postPublication(normalizeKey(key), value);
+    postPublication(normalizeKey(key), value, true);
 }
 
-void Settings::postPublication(const QString& storedKey, const QVariant& value) const
+bool Settings::postPublication(const QString& storedKey, const QVariant& value,
+                               bool mayWait) const
 {
     const Publication& to = publicationOf(storedKey);
-    if (!to.receivers.isEmpty())
-        latestValues.post({to.receivers.constData(), size_t(to.receivers.size())}, storedKey, value,
-                          to.kind);
+    if (to.receivers.isEmpty())
+        return true;
+    const std::span<QObject* const> receivers(to.receivers.constData(),
+                                              size_t(to.receivers.size()));
+    if (!mayWait)
+        return latestValues.tryPost(receivers, storedKey, value, to.kind);
+    latestValues.post(receivers, storedKey, value, to.kind);
+    return true;
 }
 
 struct Settings::WaitingPublications
@@ -495,10 +501,7 @@ void Settings::sendWaiting(WaitingPublications& waiting) const
         return;
     while (!waiting.values.empty()) {
         const auto& [storedKey, value] = waiting.values.front();
-        const Publication& to = publicationOf(storedKey);
-        if (!to.receivers.isEmpty() &&
-            !latestValues.tryPost({to.receivers.constData(), size_t(to.receivers.size())},
-                                  storedKey, value, to.kind))
+        if (!postPublication(storedKey, value, false))
             break;
         waiting.values.pop_front();
     }

@@ -304,8 +304,9 @@ private:
     PatternPlan planPattern(const QString& storedKey, const QList<int>& changedInstances) const;
     // Expects subscriberLock held for writing.
     void subscriptionsChanged();
-    // Expects subscriberLock held (for reading).
-    void postPublication(const QString& storedKey, const QVariant& value) const;
+    // Expects subscriberLock held (for reading). Without mayWait only when
+    // the deliveries' mutex is free: false when it was held.
+    bool postPublication(const QString& storedKey, const QVariant& value, bool mayWait) const;
     // Sends what waits in the calling thread's queue, as long as no lock is
     // held by another thread.
     struct WaitingPublications;

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -15,6 +16,24 @@ namespace {
 // rather than passing it; no test waits for it when the wake works. The
 // threads are std::threads, whose join the thread checker sees.
 constexpr int kNeverMs = 600000;
+
+// Runs meanwhile while another thread pauses (for "forever"), and tells how
+// that pause ended.
+DecoderWake::End endOfPauseWhile(DecoderWake& wake, const std::atomic<bool>& stop,
+                                 const std::function<void()>& meanwhile)
+{
+    std::atomic<bool> pausing{false};
+    DecoderWake::End end = DecoderWake::End::TimedOut;
+    std::thread decoder([&] {
+        pausing.store(true);
+        end = wake.pause(kNeverMs, stop);
+    });
+    while (!pausing.load())
+        QThread::yieldCurrentThread();
+    meanwhile();
+    decoder.join();
+    return end;
+}
 
 } // namespace
 
@@ -46,17 +65,7 @@ private slots:
     {
         DecoderWake wake;
         const std::atomic<bool> stop{false};
-        std::atomic<bool> pausing{false};
-        DecoderWake::End end = DecoderWake::End::TimedOut;
-        std::thread decoder([&] {
-            pausing.store(true);
-            end = wake.pause(kNeverMs, stop);
-        });
-        while (!pausing.load())
-            QThread::yieldCurrentThread();
-        wake.wake();
-        decoder.join();
-        QCOMPARE(end, DecoderWake::End::Woken);
+        QCOMPARE(endOfPauseWhile(wake, stop, [&] { wake.wake(); }), DecoderWake::End::Woken);
     }
 
     void manyWakesAcrossManyPausesAreNeverLost()
@@ -68,16 +77,19 @@ private slots:
         DecoderWake wake;
         const std::atomic<bool> stop{false};
         std::atomic<int> ended{0};
+        std::atomic<bool> failed{false};
         std::thread decoder([&] {
             for (int i = 0; i < kRounds; ++i) {
-                if (wake.pause(kNeverMs, stop) != DecoderWake::End::Woken)
+                if (wake.pause(kNeverMs, stop) != DecoderWake::End::Woken) {
+                    failed.store(true);
                     return;
+                }
                 ended.fetch_add(1);
             }
         });
-        for (int i = 0; i < kRounds; ++i) {
+        for (int i = 0; i < kRounds && !failed.load(); ++i) {
             wake.wake();
-            while (ended.load() == i)
+            while (ended.load() == i && !failed.load())
                 QThread::yieldCurrentThread();
         }
         decoder.join();
@@ -88,17 +100,10 @@ private slots:
     {
         DecoderWake wake;
         std::atomic<bool> stop{false};
-        std::atomic<bool> pausing{false};
-        DecoderWake::End end = DecoderWake::End::TimedOut;
-        std::thread decoder([&] {
-            pausing.store(true);
-            end = wake.pause(kNeverMs, stop);
+        const DecoderWake::End end = endOfPauseWhile(wake, stop, [&] {
+            stop.store(true);
+            wake.wake();
         });
-        while (!pausing.load())
-            QThread::yieldCurrentThread();
-        stop.store(true);
-        wake.wake();
-        decoder.join();
         QCOMPARE(end, DecoderWake::End::Stopped);
         QCOMPARE(wake.pause(kNeverMs, stop), DecoderWake::End::Stopped);
     }

@@ -5,6 +5,7 @@
 #include "settings/InheritingMutex.h"
 
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -144,7 +145,7 @@ private slots:
                 QMutexLocker locker(&mutex);
                 highGotIt.store(true);
             });
-            while (!highWaits.load())
+            while (high.started && !highWaits.load())
                 QThread::yieldCurrentThread();
             // Without inheritance this one keeps the CPU from the holder
             // until its spin ends; with it, the holder (now at the high
@@ -157,6 +158,8 @@ private slots:
                 }
                 highBeforeMediumEnded.store(highGotIt.load());
             });
+            // Let the holder go whatever happens below, so every thread ends.
+            const auto letGo = qScopeGuard([&] { release.store(true); });
             QVERIFY(high.started && medium.started);
             // With inheritance the medium thread cannot run to let the
             // holder go, so this does. It comes a moment later, so that
