@@ -3,6 +3,8 @@
 
 #include "board/AfCodeList.h"
 #include "board/RdsAirText.h"
+#include "board/RdsFileFeed.h"
+#include "board/RdsFileReader.h"
 #include "board/RdsGroupBytes.h"
 #include "board/RdsText.h"
 
@@ -40,9 +42,15 @@ bool sameEntry(const EON& a, const EON& b)
 
 } // namespace
 
-RdsEncoder::RdsEncoder()
+RdsEncoder::RdsEncoder(RdsFileReader* reader)
+    : textFiles(reader ? reader->makeFeed() : std::make_shared<RdsFileFeed>())
 {
     init();
+}
+
+RdsFileReader& RdsEncoder::sharedFileReader()
+{
+    return RdsFileReader::shared();
 }
 
 RdsEncoder::~RdsEncoder() = default;
@@ -74,9 +82,7 @@ void RdsEncoder::init()
     odaStats.clear();
     fill = {1, 1, 1, 1};
     live = {};
-    textFileName.clear();
-    if (textFile.isOpen())
-        textFile.close();
+    textFiles->restart({});
     fileModeStarted = false;
     tags.clear();
     clockTime = QDateTime();
@@ -129,9 +135,7 @@ void RdsEncoder::setSource(const RDSSource& next, double frequencyMHz)
         for (StreamCursor& cursor : cursors)
             cursor.lpsSegment = 0;
     }
-    textFileName.clear();
-    if (textFile.isOpen())
-        textFile.close();
+    textFiles->restart(next.fused ? next.files : QStringList());
 
     if (next.eon.size() == source.eon.size()) {
         for (int i = 0; i < next.eon.size(); ++i) {

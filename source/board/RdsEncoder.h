@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QList>
 #include <QMap>
 #include <QReadWriteLock>
@@ -15,8 +14,12 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QTextCodec;
+class RdsFileFeed;
+class RdsFileReader;
+struct RdsGroupLine;
 
 // The RDS encoder of one channel: it holds copies of the channel's RDS and
 // TMC sources, chooses the next group type of each of the four RDS streams by
@@ -35,7 +38,9 @@ public:
     static constexpr int kChoiceOda = 32;
     static constexpr double kGroupSeconds = 0.08757894736842105; // 104 bits at 1187.5 bit/s
 
-    RdsEncoder();
+    // The source's text files are read ahead by reader; with none, only
+    // the calls of readTextFiles() read them (a test's own pace).
+    explicit RdsEncoder(RdsFileReader* reader = &sharedFileReader());
     ~RdsEncoder();
     RdsEncoder(const RdsEncoder&) = delete;
     RdsEncoder& operator=(const RdsEncoder&) = delete;
@@ -63,6 +68,7 @@ public:
     // Reads one group from a text line (five forms); 13 when a group was
     // read, 0 otherwise.
     int parseGroupLine(quint8* out, const QByteArray& line);
+    int packLine(quint8* out, const RdsGroupLine& line);
 
     // --- texts
     QByteArray toRdsCharset(const QString& text, const QList<int>& escapes,
@@ -73,7 +79,8 @@ public:
     QMap<int, QString> tagTexts() const;
     QString substituteTags(const RTag& tag) const;
     int readFileGroup(quint8* out);
-    void openTextFile();
+    // Test seam for an encoder without a reader: reads the files ahead now.
+    void readTextFiles(qint64 nowMs);
 
     // Rebuilds source.codes (AF method A or B) for the tuned frequency x10;
     // returns the number of distinct alternative frequencies.
@@ -97,6 +104,8 @@ public:
     void seedRandom(quint32 seed) { random.seed(seed); }
 
 private:
+    static RdsFileReader& sharedFileReader();
+
     // Text counters of one stream: each stream walks every segment of a text
     // so that a group type sent on two streams is complete on both.
     struct StreamCursor
@@ -200,8 +209,7 @@ private:
     std::array<quint8, kStreams> fill{};
     std::array<GroupRate, GroupRate::kGroupCount> live{};
 
-    QString textFileName;
-    QFile textFile;
+    std::shared_ptr<RdsFileFeed> textFiles;
     bool fileModeStarted = false;
 
     TagMap tags;

@@ -2,6 +2,7 @@
 #include "board/RdsEncoder.h"
 
 #include "board/RdsGroupBytes.h"
+#include "board/RdsGroupLine.h"
 
 #include <QList>
 #include <QtMath>
@@ -19,41 +20,9 @@ constexpr quint8 kFixCheckwords = 1, kFixType = 2, kFixPi = 4, kFixExactCount = 
 constexpr int kFullRate = 100;
 constexpr int kHalfRate = 50;
 constexpr double kBitsPerPercent = 1.04;
-constexpr int kPackedHexChars = 26;
-constexpr int kBlockHexChars = 4;
-constexpr int kByteHexChars = 2;
-constexpr int kBlocksHexChars = 16;
-constexpr int kBytesForm = 8;
 constexpr quint16 kCheckMask = 0x3FF;
 
 using Mask = std::bitset<kGroupBits>;
-
-bool readHex(const QByteArray& text, quint16* value)
-{
-    bool ok = false;
-    const uint parsed = text.toUInt(&ok, 16);
-    for (const char c : text) {
-        if (!isxdigit(uchar(c)))
-            return false;
-    }
-    *value = quint16(parsed);
-    return ok && parsed <= 0xFFFF;
-}
-
-bool readBlocks(const QList<QByteArray>& parts, RdsGroup* group)
-{
-    for (int i = 0; i < 4; ++i) {
-        if (!readHex(parts[i], &group->blocks[i]))
-            return false;
-    }
-    return true;
-}
-
-bool statusGood(quint16 status, int block)
-{
-    const int shift = 12 - 4 * block;
-    return ((status >> shift) & 0xF) == 0xA + block;
-}
 
 } // namespace
 
@@ -140,59 +109,20 @@ void RdsEncoder::packGroup(quint8* out, RdsGroup group)
 
 int RdsEncoder::parseGroupLine(quint8* out, const QByteArray& line)
 {
-    const QList<QByteArray> tokens = line.simplified().split(' ');
-    if (tokens.isEmpty() || tokens[0].isEmpty() || tokens[0].startsWith('#'))
-        return 0;
-    for (int i = 0; i < tokens.size(); ++i) {
-        const QByteArray& token = tokens[i];
-        const int behind = int(tokens.size()) - i - 1;
-        RdsGroup group;
-        if (token.size() == kPackedHexChars) {
-            const QByteArray bytes = QByteArray::fromHex(token);
-            bool hex = true;
-            for (const char c : token)
-                hex = hex && isxdigit(uchar(c));
-            if (!hex || bytes.size() != RdsGroupBytes::kSize)
-                continue;
-            memcpy(out, bytes.constData(), RdsGroupBytes::kSize);
-            return RdsGroupBytes::kSize;
-        }
-        if (token.size() == kBlockHexChars && behind >= 4) {
-            bool form = true;
-            for (int k = 1; k <= 4; ++k)
-                form = form && tokens[i + k].size() == kBlockHexChars;
-            quint16 status = 0;
-            if (form && readHex(token, &status) && readBlocks(tokens.mid(i + 1, 4), &group)) {
-                group.computeCheckwords();
-                for (int block = 0; block < 4; ++block) {
-                    if (!statusGood(status, block))
-                        group.checks[block] ^= kCheckMask;
-                }
-                RdsGroupBytes::pack(group, out);
-                return RdsGroupBytes::kSize;
-            }
-        }
-        bool read = false;
-        if (token.size() == kBlockHexChars && behind >= 3) {
-            read = readBlocks(tokens.mid(i, 4), &group);
-        } else if (token.size() == kByteHexChars && behind + 1 > 7) {
-            read = true;
-            for (int k = 0; k < kBytesForm && read; ++k) {
-                quint16 byte = 0;
-                read = tokens[i + k].size() <= kByteHexChars && readHex(tokens[i + k], &byte);
-                group.blocks[k / 2] = quint16(group.blocks[k / 2] << 8 | byte);
-            }
-        } else if (token.size() >= kBlocksHexChars) {
-            QList<QByteArray> parts;
-            for (int k = 0; k < 4; ++k)
-                parts.append(token.mid(k * kBlockHexChars, kBlockHexChars));
-            read = readBlocks(parts, &group);
-        }
-        if (read) {
-            group.computeCheckwords();
-            packGroup(out, group);
-            return RdsGroupBytes::kSize;
-        }
+    return packLine(out, RdsGroupLine::parse(line));
+}
+
+int RdsEncoder::packLine(quint8* out, const RdsGroupLine& line)
+{
+    switch (line.form) {
+    case RdsGroupLine::Form::Packed:
+        memcpy(out, line.bytes.data(), RdsGroupBytes::kSize);
+        return RdsGroupBytes::kSize;
+    case RdsGroupLine::Form::Blocks:
+        packGroup(out, line.group);
+        return RdsGroupBytes::kSize;
+    case RdsGroupLine::Form::None:
+        break;
     }
     return 0;
 }

@@ -1,13 +1,14 @@
 // RDS texts with templates, and the RDS text files of an RDS source.
 #include "board/RdsEncoder.h"
 
+#include "board/RdsFileFeed.h"
+#include "board/RdsGroupLine.h"
 #include "board/RdsText.h"
 
 #include <QDebug>
 
 namespace {
 
-constexpr int kMaxLinesPerGroup = 66;
 constexpr quint8 kTagsFromSong = 8; // rtitm bit 3
 
 QString tagNameOf(int contentType)
@@ -65,38 +66,16 @@ QList<int> RdsEncoder::expandTemplates(QString& text, int maxDigits) const
     return RdsText::decodeEscapes(text, maxDigits);
 }
 
-void RdsEncoder::openTextFile()
-{
-    if (source.files.isEmpty())
-        return;
-    fileModeStarted = true;
-    if (source.files.size() > 1) {
-        textFile.close();
-        const int current = int(source.files.indexOf(textFileName));
-        const int next = current < 0 || current + 1 >= source.files.size() ? 0 : current + 1;
-        textFileName = source.files[next];
-    } else {
-        // One file plays in a loop, as a list of several files cycles.
-        if (textFile.isOpen() && textFile.atEnd())
-            textFile.close();
-        textFileName = source.files[0];
-    }
-    if (textFile.isOpen())
-        return;
-    textFile.setFileName(textFileName);
-    if (!textFile.open(QIODevice::ReadOnly | QIODevice::Text))
-        qDebug("enc: open failed [%s]", qPrintable(textFileName));
-}
-
 int RdsEncoder::readFileGroup(quint8* out)
 {
-    if (!textFile.isOpen() || textFile.atEnd())
-        openTextFile();
-    if (!textFile.isOpen() || textFile.atEnd())
+    if (source.files.isEmpty())
         return 0;
-    for (int i = 0; i < kMaxLinesPerGroup && !textFile.atEnd(); ++i) {
-        if (parseGroupLine(out, textFile.readLine()) == kGroupBytes)
-            return kGroupBytes;
-    }
-    return 0;
+    fileModeStarted = true;
+    RdsGroupLine line;
+    return textFiles->take(&line) ? packLine(out, line) : 0;
+}
+
+void RdsEncoder::readTextFiles(qint64 nowMs)
+{
+    textFiles->readAhead(nowMs);
 }

@@ -199,8 +199,9 @@ private slots:
             s.files << name;
         }
         s.files.insert(1, dir.filePath("missing.txt"));
-        RdsEncoder encoder;
+        RdsEncoder encoder(nullptr);
         encoder.setSource(s, 95.8);
+        encoder.readTextFiles(0);
         QList<int> seen;
         for (int i = 0; i < 10; ++i) {
             quint8 out[13];

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "board/RdsGroupLine.h"
+#include "settings/InheritingMutex.h"
+
+#include <QFile>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+// The groups of an RDS source's text files, read ahead of the board thread.
+// A board thread that opened and read the files itself waited on the disk
+// inside its 1 ms tick (a slow or network disk, or a pipe without a
+// writer, held it for as long). Here a reader thread opens and reads them
+// and queues, per group the encoder will ask for, what that call would
+// have given: a group, or nothing (a line-less stretch, the end of a file,
+// a file that did not open). The board thread only takes from the queue;
+// when the queue is empty it gets nothing and the encoder builds a group
+// from its rates, as it does at the end of a file.
+//
+// The files play in list order, one file per end of file; a single file
+// plays in a loop. A file that cannot be opened is logged once, not again
+// until it has opened; when every file of the list failed in a row, the
+// reader tries again after kRetryMs.
+class RdsFileFeed
+{
+public:
+    static constexpr int kReadAhead = 64; // about 5.6 s of one stream
+    static constexpr int kMaxLinesPerGroup = 66;
+    static constexpr qint64 kRetryMs = 1000;
+    static constexpr qint64 kNoCall = -1;
+
+    // wake is called, from the board thread, when the queue runs low and
+    // when the files change; it must not wait.
+    explicit RdsFileFeed(std::function<void()> wake = {});
+    RdsFileFeed(const RdsFileFeed&) = delete;
+    RdsFileFeed& operator=(const RdsFileFeed&) = delete;
+
+    // --- the board thread's side: neither call touches a file
+    // Drops what was read ahead; reading starts again at the first file of
+    // the list. An empty list ends reading.
+    void restart(const QStringList& files);
+    // The next of the files' groups; false when nothing is read ahead or
+    // the files gave no group for this call.
+    bool take(RdsGroupLine* line);
+
+    // --- the reader's side: one thread at a time
+    // Reads until the queue is full. Returns the time (on nowMs's clock) of
+    // the next call the feed needs without being woken, or kNoCall.
+    qint64 readAhead(qint64 nowMs);
+
+private:
+    void startOver(const QStringList& files, quint64 generation);
+    RdsGroupLine nextLine();
+    void openTextFile();
+    bool push(const RdsGroupLine& line, quint64 generation);
+
+    std::function<void()> wake;
+
+    // Shared with the reader, under mutex.
+    InheritingMutex mutex;
+    std::array<RdsGroupLine, kReadAhead> queue;
+    int head = 0;
+    int count = 0;
+    QStringList files;
+    quint64 generation = 0;
+
+    // The reader's own.
+    quint64 readGeneration = 0;
+    QStringList readFiles;
+    QString textFileName;
+    QFile textFile;
+    int failuresInRow = 0;
+    QSet<QString> failing;
+    qint64 retryAt = kNoCall;
+};

@@ -1,0 +1,212 @@
+// The RDS text files read ahead of the board thread: what a call gets when
+// nothing is read yet, after the files change, from a file that does not
+// open, and from a file that does not answer at all.
+#include "LogCapture.h"
+#include "RdsTestDecoder.h"
+#include "board/RdsEncoder.h"
+#include "board/RdsFileFeed.h"
+#include "board/RdsFileReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A file of groups whose block D counts from first on.
+QByteArray groupLines(int first, int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QByteArray("D311 0000 0000 ") +
+                QByteArray::number(first + i, 16).rightJustified(4, '0') + '\n';
+    return text;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Block D of each group taken, -1 for a call that got none.
+QList<int> takeBlocksD(RdsFileFeed& feed, int calls)
+{
+    QList<int> seen;
+    for (int i = 0; i < calls; ++i) {
+        RdsGroupLine line;
+        seen << (feed.take(&line) ? int(line.group.blocks[RdsGroup::D]) : -1);
+    }
+    return seen;
+}
+
+QList<int> range(int first, int count)
+{
+    QList<int> values;
+    for (int i = 0; i < count; ++i)
+        values << first + i;
+    return values;
+}
+
+} // namespace
+
+class TestRdsFileFeed : public QObject
+{
+    Q_OBJECT
+private slots:
+    void nothingIsReadUntilTheReaderRuns();
+    void readingGoesOnWhereTheQueueEnded();
+    void restartDropsWhatWasReadAhead();
+    void aMissingFileIsLoggedOnceAndTriedAgainLater();
+    void aFileThatDoesNotAnswerDoesNotHoldTheEncoder();
+};
+
+void TestRdsFileFeed::nothingIsReadUntilTheReaderRuns()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.txt");
+    QVERIFY(writeFile(path, groupLines(1, 3)));
+    RdsFileFeed feed;
+    feed.restart({path});
+    QCOMPARE(takeBlocksD(feed, 2), QList<int>({-1, -1}));
+    QCOMPARE(feed.readAhead(0), RdsFileFeed::kNoCall);
+    // A single file plays in a loop.
+    QCOMPARE(takeBlocksD(feed, 7), QList<int>({1, 2, 3, 1, 2, 3, 1}));
+}
+
+void TestRdsFileFeed::readingGoesOnWhereTheQueueEnded()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.txt");
+    const int total = RdsFileFeed::kReadAhead * 2 + 10;
+    QVERIFY(writeFile(path, groupLines(1, total)));
+    RdsFileFeed feed;
+    feed.restart({path});
+    feed.readAhead(0);
+    QCOMPARE(takeBlocksD(feed, RdsFileFeed::kReadAhead + 1), range(1, RdsFileFeed::kReadAhead)
+                                                                 << -1);
+    feed.readAhead(0);
+    QCOMPARE(takeBlocksD(feed, RdsFileFeed::kReadAhead),
+             range(RdsFileFeed::kReadAhead + 1, RdsFileFeed::kReadAhead));
+}
+
+void TestRdsFileFeed::restartDropsWhatWasReadAhead()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.txt");
+    const QString b = dir.filePath("b.txt");
+    QVERIFY(writeFile(a, groupLines(0x10, 5)));
+    QVERIFY(writeFile(b, groupLines(0x20, 5)));
+    RdsFileFeed feed;
+    feed.restart({a});
+    feed.readAhead(0);
+    QCOMPARE(takeBlocksD(feed, 2), QList<int>({0x10, 0x11}));
+    feed.restart({b});
+    QCOMPARE(takeBlocksD(feed, 1), QList<int>({-1}));
+    feed.readAhead(0);
+    QCOMPARE(takeBlocksD(feed, 2), QList<int>({0x20, 0x21}));
+    // The same list again starts at its beginning.
+    feed.restart({b});
+    feed.readAhead(0);
+    QCOMPARE(takeBlocksD(feed, 2), QList<int>({0x20, 0x21}));
+    // No files: nothing is read any more.
+    feed.restart({});
+    QCOMPARE(feed.readAhead(0), RdsFileFeed::kNoCall);
+    QCOMPARE(takeBlocksD(feed, 1), QList<int>({-1}));
+}
+
+void TestRdsFileFeed::aMissingFileIsLoggedOnceAndTriedAgainLater()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("later.txt");
+    const QString present = dir.filePath("present.txt");
+    QVERIFY(writeFile(present, groupLines(7, 1)));
+    LogCapture log("enc: ");
+    RdsFileFeed feed;
+
+    // Beside a file that opens, the missing one gives an empty call at its
+    // turn, each time round, and is logged the first time only.
+    feed.restart({present, missing});
+    feed.readAhead(0);
+    QCOMPARE(takeBlocksD(feed, 6), QList<int>({7, -1, 7, -1, 7, -1}));
+    const QStringList once = {QString("enc: open failed [%1]").arg(missing)};
+    QCOMPARE(log.texts(), once);
+
+    // Alone, it leaves the queue empty until the retry is due.
+    log.clear();
+    feed.restart({missing});
+    QCOMPARE(feed.readAhead(0), RdsFileFeed::kRetryMs);
+    QCOMPARE(feed.readAhead(RdsFileFeed::kRetryMs - 1), RdsFileFeed::kRetryMs);
+    QCOMPARE(takeBlocksD(feed, 3), QList<int>({-1, -1, -1}));
+    QCOMPARE(feed.readAhead(RdsFileFeed::kRetryMs), 2 * RdsFileFeed::kRetryMs);
+    QCOMPARE(log.texts(), once);
+
+    // Once it is there, its groups play from the next due read.
+    QVERIFY(writeFile(missing, groupLines(9, 2)));
+    QCOMPARE(feed.readAhead(2 * RdsFileFeed::kRetryMs - 1), 2 * RdsFileFeed::kRetryMs);
+    QCOMPARE(feed.readAhead(2 * RdsFileFeed::kRetryMs), RdsFileFeed::kNoCall);
+    QCOMPARE(takeBlocksD(feed, 3), QList<int>({9, 10, 9}));
+    QCOMPARE(log.texts(), once);
+}
+
+// A named pipe without a writer: opening it waits until a writer comes.
+// The encoder on the board thread must give its groups all the same. (A
+// pipe always looks at its end to the file reading, so it is reopened at
+// each call once it opens: what it carries is never read.)
+void TestRdsFileFeed::aFileThatDoesNotAnswerDoesNotHoldTheEncoder()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.txt");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    auto reader = std::make_unique<RdsFileReader>();
+    auto encoder = std::make_unique<RdsEncoder>(reader.get());
+    RDSSource source;
+    source.fused = true;
+    source.files = {pipe};
+    encoder->setSource(source, 95.8);
+
+    std::future<int> groups = std::async(std::launch::async, [&] {
+        int made = 0;
+        quint8 out[RdsEncoder::kGroupBytes];
+        for (int i = 0; i < 200; ++i)
+            made += encoder->generate(out) == RdsEncoder::kGroupBytes;
+        return made;
+    });
+    const bool done = groups.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    // The writer, only now: it lets the reader's open return.
+    const int writer = open(QFile::encodeName(pipe).constData(), O_WRONLY);
+    QVERIFY(writer >= 0);
+    QVERIFY2(done, "the encoder waited for the file");
+    QCOMPARE(groups.get(), 200);
+
+    // Once the pipe has let go of the reader, the next files play.
+    const QString plain = dir.filePath("plain.txt");
+    QVERIFY(writeFile(plain, "D311 0000 0000 4242\n"));
+    source.files = {plain};
+    encoder->setSource(source, 95.8);
+    bool seen = false;
+    for (int i = 0; i < 100000 && !seen; ++i) {
+        quint8 out[RdsEncoder::kGroupBytes];
+        encoder->generate(out);
+        seen = RdsTestDecoder::unpack(out).data[3] == 0x4242;
+        if (!seen)
+            QTest::qWait(1);
+    }
+    QVERIFY(seen);
+
+    // The reader ends while the writer still keeps the pipe's open from
+    // waiting.
+    encoder.reset();
+    reader.reset();
+    close(writer);
+}
+
+QTEST_GUILESS_MAIN(TestRdsFileFeed)
+#include "tst_rdsfilefeed.moc"
