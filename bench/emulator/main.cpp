@@ -12,7 +12,11 @@
 // (1-24, the board's programmes) that ran dry or overflowed, and the longest
 // time between two datagrams the board received. SIGUSR1 asks for a report
 // at once, followed by the line "reported", so a benchmark can split its
-// counts at a moment of its choosing.
+// counts at a moment of its choosing. With QUORVIN_EMULATOR_TRACE set (to any
+// value) each board also prints every slot running dry the moment it sees it,
+// with the milliseconds since it was locked, since that slot's first and last
+// PCM datagram, and what that slot had received, so a benchmark can tell which
+// slots ran dry when and whether their datagrams or all of them stopped.
 #include "BoardEmulator.h"
 
 #include <QCoreApplication>
@@ -20,8 +24,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -84,6 +90,38 @@ void requestReport(int)
     reportRequested = 1;
 }
 
+const bool traced = qEnvironmentVariableIsSet("QUORVIN_EMULATOR_TRACE");
+
+// Milliseconds of one steady clock for the whole process.
+double nowMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// CLOCK_MONOTONIC, the clock perf (-k CLOCK_MONOTONIC) and Qt's "%{time boot}"
+// use, so a trace lines up with their records.
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// What a traced board remembers of one slot's PCM.
+struct SlotTrace
+{
+    double firstMs = -1.0;
+    double lastMs = -1.0;
+    int datagrams = 0;
+    qint64 frames = 0;
+    int underruns = 0; // as last seen in the board's counts
+};
+
 // A board and the spacing of what reaches it, as seen from this process: a
 // late wake-up of the emulator lengthens it too.
 struct EmulatedBoard
@@ -91,6 +129,10 @@ struct EmulatedBoard
     std::unique_ptr<BoardEmulator> board;
     QElapsedTimer lastDatagram;
     qint64 longestGapNs = -1; // none since the last report
+    double lockedMs = -1.0;
+    double lastAnyMs = -1.0;
+    std::array<SlotTrace, BoardEmulator::kSlots> slotTraces{};
+    int underrunsSeen = 0;
 
     void noteDatagram()
     {
@@ -98,7 +140,45 @@ struct EmulatedBoard
             longestGapNs = std::max(longestGapNs, lastDatagram.nsecsElapsed());
         lastDatagram.start();
     }
+
+    void trace(const BoardEmulator::Datagram& datagram);
 };
+
+// Called after the board counted the datagram, so a slot that ran dry
+// before it arrived shows in the board's counts now.
+void EmulatedBoard::trace(const BoardEmulator::Datagram& datagram)
+{
+    const double now = nowMs();
+    if (datagram.type == BoardEmulator::SetLock && lockedMs < 0)
+        lockedMs = now;
+    if (board->totalUnderruns() != underrunsSeen) {
+        underrunsSeen = board->totalUnderruns();
+        for (int slot = 0; slot < BoardEmulator::kSlots; ++slot) {
+            SlotTrace& seen = slotTraces[size_t(slot)];
+            const int count = board->slot(slot).underruns;
+            if (count == seen.underruns)
+                continue;
+            seen.underruns = count;
+            std::printf("%s: dry slot %d at %.1f ms after the lock: fed from %.1f ms, last "
+                        "PCM %.1f ms ago, %d datagrams, %lld frames, last datagram of any "
+                        "slot %.1f ms before this one (clock %.3f s)\n",
+                        place(*board).constData(), slot + 1, now - lockedMs,
+                        seen.firstMs - lockedMs, now - seen.lastMs, seen.datagrams,
+                        static_cast<long long>(seen.frames), now - lastAnyMs, monotonicSeconds());
+        }
+        std::fflush(stdout);
+    }
+    if (datagram.type == BoardEmulator::PcmStream && datagram.slot >= 0 &&
+        datagram.slot < BoardEmulator::kSlots) {
+        SlotTrace& seen = slotTraces[size_t(datagram.slot)];
+        if (seen.firstMs < 0)
+            seen.firstMs = now;
+        seen.lastMs = now;
+        ++seen.datagrams;
+        seen.frames += datagram.count;
+    }
+    lastAnyMs = now;
+}
 
 // " 3=2 17=1": the slots (numbered from 1) whose count is not zero.
 QByteArray bySlot(BoardEmulator& board, int BoardEmulator::SlotState::*count)
@@ -149,6 +229,9 @@ void report(std::vector<EmulatedBoard>& boards)
                     board->totalUnderruns(), board->totalOverflows());
         std::fflush(stdout);
         board->clearReceived();
+        emulated.underrunsSeen = 0;
+        for (SlotTrace& seen : emulated.slotTraces)
+            seen.underruns = 0;
     }
 }
 
@@ -178,7 +261,7 @@ int main(int argc, char* argv[])
             return 1;
         }
         say(*board, "listening");
-        boards.push_back({std::move(board), {}, -1});
+        boards.push_back({std::move(board), {}, -1, -1.0, -1.0, {}, 0});
     }
     // Connected once the vector holds every board, so the references stay put.
     for (EmulatedBoard& emulated : boards) {
@@ -186,6 +269,8 @@ int main(int argc, char* argv[])
         QObject::connect(place->board.get(), &BoardEmulator::datagramReceived,
                          [place](const BoardEmulator::Datagram& datagram) {
                              place->noteDatagram();
+                             if (traced)
+                                 place->trace(datagram);
                              reportEvents(*place->board, datagram);
                          });
     }

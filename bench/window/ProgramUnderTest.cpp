@@ -40,8 +40,12 @@ bool ProgramUnderTest::start()
     environment.insert(QStringLiteral("QUORVIN_LOCAL_LOOKUP"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     child.setWorkingDirectory(home.path());
-    child.setStandardOutputFile(QProcess::nullDevice());
-    child.setStandardErrorFile(QProcess::nullDevice());
+    // QUORVIN_BENCH_LOG names a file for the program's debug output, for a
+    // run that is to be followed in its log; its figures then include the
+    // writes to that file.
+    const QString log = qEnvironmentVariable("QUORVIN_BENCH_LOG");
+    child.setStandardOutputFile(log.isEmpty() ? QProcess::nullDevice() : log);
+    child.setStandardErrorFile(log.isEmpty() ? QProcess::nullDevice() : log);
     child.start(QStringLiteral(QUORVIN_PROGRAM), QStringList());
     if (!child.waitForStarted(kStartWaitMs)) {
         std::fprintf(stderr, "the program did not start\n");

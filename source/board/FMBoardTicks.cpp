@@ -4,6 +4,7 @@
 
 #include "board/BoardDatagram.h"
 #include "board/FMProgram.h"
+#include "board/FillOrder.h"
 #include "board/TickTimer.h"
 #include "settings/FMSettings.h"
 
@@ -319,8 +320,13 @@ void FMBoard::timeFillBuffer()
         }
     }
     if (boardLink->tickBytes() < kPcmBudgetBytes) {
-        for (int n = 0; n < kSlots; ++n) {
-            programs[(first + n) % kSlots]->fillAudio();
+        // PCM goes first where it runs out first (FillOrder).
+        std::array<double, kSlots> heldMs{};
+        for (int slot = 0; slot < kSlots; ++slot)
+            heldMs[size_t(slot)] =
+                boardLink->pcmFill(slot) * 1000.0 / programs[slot]->nominalRate();
+        for (const int slot : FillOrder::byNeed(heldMs, first)) {
+            programs[slot]->fillAudio();
             if (boardLink->tickBytes() >= kPcmBudgetBytes)
                 break;
         }

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <ctime>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -106,6 +109,12 @@ bool BoardEmulator::start(const QHostAddress& address, quint16 port)
     const int bytes = kReceiveBufferBytes;
     setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes);
 #endif
+    // A board reads at wire speed. This one shares its thread with others and
+    // may come to read seconds' worth of datagrams late on a busy machine; by
+    // its reading time the fills would have drained past what had arrived,
+    // and it would count slots running dry that a board never saw.
+    const int on = 1;
+    setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     return true;
 }
 
@@ -146,6 +155,7 @@ void BoardEmulator::setClock(Clock clock)
 {
     drain();
     drainClock = std::move(clock);
+    ownClock = false;
     lastDrainNs = drainClock();
 }
 
@@ -184,10 +194,23 @@ void BoardEmulator::sendTo(const QByteArray& datagram, const QHostAddress& to, q
     socket->writeDatagram(datagram, to, port);
 }
 
+qint64 BoardEmulator::lastArrivalNs() const
+{
+    timespec stamp{};
+    if (::ioctl(int(socket->socketDescriptor()), SIOCGSTAMPNS, &stamp) != 0)
+        return -1;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 ageNs =
+        (qint64(now.tv_sec) - stamp.tv_sec) * 1000000000 + (now.tv_nsec - stamp.tv_nsec);
+    return drainClock() - std::max<qint64>(0, ageNs);
+}
+
 void BoardEmulator::readPending()
 {
     while (socket->hasPendingDatagrams()) {
         const QNetworkDatagram received = socket->receiveDatagram();
+        arrivalNs = ownClock ? lastArrivalNs() : -1;
         Datagram datagram = decode(received.data(), logPcm);
         datagram.from = received.senderAddress();
         datagram.fromPort = quint16(received.senderPort());
@@ -200,6 +223,7 @@ void BoardEmulator::readPending()
             answer(datagram);
         else
             count(datagram);
+        arrivalNs = -1;
         emit datagramReceived(datagram);
     }
 }
@@ -400,7 +424,11 @@ void BoardEmulator::drain()
 {
     // Nanoseconds: datagrams come far less than a millisecond apart, and a
     // clock in whole milliseconds would lose most of the time between them.
-    const qint64 nowNs = drainClock();
+    const qint64 nowNs = arrivalNs >= 0 ? arrivalNs : drainClock();
+    // Stamps of datagrams read one after another may come a little out of
+    // order with a drain to the clock between them: time never runs back.
+    if (nowNs <= lastDrainNs)
+        return;
     const double seconds = (nowNs - lastDrainNs) * 1e-9;
     lastDrainNs = nowNs;
     if (!draining)

@@ -147,7 +147,9 @@ public:
     void setStatusSlots(int count) { statusSlots = count; }
     void setDraining(bool on);
     // Replaces the steady clock the fills drain by, so a test decides how
-    // much the board plays between two looks at it.
+    // much the board plays between two looks at it. Until then the fills
+    // drain by the moment each datagram reached the socket, as the kernel
+    // stamped it, not by when this thread came to read it.
     void setClock(Clock clock);
     // Off: PCM stream datagrams are counted per slot but neither decoded nor
     // kept in the record of received datagrams (long runs of many channels).
@@ -189,6 +191,9 @@ private:
     Datagram decode(const QByteArray& bytes, bool samples) const;
     void answer(const Datagram& datagram);
     void drain();
+    // When the datagram read last reached the socket, on drainClock's scale
+    // (-1 when the kernel kept no stamp).
+    qint64 lastArrivalNs() const;
     void count(const Datagram& datagram);
     void followRate(const Datagram& command);
     QByteArray infoReply() const;
@@ -214,6 +219,9 @@ private:
     bool logPcm = true;
     bool silent = false;
     Clock drainClock;
+    bool ownClock = true; // no test clock: the kernel's arrival stamps count
+    // The arrival of the datagram being handled; -1: drain to drainClock().
+    qint64 arrivalNs = -1;
     qint64 lastDrainNs = 0;
     std::array<SlotState, kSlots> slotStates{};
     quint32 holderIpv4 = 0;
