@@ -16,12 +16,8 @@ if [ -z "$pid" ] || [ -z "$seconds" ]; then
     echo "usage: offcpu.sh PID SECONDS [THREADNAME]" >&2
     exit 2
 fi
-tids=""
-for task in /proc/"$pid"/task/*; do
-    if [ "$(cat "$task/comm" 2>/dev/null)" = "$name" ]; then
-        tids="$tids${tids:+,}$(basename "$task")"
-    fi
-done
+. "$(dirname "$0")/threads_named.sh"
+tids=$(threads_named "$pid" "$name")
 if [ -z "$tids" ]; then
     echo "no thread named $name in process $pid" >&2
     exit 1

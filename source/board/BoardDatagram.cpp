@@ -18,15 +18,21 @@ quint32 read32(const QByteArray& bytes, int at)
     return qFromBigEndian<quint32>(bytes.constData() + at);
 }
 
+void appendStreamHeader(QByteArray& into, BoardDatagram::Type type, int slot, quint8 kind,
+                        quint16 count)
+{
+    append16(into, type);
+    into.append('\0');
+    into.append(char(slot));
+    into.append('\0');
+    into.append(char(kind));
+    append16(into, count);
+}
+
 QByteArray streamHeader(BoardDatagram::Type type, int slot, quint8 kind, quint16 count)
 {
     QByteArray header;
-    append16(header, type);
-    header.append('\0');
-    header.append(char(slot));
-    header.append('\0');
-    header.append(char(kind));
-    append16(header, count);
+    appendStreamHeader(header, type, slot, kind, count);
     return header;
 }
 
@@ -73,27 +79,38 @@ QByteArray BoardDatagram::pcmStreamBytes(int slot, bool stereo, const QByteArray
 QByteArray BoardDatagram::rdsStream(int slot, const std::array<const uchar*, kRdsStreams>& streams,
                                     int length, bool fourStreams)
 {
+    QByteArray bytes;
+    rdsStream(bytes, slot, streams, length, fourStreams);
+    return bytes;
+}
+
+void BoardDatagram::rdsStream(QByteArray& into, int slot,
+                              const std::array<const uchar*, kRdsStreams>& streams, int length,
+                              bool fourStreams)
+{
     length = qMax(length, 0);
     const int streamCount = fourStreams ? kRdsStreams : 1;
     const int payload = length * streamCount;
-    QByteArray bytes = streamHeader(kRdsStream, slot, fourStreams ? kRdsFourStreams : kRdsOneStream,
-                                    quint16(payload / 2));
-    bytes.reserve(kStreamHeaderSize + payload);
+    // Emptied, its storage kept: a board thread sends RDS for every slot
+    // many times a second into the same buffer.
+    into.resize(0);
+    into.reserve(kStreamHeaderSize + payload);
+    appendStreamHeader(into, kRdsStream, slot, fourStreams ? kRdsFourStreams : kRdsOneStream,
+                       quint16(payload / 2));
     auto byteOf = [&](int stream, int at) {
         return streams[stream] != nullptr ? char(streams[stream][at]) : '\0';
     };
     if (!fourStreams) {
         for (int at = 0; at < length; ++at)
-            bytes.append(byteOf(0, at));
-        return bytes;
+            into.append(byteOf(0, at));
+        return;
     }
     for (int pair = 0; pair < length; pair += 2) {
         for (int stream = 0; stream < kRdsStreams; ++stream) {
             for (int at = pair; at < pair + 2 && at < length; ++at)
-                bytes.append(byteOf(stream, at));
+                into.append(byteOf(stream, at));
         }
     }
-    return bytes;
 }
 
 void BoardDatagram::stampSequence(QByteArray& command, quint32 sequence)

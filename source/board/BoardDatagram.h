@@ -78,6 +78,10 @@ public:
     // streams are interleaved two bytes at a time. A null stream sends zeros.
     static QByteArray rdsStream(int slot, const std::array<const uchar*, kRdsStreams>& streams,
                                 int length, bool fourStreams);
+    // As above, into a buffer whose storage is reused.
+    static void rdsStream(QByteArray& into, int slot,
+                          const std::array<const uchar*, kRdsStreams>& streams, int length,
+                          bool fourStreams);
 
     // Writes the low 24 bits of sequence into bytes 2 to 4, least
     // significant first. The command must hold at least kSequenceEnd bytes.

@@ -138,12 +138,12 @@ int BoardLink::sendRDS(int slot, const std::array<const uchar*, 4>& streams, int
     }
     if (length % kRdsPairBytes != 0)
         qDebug("mo%d: bad length! %d", index, length);
-    const QByteArray datagram = BoardDatagram::rdsStream(slot, streams, length, fourStreams);
-    const int written = write(datagram.constData(), int(datagram.size()));
+    BoardDatagram::rdsStream(rdsDatagram, slot, streams, length, fourStreams);
+    const int written = write(rdsDatagram.constData(), int(rdsDatagram.size()));
     if (written <= 0)
         qDebug("mo%d: sendRDS failed %d", index, written);
-    else if (written != datagram.size())
-        qDebug("mo%d: sendRDS %d != %d", index, written, int(datagram.size()));
+    else if (written != rdsDatagram.size())
+        qDebug("mo%d: sendRDS %d != %d", index, written, int(rdsDatagram.size()));
     return written;
 }
 

@@ -150,6 +150,7 @@ private:
     int bytesThisTick = 0;
     int datagramsThisTick = 0;
     DatagramBatch batch;
+    QByteArray rdsDatagram; // sendRDS() builds each datagram in it
     bool holding = false;
     bool sendFailing = false;
 

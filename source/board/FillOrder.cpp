@@ -1,6 +1,6 @@
 #include "board/FillOrder.h"
 
-#include <algorithm>
+#include <cstddef>
 
 std::array<int, FillOrder::kSlots> FillOrder::byNeed(const std::array<double, kSlots>& heldMs,
                                                      int first)
@@ -8,13 +8,15 @@ std::array<int, FillOrder::kSlots> FillOrder::byNeed(const std::array<double, kS
     std::array<int, kSlots> order{};
     for (int n = 0; n < kSlots; ++n)
         order[size_t(n)] = (first + n) % kSlots;
-    // std::stable_sort takes a buffer from the heap on every call, and this
-    // runs on every fill tick of a board thread: the turn is the second key.
-    const auto turn = [first](int slot) { return (slot - first + kSlots) % kSlots; };
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const double heldA = heldMs[size_t(a)];
-        const double heldB = heldMs[size_t(b)];
-        return heldA < heldB || (heldA == heldB && turn(a) < turn(b));
-    });
+    // An insertion sort, stable as std::stable_sort, which would take a
+    // buffer from the allocator on every fill tick: its arena lock may be
+    // held by an ordinary thread that does not run while this one waits.
+    for (size_t n = 1; n < order.size(); ++n) {
+        const int slot = order[n];
+        size_t at = n;
+        for (; at > 0 && heldMs[size_t(slot)] < heldMs[size_t(order[at - 1])]; --at)
+            order[at] = order[at - 1];
+        order[at] = slot;
+    }
     return order;
 }

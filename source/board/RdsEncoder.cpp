@@ -420,10 +420,15 @@ int RdsEncoder::chooseGroup(quint8* out, int stream)
 
 QString RdsEncoder::currentText() const
 {
+    // Asked for with every group logged; made again only when the PS or its
+    // scroll moved, so that a board thread takes no storage for it otherwise.
+    const int offset = cursors[0].psScroll;
+    if (shownText.scroll == offset && shownText.ps == source.ps)
+        return shownText.text;
     QString ps = source.ps;
     RdsText::decodeEscapes(ps, RdsText::kShortEscapeDigits);
-    const int offset = cursors[0].psScroll;
-    return ps.mid(offset, 8).leftJustified(8, u' ');
+    shownText = {source.ps, offset, ps.mid(offset, 8).leftJustified(8, u' ')};
+    return shownText.text;
 }
 
 bool RdsEncoder::takeLogHeader()

@@ -150,6 +150,10 @@ private:
     void finish(quint8* out, RdsGroup& group);
     void buildGroup0(quint8* out, int stream, bool versionB);
     QPair<quint8, quint8> psSegmentChars(StreamCursor& cursor);
+    // The PS as sent, encoded again only when the source's PS or its
+    // character table changed: a board thread asks for it with every group
+    // 0, and each encoding takes storage from the allocator.
+    const QByteArray& psOnAir();
     void buildGroup1A(quint8* out, int stream);
     void buildGroup2A(quint8* out, int stream);
     void buildGroup3A(quint8* out, int stream);
@@ -194,6 +198,22 @@ private:
     quint8 tmcContinuity = 0;
 
     RDSSource source;
+    // Of the board thread that builds the groups, as cursors are.
+    struct PsOnAir
+    {
+        bool made = false;
+        QString ps;
+        QByteArray crt;
+        QByteArray bytes;
+    } psMemo;
+    // What currentText() made last, and of which PS and scroll.
+    struct ShownText
+    {
+        QString ps;
+        int scroll = -1;
+        QString text;
+    };
+    mutable ShownText shownText;
     // ertb as 3A announces it: bit 0 says whether eRT is UTF-8.
     static constexpr quint16 kErtUtf8Flag = 0x0001;
     quint16 ertAnnounced = kErtUtf8Flag;

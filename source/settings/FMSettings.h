@@ -2,6 +2,7 @@
 
 #include "settings/AudioSource.h"
 #include "settings/ChannelConfig.h"
+#include "settings/ChannelKeyTable.h"
 #include "settings/ChannelStatus.h"
 #include "settings/InheritingMutex.h"
 #include "settings/KeyInfo.h"
@@ -284,6 +285,7 @@ protected:
         SongInfo playing;
     };
     std::array<ChannelRunTime, kChannelCount + 1> channelRunTime; // by channel number
+    const ChannelKeyTable runTimeKeys{kChannelCount};
     mutable InheritingMutex songLock;
     QHash<QString, SongInfo> songTable;
 };

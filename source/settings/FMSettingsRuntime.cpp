@@ -12,6 +12,7 @@
 
 #include <QMutexLocker>
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -32,7 +33,7 @@ void FMSettings::setChannelStatus(int number, const ChannelStatus& status)
         QMutexLocker locker(&channel.lock);
         channel.status = status;
     }
-    publishWithoutWaiting(RunTimeKeys::channelStatus(number), QVariant());
+    publishWithoutWaiting(runTimeKeys.channelStatus(number), QVariant());
 }
 
 ChannelStatus FMSettings::channelInfo(int number) const
@@ -55,9 +56,9 @@ void FMSettings::setPlayInfo(int number, const SongInfo& song)
         previous = std::exchange(channel.playing, song.path.isEmpty() ? SongInfo() : song);
     }
     if (song.sampleRate != previous.sampleRate)
-        publishWithoutWaiting(RunTimeKeys::playRate(number), song.sampleRate);
+        publishWithoutWaiting(runTimeKeys.playRate(number), song.sampleRate);
     if (song.path != previous.path)
-        publishWithoutWaiting(RunTimeKeys::playing(number), song.path);
+        publishWithoutWaiting(runTimeKeys.playing(number), song.path);
 }
 
 SongInfo FMSettings::songInfo(int number) const
@@ -97,5 +98,21 @@ void FMSettings::addRDSLog(int number, int rdsSource, const QTime& timeOfDay, co
     const QByteArray record = RdsLogRecord::make(group, timeOfDay);
     if (record.isEmpty())
         return;
-    publishWithoutWaiting(RunTimeKeys::rdsLog(number, rdsSource), record);
+    // A channel logs the groups of one RDS source, eleven a second: its key
+    // is built when the source changes, once per thread, as no other thread
+    // touches that thread's keys.
+    struct LogKey
+    {
+        int rdsSource = 0;
+        QString key;
+    };
+    thread_local std::array<LogKey, kChannelCount + 1> logKeys;
+    if (number < 1 || number > kChannelCount) {
+        publishWithoutWaiting(RunTimeKeys::rdsLog(number, rdsSource), record);
+        return;
+    }
+    LogKey& logKey = logKeys[size_t(number)];
+    if (logKey.key.isEmpty() || logKey.rdsSource != rdsSource)
+        logKey = {rdsSource, RunTimeKeys::rdsLog(number, rdsSource)};
+    publishWithoutWaiting(logKey.key, record);
 }

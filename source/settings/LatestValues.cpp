@@ -18,6 +18,12 @@ namespace {
 // what the store's thread held back.
 constexpr qint64 kHeldDropGapMs = 1;
 
+// A delivered buffer of values goes back to its queue, emptied, for the
+// values that come next, so that the board threads that fill it do not take
+// storage from the allocator after every delivery. One that a burst made
+// larger than this is let go of.
+constexpr size_t kKeptEntries = 4096;
+
 // "chinfo.3/playpos" is of the family "chinfo".
 bool isOfFamily(const QString& storedKey, QLatin1String family)
 {
@@ -54,7 +60,8 @@ struct LatestValues::Mailbox
 {
     InheritingMutex mutex; // a board thread takes out what another thread put in
     std::vector<Entry> entries;
-    bool posted = false; // a MailboxDrop is on its way
+    std::vector<Entry> spare; // empty; the storage of a delivery before
+    bool posted = false;      // a MailboxDrop is on its way
 };
 
 // Posted to the receiver when its mailbox gets its first value; whatever
@@ -85,6 +92,7 @@ public:
         {
             QMutexLocker locker(&box->mutex);
             entries.swap(box->entries);
+            box->entries.swap(box->spare);
             box->posted = false;
         }
         opened = true;
@@ -92,6 +100,10 @@ public:
             SetValue event(std::move(entry.key), std::move(entry.value));
             observer.notify(&event);
         }
+        entries.clear();
+        QMutexLocker locker(&box->mutex);
+        if (box->spare.capacity() == 0 && entries.capacity() <= kKeptEntries)
+            box->spare.swap(entries);
     }
 
 private:
@@ -408,6 +420,7 @@ void LatestValues::deliver(Batch& from)
             Queue& queue = from.queues[receiver];
             batch.emplace_back(receiver, std::move(queue.entries));
             queue.entries.clear();
+            queue.entries.swap(queue.spare);
             ++queue.delivery;
         }
         from.queued.clear();
@@ -435,5 +448,16 @@ void LatestValues::deliver(Batch& from)
                 receiver, new SetValue(std::move(entry.key), std::move(entry.value)),
                 Qt::NormalEventPriority);
         }
+    }
+    // Emptied here, in the receivers' thread, and handed back for the next
+    // values: what the keys and values held is let go of outside the lock.
+    for (auto& delivered : batch)
+        delivered.second.clear();
+    QMutexLocker locker(&mutex);
+    for (auto& [receiver, entries] : batch) {
+        const auto queue = from.queues.find(receiver);
+        if (queue != from.queues.end() && queue->spare.capacity() == 0 &&
+            entries.capacity() <= kKeptEntries)
+            queue->spare.swap(entries);
     }
 }

@@ -111,6 +111,7 @@ private:
     struct Queue
     {
         std::vector<Entry> entries;
+        std::vector<Entry> spare; // empty; the storage of a delivery before
         struct Slot
         {
             quint64 delivery = 0; // the value waits in entries while this is the queue's

@@ -1,13 +1,18 @@
 #include "settings/RdsLogRecord.h"
 
+#include <algorithm>
+
 QByteArray RdsLogRecord::make(const uchar* group, const QTime& timeOfDay)
 {
     if (group == nullptr)
         return {};
-    QByteArray record(reinterpret_cast<const char*>(group), kGroupBytes);
+    // Made at its full size at once: appended to, it grew twice, and each
+    // growth is a call to the allocator on a board thread.
+    QByteArray record(kSize, Qt::Uninitialized);
+    std::copy_n(reinterpret_cast<const char*>(group), kGroupBytes, record.data());
     const quint32 ms = quint32(timeOfDay.isValid() ? timeOfDay.msecsSinceStartOfDay() : 0);
     for (int shift = 0; shift < 32; shift += 8)
-        record.append(char((ms >> shift) & 0xFF));
+        record[kGroupBytes + shift / 8] = char((ms >> shift) & 0xFF);
     return record;
 }
 

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <deque>
+#include <vector>
 
 namespace {
 
@@ -457,10 +457,41 @@ bool Settings::postPublication(const QString& storedKey, const QVariant& value,
     return true;
 }
 
+// A queue in a vector that keeps its storage: a board thread's publication
+// passes through it on every play position, status reply and RDS group, and
+// a std::deque takes a block from the allocator and gives it back every few
+// values. The values before head were sent; once all are, the vector is
+// emptied, its capacity kept.
 struct Settings::WaitingPublications
 {
     quint64 store = 0; // the serial of the store they wait for
-    std::deque<std::pair<QString, QVariant>> values;
+    std::vector<std::pair<QString, QVariant>> values;
+    size_t head = 0;
+
+    bool empty() const { return head == values.size(); }
+    size_t size() const { return values.size() - head; }
+    void clear()
+    {
+        values.clear();
+        head = 0;
+    }
+    void popFront()
+    {
+        values[head] = {};
+        if (++head == values.size())
+            clear();
+    }
+    void pushBack(QString storedKey, const QVariant& value)
+    {
+        // Under a lasting backlog the sent values are let go of once they
+        // are as many as those that wait, so the vector stays at most twice
+        // as long as the queue.
+        if (head > 0 && head >= size()) {
+            values.erase(values.begin(), values.begin() + qsizetype(head));
+            head = 0;
+        }
+        values.emplace_back(std::move(storedKey), value);
+    }
 };
 
 Settings::WaitingPublications& Settings::waitingInThisThread()
@@ -479,19 +510,19 @@ void Settings::publishWithoutWaiting(const QString& key, const QVariant& value) 
     }
     WaitingPublications& waiting = waitingInThisThread();
     if (waiting.store != serial) {
-        waiting.values.clear();
+        waiting.clear();
         waiting.store = serial;
     }
-    if (waiting.values.size() >= kMaxWaitingPublications)
-        waiting.values.pop_front();
-    waiting.values.emplace_back(normalizeKey(key), value);
+    if (waiting.size() >= kMaxWaitingPublications)
+        waiting.popFront();
+    waiting.pushBack(normalizeKey(key), value);
     sendWaiting(waiting);
 }
 
 void Settings::sendWaitingPublications() const
 {
     WaitingPublications& waiting = waitingInThisThread();
-    if (waiting.store == serial && !waiting.values.empty())
+    if (waiting.store == serial && !waiting.empty())
         sendWaiting(waiting);
 }
 
@@ -499,11 +530,11 @@ void Settings::sendWaiting(WaitingPublications& waiting) const
 {
     if (!subscriberLock.tryLockForRead())
         return;
-    while (!waiting.values.empty()) {
-        const auto& [storedKey, value] = waiting.values.front();
+    while (!waiting.empty()) {
+        const auto& [storedKey, value] = waiting.values[waiting.head];
         if (!postPublication(storedKey, value, false))
             break;
-        waiting.values.pop_front();
+        waiting.popFront();
     }
     subscriberLock.unlock();
 }

@@ -134,6 +134,12 @@ void TestBoardDatagram::rdsStream()
     const QByteArray built = BoardDatagram::rdsStream(7, pointers, length, four);
     QCOMPARE(built.left(8).toHex(' '), header.toHex(' '));
     QCOMPARE(built.mid(8).toHex(' '), payload.toHex(' '));
+
+    // Into a buffer that held a longer datagram before: the same bytes,
+    // nothing of the one before.
+    QByteArray reused(200, char(0xEE));
+    BoardDatagram::rdsStream(reused, 7, pointers, length, four);
+    QCOMPARE(reused.toHex(' '), built.toHex(' '));
 }
 
 void TestBoardDatagram::sequenceNumbers()

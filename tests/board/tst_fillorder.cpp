@@ -4,6 +4,7 @@
 // datagrams of 256 frames for one or two slots, as in FMBoard.
 #include "board/FillOrder.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
@@ -79,6 +80,7 @@ private slots:
     void order();
     void emptySlotsKeepAMarginFromTheStart_data();
     void emptySlotsKeepAMarginFromTheStart();
+    void wholeOrderIsAStableSortByHeldTime();
 };
 
 void TestFillOrder::order_data()
@@ -137,6 +139,29 @@ void TestFillOrder::emptySlotsKeepAMarginFromTheStart()
     // nothing when a tick had room for one slot only.
     if (oneSlotTicks > 0)
         QVERIFY(leastHeldBeforeRefill(inTurn, startingTicks(oneSlotTicks)) < kMarginMs);
+}
+
+// The whole order, not only its head, over many fills with ties (a few
+// distinct times among 24 slots) and every turn: each slot by its time,
+// equal ones in the turn that begins with first.
+void TestFillOrder::wholeOrderIsAStableSortByHeldTime()
+{
+    QRandomGenerator random(20261212);
+    for (int round = 0; round < 500; ++round) {
+        std::array<double, kSlots> heldMs{};
+        const int distinct = 1 + round % 6;
+        for (double& held : heldMs)
+            held = 5.0 * random.bounded(distinct);
+        const int first = round % kSlots;
+        std::array<int, kSlots> expected{};
+        for (int n = 0; n < kSlots; ++n)
+            expected[size_t(n)] = (first + n) % kSlots;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](int a, int b) { return heldMs[size_t(a)] < heldMs[size_t(b)]; });
+        const std::array<int, kSlots> order = FillOrder::byNeed(heldMs, first);
+        for (int n = 0; n < kSlots; ++n)
+            QCOMPARE(order[size_t(n)], expected[size_t(n)]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFillOrder)

@@ -1,5 +1,6 @@
 // Each group type the encoder builds, read back by the independent decoder.
 #include "RdsTestDecoder.h"
+#include "board/RdsAirText.h"
 #include "board/RdsEncoder.h"
 #include "tmc/TMCEvents.h"
 
@@ -93,6 +94,38 @@ private slots:
             seen << QString::fromLatin1(run(encoder, 4).ps);
         QCOMPARE(seen, QStringList({"01234567", "12345678", "23456789", "3456789A", "456789AB",
                                     "01234567"}));
+    }
+
+    // The encoder keeps its PS bytes and shown text between groups: a new
+    // PS, a new character table or a scroll must still reach both.
+    void psFollowsTheSourceAndItsScroll()
+    {
+        RDSSource s = sourceWith(0);
+        s.ps = "0123456789AB";
+        s.pss = 0x08;
+        RdsEncoder encoder;
+        encoder.setSource(s, 95.8);
+        for (int cycle = 0; cycle < 6; ++cycle) {
+            const QString shown = encoder.currentText();
+            QCOMPARE(QString::fromLatin1(run(encoder, 4).ps), shown);
+        }
+
+        s.ps = "ABCDEFGH";
+        s.pss = 0x31;
+        encoder.setSource(s, 95.8);
+        QCOMPARE(encoder.currentText(), QStringLiteral("ABCDEFGH"));
+        QCOMPARE(run(encoder, 4).ps, QByteArray("ABCDEFGH"));
+
+        s.ps = QString::fromUtf8("Süd");
+        encoder.setSource(s, 95.8);
+        const QByteArray basic = RdsAirText::ps(s).bytes.left(8);
+        QCOMPARE(run(encoder, 4).ps, basic);
+        s.crt = "UTF-16LE";
+        encoder.setSource(s, 95.8);
+        const QByteArray wide = RdsAirText::ps(s).bytes.left(8);
+        QVERIFY(wide != basic);
+        QCOMPARE(run(encoder, 4).ps, wide);
+        QCOMPARE(encoder.currentText(), QString::fromUtf8("Süd     "));
     }
 
     void afListInGroup0A()

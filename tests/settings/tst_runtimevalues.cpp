@@ -1,6 +1,7 @@
 // Run-time values of the store: channel status, play and song tables and RDS
 // log records, each announced under its run-time key.
 #include "KeyRecorder.h"
+#include "settings/ChannelKeyTable.h"
 #include "settings/FMSettings.h"
 #include "settings/RdsLogRecord.h"
 #include "settings/RunTimeKeys.h"
@@ -119,6 +120,9 @@ private slots:
     void keysAsClientsWriteThem();
     void heldSubscribersKeepABoardsValuesWaitingInOrder();
     void waitingValuesOfAnOldStoreAreDropped();
+    void waitingValuesPastTheLimitKeepTheNewestInOrder();
+    void keyTableHoldsTheBuiltKeys();
+    void rdsLogKeyFollowsTheChannelAndSource();
 
 private:
     // Posted events arrive in order, so once a marker publication is through,
@@ -401,6 +405,88 @@ void TestRuntimeValues::waitingValuesOfAnOldStoreAreDropped()
     QCOMPARE(recorder.keys(), QStringList());
     QTRY_COMPARE_WITH_TIMEOUT(newRecorder.values(), QVariantList({2}), kWaitMs);
     newStore.unsubscribeAll(&newRecorder);
+}
+
+// Past the limit the oldest waiting values give way, one for each new one,
+// and the rest go out in order; then the queue serves as before.
+void TestRuntimeValues::waitingValuesPastTheLimitKeepTheNewestInOrder()
+{
+    constexpr int kLimit = int(Settings::kMaxWaitingPublications);
+    // Enough to drop more than half the limit: the queue gives up the
+    // storage of dropped values on its way.
+    constexpr int kPublished = kLimit + kLimit / 2 + 7;
+    Publisher board;
+    {
+        const SubscriberLockHolder held(*store);
+        QVERIFY(board.run([&] {
+            for (int n = 0; n < kPublished; ++n)
+                store->publishWithoutWaiting(RunTimeKeys::playPosition(1), n);
+        }));
+    }
+    QVERIFY(board.run([&] { store->sendWaitingPublications(); }));
+    settle();
+    const QVariantList heard = recorder.values();
+    QCOMPARE(heard.size(), kLimit);
+    for (int n = 0; n < kLimit; ++n) {
+        if (heard[n].toInt() != kPublished - kLimit + n)
+            QFAIL(qPrintable(QStringLiteral("value %1 is %2").arg(n).arg(heard[n].toInt())));
+    }
+
+    recorder.clear();
+    {
+        const SubscriberLockHolder held(*store);
+        QVERIFY(board.run([&] {
+            store->publishWithoutWaiting(RunTimeKeys::playPosition(1), -1);
+            store->publishWithoutWaiting(RunTimeKeys::playPosition(2), -2);
+        }));
+    }
+    QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(3), -3); }));
+    settle();
+    QCOMPARE(recorder.keys(),
+             QStringList({RunTimeKeys::playPosition(1), RunTimeKeys::playPosition(2),
+                          RunTimeKeys::playPosition(3)}));
+    QCOMPARE(recorder.values(), QVariantList({-1, -2, -3}));
+}
+
+void TestRuntimeValues::keyTableHoldsTheBuiltKeys()
+{
+    const ChannelKeyTable table(FMSettings::kChannelCount);
+    for (int channel = 1; channel <= FMSettings::kChannelCount; ++channel) {
+        QCOMPARE(table.channelStatus(channel), RunTimeKeys::channelStatus(channel));
+        QCOMPARE(table.playing(channel), RunTimeKeys::playing(channel));
+        QCOMPARE(table.playRate(channel), RunTimeKeys::playRate(channel));
+    }
+    // And the store announces under them.
+    ChannelStatus status;
+    store->setChannelStatus(FMSettings::kChannelCount, status);
+    store->setPlayInfo(FMSettings::kChannelCount, song(QStringLiteral("/a.wav"), 48000));
+    settle();
+    QCOMPARE(recorder.keys(), QStringList({RunTimeKeys::channelStatus(FMSettings::kChannelCount),
+                                           RunTimeKeys::playRate(FMSettings::kChannelCount),
+                                           RunTimeKeys::playing(FMSettings::kChannelCount)}));
+}
+
+// A board thread keeps the log key of each channel's source: a channel that
+// changes its source, or another channel of the same source, logs under
+// its own key.
+void TestRuntimeValues::rdsLogKeyFollowsTheChannelAndSource()
+{
+    const QByteArray group(RdsLogRecord::kGroupBytes, '\x5a');
+    const auto* bytes = reinterpret_cast<const uchar*>(group.constData());
+    const QList<std::pair<int, int>> logged = {{3, 2}, {3, 2}, {3, 5}, {4, 5}, {3, 2}, {96, 1}};
+    Publisher board;
+    QVERIFY(board.run([&] {
+        for (const auto& [channel, source] : logged)
+            store->addRDSLog(channel, source, QTime(1, 2), bytes);
+    }));
+    // From this thread too, which keeps keys of its own.
+    store->addRDSLog(4, 7, QTime(1, 2), bytes);
+    settle();
+    QStringList expected;
+    for (const auto& [channel, source] : logged)
+        expected.append(RunTimeKeys::rdsLog(channel, source));
+    expected.append(RunTimeKeys::rdsLog(4, 7));
+    QCOMPARE(recorder.keys(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRuntimeValues)

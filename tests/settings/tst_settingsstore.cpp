@@ -38,6 +38,7 @@ private slots:
     void showingReceiverGetsTheNewestStateValue_data();
     void showingReceiverGetsTheNewestStateValue();
     void runTimeValuesKeepTheOrderOfTheirFirstPublication();
+    void eachDeliveryCarriesOnlyItsOwnValues();
     void receiverLeavingDuringADeliveryHearsNoMore_data();
     void receiverLeavingDuringADeliveryHearsNoMore();
     void pacedRunTimeValuesComeOncePerInterval();
@@ -469,6 +470,43 @@ void TestSettingsStore::runTimeValuesKeepTheOrderOfTheirFirstPublication()
                                        "chinfo.1/rdslog/1"}));
     QCOMPARE(page.values(), (QVariantList{3, "a", 2, "b"}));
     store->unsubscribeAll(&page);
+}
+
+// The queues keep their storage from one delivery to the next: a delivery
+// brings what was published since the one before, in order, and nothing of
+// an earlier one, both to a page and to a receiver that hears every value.
+void TestSettingsStore::eachDeliveryCarriesOnlyItsOwnValues()
+{
+    KeyRecorder page;
+    KeyRecorder everyValue;
+    QVERIFY(store->subscribe(QStringLiteral("chinfo"), &page));
+    QVERIFY(store->subscribe(QStringLiteral("chinfo"), &everyValue));
+    store->takeLatestStateValues(&page);
+    for (int round = 1; round <= 5; ++round) {
+        page.clear();
+        everyValue.clear();
+        QStringList keys;
+        QVariantList values;
+        // Fewer values in some rounds than in the one before, so that what
+        // a longer delivery left behind would show.
+        for (int n = 1; n <= (round % 2 ? 40 : 3); ++n) {
+            const QString key = QStringLiteral("chinfo.%1/rdslog/1").arg(n);
+            const QString value = QStringLiteral("%1-%2").arg(round).arg(n);
+            store->publish(key, value);
+            keys.append(key);
+            values.append(value);
+        }
+        store->publish(QStringLiteral("chinfo.1.playpos"), round);
+        keys.append(QStringLiteral("chinfo.1/playpos"));
+        values.append(round);
+        settle();
+        QCOMPARE(page.keys(), keys);
+        QCOMPARE(page.values(), values);
+        QCOMPARE(everyValue.keys(), keys);
+        QCOMPARE(everyValue.values(), values);
+    }
+    store->unsubscribeAll(&page);
+    store->unsubscribeAll(&everyValue);
 }
 
 void TestSettingsStore::receiverLeavingDuringADeliveryHearsNoMore_data()

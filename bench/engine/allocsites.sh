@@ -1,0 +1,45 @@
+#!/bin/sh
+# allocsites.sh PID SECONDS [THREADNAME]: where the threads of a running
+# process call the allocator. Probes glibc's malloc, free, realloc and calloc
+# (uprobes, left in place for the next run; `perf probe -d 'probe_libc:*'`
+# removes them), records every call of the threads named THREADNAME (default
+# FMBoard, the board threads) for SECONDS with their call stacks, and prints
+# the calls per second by allocator function and by the first function of
+# ours above it (allocsites_summary.py). Needs perf (Debian linux-perf) and
+# root. Started as soon as the process is, it waits for the threads to
+# appear, so it catches their first seconds.
+set -e
+pid=$1
+seconds=$2
+name=${3:-FMBoard}
+if [ -z "$pid" ] || [ -z "$seconds" ]; then
+    echo "usage: allocsites.sh PID SECONDS [THREADNAME]" >&2
+    exit 2
+fi
+libc=/lib/x86_64-linux-gnu/libc.so.6
+for f in malloc free realloc calloc; do
+    perf probe -l 2>/dev/null | grep -q "probe_libc:$f " || perf probe -q -x "$libc" "$f"
+done
+. "$(dirname "$0")/threads_named.sh"
+tids=""
+while [ -z "$tids" ] && kill -0 "$pid" 2>/dev/null; do
+    tids=$(threads_named "$pid" "$name")
+    [ -n "$tids" ] || sleep 0.01
+done
+if [ -z "$tids" ]; then
+    echo "no thread named $name in process $pid" >&2
+    exit 1
+fi
+# The boards come online one after another: a moment for the others.
+sleep 0.05
+tids=$(threads_named "$pid" "$name")
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+# A large buffer: every call is an event, thousands a second, each with
+# 4 kB of stack, and events lost would be calls not counted (said below).
+perf record -o "$out/perf.data" -t "$tids" -m 128M \
+    -e probe_libc:malloc -e probe_libc:free -e probe_libc:realloc -e probe_libc:calloc \
+    --call-graph dwarf,4096 -- sleep "$seconds" >"$out/record.log" 2>&1
+grep -i lost "$out/record.log" || true
+perf script --no-inline -i "$out/perf.data" -F tid,time,event,ip,sym,dso 2>/dev/null |
+    python3 "$(dirname "$0")/allocsites_summary.py" "$seconds"
