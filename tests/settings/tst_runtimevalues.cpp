@@ -403,7 +403,7 @@ void TestRuntimeValues::waitingValuesOfAnOldStoreAreDropped()
     }));
     settle();
     QCOMPARE(recorder.keys(), QStringList());
-    QTRY_COMPARE_WITH_TIMEOUT(newRecorder.values(), QVariantList({2}), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(newRecorder.values(), QVariantList{QVariant(2)}, kWaitMs);
     newStore.unsubscribeAll(&newRecorder);
 }
 
