@@ -105,14 +105,14 @@ void FMProgram::setConfig(QSharedPointer<FMSettings> settings, int band)
         resend = kResendTicks;
     readAudioSource();
 
-    subscribe(QStringLiteral("play"));
-    subscribe(QStringLiteral("channel.%1").arg(programme));
+    QStringList keys = {QStringLiteral("play"), QStringLiteral("channel.%1").arg(programme)};
     if (channel.idaudio != 0)
-        subscribe(QStringLiteral("audio.%1").arg(channel.idaudio));
+        keys.append(QStringLiteral("audio.%1").arg(channel.idaudio));
     if (channel.idrds != 0)
-        subscribe(QStringLiteral("rds.%1").arg(channel.idrds));
+        keys.append(QStringLiteral("rds.%1").arg(channel.idrds));
     if (tmcId != 0)
-        subscribe(QStringLiteral("tmc.%1").arg(tmcId));
+        keys.append(QStringLiteral("tmc.%1").arg(tmcId));
+    store->subscribe(keys, this);
     resend = kResendTicks;
 }
 

@@ -691,6 +691,22 @@ bool Settings::subscribe(const QString& key, QObject* receiver)
     if (!receiver || key.isEmpty())
         return false;
     QWriteLocker locker(&subscriberLock);
+    return subscribeLocked(key, receiver);
+}
+
+int Settings::subscribe(const QStringList& keys, QObject* receiver)
+{
+    if (!receiver)
+        return 0;
+    int added = 0;
+    QWriteLocker locker(&subscriberLock);
+    for (const QString& key : keys)
+        added += !key.isEmpty() && subscribeLocked(key, receiver);
+    return added;
+}
+
+bool Settings::subscribeLocked(const QString& key, QObject* receiver)
+{
     const QString n = subscriptionPattern(key);
     auto [first, last] = subscribers.equal_range(n);
     if (std::any_of(first, last,

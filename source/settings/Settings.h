@@ -76,6 +76,10 @@ public:
                         const QList<int>& changedInstances, QObject* sender) const;
 
     bool subscribe(const QString& key, QObject* receiver);
+    // Several keys under one taking of the subscribers' lock: a board
+    // thread that subscribes its programmes one key at a time waits for
+    // that lock as often. Returns how many were new.
+    int subscribe(const QStringList& keys, QObject* receiver);
     // The receiver shows what the keys hold and needs only the newest: at
     // most one delivery per key waits in its queue (see LatestValues); RDS
     // log records still reach it one by one.
@@ -304,6 +308,7 @@ private:
     PatternPlan planPattern(const QString& storedKey, const QList<int>& changedInstances) const;
     // Expects subscriberLock held for writing.
     void subscriptionsChanged();
+    bool subscribeLocked(const QString& key, QObject* receiver);
     // Expects subscriberLock held (for reading). Without mayWait only when
     // the deliveries' mutex is free: false when it was held.
     bool postPublication(const QString& storedKey, const QVariant& value, bool mayWait) const;

@@ -744,6 +744,15 @@ void TestSettingsStore::subscriptionPatterns()
     QVERIFY(store->subscribe(QStringLiteral("RDS.2.PS"), &receiver));
     QCOMPARE(store->subscriptions(&receiver),
              (QStringList{QStringLiteral("channel.1"), QStringLiteral("rds.2/ps")}));
+    // Several keys at once: the same patterns, counted as they are new.
+    QObject several;
+    const QStringList keys = {QStringLiteral("channel.1.*"), QStringLiteral("channel.1"),
+                              QString(), QStringLiteral("RDS.2.PS")};
+    QCOMPARE(store->subscribe(keys, &several), 2);
+    QCOMPARE(store->subscriptions(&several), store->subscriptions(&receiver));
+    QCOMPARE(store->subscribe(keys, &several), 0);
+    QCOMPARE(store->subscribe(keys, nullptr), 0);
+    QVERIFY(store->unsubscribeAll(&several));
     QVERIFY(store->unsubscribe(QStringLiteral("channel.1.*"), &receiver));
     QVERIFY(!store->unsubscribe(QStringLiteral("channel.1"), &receiver));
     QVERIFY(store->unsubscribeAll(&receiver));
