@@ -2,6 +2,7 @@
 
 #include "board/BoardDatagram.h"
 #include "board/FMProgram.h"
+#include "board/HeapReserve.h"
 #include "board/ThreadScheduling.h"
 #include "board/TickTimer.h"
 #include "settings/FMSettings.h"
@@ -328,6 +329,7 @@ void FMBoard::run()
     // Before the engines start their decode threads, which ask for a low
     // priority of their own and so keep ordinary scheduling.
     ThreadScheduling::raiseCurrentThread(qPrintable(QStringLiteral("mo%1: ").arg(index)));
+    HeapReserve::forCurrentThread();
     boardLink = new BoardLink(index);
     renewSocket();
     connect(boardLink, &BoardLink::infoReceived, this, &FMBoard::onInfo);

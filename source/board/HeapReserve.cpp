@@ -1,0 +1,17 @@
+#include "board/HeapReserve.h"
+
+#include <array>
+#include <cstdlib>
+
+void HeapReserve::forCurrentThread()
+{
+    std::array<void*, kReserveBytes / kBlockBytes> blocks{};
+    for (void*& block : blocks) {
+        block = std::malloc(kBlockBytes);
+        // Written, so that no compiler leaves out the pair of calls.
+        if (block)
+            static_cast<volatile char*>(block)[0] = 0;
+    }
+    for (void* block : blocks)
+        std::free(block);
+}

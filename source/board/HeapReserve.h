@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+// Grows the allocator's heap of the calling thread once, as it starts, and
+// gives the storage back at once. glibc grows a thread's heap with
+// mprotect, which needs the process's memory map lock for writing: while a
+// project opens, with the window loading it and every decode thread opening
+// its first song, a board thread growing its heap waited 37-100 ms for that
+// lock and its slots ran dry. Grown once to this size, the heap is given
+// back with madvise and later growth within it needs no mprotect.
+class HeapReserve
+{
+public:
+    static constexpr std::size_t kReserveBytes = std::size_t(8) << 20;
+    // Below glibc's smallest mmap threshold (128 KB), so the blocks come
+    // from the thread's heap and not from mappings of their own.
+    static constexpr std::size_t kBlockBytes = std::size_t(64) << 10;
+
+    static void forCurrentThread();
+};
