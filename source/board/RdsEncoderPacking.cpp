@@ -20,7 +20,6 @@ constexpr quint8 kFixCheckwords = 1, kFixType = 2, kFixPi = 4, kFixExactCount = 
 constexpr int kFullRate = 100;
 constexpr int kHalfRate = 50;
 constexpr double kBitsPerPercent = 1.04;
-constexpr quint16 kCheckMask = 0x3FF;
 
 using Mask = std::bitset<kGroupBits>;
 
@@ -82,7 +81,8 @@ void RdsEncoder::injectErrors(RdsGroup& group, qint8 err, quint8 ber, quint8 fix
         quint16 checkBits = 0;
         for (int b = 0; b < 10; ++b)
             checkBits |= quint16(mask[kDataBits + block * 10 + b]) << (9 - b);
-        group.checks[block] = apply(group.checks[block] & kCheckMask, checkBits) & kCheckMask;
+        group.checks[block] =
+            apply(group.checks[block] & RdsGroup::kCheckMask, checkBits) & RdsGroup::kCheckMask;
     }
 }
 

@@ -17,6 +17,8 @@ struct RdsGroup
     };
 
     static constexpr quint16 kComputeCheckword = 0x400;
+    // The ten bits of a checkword; kComputeCheckword lies above them.
+    static constexpr quint16 kCheckMask = 0x3FF;
 
     // Offset words of EN 50067 clause B.3 (C' replaces C in version-B groups).
     static constexpr quint16 kOffsetA = 0x0FC;

@@ -12,7 +12,6 @@ constexpr int kBlockHexChars = 4;
 constexpr int kByteHexChars = 2;
 constexpr int kBlocksHexChars = 16;
 constexpr int kBytesForm = 8;
-constexpr quint16 kCheckMask = 0x3FF;
 
 bool readHex(const QByteArray& text, quint16* value)
 {
@@ -71,7 +70,7 @@ bool readWithStatus(const QList<QByteArray>& tokens, int i, RdsGroupLine* line)
     group.computeCheckwords();
     for (int block = 0; block < 4; ++block) {
         if (!statusGood(status, block))
-            group.checks[block] ^= kCheckMask;
+            group.checks[block] ^= RdsGroup::kCheckMask;
     }
     RdsGroupBytes::pack(group, line->bytes.data());
     line->form = RdsGroupLine::Form::Packed;
