@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -193,9 +194,13 @@ qint32 PCMDecoder::readPCM(char* destination, qint32 bytes, bool& underrun, int&
     return n;
 }
 
-qint32 PCMDecoder::positionOf(const SongInfo& song) const
+qint64 PCMDecoder::positionDivisorOf(const SongInfo& song)
 {
-    const qint64 divisor = qint64(song.channels) * song.frames * 2;
+    return qint64(song.channels) * song.frames * kSampleBytes;
+}
+
+qint32 PCMDecoder::positionOf(qint64 divisor) const
+{
     const qint64 delivered = bytesDelivered.load(std::memory_order_relaxed);
     // The count restarts when the next file opens while the previous one
     // still plays out of the buffers, so it can run past the song's length.
@@ -206,14 +211,15 @@ SongInfo PCMDecoder::playInfo() const
 {
     QMutexLocker locker(&lock);
     SongInfo info = ownCopy(current);
-    info.position = positionOf(current);
+    info.position = positionOf(positionDivisorOf(current));
     return info;
 }
 
+// Asked on every datagram: read without the lock, which the decode thread
+// holds while it allocates a song's record.
 qint32 PCMDecoder::playPosition() const
 {
-    QMutexLocker locker(&lock);
-    return positionOf(current);
+    return positionOf(positionDivisor.load(std::memory_order_acquire));
 }
 
 QList<SongInfo> PCMDecoder::takeSongInfo()
@@ -271,8 +277,11 @@ bool PCMDecoder::takePlaylistChange(LoopState& state)
     if (paths.isEmpty()) {
         // Nothing left to play: the old song must not go on decoding.
         state.next = SongInfo();
+        SongInfo replaced;
         QMutexLocker locker(&lock);
-        setCurrent(SongInfo());
+        replaced = std::exchange(current, SongInfo());
+        noteCurrentChanged();
+        locker.unlock();
     }
     return true;
 }
@@ -312,12 +321,15 @@ bool PCMDecoder::openSong(LoopState& state)
 
 void PCMDecoder::publish(const SongInfo& song)
 {
+    // The record it replaces is freed after the lock is let go.
+    SongInfo replaced;
     {
         QMutexLocker locker(&lock);
         if (song.path == current.path && song.kind == current.kind &&
             song.sampleRate == current.sampleRate)
             return;
-        setCurrent(song);
+        replaced = std::exchange(current, song);
+        noteCurrentChanged();
         // The board thread holds its own copies of the songs it took.
         pending.remove(0, pendingTaken);
         pendingTaken = 0;
@@ -332,9 +344,9 @@ void PCMDecoder::publish(const SongInfo& song)
                song.sampleRate, song.channels);
 }
 
-void PCMDecoder::setCurrent(const SongInfo& song)
+void PCMDecoder::noteCurrentChanged()
 {
-    current = song;
+    positionDivisor.store(positionDivisorOf(current), std::memory_order_release);
     serial.fetch_add(1, std::memory_order_acq_rel);
 }
 

@@ -86,8 +86,10 @@ private:
     void takeJump(LoopState& state);
     bool openSong(LoopState& state);
     void publish(const SongInfo& song);
-    void setCurrent(const SongInfo& song);
-    qint32 positionOf(const SongInfo& song) const;
+    // Call under the lock after current changed.
+    void noteCurrentChanged();
+    static qint64 positionDivisorOf(const SongInfo& song);
+    qint32 positionOf(qint64 divisor) const;
     void fillBuffer(LoopState& state, int target);
     void finishSong(LoopState& state);
     void skipUnplayable(LoopState& state);
@@ -109,6 +111,8 @@ private:
     bool playlistChanged = false;
     SongInfo current;
     std::atomic<quint32> serial{0};
+    // Bytes of the playing song as delivered, for playPosition().
+    std::atomic<qint64> positionDivisor{0};
     // Songs published for the board thread. The first pendingTaken of them
     // were copied out by takeSongInfo() already; the decode thread drops them
     // itself, so the memory it allocated is also freed by it.

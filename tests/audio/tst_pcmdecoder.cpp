@@ -316,6 +316,7 @@ void TestPCMDecoder::emptiedPlaylistFallsSilent()
         }(),
         kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(decoder.playInfo().path, QString(), kWaitMs);
+    QCOMPARE(decoder.playPosition(), 0);
     // Given time to go on decoding the old song, it must not.
     QTest::qWait(800);
     bool underrun = false;
@@ -339,6 +340,7 @@ void TestPCMDecoder::monoPositionUsesDeliveredLayout()
     QCOMPARE(info.channels, 2);
     QCOMPARE(info.frames, qint64(441000));
     QCOMPARE(info.position, 500);
+    QCOMPARE(decoder.playPosition(), 500);
 }
 
 namespace {
