@@ -6,8 +6,11 @@
 # what they waited in: the event loop's poll (waiting for the next tick or
 # datagram, as it should) or a futex (a lock or a wait condition), the
 # latter with the functions of ours that took it, each with its count and
-# the p50, p99 and longest time off the CPU. Needs perf (Debian linux-perf)
-# and root.
+# the p50, p99 and longest time off the CPU. It records the wake-ups of
+# those threads too, with the stack of the thread that woke them, and
+# prints for the longest futex sleeps who ended them: the thread that held
+# the lock, and where it let it go. Needs perf (Debian linux-perf) and
+# root.
 set -e
 pid=$1
 seconds=$2
@@ -26,11 +29,15 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # System-wide, filtered to the switches of these threads: a switch back onto
 # a CPU is an event of the thread that leaves it.
+# A wake-up is an event of the thread that wakes.
 filter=""
+woken=""
 for tid in $(echo "$tids" | tr , ' '); do
     filter="$filter${filter:+ || }prev_pid == $tid || next_pid == $tid"
+    woken="$woken${woken:+ || }pid == $tid"
 done
 perf record -q -a -o "$out/perf.data" -e sched:sched_switch --filter "$filter" \
+    -e sched:sched_wakeup --filter "$woken" \
     --call-graph dwarf,16384 -- sleep "$seconds" >/dev/null 2>&1
 perf script --no-inline -i "$out/perf.data" -F comm,tid,time,event,trace,ip,sym 2>/dev/null |
     python3 "$(dirname "$0")/offcpu_summary.py" "$tids"

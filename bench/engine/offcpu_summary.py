@@ -1,12 +1,15 @@
-"""Reads `perf script` output of sched_switch events with call stacks and
-prints, for the threads named in argv[1] (comma-separated tids), how long
-each sleep lasted, grouped by what the thread slept in."""
+"""Reads `perf script` output of sched_switch (and sched_wakeup) events with
+call stacks and prints, for the threads named in argv[1] (comma-separated
+tids), how long each sleep lasted, grouped by what the thread slept in, and
+for the longest futex sleeps the thread that woke them and where."""
 import re
 import sys
 from collections import defaultdict
 
 tids = set(sys.argv[1].split(","))
-header = re.compile(r"^\s*(\S.*?)\s+(\d+)\s+(\d+\.\d+):\s+sched:sched_switch:\s+(.*)$")
+header = re.compile(
+    r"^\s*(\S.*?)\s+(\d+)\s+(\d+\.\d+):\s+sched:(sched_switch|sched_wakeup):\s+(.*)$")
+woken_pid = re.compile(r"pid=(\d+)")
 prev_pid = re.compile(r"prev_pid=(\d+)")
 prev_state = re.compile(r"prev_state=(\S+)")
 next_pid = re.compile(r"next_pid=(\d+)")
@@ -33,9 +36,9 @@ def kind_of(frames):
     return "other"
 
 
-def culprit(frames):
+def culprit(frames, depth=3):
     ours = [f for f in frames if not plumbing.match(f) and not f.startswith("0x")]
-    return " < ".join(ours[:3]) if ours else "?"
+    return " < ".join(ours[:depth]) if ours else "?"
 
 
 def quantile(values, share):
@@ -45,25 +48,41 @@ def quantile(values, share):
 
 off = {}       # tid -> (time, kind, culprit)
 sleeps = defaultdict(list)   # (kind, culprit) -> durations in ms
-preempted = []
+woke = {}      # tid -> (time, waker's comm and tid, waker's culprit)
+futex_sleeps = []   # (ms, culprit, waker, waker's culprit)
 
 
 def flush(event):
     if event is None:
         return
-    time, trace, frames = event
+    time, name, trace, frames, waker = event
+    if name == "sched_wakeup":
+        w = woken_pid.search(trace)
+        if w and w.group(1) in tids:
+            # The waker's own frames start below the kernel's.
+            user = [f for f, kernel in frames if not kernel]
+            woke[w.group(1)] = (time, waker, culprit(user, 5))
+        return
+    frames = [f for f, _ in frames]
     m = prev_pid.search(trace)
     if m and m.group(1) in tids:
         state = prev_state.search(trace).group(1)
         if state.startswith("R"):
-            off[m.group(1)] = (time, "preempted", "")
+            off[m.group(1)] = (time, "preempted", "", "")
         else:
             kind = kind_of(frames)
-            off[m.group(1)] = (time, kind, culprit(frames) if kind in ("futex", "other", "sleep") else "")
+            named = kind in ("futex", "other", "sleep")
+            off[m.group(1)] = (time, kind, culprit(frames) if named else "",
+                               culprit(frames, 6) if named else "")
     n = next_pid.search(trace)
     if n and n.group(1) in off:
-        start, kind, who = off.pop(n.group(1))
-        sleeps[(kind, who)].append((time - start) * 1000.0)
+        start, kind, who, longer = off.pop(n.group(1))
+        ms = (time - start) * 1000.0
+        sleeps[(kind, who)].append(ms)
+        if kind == "futex":
+            wake = woke.get(n.group(1))
+            by, where = (wake[1], wake[2]) if wake and wake[0] >= start else ("?", "?")
+            futex_sleeps.append((ms, longer, by, where))
 
 
 event = None
@@ -71,11 +90,11 @@ for line in sys.stdin:
     h = header.match(line)
     if h:
         flush(event)
-        event = (float(h.group(3)), h.group(4), [])
+        event = (float(h.group(3)), h.group(4), h.group(5), [], f"{h.group(1)} {h.group(2)}")
         continue
     parts = line.strip().split(None, 1)
     if event is not None and len(parts) == 2:
-        event[2].append(parts[1].split("+0x")[0])
+        event[3].append((parts[1].split("+0x")[0], parts[0].startswith("ffffffff")))
 flush(event)
 
 print(f"{'sleeps':>7} {'p50 ms':>8} {'p99 ms':>8} {'max ms':>8}  slept in")
@@ -83,3 +102,8 @@ for (kind, who), times in sorted(sleeps.items(), key=lambda kv: -len(kv[1])):
     label = kind + (": " + who if who else "")
     print(f"{len(times):7d} {quantile(times, 0.5):8.3f} {quantile(times, 0.99):8.3f} "
           f"{max(times):8.3f}  {label}")
+
+if futex_sleeps:
+    print("\nlongest futex sleeps, and the thread that woke them (where it let go):")
+    for ms, who, by, where in sorted(futex_sleeps, reverse=True)[:10]:
+        print(f"{ms:8.3f} ms  {who}\n            woken by {by}: {where}")

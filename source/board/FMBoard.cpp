@@ -253,8 +253,7 @@ void FMBoard::applyConfig()
         configBand(current.onAir);
         emit onair(current.onAir, index);
     }
-    for (FMProgram* p : programs)
-        p->setConfig(settings, band);
+    FMProgram::joinStore(QList<FMProgram*>(programs.cbegin(), programs.cend()), settings, band);
 }
 
 bool FMBoard::canSend() const

@@ -71,49 +71,106 @@ void FMProgram::setBandTable(int band)
 
 void FMProgram::subscribe(const QString& key)
 {
-    if (store)
+    if (gathering)
+        gathering->append(key);
+    else if (store)
         store->subscribe(key, this);
 }
 
 void FMProgram::unsubscribe(const QString& key)
 {
-    if (store)
+    if (gathering)
+        gathering->removeAll(key);
+    else if (store)
         store->unsubscribe(key, this);
 }
 
 void FMProgram::setConfig(QSharedPointer<FMSettings> settings, int band)
 {
+    joinStore({this}, settings, band);
+}
+
+void FMProgram::joinStore(const QList<FMProgram*>& programmes,
+                          const QSharedPointer<FMSettings>& settings, int band)
+{
+    // Every taking of the subscribers' lock may wait for a thread of ordinary
+    // priority that holds it: the programmes leave their store and join the
+    // new one in one taking each.
+    QSharedPointer<FMSettings> old;
+    QList<QObject*> leaving;
+    for (FMProgram* p : programmes) {
+        if (p->store) {
+            old = p->store;
+            leaving.append(p);
+        }
+    }
+    if (old)
+        old->unsubscribeAll(leaving);
+    QList<Settings::Subscription> heard;
+    for (FMProgram* p : programmes) {
+        p->takeStore(settings, band);
+        heard.append({p, p->readConfig()});
+    }
+    if (!settings)
+        return;
+    settings->subscribe(heard);
+    // A change made between a programme's reading and its subscription
+    // reached no one: each reads once more, now that it hears every change.
+    QList<QObject*> moved;
+    QList<Settings::Subscription> again;
+    for (qsizetype i = 0; i < programmes.size(); ++i) {
+        const QStringList keys = programmes[i]->readConfig();
+        if (keys != heard[i].keys) {
+            moved.append(programmes[i]);
+            again.append({programmes[i], keys});
+        }
+    }
+    if (!moved.isEmpty()) {
+        settings->unsubscribeAll(moved);
+        settings->subscribe(again);
+    }
+}
+
+void FMProgram::takeStore(QSharedPointer<FMSettings> settings, int band)
+{
     QMutexLocker locker(&mutex);
     setBandTable(band);
     if (server)
         server->setProject(settings);
-    if (store)
-        store->unsubscribeAll(this);
     store = std::move(settings);
+}
+
+QStringList FMProgram::readConfig()
+{
+    QMutexLocker locker(&mutex);
     if (!store)
-        return;
+        return {};
     pcmSent = 0;
     endFlag = false;
     pcmPending = false;
     playlistKey.clear();
     playlistReference.clear();
 
+    QStringList keys = {QStringLiteral("play"), QStringLiteral("channel.%1").arg(programme)};
+    // The playlist's key, which binding the audio source subscribes, joins
+    // the others.
+    gathering = &keys;
     readChannel();
     const quint8 maskBefore = encoder->streamMask();
     readRdsSource(false);
     if (encoder->streamMask() != maskBefore)
         resend = kResendTicks;
     readAudioSource();
+    gathering = nullptr;
 
-    QStringList keys = {QStringLiteral("play"), QStringLiteral("channel.%1").arg(programme)};
     if (channel.idaudio != 0)
         keys.append(QStringLiteral("audio.%1").arg(channel.idaudio));
     if (channel.idrds != 0)
         keys.append(QStringLiteral("rds.%1").arg(channel.idrds));
     if (tmcId != 0)
         keys.append(QStringLiteral("tmc.%1").arg(tmcId));
-    store->subscribe(keys, this);
     resend = kResendTicks;
+    return keys;
 }
 
 void FMProgram::setBand(int band)

@@ -69,6 +69,9 @@ public:
     int slot() const { return slotIndex; }
 
     void setConfig(QSharedPointer<FMSettings> settings, int band);
+    // setConfig() for several programmes, subscribing them all at once.
+    static void joinStore(const QList<FMProgram*>& programmes,
+                          const QSharedPointer<FMSettings>& settings, int band);
     void setBand(int band);
     void setBoardInfo(const BoardInfo& info);
 
@@ -116,6 +119,10 @@ private:
     void readTmcSource();
     void readAudioSource();
     void bindPlaylist(const QString& reference);
+    void takeStore(QSharedPointer<FMSettings> settings, int band);
+    // Reads the programme's configuration from its store and returns the
+    // keys it must hear changes of.
+    QStringList readConfig();
     void subscribe(const QString& key);
     void unsubscribe(const QString& key);
     void onChannelKey(const QString& key, const QVariant& value);
@@ -147,6 +154,8 @@ private:
     FMBoard* board;
     QSharedPointer<FMSettings> store;
     mutable QMutex mutex;
+    // While a new store is taken: where subscribe() gathers its keys.
+    QStringList* gathering = nullptr;
 
     ChannelConfig channel;
     AudioSource audio;

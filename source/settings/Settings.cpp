@@ -696,12 +696,19 @@ bool Settings::subscribe(const QString& key, QObject* receiver)
 
 int Settings::subscribe(const QStringList& keys, QObject* receiver)
 {
-    if (!receiver)
-        return 0;
+    return subscribe({Subscription{receiver, keys}});
+}
+
+int Settings::subscribe(const QList<Subscription>& subscriptions)
+{
     int added = 0;
     QWriteLocker locker(&subscriberLock);
-    for (const QString& key : keys)
-        added += !key.isEmpty() && subscribeLocked(key, receiver);
+    for (const Subscription& subscription : subscriptions) {
+        if (!subscription.receiver)
+            continue;
+        for (const QString& key : subscription.keys)
+            added += !key.isEmpty() && subscribeLocked(key, subscription.receiver);
+    }
     return added;
 }
 
@@ -759,6 +766,18 @@ bool Settings::unsubscribe(const QString& key, QObject* receiver)
 bool Settings::unsubscribeAll(QObject* receiver)
 {
     QWriteLocker locker(&subscriberLock);
+    return unsubscribeAllLocked(receiver);
+}
+
+void Settings::unsubscribeAll(const QList<QObject*>& receivers)
+{
+    QWriteLocker locker(&subscriberLock);
+    for (QObject* receiver : receivers)
+        unsubscribeAllLocked(receiver);
+}
+
+bool Settings::unsubscribeAllLocked(QObject* receiver)
+{
     const auto before = subscribers.size();
     std::erase_if(subscribers, [receiver](const auto& entry) { return entry.second == receiver; });
     if (subscribers.size() != before)

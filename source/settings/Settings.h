@@ -80,6 +80,14 @@ public:
     // thread that subscribes its programmes one key at a time waits for
     // that lock as often. Returns how many were new.
     int subscribe(const QStringList& keys, QObject* receiver);
+    struct Subscription
+    {
+        QObject* receiver = nullptr;
+        QStringList keys;
+    };
+    // Many receivers' keys under one taking of the lock: a board that takes a
+    // project subscribes its 24 programmes at once.
+    int subscribe(const QList<Subscription>& subscriptions);
     // The receiver shows what the keys hold and needs only the newest: at
     // most one delivery per key waits in its queue (see LatestValues); RDS
     // log records still reach it one by one.
@@ -96,6 +104,8 @@ public:
     void setRunTimeInterval(int ms, LatestValues::Clock clock = {});
     bool unsubscribe(const QString& key, QObject* receiver);
     bool unsubscribeAll(QObject* receiver);
+    // As unsubscribeAll() for each, under one taking of the lock.
+    void unsubscribeAll(const QList<QObject*>& receivers);
     QStringList subscriptions(QObject* receiver) const;
 
     bool isDirty() const { return dirty.load(std::memory_order_acquire); }
@@ -309,6 +319,7 @@ private:
     // Expects subscriberLock held for writing.
     void subscriptionsChanged();
     bool subscribeLocked(const QString& key, QObject* receiver);
+    bool unsubscribeAllLocked(QObject* receiver);
     // Expects subscriberLock held (for reading). Without mayWait only when
     // the deliveries' mutex is free: false when it was held.
     bool postPublication(const QString& storedKey, const QVariant& value, bool mayWait) const;

@@ -752,6 +752,19 @@ void TestSettingsStore::subscriptionPatterns()
     QCOMPARE(store->subscriptions(&several), store->subscriptions(&receiver));
     QCOMPARE(store->subscribe(keys, &several), 0);
     QCOMPARE(store->subscribe(keys, nullptr), 0);
+    // Several receivers at once, each as if it had subscribed alone.
+    QObject first;
+    QObject second;
+    QCOMPARE(store->subscribe({{&first, keys},
+                               {nullptr, keys},
+                               {&second, {QStringLiteral("play"), QStringLiteral("play")}}}),
+             3);
+    QCOMPARE(store->subscriptions(&first), store->subscriptions(&receiver));
+    QCOMPARE(store->subscriptions(&second), QStringList{QStringLiteral("play")});
+    store->unsubscribeAll(QList<QObject*>{&first, &second, nullptr});
+    QVERIFY(store->subscriptions(&first).isEmpty());
+    QVERIFY(store->subscriptions(&second).isEmpty());
+    QCOMPARE(store->subscriptions(&several), store->subscriptions(&receiver));
     QVERIFY(store->unsubscribeAll(&several));
     QVERIFY(store->unsubscribe(QStringLiteral("channel.1.*"), &receiver));
     QVERIFY(!store->unsubscribe(QStringLiteral("channel.1"), &receiver));
