@@ -50,6 +50,7 @@ off = {}       # tid -> (time, kind, culprit)
 sleeps = defaultdict(list)   # (kind, culprit) -> durations in ms
 woke = {}      # tid -> (time, waker's comm and tid, waker's culprit)
 futex_sleeps = []   # (ms, culprit, waker, waker's culprit)
+run_delays = []     # (ms from the wake-up to running again, kind, waker)
 
 
 def flush(event):
@@ -79,9 +80,12 @@ def flush(event):
         start, kind, who, longer = off.pop(n.group(1))
         ms = (time - start) * 1000.0
         sleeps[(kind, who)].append(ms)
+        wake = woke.get(n.group(1))
+        woken = wake is not None and wake[0] >= start
+        if woken:
+            run_delays.append(((time - wake[0]) * 1000.0, kind, wake[1]))
         if kind == "futex":
-            wake = woke.get(n.group(1))
-            by, where = (wake[1], wake[2]) if wake and wake[0] >= start else ("?", "?")
+            by, where = (wake[1], wake[2]) if woken else ("?", "?")
             futex_sleeps.append((ms, longer, by, where))
 
 
@@ -107,3 +111,13 @@ if futex_sleeps:
     print("\nlongest futex sleeps, and the thread that woke them (where it let go):")
     for ms, who, by, where in sorted(futex_sleeps, reverse=True)[:10]:
         print(f"{ms:8.3f} ms  {who}\n            woken by {by}: {where}")
+
+if run_delays:
+    # A sleep lasts until the thread runs again: the part after its wake-up
+    # is a wait for a CPU, not for whatever it slept in.
+    delays = [d for d, _, _ in run_delays]
+    print(f"\nfrom a wake-up to running again: {len(delays)} times, p50 {quantile(delays, 0.5):.3f} ms, "
+          f"p99 {quantile(delays, 0.99):.3f} ms, max {max(delays):.3f} ms, "
+          f"{sum(1 for d in delays if d > 5.0)} over 5 ms")
+    for d, kind, by in sorted(run_delays, reverse=True)[:5]:
+        print(f"{d:8.3f} ms  after {kind}, woken by {by}")
