@@ -37,6 +37,12 @@ RdsDataInput::Maker& dataInputMaker()
     return maker;
 }
 
+std::function<void()>& joinHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 FMProgram::FMProgram(int number, QSharedPointer<FMSettings> settings, FMBoard* owner)
@@ -113,6 +119,8 @@ void FMProgram::joinStore(const QList<FMProgram*>& programmes,
     }
     if (!settings)
         return;
+    if (const auto& hook = joinHook())
+        hook();
     settings->subscribe(heard);
     // A change made between a programme's reading and its subscription
     // reached no one: each reads once more, now that it hears every change.
@@ -425,4 +433,9 @@ void FMProgram::startRDSServer(unsigned port)
 void FMProgram::setDataInputMaker(RdsDataInput::Maker maker)
 {
     dataInputMaker() = std::move(maker);
+}
+
+void FMProgram::setJoinHook(std::function<void()> hook)
+{
+    joinHook() = std::move(hook);
 }

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class FMBoard;
@@ -99,6 +100,10 @@ public:
     // The maker of every programme's data input server, installed once at
     // start-up before any board exists; without one no programme listens.
     static void setDataInputMaker(RdsDataInput::Maker maker);
+    // Runs in the board thread when a board's programmes have read a new
+    // store and before they subscribe to it: tests make a change there that
+    // only the reading after the subscription can find. Empty: nothing.
+    static void setJoinHook(std::function<void()> hook);
     bool hasDataInput() const { return server != nullptr; }
     bool queueRemoteGroup(QByteArray& line, int& fillLevel) override;
     int rdsFillLevel() override;

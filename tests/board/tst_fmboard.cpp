@@ -5,7 +5,9 @@
 #include "KeyRecorder.h"
 #include "board/BoardCommand.h"
 #include "board/BoardDatagram.h"
+#include "board/FMProgram.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
 #include <QTest>
@@ -28,6 +30,23 @@ QList<Emu::Datagram> boardCommands(const BoardEmulator& emulator)
             list.append(d);
     }
     return list;
+}
+
+// The gain item of the last command to channel 5 that carried one.
+QByteArray lastGainToChannel5(const BoardEmulator& emulator)
+{
+    QByteArray last;
+    for (const Emu::Datagram& d : emulator.commandsTo(5)) {
+        if (d.tags().contains(BoardCommand::kGain))
+            last = d.item(BoardCommand::kGain);
+    }
+    return last;
+}
+
+QByteArray gainItem(int db)
+{
+    const quint16 gain = BoardCommand::gain(db);
+    return QByteArray().append(char(gain >> 8)).append(char(gain & 0xFF));
 }
 
 const QByteArray kProject = "[channel.5]\nused=1\nfreq=95.0\nvolm=40\n";
@@ -108,6 +127,8 @@ private slots:
     void keyChangeSendsItsItems_data();
     void keyChangeSendsItsItems();
     void changeWhileNotConnectedReachesTheBoard();
+    void changeWhileTheProjectIsTakenIsHeard_data();
+    void changeWhileTheProjectIsTakenIsHeard();
     void bandAndOnAirChanges();
     void newProjectOfAnotherBandSetsTheBandFirst();
     void onAirKeptWhileNotOnline();
@@ -368,20 +389,49 @@ void TestFMBoard::changeWhileNotConnectedReachesTheBoard()
     QTest::qWait(10);
     f.inBoardThread();
     QVERIFY(f.bringOnline());
-    const quint16 gain = BoardCommand::gain(kGainDb);
-    QByteArray expected;
-    expected.append(char(gain >> 8)).append(char(gain & 0xFF));
-    QVERIFY(gain != BoardCommand::gain(0)); // the record's default
+    QVERIFY(gainItem(kGainDb) != gainItem(0)); // the record's default
     // The last gain the board was sent for the channel is the one set.
-    const auto lastGain = [&] {
-        QByteArray last;
-        for (const Emu::Datagram& d : f.emulator->commandsTo(5)) {
-            if (d.tags().contains(BoardCommand::kGain))
-                last = d.item(BoardCommand::kGain);
-        }
-        return last;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(lastGain(), expected, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*f.emulator), gainItem(kGainDb), kWaitMs);
+}
+
+void TestFMBoard::changeWhileTheProjectIsTakenIsHeard_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("heardSource");
+    QTest::addColumn<QString>("droppedSource");
+    QTest::addColumn<int>("gainDb");
+    QTest::newRow("a value of the channel")
+        << "channel.5.gain" << QVariant(-6) << "rds.1" << QString() << -6;
+    QTest::newRow("the channel's RDS source") << "channel.5.idrds" << QVariant(2) << "rds.2"
+                                              << "rds.1" << 0;
+}
+
+// A change made after the programmes read the new project and before they
+// subscribe to it reaches no one: the board must still hold it.
+void TestFMBoard::changeWhileTheProjectIsTakenIsHeard()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, heardSource);
+    QFETCH(QString, droppedSource);
+    QFETCH(int, gainDb);
+    BoardFixture f;
+    auto settings = f.project(kProject + "idrds=1\n[rds.1]\nused=1\nps=ONE\n"
+                                         "[rds.2]\nused=1\nps=TWO\n");
+    std::atomic<int> setResult{-1};
+    FMProgram::setJoinHook([&] { setResult = settings->set(key, value); });
+    const auto noHook = qScopeGuard([] { FMProgram::setJoinHook({}); });
+    f.startBoard(settings);
+    f.inBoardThread();
+    FMProgram::setJoinHook({});
+    QCOMPARE(setResult.load(), int(FMSettings::NoError));
+    const QStringList heard = settings->subscriptions(f.board->program(4));
+    QVERIFY2(heard.contains(heardSource), qPrintable(heard.join(u' ')));
+    if (!droppedSource.isEmpty())
+        QVERIFY2(!heard.contains(droppedSource), qPrintable(heard.join(u' ')));
+    QVERIFY(f.bringOnline());
+    QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*f.emulator), gainItem(gainDb), kWaitMs);
 }
 
 void TestFMBoard::bandAndOnAirChanges()
