@@ -45,6 +45,8 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
 {
     qRegisterMetaType<BoardIP>();
     qRegisterMetaType<BoardInfo>();
+    // Before this thread and its decode threads take their arenas.
+    HeapReserve::separateArenas();
     moveToThread(this);
     QMutexLocker locker(&mutex);
     start(QThread::TimeCriticalPriority);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 
+#include <malloc.h>
+
 void HeapReserve::forCurrentThread()
 {
     std::array<void*, kReserveBytes / kBlockBytes> blocks{};
@@ -14,4 +16,11 @@ void HeapReserve::forCurrentThread()
     }
     for (void* block : blocks)
         std::free(block);
+}
+
+void HeapReserve::separateArenas()
+{
+#ifdef M_ARENA_MAX
+    mallopt(M_ARENA_MAX, kArenaMax);
+#endif
 }

@@ -18,4 +18,14 @@ public:
     static constexpr std::size_t kBlockBytes = std::size_t(64) << 10;
 
     static void forCurrentThread();
+
+    // Lets every thread started from now on take an allocator arena of its
+    // own. glibc shares its arenas among threads once there are more than
+    // eight per core (fewer cores, sooner), and a board thread that shares
+    // one with a decode thread waits for the arena's lock, which has no
+    // priority inheritance, while the decode thread allocates: 10-40 ms at
+    // a time as a project opened. Call before the board and decode threads
+    // start; it costs a few megabytes of resident memory.
+    static void separateArenas();
+    static constexpr int kArenaMax = 1024;
 };
