@@ -255,7 +255,26 @@ void FMBoard::applyConfig()
         configBand(current.onAir);
         emit onair(current.onAir, index);
     }
-    FMProgram::joinStore(QList<FMProgram*>(programs.cbegin(), programs.cend()), settings, band);
+    // Programmes still waiting to join the store before never joined it.
+    const bool joined = !joiningStore;
+    joining = FMProgram::readStore(QList<FMProgram*>(programs.cbegin(), programs.cend()), settings,
+                                   band, joined);
+    joiningStore = settings;
+    tryJoin();
+}
+
+void FMBoard::tryJoin()
+{
+    if (!joiningStore)
+        return;
+    if (!FMProgram::tryJoin(joiningStore, joining)) {
+        // Another thread holds the store's subscribers' lock: the
+        // programmes play the new project meanwhile, and try again.
+        QTimer::singleShot(kJoinRetryMs, this, &FMBoard::tryJoin);
+        return;
+    }
+    joining.clear();
+    joiningStore.reset();
 }
 
 bool FMBoard::canSend() const
@@ -365,6 +384,8 @@ void FMBoard::run()
     delete socket;
     socket = nullptr;
     stopDecoders();
+    joining.clear();
+    joiningStore.reset();
     // Slot 24 first, as they were made in slot order.
     for (int slot = kSlots - 1; slot >= 0; --slot) {
         delete programs[slot];

@@ -5,6 +5,7 @@
 #include "board/BoardLink.h"
 #include "board/BoardLock.h"
 #include "board/FillTickStats.h"
+#include "settings/Settings.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -35,6 +36,7 @@ class FMBoard : public QThread
 public:
     static constexpr int kSlots = BoardLink::kSlots;
     static constexpr int kStatusTickMs = 200;
+    static constexpr int kJoinRetryMs = 1;
     static constexpr int kFillTickMs = 1;
     // Bytes per fill tick below which RDS, and below which PCM, may go out.
     static constexpr int kRdsBudgetBytes = 9585;
@@ -169,6 +171,7 @@ private:
     void takeAnswer(const Request& answer);
 
     void applyConfig();
+    void tryJoin();
     void updatePending(const std::function<void(BandSetting&)>& change);
     bool bandPending() const;
     void applyBand();
@@ -202,6 +205,10 @@ private:
     // The board thread's own copy, taken by applyConfig(): the run-time
     // values its engines could not publish at once go out from its ticks.
     QSharedPointer<FMSettings> threadStore;
+    // The store the programmes read and have yet to subscribe to, with
+    // their keys (board thread only).
+    QSharedPointer<FMSettings> joiningStore;
+    QList<Settings::Subscription> joining;
     void sendWaitingPublications();
 
     mutable QMutex dataMutex; // address, info and lock copies read by others

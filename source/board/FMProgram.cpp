@@ -93,23 +93,27 @@ void FMProgram::unsubscribe(const QString& key)
 
 void FMProgram::setConfig(QSharedPointer<FMSettings> settings, int band)
 {
-    joinStore({this}, settings, band);
+    const QList<Settings::Subscription> heard = readStore({this}, settings, band, true);
+    if (!settings)
+        return;
+    settings->subscribe(heard);
+    readAfterJoining(settings, heard);
 }
 
-void FMProgram::joinStore(const QList<FMProgram*>& programmes,
-                          const QSharedPointer<FMSettings>& settings, int band)
+QList<Settings::Subscription> FMProgram::readStore(const QList<FMProgram*>& programmes,
+                                                   const QSharedPointer<FMSettings>& settings,
+                                                   int band, bool leaveOld)
 {
-    // Every taking of the subscribers' lock may wait for a thread of ordinary
-    // priority that holds it: the programmes leave their store and join the
-    // new one in one taking each.
     QSharedPointer<FMSettings> old;
     QList<QObject*> leaving;
     for (FMProgram* p : programmes) {
-        if (p->store) {
+        if (leaveOld && p->store) {
             old = p->store;
             leaving.append(p);
         }
     }
+    // Before the new store is read: no change of the old one may reach a
+    // programme that plays the new.
     if (old)
         old->unsubscribeAll(leaving);
     QList<Settings::Subscription> heard;
@@ -117,20 +121,33 @@ void FMProgram::joinStore(const QList<FMProgram*>& programmes,
         p->takeStore(settings, band);
         heard.append({p, p->readConfig()});
     }
-    if (!settings)
-        return;
-    if (const auto& hook = joinHook())
+    if (const auto& hook = joinHook(); hook && settings)
         hook();
-    settings->subscribe(heard);
-    // A change made between a programme's reading and its subscription
-    // reached no one: each reads once more, now that it hears every change.
+    return heard;
+}
+
+bool FMProgram::tryJoin(const QSharedPointer<FMSettings>& settings,
+                        const QList<Settings::Subscription>& heard)
+{
+    if (!settings->trySubscribe(heard))
+        return false;
+    readAfterJoining(settings, heard);
+    return true;
+}
+
+// A change made between a programme's reading and its subscription reached
+// no one: each reads once more, now that it hears every change.
+void FMProgram::readAfterJoining(const QSharedPointer<FMSettings>& settings,
+                                 const QList<Settings::Subscription>& heard)
+{
     QList<QObject*> moved;
     QList<Settings::Subscription> again;
-    for (qsizetype i = 0; i < programmes.size(); ++i) {
-        const QStringList keys = programmes[i]->readConfig();
-        if (keys != heard[i].keys) {
-            moved.append(programmes[i]);
-            again.append({programmes[i], keys});
+    for (const Settings::Subscription& subscription : heard) {
+        auto* programme = static_cast<FMProgram*>(subscription.receiver);
+        const QStringList keys = programme->readConfig();
+        if (keys != subscription.keys) {
+            moved.append(programme);
+            again.append({programme, keys});
         }
     }
     if (!moved.isEmpty()) {

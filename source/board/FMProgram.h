@@ -9,6 +9,7 @@
 #include "settings/AudioSource.h"
 #include "settings/ChannelConfig.h"
 #include "settings/Observer.h"
+#include "settings/Settings.h"
 #include "settings/SongInfo.h"
 
 #include <QByteArray>
@@ -70,9 +71,20 @@ public:
     int slot() const { return slotIndex; }
 
     void setConfig(QSharedPointer<FMSettings> settings, int band);
-    // setConfig() for several programmes, subscribing them all at once.
-    static void joinStore(const QList<FMProgram*>& programmes,
-                          const QSharedPointer<FMSettings>& settings, int band);
+    // setConfig() for the programmes of a board in two steps, so that the
+    // board thread never waits for the subscribers' lock of the new store,
+    // which the window's thread may hold while it is off its CPU. The
+    // first leaves the old store (unless leaveOld is false: the programmes
+    // never joined it) and reads the new one; the programmes play it from
+    // then on. It returns what they must subscribe to, which the second
+    // subscribes at once, or, when another thread holds the lock, returns
+    // false to be tried again. Having joined, each reads its configuration
+    // once more, so that a change made meanwhile is not lost.
+    static QList<Settings::Subscription> readStore(const QList<FMProgram*>& programmes,
+                                                   const QSharedPointer<FMSettings>& settings,
+                                                   int band, bool leaveOld);
+    static bool tryJoin(const QSharedPointer<FMSettings>& settings,
+                        const QList<Settings::Subscription>& heard);
     void setBand(int band);
     void setBoardInfo(const BoardInfo& info);
 
@@ -101,8 +113,9 @@ public:
     // start-up before any board exists; without one no programme listens.
     static void setDataInputMaker(RdsDataInput::Maker maker);
     // Runs in the board thread when a board's programmes have read a new
-    // store and before they subscribe to it: tests make a change there that
-    // only the reading after the subscription can find. Empty: nothing.
+    // store and before they try to subscribe to it: tests make a change
+    // there that only the reading after the subscription can find, or hold
+    // the subscribers' lock. Empty: nothing.
     static void setJoinHook(std::function<void()> hook);
     bool hasDataInput() const { return server != nullptr; }
     bool queueRemoteGroup(QByteArray& line, int& fillLevel) override;
@@ -124,6 +137,8 @@ private:
     void readTmcSource();
     void readAudioSource();
     void bindPlaylist(const QString& reference);
+    static void readAfterJoining(const QSharedPointer<FMSettings>& settings,
+                                 const QList<Settings::Subscription>& heard);
     void takeStore(QSharedPointer<FMSettings> settings, int band);
     // Reads the programme's configuration from its store and returns the
     // keys it must hear changes of.

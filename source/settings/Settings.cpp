@@ -701,8 +701,22 @@ int Settings::subscribe(const QStringList& keys, QObject* receiver)
 
 int Settings::subscribe(const QList<Subscription>& subscriptions)
 {
-    int added = 0;
     QWriteLocker locker(&subscriberLock);
+    return subscribeLocked(subscriptions);
+}
+
+bool Settings::trySubscribe(const QList<Subscription>& subscriptions)
+{
+    if (!subscriberLock.tryLockForWrite())
+        return false;
+    subscribeLocked(subscriptions);
+    subscriberLock.unlock();
+    return true;
+}
+
+int Settings::subscribeLocked(const QList<Subscription>& subscriptions)
+{
+    int added = 0;
     for (const Subscription& subscription : subscriptions) {
         if (!subscription.receiver)
             continue;

@@ -88,6 +88,10 @@ public:
     // Many receivers' keys under one taking of the lock: a board that takes a
     // project subscribes its 24 programmes at once.
     int subscribe(const QList<Subscription>& subscriptions);
+    // As subscribe(subscriptions) if no other thread holds the lock; false,
+    // and nothing subscribed, if one does. For a board thread, whose tick
+    // must not wait for a thread of ordinary priority holding it.
+    bool trySubscribe(const QList<Subscription>& subscriptions);
     // The receiver shows what the keys hold and needs only the newest: at
     // most one delivery per key waits in its queue (see LatestValues); RDS
     // log records still reach it one by one.
@@ -319,6 +323,7 @@ private:
     // Expects subscriberLock held for writing.
     void subscriptionsChanged();
     bool subscribeLocked(const QString& key, QObject* receiver);
+    int subscribeLocked(const QList<Subscription>& subscriptions);
     bool unsubscribeAllLocked(QObject* receiver);
     // Expects subscriberLock held (for reading). Without mayWait only when
     // the deliveries' mutex is free: false when it was held.

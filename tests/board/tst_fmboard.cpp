@@ -50,6 +50,9 @@ QByteArray gainItem(int db)
 }
 
 const QByteArray kProject = "[channel.5]\nused=1\nfreq=95.0\nvolm=40\n";
+// Channel 5 playing a test tone.
+const QByteArray kToneProject = "[channel.5]\nused=1\nfreq=95.0\nidaudio=1\n"
+                                "[audio.1]\nused=1\ntype=0\n";
 
 // The store's lock of its values, which a change holds while it copies the
 // changed group (of a large project, a while).
@@ -60,6 +63,42 @@ struct StoreLock : FMSettings
         QReadWriteLock Settings::*const member = &StoreLock::lock;
         return store.*member;
     }
+    // The lock of its subscribers, which the window's thread holds while it
+    // subscribes its views.
+    static QReadWriteLock& subscribersOf(FMSettings& store)
+    {
+        QReadWriteLock Settings::*const member = &StoreLock::subscriberLock;
+        return store.*member;
+    }
+};
+
+// A lock held for writing by a thread of its own until release().
+class HeldWriteLock
+{
+public:
+    explicit HeldWriteLock(QReadWriteLock& lock)
+        : holder([this, &lock] {
+              QWriteLocker locker(&lock);
+              holding.release();
+              released.acquire();
+          })
+    {
+        holding.acquire();
+    }
+    ~HeldWriteLock() { release(); }
+
+    void release()
+    {
+        if (!holder.joinable())
+            return;
+        released.release();
+        holder.join();
+    }
+
+private:
+    QSemaphore holding;
+    QSemaphore released;
+    std::thread holder;
 };
 
 // Channel 5 of a board playing a test tone to slot 4, with its status
@@ -78,8 +117,7 @@ struct StreamingChannel
 
     bool start()
     {
-        settings = f.project("[channel.5]\nused=1\nfreq=95.0\nidaudio=1\n"
-                             "[audio.1]\nused=1\ntype=0\n");
+        settings = f.project(kToneProject);
         if (!f.bringOnline(settings) || !QTest::qWaitFor([this] { return pcm() > 0; }, kWaitMs))
             return false;
         settings->subscribe(QStringLiteral("chstatus.5"), &statusReports);
@@ -137,6 +175,8 @@ private slots:
     void fillTickRunsOnlyWhileOnline();
     void heldStoreWriteDoesNotHoldTheBoard();
     void heldValueLockDoesNotHoldThePublications();
+    void heldSubscriberLockDoesNotHoldTakingAProject();
+    void projectTakenWhileAnotherWaitsToJoin();
     void connectRequestRacesAHandshakeReply();
     void takeOverAnswerAfterDisconnectIsDropped();
 };
@@ -637,21 +677,64 @@ void TestFMBoard::heldStoreWriteDoesNotHoldTheBoard()
 // While another thread holds the store's lock of its values for writing, a
 // board thread goes on filling and publishing its channel status: a
 // publication takes only the subscribers' lock.
+// The board takes a project whose subscribers' lock another thread holds
+// (the window's, off its CPU while it subscribes its views): it plays the
+// project meanwhile and joins it once the lock is free.
+void TestFMBoard::heldSubscriberLockDoesNotHoldTakingAProject()
+{
+    StreamingChannel channel;
+    QVERIFY(channel.start());
+    auto next = channel.f.project(kToneProject);
+    HeldWriteLock held(StoreLock::subscribersOf(*next));
+    QSemaphore read;
+    FMProgram::setJoinHook([&] { read.release(); });
+    const auto noHook = qScopeGuard([] { FMProgram::setJoinHook({}); });
+    channel.f.board->setConfig(next);
+    const bool took = read.tryAcquire(1, kWaitMs);
+    const int before = channel.pcm();
+    const bool wentOn =
+        took && QTest::qWaitFor([&] { return channel.pcm() >= before + 20; }, kWaitMs);
+    held.release();
+    QVERIFY(took);
+    QVERIFY(wentOn);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        next->subscriptions(channel.f.board->program(4)).contains(QStringLiteral("channel.5")),
+        kWaitMs);
+    QCOMPARE(next->set(QStringLiteral("channel.5.gain"), -6), int(FMSettings::NoError));
+    QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*channel.f.emulator), gainItem(-6), kWaitMs);
+}
+
+// A project that comes while the board still waits to join the one before
+// takes its place: the board joins the newer one, never the other.
+void TestFMBoard::projectTakenWhileAnotherWaitsToJoin()
+{
+    StreamingChannel channel;
+    QVERIFY(channel.start());
+    auto waiting = channel.f.project(kToneProject);
+    auto newer = channel.f.project(kToneProject);
+    HeldWriteLock held(StoreLock::subscribersOf(*waiting));
+    channel.f.board->setConfig(waiting);
+    channel.f.inBoardThread();
+    channel.f.board->setConfig(newer);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        newer->subscriptions(channel.f.board->program(4)).contains(QStringLiteral("channel.5")),
+        kWaitMs);
+    held.release();
+    // Time for a retry the board may still have due for the other.
+    QTest::qWait(10 * FMBoard::kJoinRetryMs);
+    channel.f.inBoardThread();
+    QCOMPARE(waiting->subscriptions(channel.f.board->program(4)), QStringList());
+    QCOMPARE(newer->set(QStringLiteral("channel.5.gain"), -6), int(FMSettings::NoError));
+    QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*channel.f.emulator), gainItem(-6), kWaitMs);
+}
+
 void TestFMBoard::heldValueLockDoesNotHoldThePublications()
 {
     StreamingChannel channel;
     QVERIFY(channel.start());
-    QSemaphore holding;
-    QSemaphore release;
-    std::thread holder([&] {
-        QWriteLocker locker(&StoreLock::of(*channel.settings));
-        holding.release();
-        release.acquire();
-    });
-    holding.acquire();
+    HeldWriteLock held(StoreLock::of(*channel.settings));
     const bool wentOn = channel.goesOn();
-    release.release();
-    holder.join();
+    held.release();
     QVERIFY(wentOn);
 }
 
