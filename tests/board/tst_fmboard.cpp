@@ -2,6 +2,7 @@
 // lock handshake, take-over, time-out and reconnect, the configuration sent
 // after going online, band and on-air changes, and the shutdown sequence.
 #include "BoardFixture.h"
+#include "HeldStoreLock.h"
 #include "KeyRecorder.h"
 #include "board/BoardCommand.h"
 #include "board/BoardDatagram.h"
@@ -11,7 +12,6 @@
 #include <QSemaphore>
 #include <QSet>
 #include <QTest>
-#include <QWriteLocker>
 
 #include <thread>
 
@@ -53,53 +53,6 @@ const QByteArray kProject = "[channel.5]\nused=1\nfreq=95.0\nvolm=40\n";
 // Channel 5 playing a test tone.
 const QByteArray kToneProject = "[channel.5]\nused=1\nfreq=95.0\nidaudio=1\n"
                                 "[audio.1]\nused=1\ntype=0\n";
-
-// The store's lock of its values, which a change holds while it copies the
-// changed group (of a large project, a while).
-struct StoreLock : FMSettings
-{
-    static QReadWriteLock& of(FMSettings& store)
-    {
-        QReadWriteLock Settings::*const member = &StoreLock::lock;
-        return store.*member;
-    }
-    // The lock of its subscribers, which the window's thread holds while it
-    // subscribes its views.
-    static QReadWriteLock& subscribersOf(FMSettings& store)
-    {
-        QReadWriteLock Settings::*const member = &StoreLock::subscriberLock;
-        return store.*member;
-    }
-};
-
-// A lock held for writing by a thread of its own until release().
-class HeldWriteLock
-{
-public:
-    explicit HeldWriteLock(QReadWriteLock& lock)
-        : holder([this, &lock] {
-              QWriteLocker locker(&lock);
-              holding.release();
-              released.acquire();
-          })
-    {
-        holding.acquire();
-    }
-    ~HeldWriteLock() { release(); }
-
-    void release()
-    {
-        if (!holder.joinable())
-            return;
-        released.release();
-        holder.join();
-    }
-
-private:
-    QSemaphore holding;
-    QSemaphore released;
-    std::thread holder;
-};
 
 // Channel 5 of a board playing a test tone to slot 4, with its status
 // reports recorded.
@@ -685,7 +638,7 @@ void TestFMBoard::heldSubscriberLockDoesNotHoldTakingAProject()
     StreamingChannel channel;
     QVERIFY(channel.start());
     auto next = channel.f.project(kToneProject);
-    HeldWriteLock held(StoreLock::subscribersOf(*next));
+    HeldWriteLock held(StoreLocks::subscribers(*next));
     QSemaphore read;
     FMProgram::setJoinHook([&] { read.release(); });
     const auto noHook = qScopeGuard([] { FMProgram::setJoinHook({}); });
@@ -712,7 +665,7 @@ void TestFMBoard::projectTakenWhileAnotherWaitsToJoin()
     QVERIFY(channel.start());
     auto waiting = channel.f.project(kToneProject);
     auto newer = channel.f.project(kToneProject);
-    HeldWriteLock held(StoreLock::subscribersOf(*waiting));
+    HeldWriteLock held(StoreLocks::subscribers(*waiting));
     channel.f.board->setConfig(waiting);
     channel.f.inBoardThread();
     channel.f.board->setConfig(newer);
@@ -732,7 +685,7 @@ void TestFMBoard::heldValueLockDoesNotHoldThePublications()
 {
     StreamingChannel channel;
     QVERIFY(channel.start());
-    HeldWriteLock held(StoreLock::of(*channel.settings));
+    HeldWriteLock held(StoreLocks::values(*channel.settings));
     const bool wentOn = channel.goesOn();
     held.release();
     QVERIFY(wentOn);

@@ -1,5 +1,6 @@
 // Run-time values of the store: channel status, play and song tables and RDS
 // log records, each announced under its run-time key.
+#include "HeldStoreLock.h"
 #include "KeyRecorder.h"
 #include "settings/ChannelKeyTable.h"
 #include "settings/FMSettings.h"
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QWriteLocker>
 
 #include <functional>
 #include <memory>
@@ -51,41 +51,6 @@ public:
 private:
     QThread thread;
     QObject context;
-};
-
-struct SubscriberLock : FMSettings
-{
-    static QReadWriteLock& of(FMSettings& store)
-    {
-        QReadWriteLock Settings::*const member = &SubscriberLock::subscriberLock;
-        return store.*member;
-    }
-};
-
-// Holds a store's subscriber table for writing, as a subscription does,
-// until released.
-class SubscriberLockHolder
-{
-public:
-    explicit SubscriberLockHolder(FMSettings& store)
-        : holder([this, &store] {
-              QWriteLocker locker(&SubscriberLock::of(store));
-              holding.release();
-              releasing.acquire();
-          })
-    {
-        holding.acquire();
-    }
-    ~SubscriberLockHolder()
-    {
-        releasing.release();
-        holder.join();
-    }
-
-private:
-    QSemaphore holding;
-    QSemaphore releasing;
-    std::thread holder;
 };
 
 SongInfo song(const QString& path, int rate, int kind = 4)
@@ -353,7 +318,7 @@ void TestRuntimeValues::heldSubscribersKeepABoardsValuesWaitingInOrder()
     ChannelStatus status;
     status.pcmFill = 1234;
     {
-        const SubscriberLockHolder held(*store);
+        const HeldWriteLock held(StoreLocks::subscribers(*store));
         QVERIFY(board.run([&] {
             store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 10);
             store->setChannelStatus(3, status);
@@ -376,7 +341,7 @@ void TestRuntimeValues::heldSubscribersKeepABoardsValuesWaitingInOrder()
     // A publication takes those still waiting with it, ahead of itself.
     recorder.clear();
     {
-        const SubscriberLockHolder held(*store);
+        const HeldWriteLock held(StoreLocks::subscribers(*store));
         QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 30); }));
     }
     QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 40); }));
@@ -393,7 +358,7 @@ void TestRuntimeValues::waitingValuesOfAnOldStoreAreDropped()
     newStore.subscribe(QStringLiteral("*"), &newRecorder);
     Publisher board;
     {
-        const SubscriberLockHolder held(*store);
+        const HeldWriteLock held(StoreLocks::subscribers(*store));
         QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(5), 1); }));
     }
     QVERIFY(board.run([&] {
@@ -417,7 +382,7 @@ void TestRuntimeValues::waitingValuesPastTheLimitKeepTheNewestInOrder()
     constexpr int kPublished = kLimit + kLimit / 2 + 7;
     Publisher board;
     {
-        const SubscriberLockHolder held(*store);
+        const HeldWriteLock held(StoreLocks::subscribers(*store));
         QVERIFY(board.run([&] {
             for (int n = 0; n < kPublished; ++n)
                 store->publishWithoutWaiting(RunTimeKeys::playPosition(1), n);
@@ -434,7 +399,7 @@ void TestRuntimeValues::waitingValuesPastTheLimitKeepTheNewestInOrder()
 
     recorder.clear();
     {
-        const SubscriberLockHolder held(*store);
+        const HeldWriteLock held(StoreLocks::subscribers(*store));
         QVERIFY(board.run([&] {
             store->publishWithoutWaiting(RunTimeKeys::playPosition(1), -1);
             store->publishWithoutWaiting(RunTimeKeys::playPosition(2), -2);
