@@ -273,7 +273,7 @@ void FMBoard::tryJoin()
         QTimer::singleShot(kJoinRetryMs, this, &FMBoard::tryJoin);
         return;
     }
-    joining.clear();
+    joining = {};
     joiningStore.reset();
 }
 
@@ -384,7 +384,7 @@ void FMBoard::run()
     delete socket;
     socket = nullptr;
     stopDecoders();
-    joining.clear();
+    joining = {};
     joiningStore.reset();
     // Slot 24 first, as they were made in slot order.
     for (int slot = kSlots - 1; slot >= 0; --slot) {

@@ -4,6 +4,7 @@
 #include "board/BoardInfo.h"
 #include "board/BoardLink.h"
 #include "board/BoardLock.h"
+#include "board/FMProgram.h"
 #include "board/FillTickStats.h"
 #include "settings/Settings.h"
 
@@ -19,7 +20,6 @@
 #include <atomic>
 #include <functional>
 
-class FMProgram;
 class FMSettings;
 class QTimer;
 class TickTimer;
@@ -208,7 +208,7 @@ private:
     // The store the programmes read and have yet to subscribe to, with
     // their keys (board thread only).
     QSharedPointer<FMSettings> joiningStore;
-    QList<Settings::Subscription> joining;
+    FMProgram::Joining joining;
     void sendWaitingPublications();
 
     mutable QMutex dataMutex; // address, info and lock copies read by others

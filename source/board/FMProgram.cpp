@@ -93,16 +93,16 @@ void FMProgram::unsubscribe(const QString& key)
 
 void FMProgram::setConfig(QSharedPointer<FMSettings> settings, int band)
 {
-    const QList<Settings::Subscription> heard = readStore({this}, settings, band, true);
+    const Joining joining = readStore({this}, settings, band, true);
     if (!settings)
         return;
-    settings->subscribe(heard);
-    readAfterJoining(settings, heard);
+    settings->subscribe(joining.subscriptions);
+    readAfterJoining(settings, joining);
 }
 
-QList<Settings::Subscription> FMProgram::readStore(const QList<FMProgram*>& programmes,
-                                                   const QSharedPointer<FMSettings>& settings,
-                                                   int band, bool leaveOld)
+FMProgram::Joining FMProgram::readStore(const QList<FMProgram*>& programmes,
+                                        const QSharedPointer<FMSettings>& settings, int band,
+                                        bool leaveOld)
 {
     QSharedPointer<FMSettings> old;
     QList<QObject*> leaving;
@@ -116,33 +116,35 @@ QList<Settings::Subscription> FMProgram::readStore(const QList<FMProgram*>& prog
     // programme that plays the new.
     if (old)
         old->unsubscribeAll(leaving);
-    QList<Settings::Subscription> heard;
+    Joining joining;
+    joining.changesRead = settings ? settings->changes() : 0;
     for (FMProgram* p : programmes) {
         p->takeStore(settings, band);
-        heard.append({p, p->readConfig()});
+        joining.subscriptions.append({p, p->readConfig()});
     }
     if (const auto& hook = joinHook(); hook && settings)
         hook();
-    return heard;
+    return joining;
 }
 
-bool FMProgram::tryJoin(const QSharedPointer<FMSettings>& settings,
-                        const QList<Settings::Subscription>& heard)
+bool FMProgram::tryJoin(const QSharedPointer<FMSettings>& settings, const Joining& joining)
 {
-    if (!settings->trySubscribe(heard))
+    if (!settings->trySubscribe(joining.subscriptions))
         return false;
-    readAfterJoining(settings, heard);
+    readAfterJoining(settings, joining);
     return true;
 }
 
 // A change made between a programme's reading and its subscription reached
-// no one: each reads once more, now that it hears every change.
-void FMProgram::readAfterJoining(const QSharedPointer<FMSettings>& settings,
-                                 const QList<Settings::Subscription>& heard)
+// no one: each reads once more, now that it hears every change. Only when
+// the store changed meanwhile: reading again restarts the RDS texts.
+void FMProgram::readAfterJoining(const QSharedPointer<FMSettings>& settings, const Joining& joining)
 {
+    if (settings->changes() == joining.changesRead)
+        return;
     QList<QObject*> moved;
     QList<Settings::Subscription> again;
-    for (const Settings::Subscription& subscription : heard) {
+    for (const Settings::Subscription& subscription : joining.subscriptions) {
         auto* programme = static_cast<FMProgram*>(subscription.receiver);
         const QStringList keys = programme->readConfig();
         if (keys != subscription.keys) {
@@ -163,6 +165,9 @@ void FMProgram::takeStore(QSharedPointer<FMSettings> settings, int band)
     if (server)
         server->setProject(settings);
     store = std::move(settings);
+    pcmSent = 0;
+    endFlag = false;
+    pcmPending = false;
 }
 
 QStringList FMProgram::readConfig()
@@ -170,9 +175,6 @@ QStringList FMProgram::readConfig()
     QMutexLocker locker(&mutex);
     if (!store)
         return {};
-    pcmSent = 0;
-    endFlag = false;
-    pcmPending = false;
     playlistKey.clear();
     playlistReference.clear();
 

@@ -79,12 +79,16 @@ public:
     // then on. It returns what they must subscribe to, which the second
     // subscribes at once, or, when another thread holds the lock, returns
     // false to be tried again. Having joined, each reads its configuration
-    // once more, so that a change made meanwhile is not lost.
-    static QList<Settings::Subscription> readStore(const QList<FMProgram*>& programmes,
-                                                   const QSharedPointer<FMSettings>& settings,
-                                                   int band, bool leaveOld);
-    static bool tryJoin(const QSharedPointer<FMSettings>& settings,
-                        const QList<Settings::Subscription>& heard);
+    // once more if the store changed since the reading, so that a change
+    // made meanwhile is not lost.
+    struct Joining
+    {
+        QList<Settings::Subscription> subscriptions;
+        quint64 changesRead = 0; // the store's changes() before the reading
+    };
+    static Joining readStore(const QList<FMProgram*>& programmes,
+                             const QSharedPointer<FMSettings>& settings, int band, bool leaveOld);
+    static bool tryJoin(const QSharedPointer<FMSettings>& settings, const Joining& joining);
     void setBand(int band);
     void setBoardInfo(const BoardInfo& info);
 
@@ -138,7 +142,7 @@ private:
     void readAudioSource();
     void bindPlaylist(const QString& reference);
     static void readAfterJoining(const QSharedPointer<FMSettings>& settings,
-                                 const QList<Settings::Subscription>& heard);
+                                 const Joining& joining);
     void takeStore(QSharedPointer<FMSettings> settings, int band);
     // Reads the programme's configuration from its store and returns the
     // keys it must hear changes of.

@@ -112,6 +112,11 @@ public:
     void unsubscribeAll(const QList<QObject*>& receivers);
     QStringList subscriptions(QObject* receiver) const;
 
+    // How many times a stored value changed since the store was made, read
+    // without a lock: a reader that finds it unchanged after subscribing
+    // knows it missed no change since it read.
+    quint64 changes() const { return changeCount.load(std::memory_order_acquire); }
+
     bool isDirty() const { return dirty.load(std::memory_order_acquire); }
     // The store sets the flag on every change but never clears it itself: the
     // main window does, once it has saved the project.
@@ -264,7 +269,8 @@ private:
     // The values; the store's lock guards them.
     StoreData data;
     // Counts every change, so a write knows whether its copy is the newest.
-    quint64 changeCount = 0;
+    // Written under the lock; read without it by changes().
+    std::atomic<quint64> changeCount{0};
     quint64 writtenCount = 0;
     // The changes since the last complete write, in order (key, removed):
     // what another writer put into the file is taken in under them. Past

@@ -27,6 +27,7 @@ private slots:
     void caseAndSlashFormsAddressOneKey();
     void twoPartKeysAreNotWritten();
     void unchangedValuePostsNothing();
+    void changesCountStoredValuesOnly();
     void changeReachesEachSubscriberOnceInItsThread_data();
     void changeReachesEachSubscriberOnceInItsThread();
     void listenerHearsABurstInOneWake_data();
@@ -156,6 +157,22 @@ void TestSettingsStore::unchangedValuePostsNothing()
     settle();
     QVERIFY(recorder.keys().isEmpty());
     store->unsubscribeAll(&recorder);
+}
+
+// A board that finds the count unchanged after subscribing reads its
+// configuration only once: every stored change must count, and nothing else.
+void TestSettingsStore::changesCountStoredValuesOnly()
+{
+    const quint64 first = store->changes();
+    QVERIFY(!store->setValue(QStringLiteral("board.band"), 1));
+    store->publish(QStringLiteral("chstatus.1"), 3);
+    QCOMPARE(store->changes(), first);
+    QVERIFY(store->setValue(QStringLiteral("channel.1.gain"), -3, false));
+    QCOMPARE(store->changes(), first + 1);
+    QVERIFY(!store->setValue(QStringLiteral("channel.1.gain"), -3));
+    QCOMPARE(store->changes(), first + 1);
+    store->remove(QStringLiteral("channel.1.gain"), false);
+    QCOMPARE(store->changes(), first + 2);
 }
 
 void TestSettingsStore::changeReachesEachSubscriberOnceInItsThread_data()
