@@ -279,8 +279,7 @@ bool PCMDecoder::takePlaylistChange(LoopState& state)
         state.next = SongInfo();
         SongInfo replaced;
         QMutexLocker locker(&lock);
-        replaced = std::exchange(current, SongInfo());
-        noteCurrentChanged();
+        replaced = replaceCurrentLocked(SongInfo());
         locker.unlock();
     }
     return true;
@@ -328,8 +327,7 @@ void PCMDecoder::publish(const SongInfo& song)
         if (song.path == current.path && song.kind == current.kind &&
             song.sampleRate == current.sampleRate)
             return;
-        replaced = std::exchange(current, song);
-        noteCurrentChanged();
+        replaced = replaceCurrentLocked(song);
         // The board thread holds its own copies of the songs it took.
         pending.remove(0, pendingTaken);
         pendingTaken = 0;
@@ -344,10 +342,12 @@ void PCMDecoder::publish(const SongInfo& song)
                song.sampleRate, song.channels);
 }
 
-void PCMDecoder::noteCurrentChanged()
+SongInfo PCMDecoder::replaceCurrentLocked(SongInfo song)
 {
+    SongInfo replaced = std::exchange(current, std::move(song));
     positionDivisor.store(positionDivisorOf(current), std::memory_order_release);
     serial.fetch_add(1, std::memory_order_acq_rel);
+    return replaced;
 }
 
 void PCMDecoder::fillBuffer(LoopState& state, int target)

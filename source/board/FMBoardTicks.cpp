@@ -321,6 +321,7 @@ void FMBoard::timeFillBuffer()
     }
     if (boardLink->tickBytes() < kPcmBudgetBytes) {
         // PCM goes first where it runs out first (FillOrder).
+        static_assert(FillOrder::kSlots == kSlots);
         std::array<double, kSlots> heldMs{};
         for (int slot = 0; slot < kSlots; ++slot)
             heldMs[size_t(slot)] =
