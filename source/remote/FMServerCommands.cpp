@@ -13,7 +13,7 @@
 namespace {
 
 const QString kCommandList =
-    QStringLiteral("commands: REG UNR GET SET ADD DEL NEW LOAD SAVE CD DIR LIST HELP VER AIR");
+    QStringLiteral("commands: REG UNR GET SET ADD DEL NEW LOAD SAVE CD DIR LIST HELP VER");
 const QString kNoProject = QStringLiteral(" error: no project loaded");
 const QString kNoHandler = QStringLiteral(" error: not available");
 const QString kDefaultFilter = QStringLiteral("*.fm");

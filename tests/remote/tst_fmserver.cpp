@@ -235,7 +235,7 @@ void TestFMServer::secondClientReplacesFirst()
 
     // The first client's unfinished line does not run on into the second's.
     QCOMPARE(second.exchange(" -9"),
-             QStringList{"commands: REG UNR GET SET ADD DEL NEW LOAD SAVE CD DIR LIST HELP VER AIR"});
+             QStringList{"commands: REG UNR GET SET ADD DEL NEW LOAD SAVE CD DIR LIST HELP VER"});
     QCOMPARE(rig.store->get("channel.1.gain").toInt(), -3);
 
     // Connected, replaced (its disconnect first), connected; the dropped

@@ -9,7 +9,7 @@ namespace {
 
 const QString kInfo = QStringLiteral("modul.info Quorvin Generator v4.66");
 const QString kCommands =
-    QStringLiteral("commands: REG UNR GET SET ADD DEL NEW LOAD SAVE CD DIR LIST HELP VER AIR");
+    QStringLiteral("commands: REG UNR GET SET ADD DEL NEW LOAD SAVE CD DIR LIST HELP VER");
 
 } // namespace
 
