@@ -164,15 +164,6 @@ def flag_gb(c, w, h):
     c.rect(w / 2 - h * .09, 0, w / 2 + h * .09, h, RED)
 
 
-def flag_us(c, w, h):
-    for i in range(13):
-        c.rect(0, h * i / 13, w, h * (i + 1) / 13, RED if i % 2 == 0 else WHITE)
-    c.rect(0, 0, w * .4, h * 7 / 13, (20, 40, 120, 255))
-    for row in range(4):
-        for col in range(5):
-            c.ellipse(w * (.04 + col * .08), h * (.07 + row * .12), w * .015, w * .015, WHITE)
-
-
 def logo(c, w, h):
     c.ellipse(h / 2, h / 2, h * .42, h * .42, BLUE)
     c.ellipse(h / 2, h / 2, h * .25, h * .25, WHITE)
@@ -241,7 +232,7 @@ def icons():
         c.rect(12, 16, 20, 20, BLACK)
     out.append(draw("32tmc.png", 32, 32, tmc))
     out.append(draw("flag_germany.png", 100, 60, flag_de))
-    out.append(draw("flag_ustates.png", 100, 60, flag_us))
+    out.append(draw("flag_gb.png", 100, 60, flag_gb))
     out.append(draw("ostvalde.png", 160, 40, logo))
     out.append(draw("update2.png", 80, 80, lambda c, w, h: (
         c.ellipse(40, 40, 38, 38, GREEN), c.line(40, 14, 40, 46, 10, WHITE), c.polygon([(22, 42), (58, 42), (40, 64)], WHITE))))

@@ -63,8 +63,8 @@ void FMManager::setLang(const QString& lang)
         return;
     }
     const auto answer =
-        ModalQuestions::ask(this, QMessageBox::Information, tr("Language change"),
-                            tr("Close and restart the application\nfor language change."),
+        ModalQuestions::ask(this, QMessageBox::Information, tr("Sprachwechsel"),
+                            tr("Für den Sprachwechsel die Anwendung\nschließen und neu starten."),
                             QMessageBox::Close | QMessageBox::Cancel);
     if (answer != QMessageBox::Close)
         return;

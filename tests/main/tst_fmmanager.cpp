@@ -48,6 +48,8 @@ private slots:
     void storedLanguage_data();
     void storedLanguage();
     void menuLanguageSwitch();
+    void languageQuestionInTheWindowsLanguage_data();
+    void languageQuestionInTheWindowsLanguage();
     void releaseNotesOnceAfterUpdate();
     void examples_data();
     void examples();
@@ -410,7 +412,7 @@ void TestFMManager::firstStartLanguage()
     QVERIFY(accepted);
     QCOMPARE(kit.ini->value(QStringLiteral("Board/lang")).toString(), stored);
     // English is what start-up took already, so it needs no restart.
-    QCOMPARE(ModalQuestions::asked().contains(QLatin1String("Language change")),
+    QCOMPARE(ModalQuestions::asked().contains(QLatin1String("Sprachwechsel")),
              button == QLatin1String("Bger"));
     if (closes)
         QTRY_VERIFY_WITH_TIMEOUT(kit.window.isNull(), WindowKit::kWaitMs);
@@ -458,7 +460,40 @@ void TestFMManager::menuLanguageSwitch()
     kit.trigger(QStringLiteral("actEN"));
     QCOMPARE(kit.ini->value(QStringLiteral("Board/lang")).toString(), QStringLiteral("en"));
     QTRY_VERIFY_WITH_TIMEOUT(kit.window.isNull(), WindowKit::kWaitMs);
-    QCOMPARE(ModalQuestions::asked().count(QStringLiteral("Language change")), 2);
+    QCOMPARE(ModalQuestions::asked().count(QStringLiteral("Sprachwechsel")), 2);
+}
+
+void TestFMManager::languageQuestionInTheWindowsLanguage_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("German") << "de" << "Sprachwechsel"
+                            << "Für den Sprachwechsel die Anwendung\nschließen und neu starten.";
+    QTest::newRow("English") << "en" << "Language change"
+                             << "Close and restart the application\nfor language change.";
+}
+
+// The question about a switch of language speaks the window's language,
+// as its buttons do.
+void TestFMManager::languageQuestionInTheWindowsLanguage()
+{
+    QFETCH(QString, lang);
+    WindowKit kit;
+    kit.ini->setValue(QStringLiteral("Board/lang"), lang);
+    QTranslator* translator = Startup::installLanguage(
+        *kit.ini, *qobject_cast<QApplication*>(QCoreApplication::instance()));
+    const auto removeTranslator = qScopeGuard([translator] {
+        if (translator)
+            QCoreApplication::removeTranslator(translator);
+        delete translator;
+    });
+    kit.open();
+    ModalQuestions::setNextAnswer(QMessageBox::Cancel);
+    kit.trigger(lang == QLatin1String("en") ? QStringLiteral("actDE") : QStringLiteral("actEN"));
+    QTEST(ModalQuestions::asked().constLast(), "title");
+    QTEST(ModalQuestions::askedTexts().constLast(), "text");
+    QCOMPARE(kit.ini->value(QStringLiteral("Board/lang")).toString(), lang);
 }
 
 void TestFMManager::releaseNotesOnceAfterUpdate()

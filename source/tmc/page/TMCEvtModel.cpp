@@ -90,8 +90,8 @@ QVariant TMCEvtModel::headerData(int section, Qt::Orientation orientation, int r
         return QVariant();
     if (role == Qt::DisplayRole) {
         static const char* const titles[kColumns] = {
-            "Code", "Zeile", "N", "Q", "T", "D", "U", "C", "Refer", "German / English"};
-        return QString::fromLatin1(titles[section]);
+            "Code", QT_TR_NOOP("Zeile"), "N", "Q", "T", "D", "U", "C", "Refer", "German / English"};
+        return tr(titles[section]);
     }
     if (role == Qt::ToolTipRole) {
         const QString tips[kColumns] = {tr("Ereignis Code"), tr("Zeile im Standard"),
