@@ -274,6 +274,12 @@ void Kandorel::onLogFile()
     lastLogPath = path;
     feeder.open(path);
     followMode();
+    // The file waits for a data port; without a word the choice looks lost.
+    if (!feedsRds())
+        appendEvent(QStringLiteral("RDS-Log waits: port %1 is a control port; connect to a "
+                                   "channel's RDS data port (%2 or above) to send it")
+                        .arg(port)
+                        .arg(kFirstRdsPort));
 }
 
 void Kandorel::onLogStop()

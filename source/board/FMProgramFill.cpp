@@ -149,7 +149,7 @@ bool FMProgram::queueRemoteGroup(QByteArray& line, int& fillLevel)
         return false;
     }
     if (encoder->parseGroupLine(remote.writeSlot(), line) != kGroupBytes) {
-        line = QByteArrayLiteral("noRDS");
+        line = kNoGroupWord;
         return false;
     }
     remote.push();

@@ -205,11 +205,14 @@ void RDSServer::handleLine(const QByteArray& received)
     int fill = 0;
     bool queued = false;
     // The engine takes an empty line for the end of remote input; here it
-    // is counted and refused with an empty state word.
-    if (line.isEmpty())
+    // is counted and refused as a line without a group, so the client
+    // learns why.
+    if (line.isEmpty()) {
         fill = input->rdsFillLevel();
-    else
+        line = RDSInput::kNoGroupWord;
+    } else {
         queued = input->queueRemoteGroup(line, fill);
+    }
     const QByteArray counter = QByteArray::number(lineCounter);
     const QByteArray fillText = QByteArray::number(fill);
     if (queued)

@@ -63,6 +63,7 @@ private slots:
     void remoteCloseShowsNoBox();
     void formAndActions();
     void aboutBox();
+    void logOnControlPortSaysWhy();
 };
 
 void TestKandorel::startsOnDefaultPort()
@@ -376,6 +377,28 @@ void TestKandorel::aboutBox()
     QVERIFY(logo); // the icons are compiled into the client itself
     QVERIFY(closeOnly);
     QCOMPARE(ClientQuestions::asked(), QStringList{"Quorvin Client v0.4"});
+}
+
+// A log file chosen while connected to the control server is kept for a data
+// port; the window says so instead of doing nothing.
+void TestKandorel::logOnControlPortSaysWhy()
+{
+    ControlServer control;
+    ClientKit kit;
+    QVERIFY(kit.connectTo(control.port));
+    QVERIFY_EVENT(kit, QStringLiteral("REG ok: tmc"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("groups.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("1234 0000 0000 0000\n");
+    file.close();
+    ClientQuestions::setNextFileName(path);
+    kit.trigger(QStringLiteral("actLog"));
+    QCOMPARE(kit.events().last(),
+             QStringLiteral("RDS-Log waits: port %1 is a control port; connect to a channel's "
+                            "RDS data port (4001 or above) to send it")
+                 .arg(control.port));
 }
 
 QTEST_MAIN(TestKandorel)

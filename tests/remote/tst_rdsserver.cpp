@@ -252,8 +252,8 @@ void TestRDSServer::replies_data()
     QTest::newRow("comment") << "# " + group << false << 0 << QByteArray("1 -1 7 noRDS\n");
     QTest::newRow("no group") << QByteArray("hello world") << false << 0
                               << QByteArray("1 -1 7 noRDS\n");
-    QTest::newRow("blank line has an empty word")
-        << QByteArray(" \t ") << false << 0 << QByteArray("1 -1 7 \n");
+    QTest::newRow("blank line holds no group")
+        << QByteArray(" \t ") << false << 0 << QByteArray("1 -1 7 noRDS\n");
 }
 
 void TestRDSServer::replies()
@@ -282,18 +282,18 @@ void TestRDSServer::counterCountsEveryLine()
     QVERIFY(harness.connect(client));
     const QByteArray group(kGroup);
     // CR LF is one line end; a second one, and NUL after LF, end an empty
-    // line, which is counted and refused with an empty state word.
+    // line, which is counted and refused as holding no group.
     client.send(group + "\r\n\r\n#note\n" + QByteArray("\0", 1) + group + '\r');
     QCOMPARE(client.nextLine(), QByteArray("1 7\n"));
-    QCOMPARE(client.nextLine(), QByteArray("2 -1 7 \n"));
+    QCOMPARE(client.nextLine(), QByteArray("2 -1 7 noRDS\n"));
     QCOMPARE(client.nextLine(), QByteArray("3 -1 7 noRDS\n"));
-    QCOMPARE(client.nextLine(), QByteArray("4 -1 7 \n"));
+    QCOMPARE(client.nextLine(), QByteArray("4 -1 7 noRDS\n"));
     QCOMPARE(client.nextLine(), QByteArray("5 7\n"));
     harness.engine.fill = 9;
     // The LF completes the CR of the last write.
     client.send("\n" + group + "\n\n");
     QCOMPARE(client.nextLine(), QByteArray("6 9\n"));
-    QCOMPARE(client.nextLine(), QByteArray("7 -1 9 \n"));
+    QCOMPARE(client.nextLine(), QByteArray("7 -1 9 noRDS\n"));
     QCOMPARE(harness.engine.received.size(), 4);
 }
 
@@ -511,6 +511,9 @@ void TestRDSServer::lateSignalsOfReplacedClientAreIgnored()
     const auto serverSide = harness.server->findChildren<QTcpSocket*>();
     QCOMPARE(serverSide.size(), 1);
     const QPointer<QTcpSocket> old = serverSide.first();
+    // Small kernel buffers on the server's side too, so that a few thousand
+    // replies fill them however slowly a loaded machine serves the flood.
+    old->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
     QTRY_COMPARE_WITH_TIMEOUT(old->bytesToWrite(), 0, kWaitMs); // the greeting went out
 
     // Lines until the replies fill the socket buffers: the server works a

@@ -95,9 +95,9 @@ void TestTMCListHint::searchWindowsOpenOverThePage_data()
 }
 
 // Each search window opens over the widget it serves, not in the screen's
-// corner, and closes on Escape typed into its search field. Without a
-// location list the location search says so instead of naming its columns
-// by numbers.
+// corner, and closes on Escape typed into its search field. Without its list
+// each TMC search says so; the location search does not name its columns by
+// numbers then.
 void TestTMCListHint::searchWindowsOpenOverThePage()
 {
     QFETCH(QString, button);
@@ -143,8 +143,10 @@ void TestTMCListHint::searchWindowsOpenOverThePage()
     if (auto* places = qobject_cast<TMCPlaceSearch*>(search)) {
         auto* list = places->findChild<QTableView*>(QStringLiteral("list"));
         QVERIFY(!list->horizontalHeader()->isVisible());
-        QVERIFY(places->findChild<QLabel*>(QStringLiteral("noList"))->isVisible());
     }
+    // Either search window says that its list is missing.
+    if (button != QLatin1String("BECC"))
+        QVERIFY(search->findChild<QLabel*>(QStringLiteral("noList"))->isVisible());
     auto* text = search->findChild<QLineEdit*>(QStringLiteral("text"));
     QVERIFY(text);
     text->setFocus();

@@ -27,6 +27,8 @@ TMCEventSearch::TMCEventSearch(QWidget* anchor) : SearchWindow(anchor), ui(new U
     model = new TMCEvtModel(this);
     ui->list->setModel(model);
     ui->list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Without the event list nothing can be found: the window says why.
+    ui->noList->setVisible(TMCReferenceLists::instance().events.isEmpty());
     connect(ui->search, &QPushButton::clicked, this, &TMCEventSearch::findEvents);
     connect(ui->text, &QLineEdit::returnPressed, this, &TMCEventSearch::findEvents);
 }
