@@ -1123,16 +1123,6 @@ The project cannot be reverted.</translation>
         <translation>Save or discard the changes?</translation>
     </message>
     <message>
-        <source>Language change</source>
-        <translation>Language change</translation>
-    </message>
-    <message>
-        <source>Close and restart the application
-for language change.</source>
-        <translation>Close and restart the application
-for language change.</translation>
-    </message>
-    <message>
         <source>Datei nicht gefunden</source>
         <translation>File not found</translation>
     </message>
@@ -1229,6 +1219,16 @@ for language change.</translation>
     <message>
         <source>Kein Dateiname.</source>
         <translation>No file name.</translation>
+    </message>
+    <message>
+        <source>Sprachwechsel</source>
+        <translation>Language change</translation>
+    </message>
+    <message>
+        <source>Für den Sprachwechsel die Anwendung
+schließen und neu starten.</source>
+        <translation>Close and restart the application
+for language change.</translation>
     </message>
 </context>
 <context>
@@ -2329,7 +2329,7 @@ Channel N port = start port + N-1</translation>
 Zeile: %3 / C: %4</source>
         <translation>%1
 %2
-Zeile: %3 / C: %4</translation>
+Row: %3 / C: %4</translation>
     </message>
     <message>
         <source>Referenz:</source>
@@ -2478,6 +2478,10 @@ Zeile: %3 / C: %4</translation>
         <source>Class</source>
         <translation>Class</translation>
     </message>
+    <message>
+        <source>Keine Ereignisliste geladen (lists/ECL401.csv).</source>
+        <translation>No event list loaded (lists/ECL401.csv).</translation>
+    </message>
 </context>
 <context>
     <name>TMCEvtModel</name>
@@ -2520,6 +2524,10 @@ Zeile: %3 / C: %4</translation>
     <message>
         <source>Ereignistext Deutsch / English</source>
         <translation>Event text German / English</translation>
+    </message>
+    <message>
+        <source>Zeile</source>
+        <translation>Row</translation>
     </message>
 </context>
 <context>
