@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a Release build into build-release/ and
-# starts Quorvin.
+# starts Quorvin. JOBS sets the number of parallel build jobs (all cores
+# by default): JOBS=2 ./run.sh
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/ensure-packages.sh
 ensure_packages
 
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUORVIN_BUILD_TESTS=OFF
-cmake --build build-release -j"$(nproc)"
+cmake --build build-release -j"${JOBS:-$(nproc)}"
 
 if [ ! -x build-release/Quorvin ]; then
     echo "Built the libraries. The program window (Quorvin) is not built yet, so there is nothing to start."

@@ -2,6 +2,7 @@
 // board engine publishes them, shown on the real widgets of a shown page.
 #include "RdsPageKit.h"
 #include "RdsRecordKit.h"
+#include "board/RdsGroupLine.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -633,6 +634,56 @@ private slots:
         // The long PS in UTF-8 either way.
         monitor.send({kPi, 0xF000, 0xC3BC, 0x6265});
         QCOMPARE(monitor.longPs(), QString("übe"));
+    }
+
+    // A log saved from the statistics is an RDS log file: whatever parts a
+    // line shows, reading it back as the encoder reads its files gives the
+    // group that was logged, and a comment line gives none.
+    void savedLogReadsBackAsGroups_data()
+    {
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("blocks only") << QStringList{};
+        QTest::newRow("as the page starts") << QStringList{"sTime", "sGroup"};
+        QTest::newRow("every part") << kLineBoxes.filter(QRegularExpression("^(?!sRaw)"));
+        QTest::newRow("raw bytes, every part") << kLineBoxes;
+    }
+
+    void savedLogReadsBackAsGroups()
+    {
+        QFETCH(QStringList, parts);
+        MonitorKit monitor;
+        monitor.lineParts(parts);
+        const QList<Blocks> sent{{kPi, 0x0408, 0xE0CD, 0x5155},
+                                 {kPi, 0x2410, 0x4142, 0x4344},
+                                 {kPi, 0x3410, 0x0000, 0x4BD7},
+                                 {kPi, 0xF410, 0xABCD, 0x1234},
+                                 {kPi, 0x0408, 0xE0CD, 0x5155}};
+        for (const Blocks& blocks : sent)
+            monitor.send(blocks, {0, 0, 0x0100, 0});
+        QList<RdsGroupLine> read;
+        for (const QString& line : monitor.logLines()) {
+            const RdsGroupLine group = RdsGroupLine::parse(line.toUtf8());
+            if (line.startsWith(QLatin1Char('#')))
+                QVERIFY2(!group.found(), qPrintable(line));
+            else
+                read.append(group);
+        }
+        QCOMPARE(read.size(), sent.size());
+        for (qsizetype n = 0; n < sent.size(); ++n) {
+            const QByteArray logged = record(sent.at(n), {0, 0, 0x0100, 0});
+            const RdsGroupLine& group = read.at(n);
+            if (parts.contains(QStringLiteral("sRaw"))) {
+                QCOMPARE(group.form, RdsGroupLine::Form::Packed);
+                QCOMPARE(QByteArray(reinterpret_cast<const char*>(group.bytes.data()),
+                                    RdsGroupBytes::kSize),
+                         logged.left(RdsGroupBytes::kSize));
+                continue;
+            }
+            QCOMPARE(group.form, RdsGroupLine::Form::Blocks);
+            for (int block = 0; block < 4; ++block)
+                QCOMPARE(int(group.group.blocks[block]),
+                         block == 2 ? sent.at(n).at(block) ^ 0x0100 : sent.at(n).at(block));
+        }
     }
 
     void saveLogWritesUtf8()
