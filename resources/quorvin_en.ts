@@ -1869,6 +1869,30 @@ for language change.</translation>
         <source>rds transmission rates are give in groups per mintue (old: dsec if key is not present)</source>
         <translation>rds transmission rates are give in groups per mintue (old: dsec if key is not present)</translation>
     </message>
+    <message>
+        <source>field %1 (%2): </source>
+        <translation>field %1 (%2): </translation>
+    </message>
+    <message>
+        <source>names no %1 source</source>
+        <translation>names no %1 source</translation>
+    </message>
+    <message>
+        <source>frequency outside the AF bands [%1]</source>
+        <translation>frequency outside the AF bands [%1]</translation>
+    </message>
+    <message>
+        <source>group type not one eRT or RT+ can be sent in [%1]</source>
+        <translation>group type not one eRT or RT+ can be sent in [%1]</translation>
+    </message>
+    <message>
+        <source>data out of range [%1] or group type not one an ODA may use [%2]</source>
+        <translation>data out of range [%1] or group type not one an ODA may use [%2]</translation>
+    </message>
+    <message>
+        <source>data out of range [%1] or value wider than its label number allows</source>
+        <translation>data out of range [%1] or value wider than its label number allows</translation>
+    </message>
 </context>
 <context>
     <name>FMUnlock</name>
@@ -3849,34 +3873,6 @@ each 2A block has 4 characters
     <message>
         <source>erweiterten RadioText abwechselnd senden (A/B)</source>
         <translation>send enhanced RadioText in turn (A/B)</translation>
-    </message>
-    <message>
-        <source>5A</source>
-        <translation>5A</translation>
-    </message>
-    <message>
-        <source>6A</source>
-        <translation>6A</translation>
-    </message>
-    <message>
-        <source>7A</source>
-        <translation>7A</translation>
-    </message>
-    <message>
-        <source>9A</source>
-        <translation>9A</translation>
-    </message>
-    <message>
-        <source>11A</source>
-        <translation>11A</translation>
-    </message>
-    <message>
-        <source>12A</source>
-        <translation>12A</translation>
-    </message>
-    <message>
-        <source>13A</source>
-        <translation>13A</translation>
     </message>
     <message>
         <source>sende erweiterten RadioText in Gruppe</source>

@@ -1,15 +1,16 @@
 #include "board/AfCodeList.h"
 
+#include "settings/AirLimits.h"
 #include "settings/RDSSource.h"
 
 #include <QSet>
 
 namespace {
 
-constexpr int kFmFirst = 876, kFmLast = 1079, kFmBase = 875;
-constexpr int kLfFirst = 1530, kLfLast = 2790;
-constexpr int kMfFirst = 5310, kMfLast = 16020;
-constexpr int kLfMfStep = 90; // 9 kHz in 100 Hz
+constexpr int kFmFirst = AirLimits::kFmFirst, kFmLast = AirLimits::kFmLast, kFmBase = 875;
+constexpr int kLfFirst = AirLimits::kLfFirst;
+constexpr int kMfFirst = AirLimits::kMfFirst, kMfLast = AirLimits::kMfLast;
+constexpr int kLfMfStep = AirLimits::kLfMfStep; // 9 kHz in 100 Hz
 constexpr int kMfFirstCode = 16;
 constexpr int kFmLastCode = kFmLast - kFmBase;
 constexpr int kMfLastCode = (kMfLast - kMfFirst) / kLfMfStep + kMfFirstCode;
@@ -169,9 +170,12 @@ private:
 
 quint16 AfCodeList::afCode(int frequency)
 {
+    // Off the LF/MF grid a code would name a neighbouring frequency.
+    if (!AirLimits::isAfFrequency(frequency))
+        return kNoCode;
     if (frequency >= kFmFirst && frequency <= kFmLast)
         return quint16(frequency - kFmBase);
-    if (frequency >= kLfFirst && frequency <= kLfLast)
+    if (frequency < kMfFirst)
         return quint16(kLfMfFlag | ((frequency - kLfFirst) / kLfMfStep + 1));
     if (frequency >= kMfFirst && frequency <= kMfLast)
         return quint16(kLfMfFlag | ((frequency - kMfFirst) / kLfMfStep + kMfFirstCode));

@@ -4,6 +4,7 @@
 #include "board/AfCodeList.h"
 #include "board/RdsAirText.h"
 #include "board/RdsText.h"
+#include "settings/AirLimits.h"
 
 #include <QDebug>
 #include <QTextCodec>
@@ -204,8 +205,11 @@ void RdsEncoder::buildGroup3A(quint8* out, int stream)
         {tmcOn && (tmc.flag & 0x08), tmcGroup, tmc.va1, tmc.aid},
         {tmcOn && (tmc.flag & 0x10), tmcGroup, tmc.va2, tmc.aid},
         {tmcOn && (tmc.flag & 0x20), tmcGroup, tmc.va3, tmc.aid},
-        {bool(source.rtxt & 64), quint16(2 * source.ertg), ertAnnounced, source.eaid},
-        {bool(source.rtxt & 128), quint16(2 * source.rtgrp), source.rtbit, source.paid},
+        // Announced only in a type the scheduler sends them in.
+        {(source.rtxt & 64) && AirLimits::isOdaTypeA(source.ertg), quint16(2 * source.ertg),
+         ertAnnounced, source.eaid},
+        {(source.rtxt & 128) && AirLimits::isOdaTypeA(source.rtgrp), quint16(2 * source.rtgrp),
+         source.rtbit, source.paid},
     };
     RdsGroup group = startGroup(stream, 3, false);
     for (int i = 0; i < kOdaSlots; ++i) {

@@ -3,6 +3,7 @@
 #include "board/RdsEncoder.h"
 
 #include "board/RdsText.h"
+#include "settings/AirLimits.h"
 #include "tmc/TMCEvents.h"
 
 #include <QDebug>
@@ -14,7 +15,7 @@ constexpr int kChunkBits = 28;
 // subsequent groups.
 constexpr int kMaxChunks = 4;
 constexpr int kLabelNumberBits = 4;
-constexpr std::array<int, 16> kLabelWidth = {3, 3, 5, 5, 5, 8, 8, 8, 8, 11, 16, 16, 16, 16, 0, 0};
+constexpr std::array<int, 16> kLabelWidth = AirLimits::kTmcLabelWidth;
 constexpr int kFirstLocationLabel = 10;
 constexpr int kLastLocationLabel = 13;
 constexpr quint8 kPhaseMessages = 0;

@@ -2,6 +2,7 @@
 
 #include "rds/EONModel.h"
 #include "rds/EONValid.h"
+#include "settings/ParameterSchema.h"
 
 #include <QDebug>
 #include <QLineEdit>
@@ -9,14 +10,18 @@
 
 namespace {
 
-constexpr int kLastChannel = 24;
-constexpr int kLastPty = 31;
-constexpr int kPsLength = 8;
-
-QSpinBox* plainSpinBox(QWidget* parent, int maximum)
+// The store's rule of an EON row field: the editors take what SET takes.
+enum EonField
 {
+    ChannelField = 0,
+    PtyField = 2,
+};
+
+QSpinBox* plainSpinBox(QWidget* parent, EonField field)
+{
+    const KeyInfo rule = ParameterSchema::info(QStringLiteral("rds.eon.")).fields.at(field);
     auto* box = new QSpinBox(parent);
-    box->setRange(0, maximum);
+    box->setRange(int(rule.min), int(rule.max));
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     return box;
 }
@@ -35,7 +40,7 @@ QWidget* EONEdit::createEditor(QWidget* parent, const QStyleOptionViewItem& opti
 {
     switch (index.column()) {
     case EONModel::ChannelColumn: {
-        QSpinBox* box = plainSpinBox(parent, kLastChannel);
+        QSpinBox* box = plainSpinBox(parent, ChannelField);
         box->setSpecialValueText(tr("kein"));
         return box;
     }
@@ -46,10 +51,10 @@ QWidget* EONEdit::createEditor(QWidget* parent, const QStyleOptionViewItem& opti
         return edit;
     }
     case EONModel::PtyColumn:
-        return plainSpinBox(parent, kLastPty);
+        return plainSpinBox(parent, PtyField);
     case EONModel::PsColumn: {
         auto* edit = new QLineEdit(parent);
-        edit->setMaxLength(kPsLength);
+        edit->setMaxLength(int(ParameterSchema::info(QStringLiteral("rds.eon.ps")).max));
         return edit;
     }
     case EONModel::AfColumn: {

@@ -2,16 +2,20 @@
 
 #include "rds/HexSpinBox.h"
 #include "rds/ODAModel.h"
+#include "settings/ParameterSchema.h"
 
 #include <QDebug>
 
 namespace {
 
-constexpr int kWordMax = 65535;
 constexpr int kCheckMax = 1023;     // a check word has 10 bits
 constexpr int kCheckAutoValue = -1; // the model stores it as "auto"
-// Groups per minute one stream carries: 1187.5 bit/s over 104 bits a group.
-constexpr int kRateMax = 685;
+
+// The store's rule of an ODA row's field: the editors take what SET takes.
+KeyInfo odaField(int column)
+{
+    return ParameterSchema::info(QStringLiteral("rds.oda.")).fields.at(size_t(column));
+}
 
 } // namespace
 
@@ -27,8 +31,9 @@ QWidget* ODAEdit::createEditor(QWidget* parent, const QStyleOptionViewItem& opti
 {
     const int column = index.column();
     if (column >= ODAModel::DataA && column < ODAModel::CheckA) {
+        const KeyInfo rule = odaField(column);
         auto* box = new HexSpinBox(parent);
-        box->setRange(0, kWordMax);
+        box->setRange(int(rule.min), int(rule.max));
         box->setButtonSymbols(QAbstractSpinBox::NoButtons);
         return box;
     }
@@ -40,8 +45,10 @@ QWidget* ODAEdit::createEditor(QWidget* parent, const QStyleOptionViewItem& opti
         return box;
     }
     if (column >= ODAModel::RateS0 && column < ODAModel::ColumnCount) {
+        // The columns are the fields of the stored row, in order.
+        const KeyInfo rule = odaField(column);
         auto* box = new QSpinBox(parent);
-        box->setRange(0, kRateMax);
+        box->setRange(int(rule.min), int(rule.max));
         return box;
     }
     return QItemDelegate::createEditor(parent, option, index);

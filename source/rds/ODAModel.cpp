@@ -1,5 +1,8 @@
 #include "rds/ODAModel.h"
 
+#include "settings/ParameterSchema.h"
+#include "settings/ValueRule.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -111,6 +114,14 @@ bool ODAModel::setData(const QModelIndex& index, const QVariant& value, int role
     const qlonglong number = value.toLongLong(&isNumber);
     ODARow& row = odaRows[index.row()];
     const int column = index.column();
+    // A data word or rate the store would refuse is not taken: a block B
+    // must name a group type an ODA may use.
+    if (isNumber && (column < CheckA || column >= RateS0)) {
+        const KeyInfo rule =
+            ParameterSchema::info(QStringLiteral("rds.oda.")).fields.at(size_t(column));
+        if (number < rule.min || number > rule.max || !ValueRule::inDomain(rule, number))
+            return false;
+    }
     if (column < CheckA) {
         row.data[column] = quint16(number);
     } else if (column < RateS0) {

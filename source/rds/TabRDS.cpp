@@ -10,6 +10,7 @@
 #include "rds/ODAModel.h"
 #include "rds/RDSDecoder.h"
 #include "rds/RDSLogFiles.h"
+#include "settings/AirLimits.h"
 #include "settings/FMSettings.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
@@ -65,6 +66,11 @@ TabRDS::TabRDS(QWidget* parent)
         putInto(page, form);
 
     ui0->PTY->addItems(fillPTYList());
+    // The groups the store takes for eRT and RT+, as the encoder sends them.
+    for (QComboBox* groups : {uiRT->eRTgroup, uiRT->pRTgroup}) {
+        for (int type : AirLimits::odaTypesA())
+            groups->addItem(QString::number(type) + QLatin1Char('A'));
+    }
     fitDateBox();
 
     pagePalette = palette();

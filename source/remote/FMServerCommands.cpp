@@ -240,7 +240,8 @@ void FMServer::listKeys(const QString& path)
 {
     const QStringList keys = settings->knownKeys(path);
     if (keys.isEmpty()) {
-        sendLine(QStringLiteral("GET error: no key ") + path);
+        // Named as the client writes keys, not in the file's form.
+        sendLine(QStringLiteral("GET error: no key ") + Settings::shownKey(path));
         return;
     }
     for (const QString& key : keys) {

@@ -158,6 +158,7 @@ public:
         NotAList = 5,
         NotSet = 6,
         UseAdd = 7,
+        NoSource = 8,
     };
     static QString resolveKey(QString keyPath, int* instance = nullptr);
     QString errorText(int code) const;
@@ -193,8 +194,11 @@ public:
     void eventOption(const QString& group, const QSet<int>& expanded, bool repeat);
     QList<Event> events(const QString& group, QSet<int>& expanded, bool& repeat) const;
 
-    // Schema entry of the key the command layer resolved last.
+    // Schema entry of the key the command layer resolved last; after a
+    // refused list item, the rule of the field that broke it.
     KeyInfo keyInfo;
+    // The field of a list item that a refusal names (from 0), or -1.
+    int errorField = -1;
 
 signals:
     // After every write of changes to the file: complete is false when the
@@ -206,6 +210,9 @@ private:
     int writeOne(const QString& key, const QVariant& value, bool notify, QObject* sender,
                  QVariant& written);
     bool frequencyInBand(const QString& usedKey);
+    int checkListValue(const KeyInfo& info, const QString& text, QVariant& written);
+    bool namesTmcSource(qint64 number) const;
+    QString limitText() const;
     QVariant boardValue(const QString& keyPath) const;
 
 protected:
@@ -215,8 +222,12 @@ protected:
     // are read: what SET refuses is never sent because a file held it.
     void conformToSchema();
     void conformValue(const QString& storedKey, const KeyInfo& info);
+    bool conformListValue(const QString& storedKey, const KeyInfo& info);
+    void conformText(const QString& storedKey, const KeyInfo& info);
+    void leaveOutRows(const QString& family, const QList<int>& rows);
     void loadBoard();
     void loadGroups();
+    void logUnknownTmcSources() const;
     void readGroupRates(int n, RDSSource& source);
     void readRadioTextTags(int n, RDSSource& source);
     void readEONs(int n, RDSSource& source);

@@ -2,6 +2,7 @@
 // the key listing and HELP, with the result codes the remote server sends.
 #include "settings/FMSettings.h"
 
+#include "settings/AirLimits.h"
 #include "settings/ListCodecs.h"
 #include "settings/ParameterSchema.h"
 #include "settings/RunTimeKeys.h"
@@ -29,12 +30,15 @@ bool isDecimalInt(const QString& text, int* value = nullptr)
     return ok;
 }
 
-// Bounds in error texts: hexadecimal keys in lower-case base 16, others in
-// the general format with six significant digits.
+// Bounds in error texts: hexadecimal keys in lower-case base 16, integers
+// in all their digits, others in the general format with six significant
+// digits.
 QString errorBound(const KeyInfo& info, double bound)
 {
     if (info.valueType() == KeyInfo::Hex)
         return QString::number(qint64(std::lround(bound)), 16);
+    if (info.valueType() == KeyInfo::Integer || info.valueType() == KeyInfo::IdLink)
+        return QString::number(qint64(std::llround(bound)));
     return QString::number(bound, 'g', 6);
 }
 
@@ -142,6 +146,29 @@ QVariant rdsField(const RDSSource& s, const QString& field)
     return it == kFields.cend() ? QVariant() : (*it)(s);
 }
 
+// The TMC source fields GET answers for a source whose key is not stored
+// (a value the file held unreadable was dropped for the default).
+QVariant tmcField(const TMCSource& s, const QString& field)
+{
+    using Getter = std::function<QVariant(const TMCSource&)>;
+    static const QHash<QString, Getter> kFields{
+        {"used", [](const TMCSource& r) { return QVariant(int(r.used)); }},
+        {"name", [](const TMCSource& r) { return QVariant(r.name); }},
+        {"spn", [](const TMCSource& r) { return QVariant(r.spn); }},
+        {"flag", [](const TMCSource& r) { return QVariant(int(r.flag)); }},
+        {"rate", [](const TMCSource& r) { return QVariant(int(r.rate)); }},
+        {"aid", [](const TMCSource& r) { return QVariant(int(r.aid)); }},
+        {"rpt", [](const TMCSource& r) { return QVariant(int(r.rpt)); }},
+        {"enc", [](const TMCSource& r) { return QVariant(int(r.enc)); }},
+        {"va0", [](const TMCSource& r) { return QVariant(int(r.va0)); }},
+        {"va1", [](const TMCSource& r) { return QVariant(int(r.va1)); }},
+        {"va2", [](const TMCSource& r) { return QVariant(int(r.va2)); }},
+        {"va3", [](const TMCSource& r) { return QVariant(int(r.va3)); }},
+    };
+    const auto it = kFields.constFind(field);
+    return it == kFields.cend() ? QVariant() : (*it)(s);
+}
+
 QVariant channelField(const ChannelConfig& c, const QString& field)
 {
     using Getter = std::function<QVariant(const ChannelConfig&)>;
@@ -230,9 +257,14 @@ QString FMSettings::errorText(int code) const
         return tr("no error occurred");
     case UnknownKey:
         return tr("key is unknown");
-    case OutOfRange:
-        return tr("data out of range [%1..%2]")
-            .arg(errorBound(keyInfo, keyInfo.min), errorBound(keyInfo, keyInfo.max));
+    case OutOfRange: {
+        const QString limit = limitText();
+        if (errorField < 0)
+            return limit;
+        return tr("field %1 (%2): ").arg(errorField + 1).arg(keyInfo.name) + limit;
+    }
+    case NoSource:
+        return tr("names no %1 source").arg(keyInfo.unit);
     case Unchanged:
         return tr("data did not change");
     case WrongCount:
@@ -245,6 +277,28 @@ QString FMSettings::errorText(int code) const
         return tr("use ADD to insert list items");
     default:
         return tr("unknown error");
+    }
+}
+
+// The limit a refused value broke, in the words of the rule that holds it.
+QString FMSettings::limitText() const
+{
+    const QString range = QStringLiteral("%1..%2").arg(errorBound(keyInfo, keyInfo.min),
+                                                       errorBound(keyInfo, keyInfo.max));
+    switch (keyInfo.domain) {
+    case KeyInfo::AfFrequency:
+        return tr("frequency outside the AF bands [%1]").arg(AirLimits::afBandsText());
+    case KeyInfo::OdaTypeA:
+        return tr("group type not one eRT or RT+ can be sent in [%1]")
+            .arg(AirLimits::odaTypesAText());
+    case KeyInfo::OdaGroupWord:
+        return tr("data out of range [%1] or group type not one an ODA may use [%2]")
+            .arg(range, AirLimits::odaGroupsText());
+    case KeyInfo::TmcLabel:
+        return tr("data out of range [%1] or value wider than its label number allows").arg(range);
+    default:
+        return tr("data out of range [%1..%2]")
+            .arg(errorBound(keyInfo, keyInfo.min), errorBound(keyInfo, keyInfo.max));
     }
 }
 
@@ -263,27 +317,17 @@ int FMSettings::writeOne(const QString& key, const QVariant& value, bool notify,
     if (!ParameterSchema::contains(schemaKey))
         return UnknownKey;
     keyInfo = ParameterSchema::info(schemaKey);
-    const KeyInfo& info = keyInfo;
+    errorField = -1;
+    const KeyInfo info = keyInfo;
     const QString text = value.toString();
     written = value;
 
     if (info.isList()) {
         if (schemaKey.endsWith(QLatin1Char('.')) && !contains(key))
             return UseAdd;
-        const QStringList values = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (!info.hasRange() && info.step > 1 && values.size() != std::lround(info.step))
-            return WrongCount;
-        if (info.hasRange() && !values.isEmpty()) {
-            QStringList normal;
-            for (const QString& v : values) {
-                const ValueRule::Result read = ValueRule::check(info, v);
-                if (read.verdict != ValueRule::Verdict::Valid)
-                    return OutOfRange;
-                normal.append(read.normal);
-            }
-            if (normal != values)
-                written = normal.join(QLatin1Char(' '));
-        }
+        const int code = checkListValue(info, text, written);
+        if (code != NoError)
+            return code;
     } else if (info.hasRange()) {
         if (info.valueType() == KeyInfo::String) {
             const qsizetype length = text.size();
@@ -298,9 +342,50 @@ int FMSettings::writeOne(const QString& key, const QVariant& value, bool notify,
             if (schemaKey == QLatin1String("channel.used") && read.number != 0 &&
                 !frequencyInBand(key))
                 return OutOfRange;
+            if (schemaKey == QLatin1String("rds.tmcsi") && !namesTmcSource(qint64(read.number)))
+                return NoSource;
         }
     }
     return setValue(key, written, notify, sender) ? NoError : Unchanged;
+}
+
+// One list item, or a list of single values, against the rules of its
+// fields; written receives the normal form. The code names what broke.
+int FMSettings::checkListValue(const KeyInfo& info, const QString& text, QVariant& written)
+{
+    const QStringList values = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // A tag's text may hold blanks: its item has at least its count.
+    const qsizetype count = std::lround(info.step);
+    if (!info.hasRange() && info.step > 1 && values.size() != count &&
+        !(info.lastFieldRepeats && values.size() > count))
+        return WrongCount;
+    if (!info.hasRange() && info.fields.empty())
+        return NoError;
+    const ValueRule::ItemResult read = ValueRule::checkItem(info, text);
+    if (read.verdict == ValueRule::Verdict::WrongCount)
+        return WrongCount;
+    if (read.verdict != ValueRule::Verdict::Valid) {
+        keyInfo = read.rule;
+        errorField = read.field;
+        return OutOfRange;
+    }
+    // A tag's text keeps its blanks as typed.
+    const bool hasText =
+        std::any_of(info.fields.cbegin(), info.fields.cend(),
+                    [](const KeyInfo& f) { return f.valueType() == KeyInfo::String; });
+    if (!hasText && read.normal != text)
+        written = read.normal;
+    return NoError;
+}
+
+// 0 switches TMC off; any other number must name a TMC source, or 3A and
+// 8A would stop without a word.
+bool FMSettings::namesTmcSource(qint64 number) const
+{
+    if (number == 0)
+        return true;
+    QReadLocker locker(&recordsLock);
+    return tmcMap.contains(int(number));
 }
 
 // A channel whose carrier lies outside the band cannot be switched on: the
@@ -431,6 +516,12 @@ QVariant FMSettings::get(const QString& keyPath) const
             const auto it = rdsMap.constFind(instance);
             if (it != rdsMap.cend())
                 return rdsField(*it, lastPart(keyPath));
+        }
+        if (keyPath.startsWith(QLatin1String("tmc"))) {
+            QReadLocker locker(&recordsLock);
+            const auto it = tmcMap.constFind(instance);
+            if (it != tmcMap.cend())
+                return tmcField(*it, lastPart(keyPath));
         }
     }
     qDebug("FMS: get empty %s", qPrintable(keyPath));
@@ -564,20 +655,12 @@ int FMSettings::add(const QString& keyPath, const QVariant& item)
     }
     qDebug("FMS: add [%s] [%s]", qPrintable(key), qPrintable(text));
 
-    const QStringList values = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!keyInfo.hasRange()) {
-        if (keyInfo.step > 1 && values.size() != std::lround(keyInfo.step))
-            return WrongCount;
-    } else {
-        QStringList normal;
-        for (const QString& v : values) {
-            const ValueRule::Result read = ValueRule::check(keyInfo, v);
-            if (read.verdict != ValueRule::Verdict::Valid)
-                return OutOfRange;
-            normal.append(read.normal);
-        }
-        text = normal.join(QLatin1Char(' '));
-    }
+    errorField = -1;
+    QVariant written = text;
+    const int code = checkListValue(KeyInfo(keyInfo), text, written);
+    if (code != NoError)
+        return code;
+    text = written.toString();
     if (!setValue(key, text, false, nullptr))
         return Unchanged;
 

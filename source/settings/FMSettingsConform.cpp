@@ -1,14 +1,19 @@
 // Numbers and flags of a project file held against the schema on load: a
 // value outside its key's range is clamped into it, one that does not read
 // as its type (a flag "7", an integer "-30.0") is removed so that its key
-// takes the default. The file is trusted no more than a remote client.
+// takes the default. A list row with a field the encoder cannot carry is
+// left out, the rows after it move up. A text or an AF list that goes out
+// otherwise than written is kept and logged once with what is sent. The
+// file is trusted no more than a remote client.
 #include "settings/FMSettings.h"
 
+#include "settings/AirLimits.h"
 #include "settings/ParameterSchema.h"
 #include "settings/ValueRule.h"
 
 #include <QDebug>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +62,53 @@ std::optional<KeyInfo> rangeOf(const QString& storedKey)
     }
 }
 
+// The list rule a stored key is held to: rows of several fields, and lists
+// of single values with bounds. Texts, file lists and the automatic AF
+// list are read as they are.
+std::optional<KeyInfo> listRuleOf(const QString& storedKey)
+{
+    const QString schemaKey = FMSettings::resolveKey(storedKey);
+    if (!ParameterSchema::contains(schemaKey))
+        return std::nullopt;
+    const KeyInfo info = ParameterSchema::info(schemaKey);
+    if (!info.isList() || (info.fields.empty() && !info.hasRange()))
+        return std::nullopt;
+    return info;
+}
+
+// A text whose field holds fewer characters than it has: the PS of another
+// network, the programme type names, the provider name.
+std::optional<KeyInfo> textRuleOf(const QString& storedKey)
+{
+    const QString schemaKey = FMSettings::resolveKey(storedKey);
+    if (!ParameterSchema::contains(schemaKey))
+        return std::nullopt;
+    const KeyInfo info = ParameterSchema::info(schemaKey);
+    if (info.isList() || info.valueType() != KeyInfo::String || !info.hasRange())
+        return std::nullopt;
+    return info;
+}
+
+QString textOf(const QVariant& value)
+{
+    return value.metaType().id() == QMetaType::QStringList
+               ? value.toStringList().join(QStringLiteral(", "))
+               : value.toString();
+}
+
+// The numbered row a stored key is ("rds.1/eon/2" is row 2 of
+// "rds.1/eon"); -1 for a key that is no row of a family.
+int rowNumber(const QString& storedKey, QString& family)
+{
+    const qsizetype slash = storedKey.lastIndexOf(QLatin1Char('/'));
+    bool ok = false;
+    const int number = storedKey.mid(slash + 1).toInt(&ok, 10);
+    if (!ok || number < 0 || QString::number(number) != storedKey.mid(slash + 1))
+        return -1;
+    family = storedKey.left(slash);
+    return number;
+}
+
 const char* typeWord(const KeyInfo& info)
 {
     if (info.isFlag())
@@ -86,24 +138,127 @@ void FMSettings::conformToSchema()
 {
     // Looked up once per key shape ("rds/pty"), not once per source.
     QHash<QString, std::optional<KeyInfo>> ranges;
+    QHash<QString, std::optional<KeyInfo>> lists;
+    QHash<QString, std::optional<KeyInfo>> texts;
+    const auto ruleOf = [](QHash<QString, std::optional<KeyInfo>>& cache, const QString& shape,
+                           const QString& stored, auto find) {
+        auto rule = cache.constFind(shape);
+        if (rule == cache.cend())
+            rule = cache.insert(shape, find(stored));
+        return *rule;
+    };
     for (const QString& group : rawChildGroups(QString())) {
         const QString family = familyOf(group);
         if (family.isEmpty())
             continue;
+        // Rows left out, by the family that numbers them.
+        QMap<QString, QList<int>> dropped;
         for (const QString& key : rawAllKeys(group)) {
             const QString stored = group + QLatin1Char('/') + key;
             const QString shape = family + QLatin1Char('/') + key;
-            auto range = ranges.constFind(shape);
-            if (range == ranges.cend())
-                range = ranges.insert(shape, rangeOf(stored));
-            if (*range)
-                conformValue(stored, **range);
+            if (const auto range = ruleOf(ranges, shape, stored, rangeOf)) {
+                conformValue(stored, *range);
+            } else if (const auto list = ruleOf(lists, shape, stored, listRuleOf)) {
+                QString rows;
+                const int row = rowNumber(stored, rows);
+                if (!conformListValue(stored, *list) && row >= 0)
+                    dropped[rows].append(row);
+            } else if (const auto text = ruleOf(texts, shape, stored, textRuleOf)) {
+                conformText(stored, *text);
+            }
         }
+        for (auto it = dropped.cbegin(); it != dropped.cend(); ++it)
+            leaveOutRows(it.key(), it.value());
         // A source whose only key did not read still is a source; "used"
         // holds what the reader takes when it is missing.
         if (family != QLatin1String("board") && family != QLatin1String("channel") &&
             rawAllKeys(group).isEmpty())
             rawStore(group + QLatin1String("/used"), 1);
+    }
+}
+
+// False when the value is a row to leave out; a list of single values is
+// kept (an AF list logs what is not sent, other lists take the default).
+bool FMSettings::conformListValue(const QString& stored, const KeyInfo& info)
+{
+    const QString text = textOf(rawValue(stored));
+    const QStringList values = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (info.domain == KeyInfo::AfFrequency) {
+        QStringList unsent;
+        for (const QString& value : values) {
+            const ValueRule::Result read = ValueRule::check(info, value);
+            if (read.verdict != ValueRule::Verdict::Valid ||
+                !ValueRule::inDomain(info, qint64(read.number)))
+                unsent.append(value);
+        }
+        if (!unsent.isEmpty())
+            qWarning("FMS: %s = \"%s\": %s not sent, outside the AF bands [%s]", qPrintable(stored),
+                     qPrintable(text.left(80)), qPrintable(unsent.join(QLatin1Char(' '))),
+                     qPrintable(AirLimits::afBandsText()));
+        return true;
+    }
+    // A row shorter than its fields is read with the defaults of the
+    // missing ones; only the fields it holds are checked.
+    const ValueRule::ItemResult read = ValueRule::checkItem(info, text);
+    if (read.verdict == ValueRule::Verdict::Valid) {
+        // Kept in the form GET answers; a tag's text keeps its blanks.
+        const bool hasText =
+            std::any_of(info.fields.cbegin(), info.fields.cend(),
+                        [](const KeyInfo& f) { return f.valueType() == KeyInfo::String; });
+        if (!hasText && read.normal != text)
+            rawStore(stored, read.normal);
+        return true;
+    }
+    keyInfo = read.verdict == ValueRule::Verdict::WrongCount ? info : read.rule;
+    errorField = read.field;
+    const int code = read.verdict == ValueRule::Verdict::WrongCount ? WrongCount : OutOfRange;
+    const bool row = !info.fields.empty() || !info.hasRange();
+    qWarning("FMS: %s = \"%s\": %s, %s", qPrintable(stored), qPrintable(text.left(80)),
+             qPrintable(errorText(code)), row ? "row left out" : "default used");
+    if (!row)
+        rawRemove(stored);
+    return !row;
+}
+
+// Kept as written; what the field carries is logged once.
+void FMSettings::conformText(const QString& stored, const KeyInfo& info)
+{
+    const QString text = textOf(rawValue(stored));
+    if (text.size() <= info.max)
+        return;
+    qWarning("FMS: %s = \"%s\" has more than %d characters, sent as \"%s\"", qPrintable(stored),
+             qPrintable(text.left(80)), int(info.max), qPrintable(text.left(qsizetype(info.max))));
+}
+
+// Removes the rows and moves those after them up, with their sub-keys, so
+// that the family stays numbered without a gap (a TMC message list ends at
+// its first gap).
+void FMSettings::leaveOutRows(const QString& family, const QList<int>& rows)
+{
+    const QList<int> numbers = rawNumberedKeys(family);
+    const QString base = family + QLatin1Char('/');
+    // Group rates are numbered by group type, not by their place.
+    if (family.endsWith(QLatin1String("/gmin"))) {
+        for (int row : rows)
+            rawRemove(base + QString::number(row));
+        return;
+    }
+    // Each row moves up by the rows left out before it: a gap the file
+    // had stays a gap.
+    int left = 0;
+    QSet<int> taken;
+    for (int number : numbers) {
+        if (rows.contains(number)) {
+            ++left;
+            continue;
+        }
+        if (left > 0)
+            moveListItem(base + QString::number(number), base + QString::number(number - left));
+        taken.insert(number - left);
+    }
+    for (int number : numbers) {
+        if (!taken.contains(number))
+            rawRemove(base + QString::number(number));
     }
 }
 
@@ -114,6 +269,14 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
                              ? value.toStringList().join(QStringLiteral(", "))
                              : value.toString().trimmed();
     const ValueRule::Result read = ValueRule::check(info, text);
+    // A number within the bounds that the encoder cannot carry has no
+    // nearest value to be clamped to.
+    if (read.verdict == ValueRule::Verdict::OutOfRange && info.domain != KeyInfo::AnyValue) {
+        qWarning("FMS: %s = %s is no value the encoder carries, default used", qPrintable(stored),
+                 qPrintable(text.left(40)));
+        rawRemove(stored);
+        return;
+    }
     if (read.verdict == ValueRule::Verdict::Unreadable) {
         qWarning("FMS: %s = \"%s\" is no %s, default used", qPrintable(stored),
                  qPrintable(text.left(40)), typeWord(info));

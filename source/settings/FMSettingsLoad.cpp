@@ -167,6 +167,18 @@ void FMSettings::loadGroups()
     loadingGroups = false;
     QWriteLocker locker(&recordsLock);
     publishAllEONsLocked();
+    logUnknownTmcSources();
+}
+
+// A source whose tmcsi names no TMC source sends neither 3A's TMC
+// announcement nor 8A; the file keeps the number. Expects recordsLock held.
+void FMSettings::logUnknownTmcSources() const
+{
+    for (auto it = rdsMap.cbegin(); it != rdsMap.cend(); ++it) {
+        if (it->tmcsi != 0 && !tmcMap.contains(int(it->tmcsi)))
+            qWarning("FMS: rds.%d/tmcsi = %u names no TMC source, no TMC sent", it.key(),
+                     uint(it->tmcsi));
+    }
 }
 
 void FMSettings::reloadGroup(const QString& key, const QList<int>& ids)

@@ -1,5 +1,7 @@
 #include "settings/ParameterSchema.h"
 
+#include "settings/AirLimits.h"
+
 #include <QCoreApplication>
 
 #include <iterator>
@@ -107,7 +109,8 @@ const Row kRows[] = {
      QT_TRANSLATE_NOOP("FMSettings", "rds tmc source id")},
     {"rds.tmgap", KeyInfo::Integer, 0, 1, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds tmc force gap")},
-    {"rds.rtgrp", KeyInfo::Integer, 0, 255, 0, "",
+    // A group type the encoder can send RT+ in (AirLimits::odaTypesA).
+    {"rds.rtgrp", KeyInfo::Integer, 5, 13, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds radio text plus ODA group")},
     {"rds.rtitm", KeyInfo::Integer, 0, 255, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds radio text plus items bits")},
@@ -120,11 +123,11 @@ const Row kRows[] = {
          "FMSettings",
          "rds &1=send radio text, &2=send enhanced radio text, &8=add RT BOM, &4=add eRT BOM (if "
          "supported by encoding), &16 toggle AB-Bit; send group 3A for &64=eRT, &128=RT+")},
-    {"rds.rtxg", KeyInfo::Integer, 0, 255, 0, "",
+    {"rds.rtxg", KeyInfo::Integer, 0, 2, 0, "",
      QT_TRANSLATE_NOOP(
          "FMSettings",
          "rds radio text sending in group 0=2A only, 1=2B only, 2=2A+2B simultaneously")},
-    {"rds.ertg", KeyInfo::Integer, 0, 255, 0, "",
+    {"rds.ertg", KeyInfo::Integer, 5, 13, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds enhanced radio text group")},
     {"rds.ertb", KeyInfo::Integer, 0, 65535, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds enhanced radio text message bits")},
@@ -138,9 +141,11 @@ const Row kRows[] = {
      QT_TRANSLATE_NOOP("FMSettings", "rds AF bits: &1=use &2=auto &4=manual &8=A/B")},
     {"rds.af", KeyInfo::List | KeyInfo::Integer, 0, 0, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds automatic AF list (* 0.1 = MHz/kHz)")},
-    {"rds.afs", KeyInfo::List | KeyInfo::Integer, -16100, 16100, 0, "",
+    // Negative: the head of a list of method B. The magnitude is a
+    // frequency an AF code names (AirLimits).
+    {"rds.afs", KeyInfo::List | KeyInfo::Integer, -16020, 16020, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds manual AF list (* 0.1 = MHz/kHz)")},
-    {"rds.afr", KeyInfo::List | KeyInfo::Integer, -16100, 16100, 0, "",
+    {"rds.afr", KeyInfo::List | KeyInfo::Integer, -16020, 16020, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds regional AF list (for method B)")},
     {"rds.rpa", KeyInfo::Integer, 0, 255, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds radio text A repeat")},
@@ -244,9 +249,9 @@ const Row kRows[] = {
      QT_TRANSLATE_NOOP("FMSettings", "rds eon TA off burst time")},
     {"rds.eon.", KeyInfo::List | KeyInfo::Hex, 0, 0, 6, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds eon channel PI PTY TP TA link")},
-    {"rds.eon.ps", KeyInfo::String, 0, 0, 0, "",
+    {"rds.eon.ps", KeyInfo::String, 0, 8, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds eon program service name")},
-    {"rds.eon.af", KeyInfo::List | KeyInfo::Integer, 876, 16100, 0, "MHz",
+    {"rds.eon.af", KeyInfo::List | KeyInfo::Integer, -16020, 16020, 0, "MHz",
      QT_TRANSLATE_NOOP("FMSettings", "rds eon alternative frequencies * 10 (958 -> 95.8 MHz)")},
     {"rds.page", KeyInfo::Integer, 0, 255, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds group 1 radio paging (5 bits)")},
@@ -271,7 +276,7 @@ const Row kRows[] = {
      QT_TRANSLATE_NOOP("FMSettings", "tmc enable &1/8/16/32=variant 0/1/2/3, &2=tmcpro &4=skt")},
     {"tmc.rate", KeyInfo::Integer, 0, 255, 0, "G/min",
      QT_TRANSLATE_NOOP("FMSettings", "tmc ENCID rate (groups per minute)")},
-    {"tmc.spn", KeyInfo::String, 0, 0, 0, "",
+    {"tmc.spn", KeyInfo::String, 0, 8, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "tmc service provider name")},
     {"tmc.aid", KeyInfo::Integer, 0, 65535, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "tmc AID application id (block 4, usually CD46)")},
@@ -332,6 +337,115 @@ const Row kRows[] = {
 
 static_assert(std::size(kRows) == ParameterSchema::kEntryCount);
 
+// Rules narrower than the bounds of a row: what the encoder can carry.
+const std::pair<const char*, int> kDomains[] = {
+    {"rds.rtgrp", KeyInfo::OdaTypeA},     {"rds.ertg", KeyInfo::OdaTypeA},
+    {"rds.afs", KeyInfo::AfFrequency},    {"rds.afr", KeyInfo::AfFrequency},
+    {"rds.eon.af", KeyInfo::AfFrequency},
+};
+
+// Groups per minute on one stream: 1187.5 bit/s over 104 bits a group.
+constexpr double kMaxRate = 685;
+constexpr double kWord = 0xFFFF;
+
+KeyInfo field(const char* name, int type, double min, double max, int domain = KeyInfo::AnyValue)
+{
+    KeyInfo info;
+    info.type = type;
+    info.min = min;
+    info.max = max;
+    info.domain = domain;
+    info.name = QString::fromLatin1(name);
+    return info;
+}
+
+KeyInfo flagField(const char* name)
+{
+    return field(name, KeyInfo::Integer, 0, 1);
+}
+
+KeyInfo rateField(const char* name)
+{
+    return field(name, KeyInfo::Integer, -kMaxRate, kMaxRate);
+}
+
+// "channel PI PTY TP TA link"; the channel links the row to one of the
+// project's channels (0: the typed values are sent).
+std::vector<KeyInfo> eonFields()
+{
+    return {field("channel", KeyInfo::Integer, 0, 96),
+            field("PI", KeyInfo::Hex, 0, kWord),
+            field("PTY", KeyInfo::Integer, 0, 31),
+            flagField("TP"),
+            flagField("TA"),
+            field("link", KeyInfo::Hex, 0, kWord)};
+}
+
+// Blocks A to D and their check words as sent (a check word above 1023 is
+// computed), the rates of streams 0 to 3, the active flag.
+std::vector<KeyInfo> odaFields()
+{
+    return {field("block A", KeyInfo::Hex, 0, kWord),
+            field("block B", KeyInfo::Hex, 0, kWord, KeyInfo::OdaGroupWord),
+            field("block C", KeyInfo::Hex, 0, kWord),
+            field("block D", KeyInfo::Hex, 0, kWord),
+            field("check A", KeyInfo::Hex, 0, kWord),
+            field("check B", KeyInfo::Hex, 0, kWord),
+            field("check C", KeyInfo::Hex, 0, kWord),
+            field("check D", KeyInfo::Hex, 0, kWord),
+            rateField("rate 0"),
+            rateField("rate 1"),
+            rateField("rate 2"),
+            rateField("rate 3"),
+            flagField("active")};
+}
+
+std::vector<KeyInfo> groupRateFields()
+{
+    return {flagField("on"), rateField("rate 0"), rateField("rate 1"), rateField("rate 2"),
+            rateField("rate 3")};
+}
+
+// RT+ content types have six bits.
+std::vector<KeyInfo> radioTextTagFields()
+{
+    return {field("content type", KeyInfo::Integer, 0, 63), field("text", KeyInfo::String, 0, 0)};
+}
+
+// The widths group 8A gives them (ISO 14819-1): duration 3 bits, extent
+// and flags 5, event 11; send 0 no, 1 yes, 2 cancel; then any number of
+// labels.
+std::vector<KeyInfo> tmcMessageFields()
+{
+    return {field("duration", KeyInfo::Integer, 0, 7),
+            field("extent", KeyInfo::Integer, 0, 31),
+            field("event", KeyInfo::Integer, 0, 2047),
+            field("location", KeyInfo::Integer, 0, kWord),
+            field("send", KeyInfo::Integer, 0, 2),
+            field("label", KeyInfo::Integer, 0,
+                  double((AirLimits::kLastTmcLabel << AirLimits::kTmcLabelShift) | 0xFFFF),
+                  KeyInfo::TmcLabel)};
+}
+
+void defineFields(QMap<QString, KeyInfo>& schema)
+{
+    for (const auto& [key, domain] : kDomains)
+        schema[QString::fromLatin1(key)].domain = domain;
+    schema[QStringLiteral("rds.eon.")].fields = eonFields();
+    schema[QStringLiteral("rds.oda.")].fields = odaFields();
+    // The text of a tag runs to the end of the line, blanks and all.
+    KeyInfo& tags = schema[QStringLiteral("rds.rttag.")];
+    tags.fields = radioTextTagFields();
+    tags.lastFieldRepeats = true;
+    KeyInfo& messages = schema[QStringLiteral("tmc.")];
+    messages.fields = tmcMessageFields();
+    messages.lastFieldRepeats = true;
+    for (auto it = schema.begin(); it != schema.end(); ++it) {
+        if (it.key().startsWith(QLatin1String("rds.gmin.")))
+            it->fields = groupRateFields();
+    }
+}
+
 } // namespace
 
 QMap<QString, KeyInfo>& ParameterSchema::table()
@@ -354,6 +468,7 @@ void ParameterSchema::define()
         info.help = QCoreApplication::translate("FMSettings", row.help);
         schema.insert(QString::fromLatin1(row.key), info);
     }
+    defineFields(schema);
 }
 
 const QMap<QString, KeyInfo>& ParameterSchema::entries()

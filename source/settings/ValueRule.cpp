@@ -1,5 +1,10 @@
 #include "settings/ValueRule.h"
 
+#include "settings/AirLimits.h"
+
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,11 +19,63 @@ ValueRule::Result unreadable()
 ValueRule::Result bounded(const KeyInfo& info, double number, const QString& normal)
 {
     const Verdict verdict =
-        number >= info.min && number <= info.max ? Verdict::Valid : Verdict::OutOfRange;
+        number >= info.min && number <= info.max && ValueRule::inDomain(info, qint64(number))
+            ? Verdict::Valid
+            : Verdict::OutOfRange;
     return {verdict, normal, number};
 }
 
+// One value of a list item in its normal form: hexadecimal fields as the
+// store writes them (lower case, no prefix), the rest as check() reads them.
+ValueRule::Result fieldValue(const KeyInfo& rule, const QString& text)
+{
+    ValueRule::Result read = ValueRule::check(rule, text);
+    if (read.verdict != Verdict::Valid || !rule.hasRange())
+        return read;
+    if (rule.valueType() == KeyInfo::Hex)
+        read.normal = QString::number(qint64(read.number), 16);
+    return read;
+}
+
 } // namespace
+
+bool ValueRule::inDomain(const KeyInfo& info, qint64 number)
+{
+    switch (info.domain) {
+    case KeyInfo::AfFrequency:
+        return AirLimits::isAfFrequency(number < 0 ? -number : number);
+    case KeyInfo::OdaTypeA:
+        return AirLimits::isOdaTypeA(number);
+    case KeyInfo::OdaGroupWord:
+        return AirLimits::odaMayUse(int(number >> 11));
+    case KeyInfo::TmcLabel:
+        return AirLimits::isTmcLabel(number);
+    default:
+        return true;
+    }
+}
+
+ValueRule::ItemResult ValueRule::checkItem(const KeyInfo& info, const QString& text)
+{
+    const QStringList values = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const auto fieldCount = qsizetype(info.fields.size());
+    // A list of single values of one rule holds no more than step of them
+    // where step counts the values the reader takes ("tmc.skt.").
+    if (info.fields.empty() && info.hasRange() && info.step > 1 && values.size() > info.step)
+        return {Verdict::WrongCount, QString(), int(info.step), info};
+    QStringList normal;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (!info.fields.empty() && i >= fieldCount && !info.lastFieldRepeats)
+            return {Verdict::WrongCount, QString(), int(i), info};
+        const KeyInfo& rule =
+            info.fields.empty() ? info : info.fields[size_t(std::min(i, fieldCount - 1))];
+        const Result read = fieldValue(rule, values[i]);
+        if (read.verdict != Verdict::Valid)
+            return {read.verdict, QString(), info.fields.empty() ? -1 : int(i), rule};
+        normal.append(read.normal);
+    }
+    return {Verdict::Valid, normal.join(QLatin1Char(' ')), -1, info};
+}
 
 std::optional<bool> ValueRule::flag(const QString& text)
 {

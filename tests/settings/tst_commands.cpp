@@ -4,6 +4,7 @@
 #include "settings/FMSettings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,12 +27,15 @@ private slots:
     void hugeRangeIsClamped();
     void failingInstanceStopsAndPublishesNothing();
     void listItemNeedsAddFirst();
+    void valuesTheEncoderCannotCarry_data();
+    void valuesTheEncoderCannotCarry();
 
     void getFallsBackToRecords();
     void storedTextIsTheNormalForm_data();
     void storedTextIsTheNormalForm();
     void channelOutsideTheBandIsNotSwitchedOn();
     void boardValuesAnswerGet();
+    void droppedTmcKeyAnswersTheRecord();
 
     void addCodes_data();
     void addCodes();
@@ -100,7 +104,7 @@ void TestCommands::setCodes_data()
                                               << "1e1" << 2 << "data out of range [0..31]";
     QTest::newRow("integer list with a fraction")
         << "rds.1.gmin.2"
-        << "1 20.5 0 0 0" << 2 << "data out of range [-685..685]";
+        << "1 20.5 0 0 0" << 2 << "field 2 (rate 0): data out of range [-685..685]";
     QTest::newRow("channel beyond the last") << "channel.97.freq"
                                              << "95" << 1 << "key is unknown";
     QTest::newRow("a list holding a channel beyond the last") << "channel.1,97.freq"
@@ -123,11 +127,12 @@ void TestCommands::setCodes_data()
                                           << "1 20 0 -3 0" << 0 << "no error occurred";
     QTest::newRow("group rate out of range")
         << "rds.1.gmin.2"
-        << "1 900 0 0 0" << 2 << "data out of range [-685..685]";
+        << "1 900 0 0 0" << 2 << "field 2 (rate 0): data out of range [-685..685]";
     QTest::newRow("id link") << "channel.1.idrds"
                              << "-5" << 0 << "no error occurred";
-    QTest::newRow("wide bounds in six digits") << "channel.1.idaudio"
-                                               << "-1" << 2 << "data out of range [0..2.14748e+09]";
+    QTest::newRow("wide integer bounds in all their digits")
+        << "channel.1.idaudio"
+        << "-1" << 2 << "data out of range [0..2147483647]";
     QTest::newRow("unknown family") << "nothing.1.x"
                                     << "1" << 1 << "key is unknown";
     QTest::newRow("unknown field") << "channel.1.colour"
@@ -164,7 +169,7 @@ void TestCommands::setCodes()
 
 void TestCommands::errorTextOfUnknownCodes()
 {
-    QCOMPARE(store->errorText(8), QStringLiteral("unknown error"));
+    QCOMPARE(store->errorText(9), QStringLiteral("unknown error"));
     QCOMPARE(store->errorText(-1), QStringLiteral("unknown error"));
     QCOMPARE(store->errorText(5), QStringLiteral("is not a list or list item"));
     QCOMPARE(store->errorText(6), QStringLiteral("is not set"));
@@ -294,6 +299,236 @@ void TestCommands::listItemNeedsAddFirst()
     QCOMPARE(store->set(QStringLiteral("rds.1.oda.0"), QStringLiteral("1 2")), 7);
 }
 
+// Each field of a list item, the group-type keys and the texts that do not
+// scroll hold what the encoder and the board carry: SET and ADD refuse the
+// rest with the limit named, and the stored value stays as it was.
+void TestCommands::valuesTheEncoderCannotCarry_data()
+{
+    QTest::addColumn<QString>("command"); // SET or ADD
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("error");  // empty: accepted
+    QTest::addColumn<QString>("stored"); // the key GET reads afterwards
+    QTest::addColumn<QString>("get");
+
+    const QString eon = QStringLiteral("rds.1.eon.0");
+    const QString eonBefore = QStringLiteral("0 d3a0 3 1 0 0");
+    QTest::newRow("EON row in normal form") << "SET" << eon << "0 D3C1 5 1 0 0"
+                                            << "" << eon << "0 d3c1 5 1 0 0";
+    QTest::newRow("EON PI zzzz") << "SET" << eon << "0 zzzz 5 1 0 0"
+                                 << "field 2 (PI): data out of range [0..ffff]" << eon << eonBefore;
+    QTest::newRow("EON PI of five digits")
+        << "SET" << eon << "0 12345 40 7 9 0"
+        << "field 2 (PI): data out of range [0..ffff]" << eon << eonBefore;
+    QTest::newRow("EON PTY 40") << "SET" << eon << "0 d3c1 40 1 0 0"
+                                << "field 3 (PTY): data out of range [0..31]" << eon << eonBefore;
+    QTest::newRow("EON TA 9") << "SET" << eon << "0 d3c1 5 1 9 0"
+                              << "field 5 (TA): data out of range [0..1]" << eon << eonBefore;
+    QTest::newRow("EON channel 97")
+        << "SET" << eon << "97 d3c1 5 1 0 0"
+        << "field 1 (channel): data out of range [0..96]" << eon << eonBefore;
+    QTest::newRow("ADD EON row with TP 7") << "ADD"
+                                           << "rds.1.eon."
+                                           << "0 d3c2 5 7 0 0"
+                                           << "field 4 (TP): data out of range [0..1]"
+                                           << "rds.1.eon.1"
+                                           << "";
+
+    const QString oda = QStringLiteral("rds.1.oda.0");
+    const QString odaBefore = QStringLiteral("0 6000 cafe 1234 400 400 400 400 0 0 0 0 0");
+    QTest::newRow("ODA row in 5A") << "SET" << oda << "0 5000 CAFE 1234 400 400 400 400 30 0 0 0 1"
+                                   << "" << oda << "0 5000 cafe 1234 400 400 400 400 30 0 0 0 1";
+    QTest::newRow("ODA rate 30.5")
+        << "SET" << oda << "0 5000 cafe 1234 400 400 400 400 30.5 0 0 0 1"
+        << "field 9 (rate 0): data out of range [-685..685]" << oda << odaBefore;
+    QTest::newRow("ODA block zz") << "SET" << oda << "zz 5000 cafe 1234 400 400 400 400 30 0 0 0 1"
+                                  << "field 1 (block A): data out of range [0..ffff]" << oda
+                                  << odaBefore;
+    QTest::newRow("ODA in 2A, which RadioText fills")
+        << "SET" << oda << "0 2000 cafe 1234 400 400 400 400 30 0 0 0 1"
+        << "field 2 (block B): data out of range [0..ffff] or group type not one an ODA may use "
+           "[3B 4B 5A 5B 6A 6B 7A 7B 8A 8B 9A 9B 10B 11A 11B 12A 12B 13A 13B]"
+        << oda << odaBefore;
+    QTest::newRow("ODA active 2") << "SET" << oda << "0 5000 cafe 1234 400 400 400 400 30 0 0 0 2"
+                                  << "field 13 (active): data out of range [0..1]" << oda
+                                  << odaBefore;
+
+    const QString tmc = QStringLiteral("tmc.1.0");
+    const QString tmcBefore = QStringLiteral("1 0 101 12007 1");
+    QTest::newRow("TMC message with a label") << "SET" << tmc << "2 3 102 12007 1 65537"
+                                              << "" << tmc << "2 3 102 12007 1 65537";
+    QTest::newRow("TMC event 70000")
+        << "SET" << tmc << "1 0 70000 12007 1"
+        << "field 3 (event): data out of range [0..2047]" << tmc << tmcBefore;
+    QTest::newRow("TMC duration x")
+        << "SET" << tmc << "x 0 101 12007 1"
+        << "field 1 (duration): data out of range [0..7]" << tmc << tmcBefore;
+    QTest::newRow("TMC send 3") << "SET" << tmc << "1 0 101 12007 3"
+                                << "field 5 (send): data out of range [0..2]" << tmc << tmcBefore;
+    QTest::newRow("TMC label wider than its number")
+        << "SET" << tmc << "1 0 101 12007 1 65544"
+        << "field 6 (label): data out of range [0..983039] or value wider than its label number "
+           "allows"
+        << tmc << tmcBefore;
+    QTest::newRow("ADD TMC message with extent 32") << "ADD"
+                                                    << "tmc.1"
+                                                    << "1 32 101 12007 1"
+                                                    << "field 2 (extent): data out of range [0..31]"
+                                                    << "tmc.1.1"
+                                                    << "";
+
+    const QString gmin = QStringLiteral("rds.1.gmin.3");
+    QTest::newRow("group rate with a sixth value") << "SET" << gmin << "1 60 0 0 0 5"
+                                                   << "expecting 5 values" << gmin << "1 60 0 0 0";
+    QTest::newRow("group rate on 2")
+        << "SET" << gmin << "2 60 0 0 0"
+        << "field 1 (on): data out of range [0..1]" << gmin << "1 60 0 0 0";
+    QTest::newRow("group rate 686")
+        << "SET" << gmin << "1 686 0 0 0"
+        << "field 2 (rate 0): data out of range [-685..685]" << gmin << "1 60 0 0 0";
+    QTest::newRow("RT+ tag with blanks in its text") << "SET"
+                                                     << "rds.1.rttag.0"
+                                                     << "4 The Artist"
+                                                     << ""
+                                                     << "rds.1.rttag.0"
+                                                     << "4 The Artist";
+    QTest::newRow("RT+ content type 64") << "SET"
+                                         << "rds.1.rttag.0"
+                                         << "64 Title"
+                                         << "field 1 (content type): data out of range [0..63]"
+                                         << "rds.1.rttag.0"
+                                         << "1 Title";
+
+    const QString bands = QStringLiteral(
+        "frequency outside the AF bands [876..1079, 1530..2790 and 5310..16020 in steps of 90]");
+    QTest::newRow("AF list heads and LF") << "SET"
+                                          << "rds.1.afs"
+                                          << "958 -1000 1530"
+                                          << ""
+                                          << "rds.1.afs"
+                                          << "958 -1000 1530";
+    QTest::newRow("AF 87.0 MHz") << "SET"
+                                 << "rds.1.afs"
+                                 << "958 870" << bands << "rds.1.afs"
+                                 << "958";
+    QTest::newRow("AF 108.0 MHz") << "SET"
+                                  << "rds.1.afs"
+                                  << "1080" << bands << "rds.1.afs"
+                                  << "958";
+    QTest::newRow("AF off the LF grid") << "SET"
+                                        << "rds.1.afs"
+                                        << "1531" << bands << "rds.1.afs"
+                                        << "958";
+    QTest::newRow("EON AF 1610 kHz") << "SET"
+                                     << "rds.1.eon.0.af"
+                                     << "1080 16100" << bands << "rds.1.eon.0.af"
+                                     << "958";
+    QTest::newRow("ADD AF 108.0 MHz") << "ADD"
+                                      << "rds.1.afs"
+                                      << "1080" << bands << "rds.1.afs"
+                                      << "958";
+
+    const QString groups =
+        QStringLiteral("group type not one eRT or RT+ can be sent in [5 6 7 9 11 12 13]");
+    QTest::newRow("eRT in 12A") << "SET"
+                                << "rds.1.ertg"
+                                << "12"
+                                << ""
+                                << "rds.1.ertg"
+                                << "12";
+    QTest::newRow("eRT in 28") << "SET"
+                               << "rds.1.ertg"
+                               << "28" << groups << "rds.1.ertg"
+                               << "9";
+    QTest::newRow("eRT in 8A, which TMC fills") << "SET"
+                                                << "rds.1.ertg"
+                                                << "8" << groups << "rds.1.ertg"
+                                                << "9";
+    QTest::newRow("eRT in 0A") << "SET"
+                               << "rds.1.ertg"
+                               << "0" << groups << "rds.1.ertg"
+                               << "9";
+    QTest::newRow("RT+ in 2A") << "SET"
+                               << "rds.1.rtgrp"
+                               << "2" << groups << "rds.1.rtgrp"
+                               << "11";
+    QTest::newRow("RadioText in group mode 3") << "SET"
+                                               << "rds.1.rtxg"
+                                               << "3"
+                                               << "data out of range [0..2]"
+                                               << "rds.1.rtxg"
+                                               << "0";
+
+    QTest::newRow("provider name of 21 characters") << "SET"
+                                                    << "tmc.1.spn"
+                                                    << "Verkehrsfunk Nord-Ost"
+                                                    << "data out of range [0..8]"
+                                                    << "tmc.1.spn"
+                                                    << "Verkehr";
+    QTest::newRow("EON PS of 10 characters") << "SET"
+                                             << "rds.1.eon.0.ps"
+                                             << "TOOLONGPS9"
+                                             << "data out of range [0..8]"
+                                             << "rds.1.eon.0.ps"
+                                             << "OTHER";
+    QTest::newRow("TMC source that does not exist") << "SET"
+                                                    << "rds.1.tmcsi"
+                                                    << "5"
+                                                    << "names no tmc source"
+                                                    << "rds.1.tmcsi"
+                                                    << "1";
+    QTest::newRow("TMC source past the integers") << "SET"
+                                                  << "rds.1.tmcsi"
+                                                  << "2147483648"
+                                                  << "data out of range [0..2147483647]"
+                                                  << "rds.1.tmcsi"
+                                                  << "1";
+    QTest::newRow("TMC source 0 switches TMC off") << "SET"
+                                                   << "rds.1.tmcsi"
+                                                   << "0"
+                                                   << ""
+                                                   << "rds.1.tmcsi"
+                                                   << "0";
+}
+
+void TestCommands::valuesTheEncoderCannotCarry()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, error);
+    QFETCH(QString, stored);
+    QFETCH(QString, get);
+    raw(QStringLiteral("rds.1/used"), 1);
+    raw(QStringLiteral("rds.1/ertg"), 9);
+    raw(QStringLiteral("rds.1/rtgrp"), 11);
+    raw(QStringLiteral("rds.1/rtxg"), 0);
+    raw(QStringLiteral("rds.1/tmcsi"), 1);
+    raw(QStringLiteral("rds.1/afs"), QStringLiteral("958"));
+    raw(QStringLiteral("rds.1/eon/0"), QStringLiteral("0 d3a0 3 1 0 0"));
+    raw(QStringLiteral("rds.1/eon/0/ps"), QStringLiteral("OTHER"));
+    raw(QStringLiteral("rds.1/eon/0/af"), QStringLiteral("958"));
+    raw(QStringLiteral("rds.1/oda/0"),
+        QStringLiteral("0 6000 cafe 1234 400 400 400 400 0 0 0 0 0"));
+    raw(QStringLiteral("rds.1/gmin/3"), QStringLiteral("1 60 0 0 0"));
+    raw(QStringLiteral("rds.1/rttag/0"), QStringLiteral("1 Title"));
+    raw(QStringLiteral("tmc.1/used"), 1);
+    raw(QStringLiteral("tmc.1/spn"), QStringLiteral("Verkehr"));
+    raw(QStringLiteral("tmc.1/0"), QStringLiteral("1 0 101 12007 1"));
+    store->reloadGroup(QStringLiteral("tmc."), {1});
+    store->reloadGroup(QStringLiteral("rds."), {1});
+
+    const int code =
+        command == QLatin1String("ADD") ? store->add(key, value) : store->set(key, value);
+    if (error.isEmpty()) {
+        QCOMPARE(code, int(FMSettings::NoError));
+    } else {
+        QVERIFY(code != int(FMSettings::NoError));
+        QCOMPARE(store->errorText(code), error);
+    }
+    QCOMPARE(store->get(stored).toString(), get);
+}
+
 void TestCommands::getFallsBackToRecords()
 {
     QCOMPARE(store->get(QStringLiteral("channel.2.freq")).toDouble(), 88.1);
@@ -378,6 +613,20 @@ void TestCommands::boardValuesAnswerGet()
     QVERIFY(store->get(QStringLiteral("board.rand")).isValid());
     QCOMPARE(store->get(QStringLiteral("board.rand")),
              store->rawValue(QStringLiteral("board/rand")));
+}
+
+// A TMC value the file held unreadable is dropped for the default; GET
+// answers the value the record and the encoder run on, not an empty one.
+void TestCommands::droppedTmcKeyAnswersTheRecord()
+{
+    QFile file(dir->filePath(QStringLiteral("tmc.fm")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[tmc.1]\nused=1\nrate=abc\nrpt=7.5\n");
+    file.close();
+    FMSettings project(file.fileName());
+    const TMCSource record = project.tmcSource(1);
+    QCOMPARE(project.get(QStringLiteral("tmc.1.rate")).toString(), QString::number(record.rate));
+    QCOMPARE(project.get(QStringLiteral("tmc.1.rpt")).toString(), QString::number(record.rpt));
 }
 
 void TestCommands::addCodes_data()

@@ -63,6 +63,7 @@ private slots:
     void malformedFileLoadsWhatItCan();
     void valuesAreHeldToTheSchema_data();
     void valuesAreHeldToTheSchema();
+    void listRowsTheEncoderCannotCarryAreLeftOut();
     void groupsWithoutAPlainNumberAreSkipped();
     void reloadGroupRereadsOneFamily();
     void everyRecordSurvivesARoundTrip();
@@ -123,7 +124,7 @@ void TestProjectFile::currentFileLoadsEveryFamily()
     QCOMPARE(tmc.skt[3], quint16(0xFFFF));
     QCOMPARE(tmc.skt[4], quint16(0));
     QCOMPARE(tmc.messages.size(), 2);
-    QCOMPARE(tmc.messages[1].labels, QList<quint32>({7, 8}));
+    QCOMPARE(tmc.messages[1].labels, QList<quint32>({7, 65543}));
 
     QCOMPARE(store->band(), 1);
     QCOMPARE(store->attenuation(), -10);
@@ -152,10 +153,10 @@ void TestProjectFile::linkedEONFollowsItsSourceOnLoad()
 void TestProjectFile::linkedEONFollowsSourcesReadBeforeIt()
 {
     ProjectFolder folder;
-    auto store = ProjectFolder::open(
-        folder.write("[channel.1]\nidrds=1\n[channel.2]\nidrds=2\n"
-                     "[rds.1]\nps=ONE\npi=d301\npty=4\neon\\0=2 0 0 0 0 0\n"
-                     "[rds.2]\nps=TWO\npi=d302\npty=7\neon\\0=1 0 0 0 0 0\n"));
+    auto store =
+        ProjectFolder::open(folder.write("[channel.1]\nidrds=1\n[channel.2]\nidrds=2\n"
+                                         "[rds.1]\nps=ONE\npi=d301\npty=4\neon\\0=2 0 0 0 0 0\n"
+                                         "[rds.2]\nps=TWO\npi=d302\npty=7\neon\\0=1 0 0 0 0 0\n"));
     const EON first = store->rdsSource(1).eon.value(0);
     QCOMPARE(first.ps, QStringLiteral("TWO"));
     QCOMPARE(first.pi, quint16(0xD302));
@@ -406,12 +407,9 @@ void TestProjectFile::malformedFileLoadsWhatItCan()
     QCOMPARE(rds.eon[0].pi, quint16(0xD313));
     QCOMPARE(rds.eon[0].pty, quint8(5));
     QCOMPARE(rds.eon[0].tp, quint8(1));
-    QCOMPARE(rds.oda.size(), 1);
-    QCOMPARE(rds.oda[0].data, (std::array<quint16, 4>{0xA, 0xB, 0xC, 0xD}));
-    QCOMPARE(rds.oda[0].check, (std::array<quint16, 4>{1024, 1024, 1024, 1024}));
-    QCOMPARE(rds.gmin[7].on, quint8(1));
-    QCOMPARE(rds.gmin[7].rate[0], 0);
-    QCOMPARE(rds.gmin[7].rate[1], 5);
+    // An ODA row in 0A (block B 0xb) and a rate "xx" are left out.
+    QVERIFY(rds.oda.isEmpty());
+    QCOMPARE(rds.gmin[7], GroupRate());
     QCOMPARE(rds.rttag.size(), 1);
     QCOMPARE(rds.rttag[0].type, 0);
     QCOMPARE(pairsToText(rds.afs), QStringLiteral("958 -1000"));
@@ -420,16 +418,14 @@ void TestProjectFile::malformedFileLoadsWhatItCan()
 
     const TMCSource tmc = store->tmcSource(1);
     QCOMPARE(tmc.name, QStringLiteral("Traffic"));
-    QCOMPARE(tmc.skt[0], quint16(1));
-    QCOMPARE(tmc.skt[15], quint16(0x16));
-    QCOMPARE(tmc.skt[31], quint16(0x32));
-    QCOMPARE(tmc.messages.size(), 3);
+    // 41 words, one unreadable: the key table takes its default.
+    QCOMPARE(tmc.skt, (std::array<quint16, 32>{}));
+    // The unreadable message is left out; the one after it moves up, the
+    // gap before message 5 stays.
+    QCOMPARE(tmc.messages.size(), 2);
     QCOMPARE(tmc.messages[0].event, quint16(1500));
     QCOMPARE(tmc.messages[0].location, quint16(0));
-    QCOMPARE(tmc.messages[1].duration, quint8(0));
-    QCOMPARE(tmc.messages[1].event, quint16(0)); // wider than 32 bits
-    QCOMPARE(tmc.messages[1].location, quint16(7));
-    QCOMPARE(tmc.messages[2], TMCMessage());
+    QCOMPARE(tmc.messages[1], TMCMessage());
 
     const AudioSource audio = store->audioSource(3);
     QCOMPARE(audio.name, QStringLiteral("Tone"));
@@ -538,6 +534,63 @@ void TestProjectFile::valuesAreHeldToTheSchema()
         QVERIFY(!ProjectFolder::existsOnDisk(folder.path(), stored));
 }
 
+// One bad field in each list kind: the row is left out with one log line,
+// the rows after it move up, and GET answers each row as the record the
+// encoder takes holds it. An AF outside the bands is kept and logged.
+void TestProjectFile::listRowsTheEncoderCannotCarryAreLeftOut()
+{
+    ProjectFolder folder;
+    LogCapture log(QStringLiteral("FMS:"));
+    auto store =
+        ProjectFolder::open(folder.write("[rds.1]\nused=1\n"
+                                         "eon\\0=0 d3a0 3 1 0 0\n"
+                                         "eon\\1=0 zzzz 5 1 0 0\n"
+                                         "eon\\1\\ps=BAD\n"
+                                         "eon\\2=0 D3A2 4 1 0 0\n"
+                                         "eon\\2\\ps=GOOD\n"
+                                         "oda\\0=0 5000 cafe 1 400 400 400 400 30.5 0 0 0 1\n"
+                                         "oda\\1=0 6000 cafe 2 400 400 400 400 30 0 0 0 1\n"
+                                         "rttag\\0=64 Title\n"
+                                         "rttag\\1=4 The Artist\n"
+                                         "gmin\\5=1 686 0 0 0\n"
+                                         "gmin\\7=1 30 0 0 0\n"
+                                         "afs=958 870\n"
+                                         "[tmc.1]\nused=1\n"
+                                         "0=1 0 70000 12007 1\n"
+                                         "1=1 0 101 12007 1\n"));
+    for (const char* key :
+         {"rds.1/eon/1", "rds.1/oda/0", "rds.1/rttag/0", "rds.1/gmin/5", "rds.1/afs", "tmc.1/0"})
+        QCOMPARE(log.texts(QStringLiteral("FMS: %1 ").arg(QLatin1String(key))).size(), 1);
+
+    const RDSSource rds = store->rdsSource(1);
+    QCOMPARE(rds.eon.size(), 2);
+    QCOMPARE(rds.eon[1].pi, quint16(0xD3A2));
+    QCOMPARE(rds.eon[1].ps, QStringLiteral("GOOD"));
+    QVERIFY(!store->rawContains(QStringLiteral("rds.1/eon/2")));
+    for (int m = 0; m < rds.eon.size(); ++m) {
+        QCOMPARE(store->get(QStringLiteral("rds.1.eon.%1").arg(m)).toString(),
+                 eonToText(rds.eon[m]));
+        QCOMPARE(store->get(QStringLiteral("rds.1.eon.%1.ps").arg(m)).toString(), rds.eon[m].ps);
+    }
+    QCOMPARE(rds.oda.size(), 1);
+    QCOMPARE(rds.oda[0].data[3], quint16(2));
+    QCOMPARE(store->get(QStringLiteral("rds.1.oda.0")).toString(), wordsToHex(rds.oda[0]));
+    QCOMPARE(rds.rttag.size(), 1);
+    QCOMPARE(rds.rttag[0].text, QStringLiteral("The Artist"));
+    QCOMPARE(store->get(QStringLiteral("rds.1.rttag.0")).toString(),
+             QStringLiteral("4 The Artist"));
+    QCOMPARE(rds.gmin[5], GroupRate());
+    QVERIFY(!store->get(QStringLiteral("rds.1.gmin.5")).isValid());
+    QCOMPARE(store->get(QStringLiteral("rds.1.gmin.7")).toString(), fiveFieldsToText(rds.gmin[7]));
+    QCOMPARE(store->get(QStringLiteral("rds.1.afs")).toString(), QStringLiteral("958 870"));
+
+    const TMCSource tmc = store->tmcSource(1);
+    QCOMPARE(tmc.messages.size(), 1);
+    QCOMPARE(tmc.messages[0].event, quint16(101));
+    QCOMPARE(store->get(QStringLiteral("tmc.1.0")).toString(), tmcMessageToText(tmc.messages[0]));
+    QVERIFY(!store->rawContains(QStringLiteral("tmc.1/1")));
+}
+
 void TestProjectFile::groupsWithoutAPlainNumberAreSkipped()
 {
     ProjectFolder folder;
@@ -628,7 +681,7 @@ void TestProjectFile::everyRecordSurvivesARoundTrip()
         eons[1].channel = 3; // uses rds.2
         store->setEON(1, eons);
         QList<ODARow> odas(1);
-        odas[0].data = {0xCD46, 1, 2, 3};
+        odas[0].data = {0xCD46, 0x5001, 2, 3};
         odas[0].check = {1024, 5, 1024, 7};
         odas[0].rate = {2, -4, 0, 1};
         odas[0].active = 1;
@@ -657,7 +710,7 @@ void TestProjectFile::everyRecordSurvivesARoundTrip()
         store->setTMCWord(1, 0, 0xBEEF);
         store->setTMCWord(1, 31, 0x1);
         store->setTMCMessage(1, 0, tmcMessageFromText(QStringLiteral("1 0 1500 12345 1")));
-        store->setTMCMessage(1, 1, tmcMessageFromText(QStringLiteral("2 3 20 30 2 4000000000 8")));
+        store->setTMCMessage(1, 1, tmcMessageFromText(QStringLiteral("2 3 20 30 2 65543 7")));
 
         audio = store->audioSources();
         playlists = store->playlists();

@@ -1,5 +1,6 @@
 #include "tmc/page/TMCEdit.h"
 
+#include "settings/ParameterSchema.h"
 #include "tmc/page/TMCMsgModel.h"
 
 #include <QDebug>
@@ -7,9 +8,20 @@
 
 namespace {
 
-constexpr int kMaxSend = 2;
-constexpr int kMaxEvent = 2047;
-constexpr int kMaxLocation = 65535;
+// The store's rule of a message line's field (duration, extent, event,
+// location, send): the editors take what SET takes.
+enum MessageField
+{
+    EventField = 2,
+    LocationField = 3,
+    SendField = 4,
+};
+
+void setRangeOf(QSpinBox* box, MessageField field)
+{
+    const KeyInfo rule = ParameterSchema::info(QStringLiteral("tmc.")).fields.at(field);
+    box->setRange(int(rule.min), int(rule.max));
+}
 
 } // namespace
 
@@ -26,13 +38,13 @@ QWidget* TMCEdit::createEditor(QWidget* parent, const QStyleOptionViewItem&,
     auto* box = new QSpinBox(parent);
     switch (index.column()) {
     case TMCMsgModel::SendColumn:
-        box->setRange(0, kMaxSend);
+        setRangeOf(box, SendField);
         break;
     case TMCMsgModel::EventColumn:
-        box->setRange(0, kMaxEvent);
+        setRangeOf(box, EventField);
         break;
     case TMCMsgModel::LocationColumn:
-        box->setRange(0, kMaxLocation);
+        setRangeOf(box, LocationField);
         break;
     default:
         break;
