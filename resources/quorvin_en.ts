@@ -719,7 +719,7 @@ Nothing was sent.</translation>
     </message>
     <message>
         <source>Fernzugriff</source>
-        <translation>Remote access</translation>
+        <translation>Remote RDS</translation>
     </message>
     <message>
         <source>Fernzugriff von: </source>

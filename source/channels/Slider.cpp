@@ -372,8 +372,8 @@ void Slider::drawTexts(QPainter& painter, int cx)
     }
     painter.setPen(QColor::fromRgba(kScaleColour));
     const QRect scale(QPoint(3, 2), QPoint(width() - 5, 2 * r - 3));
-    painter.drawText(scale, Qt::AlignLeft | Qt::AlignVCenter, QString::number(low, 'g', 6));
-    painter.drawText(scale, Qt::AlignRight | Qt::AlignVCenter, QString::number(high, 'g', 6));
+    drawScaleLabel(painter, scale, Qt::AlignLeft, QString::number(low, 'g', 6));
+    drawScaleLabel(painter, scale, Qt::AlignRight, QString::number(high, 'g', 6));
     painter.drawText(QRect(QPoint(r + w1 / 2 + 3, 2), QPoint(cx + r + w1 / 2 - 4, 2 * r - 3)),
                      Qt::AlignLeft | Qt::AlignVCenter, unitText);
     painter.setPen(readsInRange(shown) ? QColor(Qt::black) : QColor::fromRgba(kBadValueColour));
@@ -386,6 +386,16 @@ void Slider::drawTexts(QPainter& painter, int cx)
         painter.drawLine(cx - 6, 4, cx, 4);
         painter.drawLine(cx - 6, bottom, cx, bottom);
     }
+}
+
+// At either end of the range the knob passes under that end's label; the
+// label keeps the slider's ground behind it, so it stays readable.
+void Slider::drawScaleLabel(QPainter& painter, const QRect& scale, Qt::Alignment side,
+                            const QString& text)
+{
+    const QRect box = painter.boundingRect(scale, side | Qt::AlignVCenter, text);
+    painter.fillRect(box, Qt::lightGray);
+    painter.drawText(scale, side | Qt::AlignVCenter, text);
 }
 
 void Slider::drawKnob(QPainter& painter, double at)

@@ -65,6 +65,8 @@ private:
     void clearRefusal();
     void updateLabelWidth(const QFont& font);
     void drawTexts(QPainter& painter, int cx);
+    void drawScaleLabel(QPainter& painter, const QRect& scale, Qt::Alignment side,
+                        const QString& text);
     void drawKnob(QPainter& painter, double at);
     void drawRefusalFrame(QPainter& painter);
 

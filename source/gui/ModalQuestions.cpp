@@ -3,10 +3,15 @@
 #include <QDebug>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QPointer>
 #include <QQueue>
 
 namespace {
+
+// Room for the side bar and the four columns of the detail view.
+constexpr QSize kFileDialogSize(1040, 620);
 
 struct Queues
 {
@@ -86,7 +91,7 @@ QStringList askFileNames(QWidget* parent, QFileDialog::FileMode fileMode, const 
     if (answeredUnattended(title))
         return {};
     QFileDialog dialog(parent, title, start, filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ModalQuestions::shapeFileDialog(&dialog);
     dialog.setAcceptMode(fileMode == QFileDialog::AnyFile ? QFileDialog::AcceptSave
                                                           : QFileDialog::AcceptOpen);
     dialog.setFileMode(fileMode);
@@ -104,6 +109,22 @@ QString askFileName(QWidget* parent, QFileDialog::FileMode fileMode, const QStri
 }
 
 } // namespace
+
+void ModalQuestions::shapeFileDialog(QFileDialog* dialog)
+{
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setViewMode(QFileDialog::Detail);
+    // Qt's own size (624 x 412) cuts the columns of the detail view.
+    dialog->resize(kFileDialogSize);
+    // The fixed widths Qt gives the columns cut long names and the date's
+    // heading; the name takes what the other columns leave.
+    if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
 
 QMessageBox::StandardButton ModalQuestions::ask(QWidget* parent, QMessageBox::Icon icon,
                                                 const QString& title, const QString& text,

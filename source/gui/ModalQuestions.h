@@ -7,6 +7,7 @@
 #include <functional>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 // The one way the program asks the user something modally: message boxes,
@@ -31,6 +32,9 @@ public:
                                      const QString& filter);
     // Runs the dialog modally and returns its result.
     static int exec(QDialog* dialog);
+    // How every file dialog is set up before it is shown: Qt's own dialog,
+    // large enough that its columns show their headings and names.
+    static void shapeFileDialog(QFileDialog* dialog);
 
     // --- answering ahead
     static void setNextAnswer(QMessageBox::StandardButton answer);

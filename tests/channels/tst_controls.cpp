@@ -74,6 +74,8 @@ private slots:
     void sliderSetValueEmitsNothing();
     void sliderKnobLeavesTheValueReadable_data();
     void sliderKnobLeavesTheValueReadable();
+    void sliderKnobLeavesTheEndLabelsReadable_data();
+    void sliderKnobLeavesTheEndLabelsReadable();
     void sliderParseText_data();
     void sliderParseText();
     void listerEmitsChosenId();
@@ -262,6 +264,40 @@ void TestControls::sliderKnobLeavesTheValueReadable()
     constexpr int kCursorColumns = 8;
     const QRect box(QPoint(cx - 2 * r, 3), QPoint(cx - kCursorColumns, 2 * r - 4));
     QVERIFY(knob + r > box.left() && knob - r < box.right());
+    const QImage image = slider->grab().toImage();
+    int ring = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ring += c.red() - c.green() > 40 ? 1 : 0;
+        }
+    }
+    QCOMPARE(ring, 0);
+}
+
+void TestControls::sliderKnobLeavesTheEndLabelsReadable_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("highEnd");
+    QTest::newRow("lowest frequency, under 87.5") << kFrequency.min << false;
+    QTest::newRow("highest frequency, under 108") << kFrequency.max << true;
+}
+
+// A knob at an end of the range lies under that end's label: the label's
+// box keeps the slider's ground, so none of it takes the knob's red ring.
+void TestControls::sliderKnobLeavesTheEndLabelsReadable()
+{
+    QFETCH(double, value);
+    QFETCH(bool, highEnd);
+    auto slider = shownSlider(kFrequency, value);
+    const int r = slider->height() / 2;
+    QFont font = slider->font();
+    font.setPixelSize(std::max(1, int(1.5 * r)));
+    font.setWeight(QFont::Bold);
+    const QString label = QString::number(highEnd ? kFrequency.max : kFrequency.min, 'g', 6);
+    const int advance = QFontMetrics(font).horizontalAdvance(label);
+    const int left = highEnd ? slider->width() - 5 - advance : 3;
+    const QRect box(QPoint(left, 4), QPoint(left + advance - 1, 2 * r - 5));
     const QImage image = slider->grab().toImage();
     int ring = 0;
     for (int y = box.top(); y <= box.bottom(); ++y) {

@@ -4,6 +4,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLibraryInfo>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QTreeView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +54,8 @@ private slots:
     void severalFileNames();
     void openQuestionClosedAsDismissed_data();
     void openQuestionClosedAsDismissed();
+    void fileDialogShowsItsColumns_data();
+    void fileDialogShowsItsColumns();
 };
 
 void TestModalQuestions::init()
@@ -197,6 +206,65 @@ void TestModalQuestions::openQuestionClosedAsDismissed()
                  QMessageBox::Cancel);
         QCOMPARE(ModalQuestions::unanswered(), 1);
     }
+}
+
+void TestModalQuestions::fileDialogShowsItsColumns_data()
+{
+    QTest::addColumn<QString>("translation");
+    QTest::newRow("German") << "qtbase_de";
+    QTest::newRow("English") << QString();
+}
+
+// A file dialog as the program shows it: every column of its detail view is
+// as wide as its heading, all of them side by side, and a project's name
+// fits its column.
+void TestModalQuestions::fileDialogShowsItsColumns()
+{
+    QFETCH(QString, translation);
+    QTranslator translator;
+    if (!translation.isEmpty()) {
+        if (!translator.load(translation, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QSKIP("no Qt translation here");
+        QCoreApplication::installTranslator(&translator);
+    }
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("Sendeplan Frühjahr 2027 mit Verkehrsfunk.fm");
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFileDialog dialog(nullptr, QStringLiteral("Projekt laden"), dir.path(),
+                       QStringLiteral("FM (*.fm)"));
+    ModalQuestions::shapeFileDialog(&dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(view && view->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()) == 1, 30000);
+    QCoreApplication::processEvents();
+    QHeaderView* header = view->header();
+    QStringList cut;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const QString heading = view->model()->headerData(column, Qt::Horizontal).toString();
+        if (header->sectionSize(column) < header->sectionSizeHint(column))
+            cut.append(QStringLiteral("column \"%1\" is %2 of %3 pixels")
+                           .arg(heading)
+                           .arg(header->sectionSize(column))
+                           .arg(header->sectionSizeHint(column)));
+    }
+    if (header->length() > view->viewport()->width())
+        cut.append(QStringLiteral("the columns take %1 of %2 pixels")
+                       .arg(header->length())
+                       .arg(view->viewport()->width()));
+    const int nameWidth = view->fontMetrics().horizontalAdvance(name) +
+                          view->iconSize().width() + view->indentation();
+    if (header->sectionSize(0) < nameWidth)
+        cut.append(QStringLiteral("the name column is %1 of %2 pixels")
+                       .arg(header->sectionSize(0))
+                       .arg(nameWidth));
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestModalQuestions)

@@ -1,5 +1,5 @@
 // Texts of the window at the size an operator's screen gives it, in German
-// and in English: placeholders of the channel strips, the columns of the
+// and in English: every text of the channel strips, the columns of the
 // connection dialog, the event list and the TMC message list show their
 // whole text; so do the port choice and the fields of the board
 // configuration dialog.
@@ -11,6 +11,7 @@
 #include "connect/FMCalib.h"
 #include "connect/FMConnect.h"
 #include "main/Startup.h"
+#include "settings/RunTimeKeys.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleOptionComboBox>
@@ -169,6 +171,10 @@ private slots:
     void cleanup();
     void stripPlaceholders_data();
     void stripPlaceholders();
+    void stripTexts_data();
+    void stripTexts();
+    void everyStripReachable_data();
+    void everyStripReachable();
     void connectionColumns_data();
     void connectionColumns();
     void connectionRows_data();
@@ -249,6 +255,87 @@ void TestTextFit::stripPlaceholders()
     }
     QVERIFY(checked >= 2 * 24);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.mid(0, 4).join(QLatin1Char('\n'))));
+}
+
+void TestTextFit::stripTexts_data()
+{
+    languages();
+}
+
+// Every text of its own that a strip can show, at its widest: the highest
+// frequency, the lowest gain, full volume, the placeholders of a strip
+// without sources, and the mark of RDS fed by a remote client.
+void TestTextFit::stripTexts()
+{
+    WindowKit kit;
+    FMManager* window = openWindow(kit);
+    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
+    const QSharedPointer<FMSettings> store = window->project();
+    for (int channel = 1; channel <= FMSettings::kChannelCount; ++channel) {
+        store->set(QStringLiteral("channel.%1.freq").arg(channel), 107.95);
+        store->set(QStringLiteral("channel.%1.gain").arg(channel), -60);
+        store->set(QStringLiteral("channel.%1.volm").arg(channel), 100);
+    }
+    for (int channel = 1; channel <= FMSettings::kChannelCount; channel += 2)
+        store->publish(RunTimeKeys::remoteRds(channel), QStringLiteral("192.168.200.250"));
+    kit.settlePages();
+    QStringList cut;
+    QStringList shown;
+    for (int channel = 1; channel <= FMSettings::kChannelCount; ++channel) {
+        auto* strip = window->findChild<QWidget*>(QStringLiteral("channel%1").arg(channel));
+        QVERIFY(strip);
+        if (!strip->isVisible())
+            continue;
+        for (const char* field : {"freq", "gain", "volm", "rds", "audio"}) {
+            auto* label = strip->findChild<QLabel*>(QLatin1String(field));
+            QVERIFY(label);
+            if (!shown.contains(label->text()))
+                shown.append(label->text());
+            const QString why = cutLabel(label);
+            if (!why.isEmpty())
+                cut.append(why);
+        }
+    }
+    const bool english = QTest::currentDataTag() == QLatin1String("English");
+    for (const char* text : {"107.95 MHz", "-60", "100%"})
+        QVERIFY2(shown.contains(QLatin1String(text)), qPrintable(shown.join(QLatin1String(", "))));
+    QVERIFY2(shown.contains(english ? QStringLiteral("Remote RDS") : QStringLiteral("Fernzugriff")),
+             qPrintable(shown.join(QLatin1String(", "))));
+    QVERIFY2(shown.contains(english ? QStringLiteral("<no RDS>") : QStringLiteral("<kein RDS>")),
+             qPrintable(shown.join(QLatin1String(", "))));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.mid(0, 4).join(QLatin1Char('\n'))));
+}
+
+void TestTextFit::everyStripReachable_data()
+{
+    languages();
+}
+
+// Four boards' strips at screenshot size: each one can be brought wholly
+// into view on the channel page.
+void TestTextFit::everyStripReachable()
+{
+    WindowKit kit;
+    FMManager* window = openWindow(kit);
+    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
+    auto* page = window->findChild<QScrollArea*>(QStringLiteral("tabFM"));
+    QVERIFY(page && page->isVisible());
+    QStringList unreachable;
+    for (int channel = 1; channel <= FMSettings::kChannelCount; ++channel) {
+        auto* strip = window->findChild<QWidget*>(QStringLiteral("channel%1").arg(channel));
+        QVERIFY(strip && strip->isVisible());
+        page->ensureWidgetVisible(strip, 0, 0);
+        QCoreApplication::processEvents();
+        const QRect onPage(strip->mapTo(page->viewport(), QPoint(0, 0)), strip->size());
+        if (!page->viewport()->rect().contains(onPage))
+            unreachable.append(QStringLiteral("channel %1 at %2,%3 %4x%5")
+                                   .arg(channel)
+                                   .arg(onPage.x())
+                                   .arg(onPage.y())
+                                   .arg(onPage.width())
+                                   .arg(onPage.height()));
+    }
+    QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.mid(0, 4).join(QLatin1Char('\n'))));
 }
 
 void TestTextFit::connectionColumns_data()
