@@ -82,7 +82,7 @@ int FMBoard::connectTo(const BoardIP& address)
         target = address;
         infoCopy = BoardInfo();
     }
-    postRequest({Request::Connect, address});
+    postRequest({Request::Connect, address, {}});
     return 0;
 }
 
@@ -94,7 +94,7 @@ void FMBoard::reconnect()
         QMutexLocker data(&dataMutex);
         infoCopy = BoardInfo();
     }
-    postRequest({Request::Reconnect, address});
+    postRequest({Request::Reconnect, address, {}});
 }
 
 void FMBoard::postRequest(const Request& request)
@@ -145,10 +145,12 @@ void FMBoard::carryOut(const Request& request)
 }
 
 // An answer to the take-over question counts only for the board it was
-// asked about, while that board is still held by another host.
+// asked about, while that board is still held by the host it named: a
+// host that took the lock meanwhile is asked about anew.
 void FMBoard::takeAnswer(const Request& answer)
 {
-    if (connState.load() != HeldByOther || !(answer.address == connected)) {
+    if (connState.load() != HeldByOther || !(answer.address == connected) ||
+        !answer.holder.sameHolder(heldBy)) {
         qDebug("mo%d: take-over answer for %s dropped", index, qPrintable(answer.address.toString()));
         return;
     }
@@ -443,12 +445,17 @@ void FMBoard::stopDecoders()
 
 void FMBoard::disconnectRequest()
 {
-    postRequest({Request::Disconnect, address()});
+    postRequest({Request::Disconnect, address(), {}});
 }
 
 void FMBoard::unlock(bool take)
 {
-    postRequest({take ? Request::TakeOver : Request::GiveUp, address()});
+    unlock(take, lockRecord());
+}
+
+void FMBoard::unlock(bool take, const BoardLock& askedAbout)
+{
+    postRequest({take ? Request::TakeOver : Request::GiveUp, address(), askedAbout});
 }
 
 // Kept while the board is away: a board that comes back takes the state
