@@ -73,9 +73,14 @@ FMBoard::~FMBoard()
 // The window's calls only leave a request: the board thread alone changes
 // the connection state, at its next status tick, in the order the requests
 // came, so none is lost to a reply the board thread handles meanwhile.
-int FMBoard::connectTo(const BoardIP& address)
+int FMBoard::connectTo(const BoardIP& requested)
 {
-    qDebug("mo%d: #%03d connectTo %s", index, address.boxNumber(), qPrintable(address.toString()));
+    qDebug("mo%d: #%03d connectTo %s", index, requested.boxNumber(),
+           qPrintable(requested.toString()));
+    // An address that reaches no single board (everybody, a multicast
+    // group) would be asked for its state on every tick: no board there.
+    const BoardIP address =
+        requested.ipv4 == 0 || BoardIP::namesOneBoard(requested.ipv4) ? requested : BoardIP();
     {
         // The window names the board it asked for at once.
         QMutexLocker data(&dataMutex);

@@ -134,6 +134,8 @@ private slots:
     void takeOverAnswerAfterDisconnectIsDropped();
     void takeOverAnswerCountsForTheHolderItNames();
     void boardLostWhileAskedEndsTheQuestion();
+    void addressOfNoSingleBoardIsNotConnected_data();
+    void addressOfNoSingleBoardIsNotConnected();
 };
 
 void TestFMBoard::connectAndLock_data()
@@ -815,6 +817,29 @@ void TestFMBoard::boardLostWhileAskedEndsTheQuestion()
     QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery) >= queries + 1, kWaitMs);
     QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
     QCOMPARE(f.board->connectionState(), int(FMBoard::HeldByOther));
+}
+
+void TestFMBoard::addressOfNoSingleBoardIsNotConnected_data()
+{
+    QTest::addColumn<quint32>("ipv4");
+    QTest::newRow("everybody") << 0xFFFFFFFFu;
+    QTest::newRow("all hosts of the link") << 0xE0000001u;
+    QTest::newRow("the reserved block") << 0xF0000001u;
+}
+
+// Such an address, from the ini or a discovery answer, would be asked for
+// its state on every tick; the board thread takes it as no board.
+void TestFMBoard::addressOfNoSingleBoardIsNotConnected()
+{
+    QFETCH(quint32, ipv4);
+    BoardFixture f;
+    f.startBoard();
+    BoardIP address = f.address();
+    address.ipv4 = ipv4;
+    f.board->connectTo(address);
+    QVERIFY(!f.board->address().isSet());
+    f.board->connectTo(f.address());
+    QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), int(FMBoard::Online), kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestFMBoard)
