@@ -18,6 +18,10 @@ QString BoardIP::macText() const
 namespace {
 
 constexpr quint64 kMacMask = (quint64(1) << 48) - 1;
+constexpr quint32 kNoAddress = 0x00000000;
+constexpr quint32 kMulticastBlock = 0xE0000000; // 224.0.0.0/4
+constexpr quint32 kReservedBlock = 0xF0000000;  // 240.0.0.0/4
+constexpr quint32 kBlockMask = 0xF0000000;
 
 // Empty pieces, signs, blanks and numbers beyond 64 bits all read as 0.
 quint64 unsignedDecimal(QStringView piece)
@@ -37,6 +41,12 @@ template <typename Field> Field fieldOf(quint64 number)
 }
 
 } // namespace
+
+bool BoardIP::namesOneBoard(quint32 ipv4)
+{
+    const quint32 block = ipv4 & kBlockMask;
+    return ipv4 != kNoAddress && block != kMulticastBlock && block != kReservedBlock;
+}
 
 QString BoardIP::toText() const
 {

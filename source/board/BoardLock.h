@@ -24,6 +24,14 @@ struct BoardLock
     QByteArray holderIdentity; // kIdentitySize bytes
     QList<Client> clients;     // only when the reply carries them
 
+    // Whether other names the same holder: the same identity at the same
+    // host and port. Who else the board saw lately does not matter.
+    bool sameHolder(const BoardLock& other) const
+    {
+        return holderIpv4 == other.holderIpv4 && holderPort == other.holderPort &&
+               holderIdentity == other.holderIdentity;
+    }
+
     // "user@computer" as the lock carries it. The computer name is
     // COMPUTERNAME where it is set, else the host name.
     static QString ownerName();

@@ -73,16 +73,21 @@ FMBoard::~FMBoard()
 // The window's calls only leave a request: the board thread alone changes
 // the connection state, at its next status tick, in the order the requests
 // came, so none is lost to a reply the board thread handles meanwhile.
-int FMBoard::connectTo(const BoardIP& address)
+int FMBoard::connectTo(const BoardIP& requested)
 {
-    qDebug("mo%d: #%03d connectTo %s", index, address.boxNumber(), qPrintable(address.toString()));
+    qDebug("mo%d: #%03d connectTo %s", index, requested.boxNumber(),
+           qPrintable(requested.toString()));
+    // An address that reaches no single board (everybody, a multicast
+    // group) would be asked for its state on every tick: no board there.
+    const BoardIP address =
+        requested.ipv4 == 0 || BoardIP::namesOneBoard(requested.ipv4) ? requested : BoardIP();
     {
         // The window names the board it asked for at once.
         QMutexLocker data(&dataMutex);
         target = address;
         infoCopy = BoardInfo();
     }
-    postRequest({Request::Connect, address});
+    postRequest({Request::Connect, address, {}});
     return 0;
 }
 
@@ -94,7 +99,7 @@ void FMBoard::reconnect()
         QMutexLocker data(&dataMutex);
         infoCopy = BoardInfo();
     }
-    postRequest({Request::Reconnect, address});
+    postRequest({Request::Reconnect, address, {}});
 }
 
 void FMBoard::postRequest(const Request& request)
@@ -145,10 +150,12 @@ void FMBoard::carryOut(const Request& request)
 }
 
 // An answer to the take-over question counts only for the board it was
-// asked about, while that board is still held by another host.
+// asked about, while that board is still held by the host it named: a
+// host that took the lock meanwhile is asked about anew.
 void FMBoard::takeAnswer(const Request& answer)
 {
-    if (connState.load() != HeldByOther || !(answer.address == connected)) {
+    if (connState.load() != HeldByOther || !(answer.address == connected) ||
+        !answer.holder.sameHolder(heldBy)) {
         qDebug("mo%d: take-over answer for %s dropped", index, qPrintable(answer.address.toString()));
         return;
     }
@@ -443,12 +450,17 @@ void FMBoard::stopDecoders()
 
 void FMBoard::disconnectRequest()
 {
-    postRequest({Request::Disconnect, address()});
+    postRequest({Request::Disconnect, address(), {}});
 }
 
 void FMBoard::unlock(bool take)
 {
-    postRequest({take ? Request::TakeOver : Request::GiveUp, address()});
+    unlock(take, lockRecord());
+}
+
+void FMBoard::unlock(bool take, const BoardLock& askedAbout)
+{
+    postRequest({take ? Request::TakeOver : Request::GiveUp, address(), askedAbout});
 }
 
 // Kept while the board is away: a board that comes back takes the state

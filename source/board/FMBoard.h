@@ -116,9 +116,12 @@ public:
 
 public slots:
     void disconnectRequest();
-    // The answer to the take-over question about the board at address():
-    // dropped when that board is no longer held by another host by then.
+    // The answer to the take-over question about the board at address()
+    // and the holder the window knows now (lockRecord()).
     void unlock(bool take);
+    // The answer about the holder the question named: dropped when that
+    // board is no longer held by exactly that holder by then.
+    void unlock(bool take, const BoardLock& askedAbout);
     // The carrier state the board takes now or, while it is offline, when
     // it comes back.
     void setOnAir(bool on);
@@ -164,6 +167,8 @@ private:
         };
         Kind kind;
         BoardIP address;
+        // TakeOver, GiveUp: the holder the question named.
+        BoardLock holder;
     };
     void postRequest(const Request& request);
     void takeRequests();
@@ -225,6 +230,9 @@ private:
     BoardIP connected;
     QByteArray ownIdentity = QByteArray(BoardLock::kIdentitySize, char(0xFF));
     QByteArray holderIdentity = QByteArray(BoardLock::kIdentitySize, '\0');
+    // The other host's lock as the last lock reply gave it, while in
+    // state HeldByOther.
+    BoardLock heldBy;
     quint8 lockPoll = 0;
     bool unlockRequest = false;
     QUdpSocket* socket = nullptr;

@@ -90,7 +90,13 @@ void FMBoard::actByState()
         writeRequest(BoardDatagram::kLockQuery);
         break;
     case HeldByOther:
-        if (unlockRequest) {
+        // A board gone while the operator decides ends the question: an
+        // answer must not land on whoever holds it when it is back. The
+        // board is asked only after a second of silence, so it has that
+        // much longer to answer than one that streams.
+        if (msSinceReceive() >= kLockRetryMs + kTimeoutMs) {
+            checkTimeout(false);
+        } else if (unlockRequest) {
             unlockRequest = false;
             qDebug("mo%d: * UNLOCK %02X", index, quint8(holderIdentity.at(0)));
             writeRequest(BoardDatagram::kUnlock);
@@ -247,10 +253,15 @@ void FMBoard::onLock(const BoardLock& lock, int length)
         qDebug("mo%d: is locked from %s : %d [%s]", index, qPrintable(holder.toString()),
                lock.holderPort, lock.holderIdentity.mid(1).constData());
         connState = HeldByOther;
-        // Asked once per take-over, not on every lock reply that follows
-        // while the user decides.
-        if (now != HeldByOther)
+        // Asked once per holder, not on every lock reply that follows while
+        // the user decides; a host that takes the lock meanwhile is a new
+        // question, and an answer about the one before is void.
+        const bool newHolder = now != HeldByOther || !lock.sameHolder(heldBy);
+        heldBy = lock;
+        if (newHolder) {
+            unlockRequest = false;
             emit userUnlock(index);
+        }
     } else {
         qDebug("mo%d: not locked yet", index);
         setLock();

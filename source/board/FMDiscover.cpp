@@ -100,6 +100,11 @@ void FMDiscover::sendDiscover()
 
 void FMDiscover::sendConfig(const std::array<quint8, 6>& mac, quint32 ipv4, quint16 newPort)
 {
+    // A board given such an address would be out of reach for good.
+    if (!BoardIP::namesOneBoard(ipv4)) {
+        qDebug() << "Dis: no board's address, config not sent" << QHostAddress(ipv4);
+        return;
+    }
     const QByteArray datagram = DiscoverDatagram::config(mac, ipv4, newPort);
     const QList<QHostAddress> addresses = targets();
     for (const QHostAddress& address : addresses) {

@@ -68,7 +68,10 @@ void ChannelView::askUnlock(FMBoard* board)
     if (!question) {
         question = new FMUnlock(this);
         question->setObjectName(QStringLiteral("unlock%1").arg(number));
-        connect(question, &FMUnlock::unlock, board, &FMBoard::unlock);
+        // The answer names the holder the operator read about; the board
+        // drops it when another host holds the board by then.
+        connect(question, &FMUnlock::unlock, this,
+                [this, board](bool take) { board->unlock(take, question->askedAbout()); });
     }
     const BoardInfo info = board->lastBoardInfo();
     const int box = info.number != 0 ? info.number : board->address().boxNumber();

@@ -14,10 +14,6 @@ constexpr quint32 kSignBit = 0x8000;
 constexpr int kWordRange = 0x10000;
 constexpr unsigned kHighestOctet = 255;
 constexpr qsizetype kOctetDigits = 3;
-constexpr quint32 kNoAddress = 0x00000000;
-constexpr quint32 kEveryHost = 0xFFFFFFFF;
-constexpr quint32 kMulticastBlock = 0xE0000000; // 224.0.0.0/4
-constexpr quint32 kMulticastMask = 0xF0000000;
 
 QByteArray registerWrite(int reg, quint32 word)
 {
@@ -98,11 +94,6 @@ std::optional<quint32> BoardConfigLines::ipv4(const QString& host)
     if (address.isEmpty())
         return std::nullopt;
     return quint32(address[0] << 24 | address[1] << 16 | address[2] << 8 | address[3]);
-}
-
-bool BoardConfigLines::namesOneBoard(quint32 ipv4)
-{
-    return ipv4 != kNoAddress && ipv4 != kEveryHost && (ipv4 & kMulticastMask) != kMulticastBlock;
 }
 
 QString BoardConfigLines::macText(const QByteArray& hexDigits)

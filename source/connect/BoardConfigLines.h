@@ -34,9 +34,6 @@ public:
     // The address of a host text of four numbers of 0 to 255 joined by ".",
     // first octet most significant; nothing for any other text.
     static std::optional<quint32> ipv4(const QString& host);
-    // Whether an address can name one board: 0.0.0.0, 255.255.255.255 and
-    // the multicast block 224.0.0.0/4 (RFC 5771) reach none or many.
-    static bool namesOneBoard(quint32 ipv4);
     // "AA:BB:CC:DD:EE:FF" from the twelve hex digits of registers 2 to 4,
     // in the case the board sent.
     static QString macText(const QByteArray& hexDigits);

@@ -2,6 +2,8 @@
 
 #include "ui_FMBandUI.h"
 
+#include "gui/WheelGuard.h"
+
 #include <QRadioButton>
 
 FMBand::FMBand(QWidget* parent, int band, int attenuation)
@@ -17,6 +19,9 @@ FMBand::FMBand(QWidget* parent, int band, int attenuation)
     if (known)
         buttons[band]->setChecked(true);
     (known ? buttons[band] : ui->bandEU)->setFocus();
+    // The attenuation goes on air: a wheel turned over it unasked must not
+    // change it.
+    WheelGuard::guard(this);
 }
 
 FMBand::~FMBand() = default;

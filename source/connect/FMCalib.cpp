@@ -5,9 +5,12 @@
 #include "board/FMDiscover.h"
 #include "connect/BoardConfigLines.h"
 #include "gui/ModalQuestions.h"
+#include "gui/WheelGuard.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QHostAddress>
+#include <QLineEdit>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTimer>
@@ -61,6 +64,11 @@ FMCalib::FMCalib(QWidget* parent, FMDiscover* discover)
     connect(discoverer, &FMDiscover::found, this, &FMCalib::found);
     connect(ui->Bset, &QPushButton::clicked, this, &FMCalib::accept);
     connect(ui->Bcancel, &QPushButton::clicked, this, &FMCalib::reject);
+    // A pointer resting on a field while the wheel turns must not give it
+    // a value: what a field shows is written to the board.
+    WheelGuard::guard(this);
+    for (QSpinBox* field : {ui->port, ui->pll1, ui->pll2})
+        watchTyping(field);
     fillPorts();
     QTimer::singleShot(kFirstLoadMs, this, &FMCalib::loadConfig);
 }
@@ -238,6 +246,7 @@ void FMCalib::setEditable(bool pll, bool address)
 // previous board's.
 void FMCalib::clearFields()
 {
+    given.clear();
     ui->host->clear();
     for (QSpinBox* field : {ui->port, ui->pll1, ui->pll2}) {
         const QSignalBlocker blocker(field);
@@ -250,13 +259,36 @@ void FMCalib::showRead(QSpinBox* field, int value)
 {
     const QSignalBlocker blocker(field);
     field->setValue(value);
+    given.insert(field);
 }
 
-// A field holds a value once the board filled it or the operator typed
-// into it; an empty one holds none.
-std::optional<int> FMCalib::shownValue(const QSpinBox* field)
+// Keys and clicks reach the spin box, or the text field inside it.
+void FMCalib::watchTyping(QSpinBox* field)
 {
-    if (field->cleanText().isEmpty())
+    field->installEventFilter(this);
+    if (QLineEdit* text = field->findChild<QLineEdit*>())
+        text->installEventFilter(this);
+}
+
+bool FMCalib::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+        type == QEvent::MouseButtonDblClick) {
+        for (QSpinBox* field : {ui->port, ui->pll1, ui->pll2}) {
+            if (watched == field || watched->parent() == field)
+                given.insert(field);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// A field holds a value once the board filled it or the operator typed or
+// clicked into it; an empty one holds none, and neither does one that only
+// shows what a step from empty made of it.
+std::optional<int> FMCalib::shownValue(const QSpinBox* field) const
+{
+    if (!given.contains(field) || field->cleanText().isEmpty())
         return std::nullopt;
     return field->value();
 }
@@ -395,8 +427,9 @@ void FMCalib::saveByBroadcast()
 }
 
 // A board told to take an address that is none, or one that reaches no
-// single host (nobody, everybody, a multicast group), may be out of reach
-// for good, so such a text is refused before anything is sent.
+// single host (nobody, everybody, a multicast group, the reserved block),
+// may be out of reach for good, so such a text is refused before anything
+// is sent.
 std::optional<quint32> FMCalib::hostAddress()
 {
     const QString host = ui->host->text();
@@ -407,11 +440,11 @@ std::optional<quint32> FMCalib::hostAddress()
                              .arg(host));
         return std::nullopt;
     }
-    if (!BoardConfigLines::namesOneBoard(*ipv4)) {
+    if (!BoardIP::namesOneBoard(*ipv4)) {
         refuseHost(host, tr("\"%1\" ist keine Adresse eines Modulators: 0.0.0.0, "
-                            "255.255.255.255 und Multicast-Adressen (224.0.0.0 bis "
-                            "239.255.255.255) erreichen keinen einzelnen Modulator.\nEs wurde "
-                            "nichts gesendet.")
+                            "Multicast-Adressen (224.0.0.0 bis 239.255.255.255) und die "
+                            "reservierten Adressen ab 240.0.0.0 (mit 255.255.255.255) "
+                            "erreichen keinen einzelnen Modulator.\nEs wurde nichts gesendet.")
                              .arg(host));
         return std::nullopt;
     }

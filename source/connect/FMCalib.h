@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMap>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -51,6 +52,9 @@ public:
     // system's description in brackets when it has one.
     static QString portText(const QString& name, const QString& description);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 public slots:
     // Saves; never closes the dialog.
     void accept() override;
@@ -72,7 +76,8 @@ private:
     void setEditable(bool pll, bool address);
     void clearFields();
     void showRead(QSpinBox* field, int value);
-    static std::optional<int> shownValue(const QSpinBox* field);
+    void watchTyping(QSpinBox* field);
+    std::optional<int> shownValue(const QSpinBox* field) const;
     void openFields();
     void checkReply();
     void saveByBroadcast();
@@ -97,4 +102,7 @@ private:
     QElapsedTimer lastSent;
     QByteArray macDigits;
     QByteArray addressDigits;
+    // The number fields that hold a value: read from the board, or typed
+    // or clicked into by the operator since the board was chosen.
+    QSet<const QSpinBox*> given;
 };

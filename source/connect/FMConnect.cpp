@@ -4,6 +4,7 @@
 
 #include "board/FMDiscover.h"
 #include "connect/FMConnectModel.h"
+#include "gui/WheelGuard.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -65,6 +66,9 @@ FMConnect::FMConnect(int count, const QList<BoardIP>& stored, QWidget* parent, F
     ui->mods->setValue(count);
     numbers(count);
     connect(ui->mods, &QSpinBox::valueChanged, this, &FMConnect::numbers);
+    // The count of boards is handed on with the choice: a wheel turned over
+    // it unasked must not change it.
+    WheelGuard::guard(this);
     connect(ui->m1, &QTableView::activated, this, &FMConnect::select1);
     connect(ui->m2, &QTableView::activated, this, &FMConnect::select2);
     connect(ui->m3, &QTableView::activated, this, &FMConnect::select3);

@@ -148,13 +148,15 @@ bool FMConnectModel::setData(const QModelIndex& index, const QVariant& value, in
 }
 
 // Only the dotted form of four numbers: the short forms the resolver also
-// takes ("10.0.0" is 10.0.0.0) are more often a typing slip than meant.
+// takes ("10.0.0" is 10.0.0.0) are more often a typing slip than meant. An
+// address that reaches no single board (everybody, a multicast group) would
+// have the program ask all of them for their state on every tick.
 bool FMConnectModel::setAddress(int row, const QVariant& value)
 {
     const QString text = value.toString().trimmed();
     bool valid = false;
     const quint32 ipv4 = QHostAddress(text).toIPv4Address(&valid);
-    if (!valid || text.count(QLatin1Char('.')) != 3)
+    if (!valid || text.count(QLatin1Char('.')) != 3 || !BoardIP::namesOneBoard(ipv4))
         return false;
     BoardIP& board = (*boards)[row];
     if (board.ipv4 != ipv4) {

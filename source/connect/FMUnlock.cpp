@@ -45,6 +45,7 @@ FMUnlock::~FMUnlock()
 
 void FMUnlock::setText(const BoardLock& lock, int boxNumber)
 {
+    shown = lock;
     QString text =
         tr("Der Modulator #%1 ist bereits verbunden mit:").arg(boxNumber, 3, 10, QChar(u'0'));
     text += QStringLiteral("\n\n%1 : %2 ").arg(dotted(lock.holderIpv4)).arg(lock.holderPort);

@@ -21,6 +21,8 @@ public:
     // The lock record carries no box number; the tile passes the board's.
     void setText(const BoardLock& lock, int boxNumber);
     QString text() const;
+    // The lock record the text names: the answer concerns that holder only.
+    BoardLock askedAbout() const { return shown; }
 
     void accept() override;
     void reject() override;
@@ -35,4 +37,5 @@ private:
     static QString recentHosts(const BoardLock& lock);
 
     Ui::UnlockUI* ui;
+    BoardLock shown;
 };

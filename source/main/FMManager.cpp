@@ -62,6 +62,11 @@ void setNoMargins(QLayout* layout, int spacing)
     layout->setSpacing(spacing);
 }
 
+bool isDigitKey(int key)
+{
+    return key >= Qt::Key_0 && key <= Qt::Key_9;
+}
+
 } // namespace
 
 FMManager::FMManager(QSettings* settings, QWidget* parent)
@@ -484,8 +489,15 @@ void FMManager::keyPressEvent(QKeyEvent* event)
     event->accept();
     const int key = event->key();
     // A held digit would switch its carrier on and off with every repeat.
-    if (key >= Qt::Key_0 && key <= Qt::Key_9 && !event->isAutoRepeat())
+    if (isDigitKey(key) && !digitRepeat.isRepeat(*event))
         channelKey(key, event->modifiers());
+}
+
+void FMManager::keyReleaseEvent(QKeyEvent* event)
+{
+    if (isDigitKey(event->key()))
+        digitRepeat.released(*event);
+    QMainWindow::keyReleaseEvent(event);
 }
 
 // Digits 1 to 9 select strips 0 to 8 and 0 strip 9; Control adds 10 and Alt

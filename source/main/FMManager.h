@@ -2,6 +2,7 @@
 
 #include "board/BoardIP.h"
 #include "board/BoardInfo.h"
+#include "main/KeyRepeat.h"
 #include "main/ProjectLoad.h"
 
 #include <QList>
@@ -132,6 +133,7 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -192,6 +194,8 @@ private:
     QActionGroup* pageActions = nullptr;
     QList<QAction*> pages;
     QTimer* dirtyCheck = nullptr;
+    // The digit keys switch carriers: a held one switches once.
+    KeyRepeat digitRepeat;
     quint8 onlineMask = 0;
     quint8 onAirMask = 0;
     // True at first, so the first evaluation shows off air on the flag.

@@ -253,7 +253,8 @@ protected:
     // count upward, so that no deleted row comes back on the next load.
     void removeNumberedFrom(const QString& group, int count);
     void writeTMCMessagesFrom(int id, int first);
-    void writeRDSScalars(int id, const RDSSource& rec);
+    // With held, only the fields whose values differ from it.
+    void writeRDSScalars(int id, const RDSSource& rec, const RDSSource* held = nullptr);
     void writeTMCSystemInfo(int id, const TMCSource& src);
     // After a write of tmc.N/ltn, sid, ltcc or ltecc, writes the variant
     // word that carries the field (without notice) and returns its key; an

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -144,9 +145,16 @@ bool FMSettings::setRDS(int id, const RDSSource& rec)
     if (id < 1)
         return false;
     QWriteLocker locker(&recordsLock);
+    // A field the project file lacks reads as the loader's default, which
+    // the record holds: writing the same value there would be no change,
+    // but every subscriber would hear of it. A source the store has no
+    // record of yet is written whole, so that it reads back as it is now.
+    const auto known = rdsMap.constFind(id);
+    const std::optional<RDSSource> held =
+        known == rdsMap.cend() ? std::nullopt : std::optional<RDSSource>(*known);
     RDSSource& stored = rdsMap[id];
     stored = withScalarsOf(stored, rec);
-    writeRDSScalars(id, rec);
+    writeRDSScalars(id, rec, held ? &*held : nullptr);
 
     if (stored.files != rec.files) {
         stored.files = rec.files;
@@ -209,10 +217,15 @@ int FMSettings::newRDS()
     return id;
 }
 
-void FMSettings::writeRDSScalars(int id, const RDSSource& rec)
+void FMSettings::writeRDSScalars(int id, const RDSSource& rec, const RDSSource* held)
 {
-    for (const auto& [key, value] : scalarValues(rec))
-        setValue(rdsKey(id, QLatin1String(key)), value);
+    const std::vector<KeyValue> values = scalarValues(rec);
+    const std::vector<KeyValue> before = held ? scalarValues(*held) : std::vector<KeyValue>();
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (held && sameValue(before[i].second, values[i].second))
+            continue;
+        setValue(rdsKey(id, QLatin1String(values[i].first)), values[i].second);
+    }
 }
 
 bool FMSettings::removeRDS(int id)
@@ -329,12 +342,17 @@ void FMSettings::publishEONLocked(int id, const RDSSource& rec)
             const QString idrdsKey = QStringLiteral("channel.%1/idrds").arg(entry.channel);
             if (rawValue(idrdsKey).toInt() != id)
                 continue;
+            const EON before = entry;
             entry.pi = rec.pi;
             entry.ps = rec.ps;
             entry.pty = rec.pty;
             entry.tp = rec.tp;
             entry.ta = rec.ta;
             followLinkedAF(source.key(), m, entry);
+            // An edit of the linked source that leaves the entry as it was
+            // is no news for the entry's listeners.
+            if (entry == before)
+                continue;
             // Published in the stored form, with the entry's channel first, so
             // a listener parses it like the key it reads from the file.
             publish(QStringLiteral("rds.%1.eon.%2").arg(source.key()).arg(m), eonToText(entry));

@@ -42,6 +42,8 @@ private slots:
     void textRoundTrip();
     void serialText_data();
     void serialText();
+    void addressesOfOneBoard_data();
+    void addressesOfOneBoard();
 };
 
 void TestBoardIP::fromText_data()
@@ -135,6 +137,31 @@ void TestBoardIP::serialText()
     BoardInfo info;
     info.number = quint16(number);
     QCOMPARE(info.serialText(), text);
+}
+
+void TestBoardIP::addressesOfOneBoard_data()
+{
+    QTest::addColumn<quint32>("address");
+    QTest::addColumn<bool>("oneBoard");
+    QTest::newRow("0.0.0.0 names nobody") << 0x00000000u << false;
+    QTest::newRow("0.0.0.1") << 0x00000001u << true;
+    QTest::newRow("127.0.0.1") << 0x7F000001u << true;
+    QTest::newRow("192.168.1.10") << 0xC0A8010Au << true;
+    QTest::newRow("223.255.255.255, below multicast") << 0xDFFFFFFFu << true;
+    QTest::newRow("224.0.0.0, first multicast group") << 0xE0000000u << false;
+    QTest::newRow("224.0.0.1, all hosts") << 0xE0000001u << false;
+    QTest::newRow("239.255.255.255, last multicast group") << 0xEFFFFFFFu << false;
+    QTest::newRow("240.0.0.0, first reserved") << 0xF0000000u << false;
+    QTest::newRow("240.0.0.1, reserved") << 0xF0000001u << false;
+    QTest::newRow("255.255.255.254, reserved") << 0xFFFFFFFEu << false;
+    QTest::newRow("255.255.255.255 names everybody") << 0xFFFFFFFFu << false;
+}
+
+void TestBoardIP::addressesOfOneBoard()
+{
+    QFETCH(quint32, address);
+    QFETCH(bool, oneBoard);
+    QCOMPARE(BoardIP::namesOneBoard(address), oneBoard);
 }
 
 QTEST_GUILESS_MAIN(TestBoardIP)

@@ -132,6 +132,10 @@ private slots:
     void projectTakenWhileAnotherWaitsToJoin();
     void connectRequestRacesAHandshakeReply();
     void takeOverAnswerAfterDisconnectIsDropped();
+    void takeOverAnswerCountsForTheHolderItNames();
+    void boardLostWhileAskedEndsTheQuestion();
+    void addressOfNoSingleBoardIsNotConnected_data();
+    void addressOfNoSingleBoardIsNotConnected();
 };
 
 void TestFMBoard::connectAndLock_data()
@@ -752,6 +756,90 @@ void TestFMBoard::takeOverAnswerAfterDisconnectIsDropped()
     QCOMPARE(second.countOfType(Emu::SetLock), 0);
     QCOMPARE(f.board->connectionState(), int(FMBoard::HeldByOther));
     QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
+}
+
+// A third host takes the lock while the operator reads who holds it: he
+// is asked about the new holder, and his answer about the first one takes
+// nothing from the third.
+void TestFMBoard::takeOverAnswerCountsForTheHolderItNames()
+{
+    BoardFixture f;
+    f.emulator->setLockHolder(0x0A000009, 21000, QByteArray("\x42", 1) + "first@host");
+    f.startBoard();
+    f.board->connectTo(f.address());
+    QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 1, kWaitMs);
+    const BoardLock asked = f.board->lockRecord();
+    QCOMPARE(asked.holderIpv4, quint32(0x0A000009));
+
+    const QByteArray third = QByteArray("\x17", 1) + "third@host";
+    f.emulator->setLockHolder(0x0A00000B, 21002, third);
+    QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 2, kWaitMs);
+    QCOMPARE(f.board->lockRecord().holderIpv4, quint32(0x0A00000B));
+
+    f.board->unlock(true, asked);
+    const int queries = f.emulator->countOfType(Emu::LockQuery);
+    QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery) >= queries + 2, kWaitMs);
+    QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
+    QCOMPARE(f.emulator->lockIdentity(), third.leftJustified(16, '\0'));
+    QCOMPARE(f.board->connectionState(), int(FMBoard::HeldByOther));
+    QCOMPARE(f.onlineSpy->size(), 0);
+
+    // The answer about the holder now named takes the board.
+    f.board->unlock(true, f.board->lockRecord());
+    QTRY_COMPARE_WITH_TIMEOUT(f.onlineSpy->size(), 1, kWaitMs);
+    QCOMPARE(f.emulator->countOfType(Emu::Unlock), 1);
+    QCOMPARE(f.unlockSpy->size(), 2);
+}
+
+// A board that falls silent while the question is open is offline, which
+// closes the question; an answer given then is void, and the board back
+// again is asked about anew.
+void TestFMBoard::boardLostWhileAskedEndsTheQuestion()
+{
+    BoardFixture f;
+    f.emulator->setLockHolder(0x0A000009, 21000, QByteArray("\x42", 1) + "someone@else");
+    f.startBoard();
+    f.board->connectTo(f.address());
+    QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 1, kWaitMs);
+    const qsizetype offlineBefore = f.offlineSpy->size();
+    f.emulator->setSilent(true);
+    QTRY_COMPARE_WITH_TIMEOUT(f.offlineSpy->size(), offlineBefore + 1, kWaitMs);
+    QVERIFY(f.board->connectionState() != FMBoard::HeldByOther);
+    QVERIFY(f.board->address().isSet());
+
+    f.board->unlock(true);
+    // A status tick or two later the answer is taken, and void.
+    const int infos = f.emulator->countOfType(Emu::InfoRequest);
+    QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::InfoRequest) >= infos + 2, kWaitMs);
+    f.emulator->setSilent(false);
+    QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 2, kWaitMs);
+    const int queries = f.emulator->countOfType(Emu::LockQuery);
+    QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery) >= queries + 1, kWaitMs);
+    QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
+    QCOMPARE(f.board->connectionState(), int(FMBoard::HeldByOther));
+}
+
+void TestFMBoard::addressOfNoSingleBoardIsNotConnected_data()
+{
+    QTest::addColumn<quint32>("ipv4");
+    QTest::newRow("everybody") << 0xFFFFFFFFu;
+    QTest::newRow("all hosts of the link") << 0xE0000001u;
+    QTest::newRow("the reserved block") << 0xF0000001u;
+}
+
+// Such an address, from the ini or a discovery answer, would be asked for
+// its state on every tick; the board thread takes it as no board.
+void TestFMBoard::addressOfNoSingleBoardIsNotConnected()
+{
+    QFETCH(quint32, ipv4);
+    BoardFixture f;
+    f.startBoard();
+    BoardIP address = f.address();
+    address.ipv4 = ipv4;
+    f.board->connectTo(address);
+    QVERIFY(!f.board->address().isSet());
+    f.board->connectTo(f.address());
+    QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), int(FMBoard::Online), kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestFMBoard)

@@ -16,8 +16,6 @@ private slots:
     void writeSequence();
     void valuesNotGivenAreNotWritten_data();
     void valuesNotGivenAreNotWritten();
-    void addressesOfOneBoard_data();
-    void addressesOfOneBoard();
     void registerTexts();
 };
 
@@ -128,27 +126,6 @@ void TestBoardConfigLines::valuesNotGivenAreNotWritten()
     QCOMPARE(BoardConfigLines::writeSequence(host, given(portGiven, 1234), given(pll1Given, 100),
                                              given(pll2Given, -100)),
              lines);
-}
-
-void TestBoardConfigLines::addressesOfOneBoard_data()
-{
-    QTest::addColumn<quint32>("address");
-    QTest::addColumn<bool>("oneBoard");
-    QTest::newRow("0.0.0.0 names nobody") << 0x00000000u << false;
-    QTest::newRow("0.0.0.1") << 0x00000001u << true;
-    QTest::newRow("192.168.1.10") << 0xC0A8010Au << true;
-    QTest::newRow("223.255.255.255, below multicast") << 0xDFFFFFFFu << true;
-    QTest::newRow("224.0.0.0, first multicast group") << 0xE0000000u << false;
-    QTest::newRow("239.255.255.255, last multicast group") << 0xEFFFFFFFu << false;
-    QTest::newRow("240.0.0.1, above multicast") << 0xF0000001u << true;
-    QTest::newRow("255.255.255.255 names everybody") << 0xFFFFFFFFu << false;
-}
-
-void TestBoardConfigLines::addressesOfOneBoard()
-{
-    QFETCH(quint32, address);
-    QFETCH(bool, oneBoard);
-    QCOMPARE(BoardConfigLines::namesOneBoard(address), oneBoard);
 }
 
 void TestBoardConfigLines::registerTexts()

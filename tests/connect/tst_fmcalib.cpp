@@ -3,8 +3,10 @@
 #include "BoardEmulator.h"
 #include "LogCapture.h"
 #include "SerialBoard.h"
+#include "WheelNotches.h"
 
 #include "board/FMDiscover.h"
+#include "connect/BoardConfigLines.h"
 #include "connect/FMCalib.h"
 #include "gui/ModalQuestions.h"
 
@@ -123,6 +125,8 @@ private slots:
     void silenceEndsTheReading_data();
     void silenceEndsTheReading();
     void noBoardOnThePortGetsNothing();
+    void onlyTypedFieldsGetAValue_data();
+    void onlyTypedFieldsGetAValue();
     void portSwitchStartsEmpty();
     void saveWritesPacedLines_data();
     void saveWritesPacedLines();
@@ -310,6 +314,66 @@ void TestFMCalib::silenceEndsTheReading()
     QCOMPARE(ModalQuestions::unanswered(), 0);
 }
 
+void TestFMCalib::onlyTypedFieldsGetAValue_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a wheel notch over it") << "wheel" << false;
+    QTest::newRow("a wheel notch after tabbing to it") << "focus and wheel" << false;
+    QTest::newRow("a click into it and a notch") << "click and wheel" << true;
+    QTest::newRow("typed") << "typed" << true;
+}
+
+// The board fell silent before its first offset was read, so that field is
+// empty: only what the operator typed or clicked into gives it a value to
+// write, never a wheel turned over it.
+void TestFMCalib::onlyTypedFieldsGetAValue()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, written);
+    Calib calib;
+    SerialBoard board;
+    board.loadExample();
+    board.stopAfter(7);
+    QVERIFY(board.open());
+    QTRY_VERIFY_WITH_TIMEOUT(calib.started(), kWaitMs);
+    calib.choose(board);
+    QTRY_COMPARE_WITH_TIMEOUT(board.reads(), readsUpTo(8), kWaitMs);
+    now += FMCalib::kReplyTimeoutMs;
+    ModalQuestions::setNextAnswer(QMessageBox::Ok);
+    pollReply(calib);
+    QVERIFY(calib.editable());
+    auto* pll1 = calib.find<QSpinBox>(QStringLiteral("pll1"));
+    QCOMPARE(pll1->cleanText(), QString());
+
+    if (how == QLatin1String("wheel")) {
+        turnWheel(pll1, 1);
+        QCOMPARE(pll1->cleanText(), QString());
+    } else if (how == QLatin1String("focus and wheel")) {
+        pll1->setFocus(Qt::TabFocusReason);
+        turnWheel(pll1, 1);
+    } else if (how == QLatin1String("click and wheel")) {
+        QTest::mouseClick(pll1->findChild<QLineEdit*>(), Qt::LeftButton);
+        turnWheel(pll1, 1);
+    } else {
+        QTest::mouseClick(pll1->findChild<QLineEdit*>(), Qt::LeftButton);
+        // The click shows the unit; the number goes before it.
+        QTest::keyClick(pll1, Qt::Key_Home);
+        QTest::keyClicks(pll1, QStringLiteral("50"));
+        QCOMPARE(pll1->value(), 50);
+    }
+    QByteArrayList lines{"W05C0A8", "W06010A", "W0704D2"};
+    if (written)
+        lines.append("W08" + BoardConfigLines::pllWord(pll1->value()).toLatin1());
+    lines.append("WFF0000");
+    LogCapture log(QStringLiteral("Cal: "));
+    calib.save();
+    QTRY_COMPARE_WITH_TIMEOUT(log.texts(QStringLiteral("Cal: w ")).size(), lines.size(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!calib.find<QTimer>(QStringLiteral("pacer"))->isActive(), kWaitMs);
+    QCOMPARE(board.writes(), lines);
+    QCOMPARE(ModalQuestions::unanswered(), 0);
+}
+
 // Whatever device sits on a port where no board ever named itself gets
 // nothing: the fields stay locked after the time-out and a save sends no
 // line, even when the form's values were filled in by hand.
@@ -433,6 +497,7 @@ void TestFMCalib::hostThatIsNoAddressIsRefused_data()
         {"everybody", QStringLiteral("255.255.255.255")},
         {"the first multicast group", QStringLiteral("224.0.0.0")},
         {"the last multicast group", QStringLiteral("239.255.255.255")},
+        {"the reserved block", QStringLiteral("240.0.0.1")},
     };
     for (bool broadcast : {false, true})
         for (const auto& [name, host] : hosts) {

@@ -232,6 +232,12 @@ void TestFMConnect::edits_data()
     QTest::newRow("new address") << 1 << "10.0.0.7" << true << "10.0.0.7";
     QTest::newRow("three numbers refused") << 1 << "10.0.0" << false << "192.168.1.20";
     QTest::newRow("octet 300 refused") << 1 << "10.0.0.300" << false << "192.168.1.20";
+    QTest::newRow("everybody refused") << 1 << "255.255.255.255" << false << "192.168.1.20";
+    QTest::newRow("a multicast group refused") << 1 << "224.0.0.1" << false << "192.168.1.20";
+    QTest::newRow("nobody refused") << 1 << "0.0.0.0" << false << "192.168.1.20";
+    QTest::newRow("the reserved block refused") << 1 << "240.0.0.1" << false << "192.168.1.20";
+    QTest::newRow("last address below multicast") << 1 << "223.255.255.254" << true
+                                                   << "223.255.255.254";
     QTest::newRow("box column not editable") << 0 << "#001" << false << "#007";
 }
 

@@ -29,6 +29,7 @@ private slots:
     void recordsOnlyUserKeys();
     void recordsAtTheCursorInOrderAndRoundTrips();
     void recordingWhilePlayingTakesElapsedTime();
+    void rowsRecordedInAPassAreNotPlayedInIt();
     void playsInOrderAndStopsAtTheEnd();
     void repeatRunsTimeZeroAgain();
     void emptyRollAtItsEndOnlyPauses();
@@ -254,6 +255,51 @@ void TestPlayer::recordingWhilePlayingTakesElapsedTime()
     timeline->onPlay();
     QVERIFY(!timeline->recording());
     QVERIFY(timeline->playing());
+}
+
+// A control moved while the roll records sends its values between two
+// ticks; played again at the next tick, the older ones would step the
+// value back behind the operator's hand.
+void TestPlayer::rowsRecordedInAPassAreNotPlayedInIt()
+{
+    setRoll({Event(1010, QStringLiteral("rds.1.pty 5"))});
+    settle();
+    timeline->onRecord();
+    advance(1000);
+    played();
+    for (const QString& frequency : {QStringLiteral("88.2"), QStringLiteral("88.3")}) {
+        now += 5;
+        QCOMPARE(store->set(QStringLiteral("channel.1.freq"), frequency), 0);
+        deliver();
+    }
+    QCOMPARE(timeline->model()->rowCount(), 3);
+    played();
+    advance(10);
+    // The row that was there before runs in its turn; the recorded ones
+    // stay behind it.
+    QCOMPARE(played(), QStringList{QStringLiteral("rds.1/pty 5")});
+    now += 5;
+    QCOMPARE(store->set(QStringLiteral("channel.1.freq"), QStringLiteral("88.4")), 0);
+    deliver();
+    played();
+    // Play ends the recording; the pass goes on.
+    timeline->onPlay();
+    for (int tick = 0; tick < 10; ++tick)
+        advance(Dynamic::kTickMs);
+    QCOMPARE(played(), QStringList());
+    QCOMPARE(store->get(QStringLiteral("channel.1.freq")).toString(), QStringLiteral("88.4"));
+
+    // A new pass from the start plays everything once, in order.
+    timeline->onPause();
+    QCOMPARE(store->set(QStringLiteral("rds.1.pty"), QStringLiteral("0")), 0);
+    played();
+    timeline->onTime(0);
+    timeline->onPlay();
+    advance(1100);
+    QCOMPARE(played(), (QStringList{QStringLiteral("channel.1/freq 88.2"),
+                                    QStringLiteral("rds.1/pty 5"),
+                                    QStringLiteral("channel.1/freq 88.3"),
+                                    QStringLiteral("channel.1/freq 88.4")}));
 }
 
 void TestPlayer::playsInOrderAndStopsAtTheEnd()

@@ -38,6 +38,8 @@ private slots:
     void channelKeys();
     void heldDigitSwitchesOnce_data();
     void heldDigitSwitchesOnce();
+    void heldDigitUnderX11SwitchesOnce_data();
+    void heldDigitUnderX11SwitchesOnce();
     void outOfBandChannelStaysOff_data();
     void outOfBandChannelStaysOff();
     void unsavedMarkSurvivesRestart();
@@ -254,6 +256,52 @@ void TestFMManager::heldDigitSwitchesOnce()
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
     QApplication::sendEvent(window, &release);
     QCOMPARE(store->get(used).toInt(), 1 - before);
+}
+
+void TestFMManager::heldDigitUnderX11SwitchesOnce_data()
+{
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<int>("flagged");
+    // An X server repeats a held key as a release and a press of one
+    // timestamp; Qt marks only some pairs as repeats.
+    QTest::newRow("one repeat, unflagged") << 1 << 0;
+    QTest::newRow("one and a half seconds, none flagged") << 45 << 0;
+    QTest::newRow("one and a half seconds, every third flagged") << 46 << 3;
+}
+
+// A held digit switches its carrier once, whatever the keyboard's repeats
+// look like; a second press of its own, later, switches it back.
+void TestFMManager::heldDigitUnderX11SwitchesOnce()
+{
+    QFETCH(int, repeats);
+    QFETCH(int, flagged);
+    WindowKit kit;
+    FMManager* window = kit.open();
+    const QSharedPointer<FMSettings> store = window->project();
+    const QString used = QStringLiteral("channel.3.used");
+    const int before = store->get(used).toInt();
+    quint64 stamp = 500'000;
+    const auto send = [window](QEvent::Type type, quint64 at, bool repeat) {
+        QKeyEvent key(type, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"), repeat);
+        key.setTimestamp(at);
+        QApplication::sendEvent(window, &key);
+    };
+    const auto hold = [&] {
+        send(QEvent::KeyPress, stamp, false);
+        stamp += 660; // the X server's delay before the first repeat
+        for (int pair = 1; pair <= repeats; ++pair) {
+            const bool marked = flagged > 0 && pair % flagged == 0;
+            send(QEvent::KeyRelease, stamp, marked);
+            send(QEvent::KeyPress, stamp, marked);
+            stamp += 33;
+        }
+        send(QEvent::KeyRelease, stamp, false);
+        stamp += 400;
+    };
+    hold();
+    QCOMPARE(store->get(used).toInt(), 1 - before);
+    hold();
+    QCOMPARE(store->get(used).toInt(), before);
 }
 
 void TestFMManager::outOfBandChannelStaysOff_data()

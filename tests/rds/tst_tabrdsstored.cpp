@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QSettings>
 #include <QSpinBox>
 
 #include <functional>
@@ -196,6 +197,45 @@ private slots:
 
         QCOMPARE(kit.writtenFields().join(QLatin1Char(' ')), QStringLiteral("tp tp"));
         QVERIFY(kit.store->rdsSource(kit.id) == before);
+    }
+
+    // A project file holds only the keys that were ever written; the rest
+    // read as the loader's defaults. The first edit on the page hands the
+    // store the whole record, and only the key that changed is written and
+    // heard of.
+    void firstEditOfASparseSourceWritesOnlyItsKey()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sparse.fm"));
+        {
+            QSettings project(file, QSettings::IniFormat);
+            project.setValue(QStringLiteral("rds.1/used"), 1);
+            project.setValue(QStringLiteral("rds.1/name"), QStringLiteral("Quelle 1"));
+            project.setValue(QStringLiteral("rds.1/ps"), QStringLiteral("SPARSE"));
+        }
+        auto store = QSharedPointer<FMSettings>::create(file);
+        TabRDS page;
+        page.setProgram(store);
+        page.show();
+        QTRY_COMPARE_WITH_TIMEOUT(page.currentSource(), 1, RdsFormKit::kWaitMs);
+        RdsFormKit::settle();
+        KeyRecorder recorder;
+        store->subscribe(QStringLiteral("*"), &recorder);
+        const RDSSource before = store->rdsSource(1);
+
+        auto* tp = page.findChild<QCheckBox*>(QStringLiteral("TP"));
+        QVERIFY(tp);
+        click(tp);
+        QTRY_COMPARE_WITH_TIMEOUT(store->value(QStringLiteral("rds.1.tp")).toInt(), 1 - before.tp,
+                                  RdsFormKit::kWaitMs);
+        RdsFormKit::settle();
+        store->unsubscribeAll(&recorder);
+        QCOMPARE(recorder.keys(), QStringList{QStringLiteral("rds.1/tp")});
+        QVERIFY(!store->contains(QStringLiteral("rds.1/dec")));
+        QVERIFY(!store->contains(QStringLiteral("rds.1/rta")));
+        RDSSource expected = before;
+        expected.tp = quint8(1 - before.tp);
+        QVERIFY(store->rdsSource(1) == expected);
     }
 
     // The repeat fields take the whole range the store allows.

@@ -131,7 +131,9 @@ void Dynamic::notify(SetValue* event)
     recorded.classify();
     qDebug("dyn: rec %6u %s", time, qPrintable(recorded.command));
     length = std::max(length, int(std::min<quint32>(time, INT_MAX)));
+    recordingRow = true;
     events->insertEvent(recorded);
+    recordingRow = false;
     update();
 }
 
@@ -154,13 +156,17 @@ void Dynamic::timeout()
     position = quint32(now() - start);
     if (!record)
         position = std::min(position, quint32(length));
-    while (next >= 0 && next < events->rowCount() && events->event(next).time <= position)
-        execute(events->event(next++));
+    while (next >= 0 && next < events->rowCount() && events->event(next).time <= position) {
+        const int row = next++;
+        if (recordedAhead.erase(row) == 0)
+            execute(events->event(row));
+    }
     if (position >= quint32(length) && !record) {
         if (repeat) {
             start = now();
             next = 0;
             position = 0;
+            recordedAhead.clear();
         } else {
             timer->stop();
             emit setPause(true);
@@ -179,24 +185,40 @@ void Dynamic::timeout()
 // Rows inserted before the next row to play, or at it with a time the
 // cursor has passed, lie behind the player: they are not played now, and
 // the row that was next stays next. A row ahead of the cursor is played in
-// its turn.
+// its turn, unless the recorder put it there while the roll plays: its
+// time lies ahead of the last tick, but its value is already set.
 void Dynamic::followInsertedRows(int first, int last)
 {
+    shiftRecordedAhead(first, last - first + 1);
     if (next < 0)
         return;
     if (first < next || (first == next && events->event(first).time < position))
         next += last - first + 1;
+    else if (recordingRow && playing())
+        recordedAhead.insert(first);
 }
 
 // The row that was next stays next; if it went, the row after the gap is.
 void Dynamic::followRemovedRows(int first, int last)
 {
+    for (int row = first; row <= last; ++row)
+        recordedAhead.erase(row);
+    shiftRecordedAhead(last + 1, first - last - 1);
     if (next < 0)
         return;
     if (next > last)
         next -= last - first + 1;
     else if (next > first)
         next = first;
+}
+
+// The recorded rows from row `from` on move by `by` rows.
+void Dynamic::shiftRecordedAhead(int from, int by)
+{
+    std::set<int> shifted;
+    for (int row : recordedAhead)
+        shifted.insert(row >= from ? row + by : row);
+    recordedAhead = std::move(shifted);
 }
 
 // A row moved to a new time leaves its old place and arrives at its new
@@ -208,9 +230,11 @@ void Dynamic::followMovedRow(int from, int to)
 }
 
 // A row retimed in its place: the next row to play is the first one the
-// cursor has not passed.
+// cursor has not passed. A recorded row the operator retimes is his edit,
+// played in its turn like any other.
 void Dynamic::followRetimedRow(int row)
 {
+    recordedAhead.erase(row);
     if (next < 0)
         return;
     const bool ahead = events->event(row).time >= position;
@@ -323,8 +347,16 @@ void Dynamic::onTime(int ms)
     // The time box echoes every tick: the cursor is already drawn there.
     if (time == position)
         return;
-    position = time;
+    placeCursor(time);
     update();
+}
+
+// A cursor placed by hand starts a new pass: what was recorded in the last
+// one is played when the player reaches it.
+void Dynamic::placeCursor(quint32 time)
+{
+    position = time;
+    recordedAhead.clear();
 }
 
 void Dynamic::execChanged(int row, Event& event)
@@ -349,6 +381,7 @@ void Dynamic::loadRoll()
         events->setRoll(store->events(rollKey, expanded, repeat));
     timer->stop();
     next = -1;
+    recordedAhead.clear();
     emit setPause(true);
     emit setRepeat(repeat);
     position = 0;

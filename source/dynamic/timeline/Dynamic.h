@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <set>
 
 class DynModel;
 class FMSettings;
@@ -138,6 +139,8 @@ private:
     void followRemovedRows(int first, int last);
     void followMovedRow(int from, int to);
     void followRetimedRow(int row);
+    void shiftRecordedAhead(int from, int by);
+    void placeCursor(quint32 time);
     void announceTime(quint32 time);
     int axisWidth() const;
     int areaLeft() const;
@@ -170,6 +173,11 @@ private:
     int length = 1000;
     quint32 position = 0;
     int next = -1;
+    // Rows recorded during this pass that the player has not reached: they
+    // hold what the store already has, and a second run of them would set
+    // older values over newer ones while the operator still moves a control.
+    std::set<int> recordedAhead;
+    bool recordingRow = false;
     bool record = false;
     bool repeat = false;
     bool autoplay = true;

@@ -453,7 +453,7 @@ void Dynamic::mouseMoveEvent(QMouseEvent* event)
         return;
     const qint64 x = qint64(event->position().toPoint().x()) - areaLeft();
     const qint64 time = x * length / std::max(axisWidth(), 1);
-    position = quint32(std::clamp<qint64>(time, 0, length));
+    placeCursor(quint32(std::clamp<qint64>(time, 0, length)));
     navIndex = -1;
     emit msTime(int(position));
     update();
@@ -473,7 +473,7 @@ void Dynamic::navigate(int row)
     pendingIndex = row;
     const Event event = events->event(row);
     infoText = event.command;
-    position = event.time;
+    placeCursor(event.time);
     announceTime(event.time);
     update();
 }
