@@ -213,6 +213,8 @@ private:
     int checkListValue(const KeyInfo& info, const QString& text, QVariant& written);
     bool namesTmcSource(qint64 number) const;
     QString limitText() const;
+    // Takes the rule that a refusal of the next check names, as a whole key.
+    void takeRule(const KeyInfo& rule);
     QVariant boardValue(const QString& keyPath) const;
 
 protected:

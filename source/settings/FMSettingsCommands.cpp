@@ -280,6 +280,12 @@ QString FMSettings::errorText(int code) const
     }
 }
 
+void FMSettings::takeRule(const KeyInfo& rule)
+{
+    keyInfo = rule;
+    errorField = -1;
+}
+
 // The limit a refused value broke, in the words of the rule that holds it.
 QString FMSettings::limitText() const
 {
@@ -316,8 +322,7 @@ int FMSettings::writeOne(const QString& key, const QVariant& value, bool notify,
     const QString schemaKey = resolveKey(key);
     if (!ParameterSchema::contains(schemaKey))
         return UnknownKey;
-    keyInfo = ParameterSchema::info(schemaKey);
-    errorField = -1;
+    takeRule(ParameterSchema::info(schemaKey));
     const KeyInfo info = keyInfo;
     const QString text = value.toString();
     written = value;
@@ -394,10 +399,10 @@ bool FMSettings::frequencyInBand(const QString& usedKey)
 {
     int number = 0;
     resolveKey(usedKey, &number);
-    keyInfo = ParameterSchema::info(QStringLiteral("channel.freq"));
+    takeRule(ParameterSchema::info(QStringLiteral("channel.freq")));
     const double freq = channel(number).freq;
     if (freq >= keyInfo.min && freq <= keyInfo.max) {
-        keyInfo = ParameterSchema::info(QStringLiteral("channel.used"));
+        takeRule(ParameterSchema::info(QStringLiteral("channel.used")));
         return true;
     }
     return false;
@@ -451,7 +456,7 @@ int FMSettings::set(const QString& keyPath, const QVariant& value, bool notify, 
 
 int FMSettings::readInteger(const QString& schemaKey, const QString& text, int& number)
 {
-    keyInfo = ParameterSchema::info(schemaKey);
+    takeRule(ParameterSchema::info(schemaKey));
     const std::optional<qint64> read = ValueRule::integer(text);
     if (!read || *read < INT_MIN || *read > INT_MAX)
         return OutOfRange;
@@ -628,7 +633,7 @@ int FMSettings::add(const QString& keyPath, const QVariant& item)
     const QString schemaKey = resolveKey(key);
     if (!ParameterSchema::contains(schemaKey))
         return UnknownKey;
-    keyInfo = ParameterSchema::info(schemaKey);
+    takeRule(ParameterSchema::info(schemaKey));
     if (!keyInfo.isList())
         return NotAList;
 
@@ -691,7 +696,7 @@ int FMSettings::del(const QString& keyPath)
     const QString schemaKey = resolveKey(lookup);
     if (!ParameterSchema::contains(schemaKey))
         return UnknownKey;
-    keyInfo = ParameterSchema::info(schemaKey);
+    takeRule(ParameterSchema::info(schemaKey));
     if (!keyInfo.isList())
         return NotAList;
 

@@ -251,7 +251,7 @@ const Row kRows[] = {
      QT_TRANSLATE_NOOP("FMSettings", "rds eon channel PI PTY TP TA link")},
     {"rds.eon.ps", KeyInfo::String, 0, 8, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds eon program service name")},
-    {"rds.eon.af", KeyInfo::List | KeyInfo::Integer, -16020, 16020, 0, "MHz",
+    {"rds.eon.af", KeyInfo::List | KeyInfo::Integer, 876, 16020, 0, "MHz",
      QT_TRANSLATE_NOOP("FMSettings", "rds eon alternative frequencies * 10 (958 -> 95.8 MHz)")},
     {"rds.page", KeyInfo::Integer, 0, 255, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds group 1 radio paging (5 bits)")},
@@ -448,15 +448,10 @@ void defineFields(QMap<QString, KeyInfo>& schema)
 
 } // namespace
 
-QMap<QString, KeyInfo>& ParameterSchema::table()
-{
-    static QMap<QString, KeyInfo> schema;
-    return schema;
-}
+namespace {
 
-void ParameterSchema::define()
+void fill(QMap<QString, KeyInfo>& schema)
 {
-    QMap<QString, KeyInfo>& schema = table();
     schema.clear();
     for (const Row& row : kRows) {
         KeyInfo info;
@@ -469,6 +464,26 @@ void ParameterSchema::define()
         schema.insert(QString::fromLatin1(row.key), info);
     }
     defineFields(schema);
+}
+
+} // namespace
+
+// Filled at first use, so that an editor that reads its limits works
+// before any store was made; a store fills it again in the language then
+// installed.
+QMap<QString, KeyInfo>& ParameterSchema::table()
+{
+    static QMap<QString, KeyInfo> schema = [] {
+        QMap<QString, KeyInfo> first;
+        fill(first);
+        return first;
+    }();
+    return schema;
+}
+
+void ParameterSchema::define()
+{
+    fill(table());
 }
 
 const QMap<QString, KeyInfo>& ParameterSchema::entries()

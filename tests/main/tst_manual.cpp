@@ -181,11 +181,12 @@ void TestManual::serverCommands()
     client.takeUntil(FMServer::infoLine());
 
     const QString manual = manualText(lang);
-    const QStringList lists = captures(manual, QStringLiteral("`((?:[A-Z]{2,} )+[A-Z]{2,})`"));
+    // The answer to an unknown command, as the manual quotes it.
+    const QStringList lists =
+        captures(manual, QStringLiteral("`(commands: (?:[A-Z]{2,} )+[A-Z]{2,})`"));
     QCOMPARE(lists.size(), 1);
     client.send("NOSUCHCOMMAND\r\n");
-    QCOMPARE(client.takeStartingWith(QStringLiteral("commands: ")),
-             QStringLiteral("commands: ") + lists.constFirst());
+    QCOMPARE(client.takeStartingWith(QStringLiteral("commands: ")), lists.constFirst());
 
     auto exchanges = QRegularExpression(QStringLiteral("`([^`]+)` → `([^`]+)`")).globalMatch(manual);
     int checked = 0;

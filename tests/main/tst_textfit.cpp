@@ -2,10 +2,12 @@
 // and in English: every text of the channel strips, the columns of the
 // connection dialog, the event list and the TMC message list show their
 // whole text; so do the port choice and the fields of the board
-// configuration dialog.
+// configuration dialog, and the status bar's board numbers and control
+// server state.
 #include "WindowKit.h"
 
 #include "board/BoardIP.h"
+#include "board/BoardInfo.h"
 #include "board/FMDiscover.h"
 #include "channels/Spectrum.h"
 #include "connect/FMCalib.h"
@@ -175,6 +177,8 @@ private slots:
     void stripTexts();
     void everyStripReachable_data();
     void everyStripReachable();
+    void statusTexts_data();
+    void statusTexts();
     void connectionColumns_data();
     void connectionColumns();
     void connectionRows_data();
@@ -336,6 +340,72 @@ void TestTextFit::everyStripReachable()
                                    .arg(onPage.height()));
     }
     QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.mid(0, 4).join(QLatin1Char('\n'))));
+}
+
+void TestTextFit::statusTexts_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<uint>("port");
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<uint>("error");
+    for (const auto& [tag, lang] : {std::pair{"German", "de"}, std::pair{"English", "en"}}) {
+        const QString prefix = QLatin1String(tag) + QLatin1Char(' ');
+        QTest::newRow(qPrintable(prefix + QLatin1String("port refused")))
+            << lang << 65535u << QStringLiteral("Address in use") << 8u;
+        QTest::newRow(qPrintable(prefix + QLatin1String("waiting on a port")))
+            << lang << 65535u << QString() << 0u;
+        QTest::newRow(qPrintable(prefix + QLatin1String("IPv4 client")))
+            << lang << 65535u << QStringLiteral("255.255.255.254") << 0u;
+        QTest::newRow(qPrintable(prefix + QLatin1String("IPv6 client")))
+            << lang << 65535u << QStringLiteral("fd00:ffff:ffff:ffff:ffff:ffff:ffff:ffff") << 0u;
+    }
+}
+
+// The status bar at its widest: four boards with five-digit box numbers
+// and each state of the control server, the longest client address among
+// them.
+void TestTextFit::statusTexts()
+{
+    QFETCH(uint, port);
+    QFETCH(QString, peer);
+    QFETCH(uint, error);
+    WindowKit kit;
+    FMManager* window = openWindow(kit);
+    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
+    for (int position = 0; position < 4; ++position) {
+        BoardInfo info;
+        info.tag = BoardInfo::kTagQRV4;
+        info.number = 65535;
+        window->boardInfo(info, position);
+    }
+    window->onRemote(port, peer, error);
+    auto* remote = window->findChild<QLabel*>(QStringLiteral("remoteLabel"));
+    QVERIFY(remote && remote->isVisible());
+    QList<QLabel*> labels{remote};
+    for (int position = 0; position < 4; ++position) {
+        auto* label = window->findChild<QLabel*>(QStringLiteral("boardLabel%1").arg(position));
+        QVERIFY(label && label->isVisible());
+        labels.append(label);
+    }
+    const auto cutNow = [&labels] {
+        QStringList cut;
+        for (const QLabel* label : labels) {
+            const QString why = cutLabel(label);
+            if (!why.isEmpty())
+                cut.append(why);
+        }
+        return cut;
+    };
+    // The status bar lays its fields out again over a few event rounds.
+    // A field still cut after the wait is named below.
+    (void)QTest::qWaitFor([&cutNow] { return cutNow().isEmpty(); }, WindowKit::kWaitMs / 10);
+    const QStringList cut = cutNow();
+    QStringList shown;
+    for (const QLabel* label : labels)
+        shown.append(label->text());
+    QVERIFY2(shown.contains(QStringLiteral("#65535")), qPrintable(shown.join(QLatin1String(", "))));
+    QVERIFY2(!remote->text().isEmpty(), "the control server's state shows no text");
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 void TestTextFit::connectionColumns_data()

@@ -237,8 +237,11 @@ void TestTabRDS::storedValuesLoad_data()
                                                  << "0003";
     QTest::newRow("RT+ group") << "rtgrp" << QVariant(11) << "pRTgroup"
                                << "11A";
-    QTest::newRow("RT+ group of version B has no entry") << "rtgrp" << QVariant(16) << "pRTgroup"
-                                                         << "";
+    // A group type RT+ cannot be sent in is not taken from a file: the
+    // default shows.
+    QTest::newRow("RT+ group of version B takes the default")
+        << "rtgrp" << QVariant(16) << "pRTgroup"
+        << "7A";
 }
 
 void TestTabRDS::storedValuesLoad()

@@ -117,8 +117,8 @@ private slots:
     void formRatesFillTheTable_data();
     void formRatesFillTheTable();
     void loadingWritesNoRates();
-    void unlistedGroupLeavesEntryZero_data();
-    void unlistedGroupLeavesEntryZero();
+    void otherEditsLeaveTheGroup_data();
+    void otherEditsLeaveTheGroup();
 };
 
 void TestTabRDSRates::odaCellsShowStoredWords_data()
@@ -126,8 +126,9 @@ void TestTabRDSRates::odaCellsShowStoredWords_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("shown");
-    const QString row = QStringLiteral("d3c1 a 0 1234 3ff 5 400 ffff 60 -3 0 685 7");
-    QTest::newRow("data word zero-padded, upper case") << row << 1 << "000A";
+    // Block B names group 11A, one an ODA may use.
+    const QString row = QStringLiteral("d3c1 b000 a 1234 3ff 5 400 ffff 60 -3 0 685 1");
+    QTest::newRow("data word zero-padded, upper case") << row << 2 << "000A";
     QTest::newRow("data word with letters") << row << 0 << "D3C1";
     QTest::newRow("check word 1023") << row << 4 << "3FF";
     QTest::newRow("check word 5") << row << 5 << "005";
@@ -458,7 +459,7 @@ void TestTabRDSRates::loadingWritesNoRates()
     QCOMPARE(kit.store->rdsSource(1).gmin, rates);
 }
 
-void TestTabRDSRates::unlistedGroupLeavesEntryZero_data()
+void TestTabRDSRates::otherEditsLeaveTheGroup_data()
 {
     QTest::addColumn<QString>("groupKey");
     QTest::addColumn<Edit>("edit");
@@ -492,30 +493,31 @@ void TestTabRDSRates::unlistedGroupLeavesEntryZero_data()
     };
     for (const char* groupKey : {"rtgrp", "ertg"}) {
         for (const auto& [name, edit] : rows)
-            QTest::newRow(qPrintable(QStringLiteral("%1 8, %2").arg(groupKey, name)))
+            QTest::newRow(qPrintable(QStringLiteral("%1 13, %2").arg(groupKey, name)))
                 << QString::fromLatin1(groupKey) << edit;
     }
 }
 
-void TestTabRDSRates::unlistedGroupLeavesEntryZero()
+void TestTabRDSRates::otherEditsLeaveTheGroup()
 {
     QFETCH(QString, groupKey);
     QFETCH(Edit, edit);
-    // The combo lists only the groups eRT and RT+ may use; 8A is TMC's.
-    RdsPageKit kit(sourceWith({{QStringLiteral("rds.1/") + groupKey, 8},
+    // A group other than the default, and rates of groups the edits do
+    // not touch: an edit elsewhere on the page writes none of them.
+    RdsPageKit kit(sourceWith({{QStringLiteral("rds.1/") + groupKey, 13},
                                {QStringLiteral("rds.1/gmin/0"), QStringLiteral("1 30 0 0 0")},
                                {QStringLiteral("rds.1/gmin/8"), QStringLiteral("1 25 0 0 0")}}));
     kit.page->show();
     const char* combo = groupKey == QLatin1String("rtgrp") ? "pRTgroup" : "eRTgroup";
-    QCOMPARE(kit.find<QComboBox>(combo)->currentIndex(), -1);
+    QCOMPARE(kit.find<QComboBox>(combo)->currentText(), QStringLiteral("13A"));
 
     edit(kit);
     kit.deliver();
     QCOMPARE(stored(kit, QStringLiteral("gmin.0")), QStringLiteral("1 30 0 0 0"));
     QCOMPARE(stored(kit, QStringLiteral("gmin.8")), QStringLiteral("1 25 0 0 0"));
-    QCOMPARE(stored(kit, groupKey), QStringLiteral("8"));
+    QCOMPARE(stored(kit, groupKey), QStringLiteral("13"));
     const RDSSource source = kit.store->rdsSource(1);
-    QCOMPARE(groupKey == QLatin1String("rtgrp") ? source.rtgrp : source.ertg, quint8(8));
+    QCOMPARE(groupKey == QLatin1String("rtgrp") ? source.rtgrp : source.ertg, quint8(13));
 }
 
 QTEST_MAIN(TestTabRDSRates)

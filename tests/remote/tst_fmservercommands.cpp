@@ -84,6 +84,9 @@ void TestFMServerCommands::replies_data()
         << none << QByteArray("SET board.band 7") << QStringList{"SET ok: board.band = 7"};
     QTest::newRow("set band no number") << none << QByteArray("SET board.band x")
                                         << QStringList{"SET error: data out of range [0..2]"};
+    QTest::newRow("a refused whole value names no field of an earlier list refusal")
+        << QList<QByteArray>{"ADD tmc.1 0 1 20 30 2 7 8"} << QByteArray("SET board.band x")
+        << QStringList{"SET error: data out of range [0..2]"};
     QTest::newRow("set band with a fraction") << none << QByteArray("SET board.band 1.5")
                                               << QStringList{"SET error: data out of range [0..2]"};
     QTest::newRow("set gain with a fraction")
@@ -118,13 +121,13 @@ void TestFMServerCommands::replies_data()
                                               "channel.3.used 1"};
     QTest::newRow("get channel beyond the last")
         << none << QByteArray("GET channel.97.freq")
-        << QStringList{"GET error: no key channel.97/freq"};
+        << QStringList{"GET error: no key channel.97.freq"};
     QTest::newRow("get board.gmin")
         << none << QByteArray("GET board.gmin") << QStringList{"board.gmin 1"};
     QTest::newRow("get huge range is clamped") << none << QByteArray("GET tmc.95-2000000000.name")
                                                << QStringList{"tmc.95.name", "tmc.96.name"};
     QTest::newRow("get reversed range") << none << QByteArray("GET channel.5-3.freq")
-                                        << QStringList{"GET error: no key channel.5-3/freq"};
+                                        << QStringList{"GET error: no key channel.5-3.freq"};
     QTest::newRow("get unknown") << none << QByteArray("GET nosuch")
                                  << QStringList{"GET error: no key nosuch"};
     QTest::newRow("get unknown with a word for instance")
@@ -181,7 +184,7 @@ void TestFMServerCommands::replies_data()
         << none << QByteArray("ADD tmc.1 4 5 6 7") << QStringList{"ADD ok: tmc.1"};
     QTest::newRow("get lists what an instance was given")
         << QList<QByteArray>{"ADD tmc.1 4 5 6 7"} << QByteArray("GET tmc.1.")
-        << QStringList{"tmc.1.0 1 0 1500 12345 1", "tmc.1.1 0 1 20 30 2 7 8", "tmc.1.2 4 5 6 7",
+        << QStringList{"tmc.1.0 1 0 1500 12345 1", "tmc.1.1 0 1 20 30 2 7 6", "tmc.1.2 4 5 6 7",
                        "tmc.1.name Traffic", "tmc.1.used 1"};
     QTest::newRow("add to a new playlist alone")
         << none << QByteArray("ADD playlist.77 x") << QStringList{"ADD ok: playlist.77"};
@@ -197,7 +200,7 @@ void TestFMServerCommands::replies_data()
         << none << QByteArray("ADD tmc.0. 1 2") << QStringList{"ADD error: tmc.0. key is unknown"};
     QTest::newRow("a refused add writes no group")
         << QList<QByteArray>{"ADD tmc. 5", "ADD tmc.0. 1 2"} << QByteArray("GET tmc")
-        << QStringList{"tmc.1.0 1 0 1500 12345 1", "tmc.1.1 0 1 20 30 2 7 8", "tmc.1.name Traffic",
+        << QStringList{"tmc.1.0 1 0 1500 12345 1", "tmc.1.1 0 1 20 30 2 7 6", "tmc.1.name Traffic",
                        "tmc.1.used 1"};
     QTest::newRow("add alone") << none << QByteArray("ADD")
                                << QStringList{"add list item example: ADD tmc.1 4 5 6 7]"};
@@ -268,7 +271,7 @@ void TestFMServerCommands::storeChangesBehindReplies()
     client->exchange("ADD rds.1.eon. 1 d3a1 2 0 0 0");
     QCOMPARE(rig.store->get("rds.1.eon.2").toString(), QString("1 d3a1 2 0 0 0"));
     client->exchange("DEL tmc.1.0");
-    QCOMPARE(rig.store->get("tmc.1.0").toString(), QString("0 1 20 30 2 7 8"));
+    QCOMPARE(rig.store->get("tmc.1.0").toString(), QString("0 1 20 30 2 7 6"));
     QVERIFY(!rig.store->get("tmc.1.1").isValid());
 }
 

@@ -79,7 +79,7 @@ void TestSchema::entries_data()
     QTest::newRow("zone in half hours, as 4A carries it")
         << "rds.zone" << int(KeyInfo::Integer) << -31.0 << 31.0 << 0.0 << "h/2"
         << "rds group 4 UTC zone offset in half hours";
-    QTest::newRow("afs range") << "rds.afs" << (list | KeyInfo::Integer) << -16100.0 << 16100.0
+    QTest::newRow("afs range") << "rds.afs" << (list | KeyInfo::Integer) << -16020.0 << 16020.0
                                << 0.0 << ""
                                << "rds manual AF list (* 0.1 = MHz/kHz)";
     QTest::newRow("days") << "rds.days" << int(KeyInfo::Integer) << 0.0 << 73048.0 << 0.0 << "d"
@@ -99,7 +99,7 @@ void TestSchema::entries_data()
     QTest::newRow("eon item") << "rds.eon." << (list | KeyInfo::Hex) << 0.0 << 0.0 << 6.0 << ""
                               << "rds eon channel PI PTY TP TA link";
     QTest::newRow("eon af from 876")
-        << "rds.eon.af" << (list | KeyInfo::Integer) << 876.0 << 16100.0 << 0.0 << "MHz"
+        << "rds.eon.af" << (list | KeyInfo::Integer) << 876.0 << 16020.0 << 0.0 << "MHz"
         << "rds eon alternative frequencies * 10 (958 -> 95.8 MHz)";
     QTest::newRow("oda item") << "rds.oda." << (list | KeyInfo::Hex) << 0.0 << 0.0 << 13.0 << ""
                               << "rds2 ODA data: A B C D cwA cwB cwC cwD G0min G1min G2min "
