@@ -16,8 +16,6 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-#include <cstdio>
-
 namespace {
 
 constexpr quint16 kPcmUnderflow = 0x0001;
