@@ -3,6 +3,7 @@
 #include "board/BoardCommand.h"
 #include "board/StatusRates.h"
 #include "settings/FMSettings.h"
+#include "settings/LogRing.h"
 #include "settings/MonotonicClock.h"
 
 #include <QDebug>
@@ -81,8 +82,8 @@ void BoardLink::flushWrites()
     const int sent = batch.flush(udp->socketDescriptor());
     // Once per spell of failures, not once per tick.
     if (!batch.isEmpty() && !sendFailing) {
-        qDebug("mo%d: sendRaw failed %d [%s], %d waiting", index, sent,
-               qPrintable(qt_error_string(batch.error())), batch.size());
+        LogRing::debug("mo%d: sendRaw failed %d [%s], %d waiting", index, sent,
+                       qPrintable(qt_error_string(batch.error())), batch.size());
     }
     sendFailing = !batch.isEmpty();
 }
@@ -104,12 +105,12 @@ int BoardLink::sendPacket(QByteArray& datagram)
         pending.insert(BoardDatagram::sequenceKey(datagram), datagram);
         lastCommand = now();
     } else {
-        qDebug("mo%d: ??? %2d [%s] %d", index, int(datagram.size()),
-               datagram.left(kLoggedBytes).toHex(' ').constData(), int(pending.size()));
+        LogRing::debug("mo%d: ??? %2d [%s] %d", index, int(datagram.size()),
+                       datagram.left(kLoggedBytes).toHex(' ').constData(), int(pending.size()));
     }
     const int written = write(datagram.constData(), int(datagram.size()));
     if (written <= 0)
-        qDebug("mo%d: sendRaw failed %d", index, written);
+        LogRing::debug("mo%d: sendRaw failed %d", index, written);
     return written;
 }
 
@@ -119,7 +120,7 @@ int BoardLink::sendRaw(const char* data, int length)
         return -1;
     const int written = write(data, length);
     if (written <= 0)
-        qDebug("mo%d: sendRaw failed %d", index, written);
+        LogRing::debug("mo%d: sendRaw failed %d", index, written);
     return written;
 }
 
@@ -133,25 +134,25 @@ int BoardLink::sendRDS(int slot, const std::array<const uchar*, 4>& streams, int
     // The board's stream buffer holds no more; a longer datagram would be
     // cut or refused at the far end.
     if (length < 0 || length * streamCount > kRdsPayloadBytes) {
-        qDebug("mo%d: sendRDS refused length %d", index, length);
+        LogRing::debug("mo%d: sendRDS refused length %d", index, length);
         return -1;
     }
     if (length % kRdsPairBytes != 0)
-        qDebug("mo%d: bad length! %d", index, length);
+        LogRing::debug("mo%d: bad length! %d", index, length);
     BoardDatagram::rdsStream(rdsDatagram, slot, streams, length, fourStreams);
     const int written = write(rdsDatagram.constData(), int(rdsDatagram.size()));
     if (written <= 0)
-        qDebug("mo%d: sendRDS failed %d", index, written);
+        LogRing::debug("mo%d: sendRDS failed %d", index, written);
     else if (written != rdsDatagram.size())
-        qDebug("mo%d: sendRDS %d != %d", index, written, int(rdsDatagram.size()));
+        LogRing::debug("mo%d: sendRDS %d != %d", index, written, int(rdsDatagram.size()));
     return written;
 }
 
 bool BoardLink::configBand(bool onAir, int band, int attnDb, unsigned osciMHz)
 {
     dropPending("CF-");
-    qDebug("mo%d: CFG on=%d band=%d attn=%ddB", index, int(onAir), band,
-           onAir ? attnDb : kAttnOffDb);
+    LogRing::debug("mo%d: CFG on=%d band=%d attn=%ddB", index, int(onAir), band,
+                   onAir ? attnDb : kAttnOffDb);
     const QList<QByteArray> datagrams =
         BoardCommand::bandConfig(info.type(), onAir, attnDb, band, osciMHz);
     QList<int> written;
@@ -161,7 +162,8 @@ bool BoardLink::configBand(bool onAir, int band, int attnDb, unsigned osciMHz)
         return written.first() == datagrams.first().size();
     const bool ok = written.at(0) == kBandDatagramSize && written.at(1) == kBandDatagramSize;
     if (!ok)
-        qDebug("mo%d: band %d failed %d,%d != 31", index, band, written.at(0), written.at(1));
+        LogRing::debug("mo%d: band %d failed %d,%d != 31", index, band, written.at(0),
+                       written.at(1));
     return ok;
 }
 
@@ -174,7 +176,8 @@ bool BoardLink::enlargeSendBuffer()
     // bookkeeping), so only a smaller value means the request failed.
     const int granted = udp->socketOption(QAbstractSocket::SendBufferSizeSocketOption).toInt();
     if (granted < kSendBufferBytes) {
-        qDebug("mo%d: set udp send buffer size to 512k failed, got %dk", index, granted / 1024);
+        LogRing::debug("mo%d: set udp send buffer size to 512k failed, got %dk", index,
+                       granted / 1024);
         return false;
     }
     return true;
@@ -199,7 +202,7 @@ void BoardLink::dispatchPacket(const QByteArray& datagram)
         onInfo(datagram);
         break;
     case BoardDatagram::kInfoSecond:
-        qDebug("mo%d: packet %.4x %d", index, *type, int(datagram.size()));
+        LogRing::debug("mo%d: packet %.4x %d", index, *type, int(datagram.size()));
         break;
     case BoardDatagram::kAck:
         onAck(datagram);
@@ -211,7 +214,7 @@ void BoardLink::dispatchPacket(const QByteArray& datagram)
         onLock(datagram);
         break;
     default:
-        qDebug("mo%d: unknown packet (0x%04X len=%i)", index, *type, int(datagram.size()));
+        LogRing::debug("mo%d: unknown packet (0x%04X len=%i)", index, *type, int(datagram.size()));
         break;
     }
     expirePending();
@@ -221,19 +224,19 @@ void BoardLink::onInfo(const QByteArray& datagram)
 {
     const std::optional<BoardInfo> reply = BoardDatagram::readInfo(datagram);
     if (!reply) {
-        qDebug("mo%d: short info %d", index, int(datagram.size()));
+        LogRing::debug("mo%d: short info %d", index, int(datagram.size()));
         return;
     }
     if (!reply->isKnown()) {
-        qDebug("mo%d: info with unknown tag %08X", index, reply->tag);
+        LogRing::debug("mo%d: info with unknown tag %08X", index, reply->tag);
         return;
     }
     info = *reply;
     for (SlotFill& fill : fills)
         fill.setCapacity(int(info.pcmCapacity));
-    qDebug("mo%d: #%03d %8X info v%d pcm:%d rds:%d [%s]", index, info.number, info.tag,
-           int(info.firmware), int(info.pcmCapacity), int(info.rdsCapacity),
-           datagram.mid(BoardDatagram::kInfoMinSize).toHex(' ').constData());
+    LogRing::debug("mo%d: #%03d %8X info v%d pcm:%d rds:%d [%s]", index, info.number, info.tag,
+                   int(info.firmware), int(info.pcmCapacity), int(info.rdsCapacity),
+                   datagram.mid(BoardDatagram::kInfoMinSize).toHex(' ').constData());
     emit infoReceived(info);
 }
 
@@ -241,7 +244,7 @@ void BoardLink::onAck(const QByteArray& datagram)
 {
     const quint32 key = BoardDatagram::sequenceKey(datagram);
     if (!pending.remove(key))
-        qDebug("mo%d: ack %.08x unknown", index, key);
+        LogRing::debug("mo%d: ack %.08x unknown", index, key);
 }
 
 void BoardLink::noteSent(int slot, int pcmFrames, int rdsWords)
@@ -288,7 +291,7 @@ void BoardLink::onStatus(const QByteArray& datagram)
         return;
     const auto entries = BoardDatagram::readStatus(datagram);
     if (!entries) {
-        qDebug("mo%d: bad status reply %d", index, int(datagram.size()));
+        LogRing::debug("mo%d: bad status reply %d", index, int(datagram.size()));
         return;
     }
     const qint64 at = now();
@@ -307,7 +310,7 @@ void BoardLink::onLock(const QByteArray& datagram)
 {
     const std::optional<BoardLock> lock = BoardDatagram::readLock(datagram);
     if (!lock) {
-        qDebug("mo%d: unknown lock %d", index, int(datagram.size()));
+        LogRing::debug("mo%d: unknown lock %d", index, int(datagram.size()));
         emit lockUnknown(int(datagram.size()));
         return;
     }
@@ -326,6 +329,6 @@ void BoardLink::dropPending(const char* reason)
 {
     if (pending.isEmpty())
         return;
-    qDebug("mo%d: %s %d", index, reason, int(pending.size()));
+    LogRing::debug("mo%d: %s %d", index, reason, int(pending.size()));
     pending.clear();
 }

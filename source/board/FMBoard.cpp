@@ -6,6 +6,8 @@
 #include "board/ThreadScheduling.h"
 #include "board/TickTimer.h"
 #include "settings/FMSettings.h"
+#include "settings/LogRing.h"
+#include "settings/LogWriter.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -40,9 +42,12 @@ FMBoard::BandSetting FMBoard::BandSetting::unpack(quint32 word)
 }
 
 FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
-    : index(board), osci(osciMHz), pendingBand(BandSetting{0, 0, true}.pack()),
-      rdsPortToApply(rdsDataPort)
+    : index(board), osci(osciMHz),
+      logRing(std::make_shared<LogRing>(QByteArrayLiteral("mo") + QByteArray::number(board))),
+      pendingBand(BandSetting{0, 0, true}.pack()), rdsPortToApply(rdsDataPort)
 {
+    // Here, not in the board thread: the writer is an ordinary thread.
+    LogWriter::shared().watch(logRing);
     qRegisterMetaType<BoardIP>();
     qRegisterMetaType<BoardInfo>();
     // Before this thread and its decode threads take their arenas.
@@ -65,6 +70,8 @@ FMBoard::~FMBoard()
     // ours before the members are torn down, in code the race checker sees.
     while (!runEnded.load(std::memory_order_acquire))
         wait();
+    // The thread's last lines, in order before this one.
+    logRing->drain();
     qDebug("~mo%d", index);
 }
 
@@ -156,7 +163,8 @@ void FMBoard::takeAnswer(const Request& answer)
 {
     if (connState.load() != HeldByOther || !(answer.address == connected) ||
         !answer.holder.sameHolder(heldBy)) {
-        qDebug("mo%d: take-over answer for %s dropped", index, qPrintable(answer.address.toString()));
+        LogRing::debug("mo%d: take-over answer for %s dropped", index,
+                       qPrintable(answer.address.toString()));
         return;
     }
     if (answer.kind == Request::TakeOver) {
@@ -348,6 +356,7 @@ qint64 FMBoard::msSinceReceive() const
 
 void FMBoard::run()
 {
+    LogRing::attachCurrentThread(logRing.get());
     {
         QMutexLocker locker(&mutex);
         running = true;
@@ -381,10 +390,11 @@ void FMBoard::run()
 
     exec();
 
-    qDebug("mo%d: exit thread", index);
+    // Carrier off and unlock first: whatever comes after may take its time.
     fillTimer->stop();
     statusTimer->stop();
     disconnectBoard();
+    LogRing::debug("mo%d: exit thread", index);
     delete fillTimer;
     delete statusTimer;
     boardLink->setSocket(nullptr);
@@ -403,7 +413,8 @@ void FMBoard::run()
     // What still waits goes out now, as far as no lock is held.
     sendWaitingPublications();
     threadStore.reset();
-    qDebug("mo%d: exit done", index);
+    LogRing::debug("mo%d: exit done", index);
+    LogRing::attachCurrentThread(nullptr);
     runEnded.store(true, std::memory_order_release);
 }
 
@@ -423,7 +434,7 @@ void FMBoard::renewSocket()
 
 void FMBoard::stopDecoders()
 {
-    qDebug("mo%d: stop all decoders", index);
+    LogRing::debug("mo%d: stop all decoders", index);
     for (FMProgram* p : programs)
         p->stopDecoder(true);
     // One bound for all decode threads of the board: a thread stuck in a
@@ -436,13 +447,14 @@ void FMBoard::stopDecoders()
         while (!p->isDecoderStopped() && waited.elapsed() < kDecoderStopMs)
             QThread::msleep(kDecoderPollMs);
         if (!p->isDecoderStopped()) {
-            qDebug("mo%d: decoder %2d still busy after %3lld ms, left running", index, p->number(),
-                   waited.elapsed());
+            LogRing::debug("mo%d: decoder %2d still busy after %3lld ms, left running", index,
+                           p->number(), waited.elapsed());
             p->abandonDecoder();
             continue;
         }
         p->waitDecoder();
-        qDebug("mo%d: decoder %2d done after %3lld ms", index, p->number(), waited.elapsed());
+        LogRing::debug("mo%d: decoder %2d done after %3lld ms", index, p->number(),
+                       waited.elapsed());
     }
 }
 
@@ -472,11 +484,11 @@ void FMBoard::setOnAir(bool on)
 
 void FMBoard::error(QAbstractSocket::SocketError code)
 {
-    qDebug("mo%d: socket error %d [%s]", index, int(code),
-           socket ? qPrintable(socket->errorString()) : "NULL");
+    LogRing::debug("mo%d: socket error %d [%s]", index, int(code),
+                   socket ? qPrintable(socket->errorString()) : "NULL");
 }
 
 void FMBoard::state(QAbstractSocket::SocketState socketState)
 {
-    qDebug("mo%d: socket state %d", index, int(socketState));
+    LogRing::debug("mo%d: socket state %d", index, int(socketState));
 }

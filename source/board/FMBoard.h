@@ -19,8 +19,10 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class FMSettings;
+class LogRing;
 class QTimer;
 class TickTimer;
 class QUdpSocket;
@@ -200,7 +202,9 @@ private:
 
     const int index;
     const unsigned osci;
-    QMutex mutex; // board mutex: store and connection requests, held briefly
+    // The board thread's log lines, written out by an ordinary thread.
+    std::shared_ptr<LogRing> logRing;
+    QMutex mutex;            // board mutex: store and connection requests, held briefly
     QList<Request> requests; // under mutex
     QWaitCondition started;
     bool running = false;

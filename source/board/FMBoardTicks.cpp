@@ -7,6 +7,7 @@
 #include "board/FillOrder.h"
 #include "board/TickTimer.h"
 #include "settings/FMSettings.h"
+#include "settings/LogRing.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -14,8 +15,6 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUdpSocket>
-
-#include <cstdio>
 
 namespace {
 
@@ -83,10 +82,10 @@ void FMBoard::actByState()
     switch (connState.load()) {
     case Idle:
     case Reconnect:
-        qDebug("mo%d: state %d", index, connState.load());
+        LogRing::debug("mo%d: state %d", index, connState.load());
         break;
     case AskLock:
-        qDebug("mo%d: get lock", index);
+        LogRing::debug("mo%d: get lock", index);
         writeRequest(BoardDatagram::kLockQuery);
         break;
     case HeldByOther:
@@ -98,7 +97,7 @@ void FMBoard::actByState()
             checkTimeout(false);
         } else if (unlockRequest) {
             unlockRequest = false;
-            qDebug("mo%d: * UNLOCK %02X", index, quint8(holderIdentity.at(0)));
+            LogRing::debug("mo%d: * UNLOCK %02X", index, quint8(holderIdentity.at(0)));
             writeRequest(BoardDatagram::kUnlock);
             setLock();
             goOnline();
@@ -124,11 +123,11 @@ void FMBoard::actByState()
         break;
     }
     case DisconnectWanted:
-        qDebug("mo%d: force disconnect", index);
+        LogRing::debug("mo%d: force disconnect", index);
         disconnectBoard();
         break;
     default: // Connecting, and anything out of range
-        std::fputc('.', stderr);
+        LogRing::raw(".");
         writeRequest(BoardDatagram::kInfoRequest);
         break;
     }
@@ -138,7 +137,7 @@ void FMBoard::checkTimeout(bool statusWritten)
 {
     if (statusWritten && msSinceReceive() < kTimeoutMs)
         return;
-    qDebug("mo%d: timeout", index);
+    LogRing::debug("mo%d: timeout", index);
     connState = Reconnect;
     disconnectBoard();
 }
@@ -156,24 +155,25 @@ void FMBoard::connectSocket()
     renewSocket();
     socket->connectToHost(QHostAddress(address.ipv4), address.port, QIODevice::ReadWrite);
     connState = Connecting;
-    qDebug("mo%d: connect #%03d %s", index, address.boxNumber(), qPrintable(address.toString()));
+    LogRing::debug("mo%d: connect #%03d %s", index, address.boxNumber(),
+                   qPrintable(address.toString()));
     boardLink->enlargeSendBuffer();
 }
 
 void FMBoard::disconnectBoard()
 {
     if (socket && socket->state() == QAbstractSocket::ConnectedState) {
-        qDebug("mo%d: disconnect %d", index, connState.load());
+        LogRing::debug("mo%d: disconnect %d", index, connState.load());
         if (connState.load() != Reconnect) {
             if (ownIdentity == holderIdentity) {
                 // Carrier off before the lock goes, so no other host finds
                 // the board transmitting what this one left behind.
                 configBand(false);
-                qDebug("mo%d: * UNLOCK %02X", index, quint8(holderIdentity.at(0)));
+                LogRing::debug("mo%d: * UNLOCK %02X", index, quint8(holderIdentity.at(0)));
                 writeRequest(BoardDatagram::kUnlock);
             } else {
-                qDebug("mo%d: disconnect w/o unlock %02X != %02X", index, quint8(ownIdentity.at(0)),
-                       quint8(holderIdentity.at(0)));
+                LogRing::debug("mo%d: disconnect w/o unlock %02X != %02X", index,
+                               quint8(ownIdentity.at(0)), quint8(holderIdentity.at(0)));
             }
             {
                 QMutexLocker data(&dataMutex);
@@ -200,13 +200,14 @@ void FMBoard::setLock()
         QMutexLocker data(&dataMutex);
         lockCopy.holderIdentity = holderIdentity;
     }
-    qDebug("mo%d: SET LOCK %02X [%s]", index, random, name.left(BoardLock::kNameSize).constData());
+    LogRing::debug("mo%d: SET LOCK %02X [%s]", index, random,
+                   name.left(BoardLock::kNameSize).constData());
     writeControl(datagram);
 }
 
 void FMBoard::goOnline()
 {
-    qDebug("mo%d: online, force set band", index);
+    LogRing::debug("mo%d: online, force set band", index);
     connState = Online;
     boardLink->markReceived();
     if (fillTimer && !fillTimer->isActive())
@@ -250,8 +251,8 @@ void FMBoard::onLock(const BoardLock& lock, int length)
     }
     if (lock.holderIpv4 != 0) {
         const QHostAddress holder(lock.holderIpv4);
-        qDebug("mo%d: is locked from %s : %d [%s]", index, qPrintable(holder.toString()),
-               lock.holderPort, lock.holderIdentity.mid(1).constData());
+        LogRing::debug("mo%d: is locked from %s : %d [%s]", index, qPrintable(holder.toString()),
+                       lock.holderPort, lock.holderIdentity.mid(1).constData());
         connState = HeldByOther;
         // Asked once per holder, not on every lock reply that follows while
         // the user decides; a host that takes the lock meanwhile is a new
@@ -263,7 +264,7 @@ void FMBoard::onLock(const BoardLock& lock, int length)
             emit userUnlock(index);
         }
     } else {
-        qDebug("mo%d: not locked yet", index);
+        LogRing::debug("mo%d: not locked yet", index);
         setLock();
         goOnline();
     }
@@ -276,9 +277,9 @@ void FMBoard::logClients(const BoardLock& lock)
     for (const BoardLock::Client& client : lock.clients) {
         if (client.ipv4 == 0)
             continue;
-        qDebug("mo%d: %s : %u last seen %u ds ago", index,
-               qPrintable(QHostAddress(client.ipv4).toString()), unsigned(client.port),
-               unsigned(client.lastSeen));
+        LogRing::debug("mo%d: %s : %u last seen %u ds ago", index,
+                       qPrintable(QHostAddress(client.ipv4).toString()), unsigned(client.port),
+                       unsigned(client.lastSeen));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "board/BoardCommand.h"
 #include "board/FMBoard.h"
 #include "settings/FMSettings.h"
+#include "settings/LogRing.h"
 #include "settings/RunTimeKeys.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
@@ -321,7 +322,7 @@ void FMProgram::notify(SetValue* event)
     } else if (key.startsWith(QLatin1String("play."))) {
         const int id = numberAfter(key, QLatin1String("play."));
         if (id >= 0 && id == playlistId) {
-            qDebug("pr%02d %s %d", programme, qPrintable(key), event->value.toInt());
+            LogRing::debug("pr%02d %s %d", programme, qPrintable(key), event->value.toInt());
             decoder->jumpTo(event->value.toInt());
         }
     } else if (key.startsWith(QLatin1String("playlist."))) {
@@ -329,15 +330,15 @@ void FMProgram::notify(SetValue* event)
     } else if (key.startsWith(QLatin1String("channel"))) {
         onChannelKey(key, event->value);
     } else {
-        qDebug("pr%02d skip set [%s]", programme, qPrintable(key));
+        LogRing::debug("pr%02d skip set [%s]", programme, qPrintable(key));
     }
 }
 
 void FMProgram::onRdsKey(const QString& key, const QVariant& value)
 {
     if (programme == 1)
-        qDebug("pr%02d setRDS from [%s] [%s]", programme, qPrintable(key),
-               qPrintable(value.toString()));
+        LogRing::debug("pr%02d setRDS from [%s] [%s]", programme, qPrintable(key),
+                       qPrintable(value.toString()));
     readRdsSource(true);
 }
 
@@ -395,8 +396,8 @@ void FMProgram::sendFullCommand()
 {
     const bool offBand = channel.used && !bandTable.contains(channel.freq);
     if (offBand && !heldOffBand)
-        qDebug("pr%02d %.3f MHz outside the band %.1f-%.1f MHz, off on air", programme,
-               channel.freq, bandTable.lower, bandTable.upper);
+        LogRing::debug("pr%02d %.3f MHz outside the band %.1f-%.1f MHz, off on air", programme,
+                       channel.freq, bandTable.lower, bandTable.upper);
     heldOffBand = offBand;
     sendCommand(BoardCommand::fullCommand(programme, channel, info.type(), bandTable, rdsMask()));
 }

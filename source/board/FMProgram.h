@@ -202,6 +202,8 @@ private:
 
     RemoteRdsQueue remote;
     bool remoteInput = false;
+    // Remote groups sent since the client's first.
+    int remoteGroupsOut = 0;
     std::array<std::array<quint8, kMaxGroupsPerTick * kGroupBytes>, RdsEncoder::kStreams>
         rdsStreams{};
     qint64 lastClockMs = 0;

@@ -5,6 +5,7 @@
 #include "board/FMBoard.h"
 #include "board/TestTone.h"
 #include "settings/FMSettings.h"
+#include "settings/LogRing.h"
 #include "settings/RunTimeKeys.h"
 
 #include <QDebug>
@@ -50,6 +51,12 @@ void FMProgram::sendRDSOut()
     QMutexLocker locker(&mutex);
     if (!channel.used)
         return;
+    if (!remoteInput && remote.count() == 0 && remoteGroupsOut > 0) {
+        // One line per remote group would flood the log: the first of a
+        // client and, once it is gone, how many went out.
+        LogRing::debug("pr%02d remote rds out: %d groups", programme, remoteGroupsOut);
+        remoteGroupsOut = 0;
+    }
     if (remote.count() < 2 && (!hasRds || remoteInput))
         return;
 
@@ -73,7 +80,8 @@ void FMProgram::sendRDSOut()
         if (remote.count() > 0) {
             // A remote group is one classic RDS group: stream 0 alone.
             const int index = remote.take(out[0]);
-            qDebug("pr%02d remote rds out %d", programme, index);
+            if (remoteGroupsOut++ == 0)
+                LogRing::debug("pr%02d remote rds out %d", programme, index);
             for (int s = 1; s < RdsEncoder::kStreams; ++s)
                 std::memset(out[s], 0, kGroupBytes);
         } else if (encoder->generate(out[0], out[1], out[2], out[3]) != kGroupBytes) {
@@ -84,7 +92,7 @@ void FMProgram::sendRDSOut()
         ++groups;
     }
     if (groups % 2 != 0 || produced % 2 != 0)
-        qDebug("pr%02d boom %d %d", programme, groups, produced);
+        LogRing::debug("pr%02d boom %d %d", programme, groups, produced);
     if (groups == 0)
         return;
     const std::array<const uchar*, 4> streams{rdsStreams[0].data(), rdsStreams[1].data(),

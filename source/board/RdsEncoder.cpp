@@ -7,6 +7,7 @@
 #include "board/RdsFileReader.h"
 #include "board/RdsGroupBytes.h"
 #include "board/RdsText.h"
+#include "settings/LogRing.h"
 
 #include <QDebug>
 #include <QReadLocker>
@@ -97,12 +98,12 @@ void RdsEncoder::removeGroups(const std::array<GroupRate, GroupRate::kGroupCount
     const bool tmcAnnounced = tmcEnabled() && (tmc.flag & kTmcAnnouncements);
     if (!tmcAnnounced && source.rtxt < kAnnounceErtOrRtPlus && live[kTypeOda].on) {
         live[kTypeOda].on = 0;
-        qDebug("enc: remove ODA group 3 (%d)", int(reset));
+        LogRing::debug("enc: remove ODA group 3 (%d)", int(reset));
         reset = true;
     }
     if (live[kTypeEon].on && source.eon.isEmpty()) {
         live[kTypeEon].on = 0;
-        qDebug("enc: remove EON 14A (%d)", int(reset));
+        LogRing::debug("enc: remove EON 14A (%d)", int(reset));
         reset = true;
     }
     if (reset) {
@@ -275,8 +276,8 @@ bool RdsEncoder::runBurst(Burst& burst, int count, int tenths, const char* name,
     const double due = (burst.count - 1) * (tenths * 0.1 / count);
     if (ticks * kGroupSeconds < due)
         return false;
-    qDebug("RDS%d %2u %s burst %d of %d send %.3fs > %.3fs", 0, burst.ticks, name, burst.count,
-           count, burst.ticks * kGroupSeconds, due);
+    LogRing::debug("RDS%d %2u %s burst %d of %d send %.3fs > %.3fs", 0, burst.ticks, name,
+                   burst.count, count, burst.ticks * kGroupSeconds, due);
     build(out);
     ++burst.count;
     return true;
@@ -376,11 +377,12 @@ int RdsEncoder::chooseGroup(quint8* out, int stream)
             best = ratio;
             choice = t;
             if (stream != 0 && t != 0)
-                qDebug("enc%d group %2d %d/min", stream, t, rate);
+                LogRing::debug("enc%d group %2d %d/min", stream, t, rate);
         }
     }
     if (odaStats.size() != source.oda.size()) {
-        qDebug("enc%d resize stat %d != %d", stream, int(source.oda.size()), int(odaStats.size()));
+        LogRing::debug("enc%d resize stat %d != %d", stream, int(source.oda.size()),
+                       int(odaStats.size()));
         odaStats.resize(source.oda.size());
     }
     int odaRow = -1;

@@ -5,6 +5,7 @@
 #include "board/RdsAirText.h"
 #include "board/RdsText.h"
 #include "settings/AirLimits.h"
+#include "settings/LogRing.h"
 
 #include <QDebug>
 #include <QTextCodec>
@@ -223,7 +224,7 @@ void RdsEncoder::buildGroup3A(quint8* out, int stream)
         finish(out, group);
         return;
     }
-    qDebug("AID: unknown");
+    LogRing::debug("AID: unknown");
     group.blocks[RdsGroup::B] |= tmcGroup;
     finish(out, group);
 }

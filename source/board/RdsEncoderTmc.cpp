@@ -4,6 +4,7 @@
 
 #include "board/RdsText.h"
 #include "settings/AirLimits.h"
+#include "settings/LogRing.h"
 #include "tmc/TMCEvents.h"
 
 #include <QDebug>
@@ -73,8 +74,8 @@ void RdsEncoder::packTmcLabels()
         const int width = kLabelWidth[number];
         const int needed = kLabelNumberBits + width;
         if (tmcChunks.size() * kChunkBits + bits + needed > kMaxChunks * kChunkBits) {
-            qDebug("enc: TMC message %d cut after %d of %d labels (at most %d groups)",
-                   tmcMessageIndex, packed, int(labels.size()), kMaxChunks);
+            LogRing::debug("enc: TMC message %d cut after %d of %d labels (at most %d groups)",
+                           tmcMessageIndex, packed, int(labels.size()), kMaxChunks);
             break;
         }
         accumulator =

@@ -4,6 +4,9 @@
 
 #include <mutex>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 RdsFileFeed::RdsFileFeed(std::function<void()> wake) : wake(std::move(wake)) {}
 
 void RdsFileFeed::restart(const QStringList& next)
@@ -128,8 +131,7 @@ void RdsFileFeed::openTextFile()
     }
     if (textFile.isOpen())
         return;
-    textFile.setFileName(textFileName);
-    if (textFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (openWithoutWaiting()) {
         failuresInRow = 0;
         failing.remove(textFileName);
         return;
@@ -139,4 +141,20 @@ void RdsFileFeed::openTextFile()
         failing.insert(textFileName);
         qDebug("enc: open failed [%s]", qPrintable(textFileName));
     }
+}
+
+// A plain open of a named pipe waits for a writer, and this thread reads
+// the files of every channel: one pipe nobody writes would starve them all.
+// Opened without waiting, such a pipe reads as at its end at once. (A
+// regular file reads the same either way.)
+bool RdsFileFeed::openWithoutWaiting()
+{
+    const int fd =
+        ::open(QFile::encodeName(textFileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (textFile.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
 }

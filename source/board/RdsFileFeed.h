@@ -56,6 +56,7 @@ private:
     void startOver(const QStringList& files, quint64 generation);
     RdsGroupLine nextLine();
     void openTextFile();
+    bool openWithoutWaiting();
     bool push(const RdsGroupLine& line, quint64 generation);
 
     std::function<void()> wake;

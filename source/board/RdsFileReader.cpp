@@ -1,6 +1,7 @@
 #include "board/RdsFileReader.h"
 
 #include "board/RdsFileFeed.h"
+#include "board/ThreadScheduling.h"
 
 #include <QtGlobal>
 
@@ -61,6 +62,8 @@ std::vector<std::shared_ptr<RdsFileFeed>> RdsFileReader::takeFeeds()
 
 void RdsFileReader::run()
 {
+    // The first encoder, in a board thread, starts this thread.
+    ThreadScheduling::ordinaryCurrentThread();
     pthread_setname_np(pthread_self(), "RdsFiles");
     while (!stop.load(std::memory_order_acquire)) {
         const qint64 start = nowMs();

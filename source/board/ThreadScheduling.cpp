@@ -1,4 +1,5 @@
 #include "board/ThreadScheduling.h"
+#include "settings/LogRing.h"
 
 #include <QDebug>
 #include <QtGlobal>
@@ -59,7 +60,7 @@ int raiseNice()
 ThreadScheduling::Result ThreadScheduling::raiseCurrentThread(const char* logPrefix)
 {
     if (switchedOff()) {
-        qDebug("%sreal-time scheduling off (%s)", logPrefix, kSwitch);
+        LogRing::debug("%sreal-time scheduling off (%s)", logPrefix, kSwitch);
         return Result::Unchanged;
     }
     int error = askRealtime(kRealtimePriority);
@@ -71,12 +72,24 @@ ThreadScheduling::Result ThreadScheduling::raiseCurrentThread(const char* logPre
     const int before = getpriority(PRIO_PROCESS, id_t(gettid()));
     const int nice = raiseNice();
     // qt_error_string() is safe in any thread, strerror() is not.
-    qDebug("%sno real-time scheduling (%s), nice %d", logPrefix, qPrintable(qt_error_string(error)),
-           nice);
+    LogRing::debug("%sno real-time scheduling (%s), nice %d", logPrefix,
+                   qPrintable(qt_error_string(error)), nice);
     return nice < before ? Result::Raised : Result::Unchanged;
 }
 
+void ThreadScheduling::ordinaryCurrentThread()
+{
+    sched_param param{};
+    param.sched_priority = 0;
+    pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
+    // The main thread's nice value is the process's.
+    const int processNice = getpriority(PRIO_PROCESS, id_t(getpid()));
+    setpriority(PRIO_PROCESS, id_t(gettid()), processNice);
+}
+
 #else
+
+void ThreadScheduling::ordinaryCurrentThread() {}
 
 // Elsewhere the thread keeps the time-critical priority it was started with.
 ThreadScheduling::Result ThreadScheduling::raiseCurrentThread(const char*)

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
@@ -71,6 +72,21 @@ int nextByte(int timeoutMs)
     if (::read(watchEnds[1], &byte, 1) != 1)
         return kStopWatching;
     return byte;
+}
+
+// The last word before the process ends. Not through Qt's message handler:
+// its lock may be held by the very thread that is stuck, or standard error
+// may be a pipe nobody reads. Written only when it can go out at once.
+void tellStuck(int waited, int signalNumber)
+{
+    char line[96];
+    const int length = std::snprintf(line, sizeof line,
+                                     "man: window thread stuck for %d ms after signal %d, ending\n",
+                                     waited, signalNumber);
+    pollfd room = {STDERR_FILENO, POLLOUT, 0};
+    if (length <= 0 || ::poll(&room, 1, 0) != 1 || (room.revents & POLLOUT) == 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, size_t(length));
 }
 
 struct EndedThreads
@@ -179,8 +195,7 @@ bool ShutdownSignals::windowThreadAnswers(int signalNumber)
         if (nextByte(kBeatMs) == kStopWatching)
             return false;
         if (waited >= kStuckMs && !loopLeft) {
-            qWarning("man: window thread stuck for %d ms after signal %d, ending", waited,
-                     signalNumber);
+            tellStuck(waited, signalNumber);
             ::_exit(128 + signalNumber);
         }
     }

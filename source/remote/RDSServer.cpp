@@ -6,6 +6,7 @@
 #include "board/FMProgram.h"
 #include "board/RDSInput.h"
 #include "settings/FMSettings.h"
+#include "settings/LogRing.h"
 #include "settings/RunTimeKeys.h"
 
 #include <QHostAddress>
@@ -50,7 +51,7 @@ RDSServer::~RDSServer()
 {
     if (client)
         client->disconnect(this);
-    qDebug("~rds server %d", programmeNumber);
+    LogRing::debug("~rds server %d", programmeNumber);
 }
 
 void RDSServer::setProject(QSharedPointer<FMSettings> newStore)
@@ -102,17 +103,17 @@ void RDSServer::listen()
     const quint64 wanted = quint64(offset) + quint64(programmeNumber);
     // Cut to 16 bits, a too large offset would open some other port.
     if (port() == 0) {
-        qDebug("sv%2d listen port %llu: %d: %s", programmeNumber, wanted,
-               int(QAbstractSocket::SocketAddressNotAvailableError), "port out of range");
+        LogRing::debug("sv%2d listen port %llu: %d: %s", programmeNumber, wanted,
+                       int(QAbstractSocket::SocketAddressNotAvailableError), "port out of range");
         return;
     }
     if (!server->listen(QHostAddress::Any, port())) {
-        qDebug("sv%2d listen port %d: %d: %s", programmeNumber, int(port()),
-               int(server->serverError()), qPrintable(server->errorString()));
+        LogRing::debug("sv%2d listen port %d: %d: %s", programmeNumber, int(port()),
+                       int(server->serverError()), qPrintable(server->errorString()));
         return;
     }
     if (logsListening())
-        qDebug("sv%2d listen port %d", programmeNumber, int(port()));
+        LogRing::debug("sv%2d listen port %d", programmeNumber, int(port()));
 }
 
 bool RDSServer::logsListening() const
@@ -125,7 +126,7 @@ void RDSServer::closeListener()
     if (!server->isListening())
         return;
     if (logsListening())
-        qDebug("sv%2d stop", programmeNumber);
+        LogRing::debug("sv%2d stop", programmeNumber);
     server->close();
 }
 
@@ -159,7 +160,7 @@ void RDSServer::acceptClient(QTcpSocket* socket)
     client = socket;
     socket->setReadBufferSize(kReadBufferBytes);
     const QString address = PeerAddress::text(socket->peerAddress());
-    qDebug("sv%2d new connection [%s]", programmeNumber, qPrintable(address));
+    LogRing::debug("sv%2d new connection [%s]", programmeNumber, qPrintable(address));
     connect(socket, &QTcpSocket::readyRead, this, &RDSServer::readLine);
     connect(socket, &QTcpSocket::bytesWritten, this, &RDSServer::onBytesWritten);
     connect(socket, &QTcpSocket::disconnected, this, &RDSServer::onDisconnect);
@@ -250,7 +251,7 @@ void RDSServer::endRemoteInput()
     int fill = 0;
     input->queueRemoteGroup(endOfInput, fill);
     publishRemoteSource(QString());
-    qDebug("sv%2d disconnected", programmeNumber);
+    LogRing::debug("sv%2d disconnected", programmeNumber);
 }
 
 void RDSServer::publishRemoteSource(const QString& address) const
@@ -280,8 +281,8 @@ void RDSServer::checkStalled()
     unsentAtLastTick = unsent;
     if (++stalledTicks < kStalledIdleTicks)
         return;
-    qDebug("sv%2d client does not read, closing with %lld bytes unsent", programmeNumber,
-           qlonglong(unsent));
+    LogRing::debug("sv%2d client does not read, closing with %lld bytes unsent", programmeNumber,
+                   qlonglong(unsent));
     client->abort();
     dropClient();
 }

@@ -8,6 +8,7 @@
 #include "settings/FMSettings.h"
 
 #include "settings/AirLimits.h"
+#include "settings/LogRing.h"
 #include "settings/ParameterSchema.h"
 #include "settings/ValueRule.h"
 
@@ -192,9 +193,10 @@ bool FMSettings::conformListValue(const QString& stored, const KeyInfo& info)
                 unsent.append(value);
         }
         if (!unsent.isEmpty())
-            qWarning("FMS: %s = \"%s\": %s not sent, outside the AF bands [%s]", qPrintable(stored),
-                     qPrintable(text.left(80)), qPrintable(unsent.join(QLatin1Char(' '))),
-                     qPrintable(AirLimits::afBandsText()));
+            LogRing::warning("FMS: %s = \"%s\": %s not sent, outside the AF bands [%s]",
+                             qPrintable(stored), qPrintable(text.left(80)),
+                             qPrintable(unsent.join(QLatin1Char(' '))),
+                             qPrintable(AirLimits::afBandsText()));
         return true;
     }
     // A row shorter than its fields is read with the defaults of the
@@ -213,8 +215,8 @@ bool FMSettings::conformListValue(const QString& stored, const KeyInfo& info)
     errorField = read.field;
     const int code = read.verdict == ValueRule::Verdict::WrongCount ? WrongCount : OutOfRange;
     const bool row = !info.fields.empty() || !info.hasRange();
-    qWarning("FMS: %s = \"%s\": %s, %s", qPrintable(stored), qPrintable(text.left(80)),
-             qPrintable(errorText(code)), row ? "row left out" : "default used");
+    LogRing::warning("FMS: %s = \"%s\": %s, %s", qPrintable(stored), qPrintable(text.left(80)),
+                     qPrintable(errorText(code)), row ? "row left out" : "default used");
     if (!row)
         rawRemove(stored);
     return !row;
@@ -226,8 +228,9 @@ void FMSettings::conformText(const QString& stored, const KeyInfo& info)
     const QString text = textOf(rawValue(stored));
     if (text.size() <= info.max)
         return;
-    qWarning("FMS: %s = \"%s\" has more than %d characters, sent as \"%s\"", qPrintable(stored),
-             qPrintable(text.left(80)), int(info.max), qPrintable(text.left(qsizetype(info.max))));
+    LogRing::warning("FMS: %s = \"%s\" has more than %d characters, sent as \"%s\"",
+                     qPrintable(stored), qPrintable(text.left(80)), int(info.max),
+                     qPrintable(text.left(qsizetype(info.max))));
 }
 
 // Removes the rows and moves those after them up, with their sub-keys, so
@@ -272,14 +275,14 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
     // A number within the bounds that the encoder cannot carry has no
     // nearest value to be clamped to.
     if (read.verdict == ValueRule::Verdict::OutOfRange && info.domain != KeyInfo::AnyValue) {
-        qWarning("FMS: %s = %s is no value the encoder carries, default used", qPrintable(stored),
-                 qPrintable(text.left(40)));
+        LogRing::warning("FMS: %s = %s is no value the encoder carries, default used",
+                         qPrintable(stored), qPrintable(text.left(40)));
         rawRemove(stored);
         return;
     }
     if (read.verdict == ValueRule::Verdict::Unreadable) {
-        qWarning("FMS: %s = \"%s\" is no %s, default used", qPrintable(stored),
-                 qPrintable(text.left(40)), typeWord(info));
+        LogRing::warning("FMS: %s = \"%s\" is no %s, default used", qPrintable(stored),
+                         qPrintable(text.left(40)), typeWord(info));
         rawRemove(stored);
         return;
     }
@@ -290,7 +293,7 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
         return;
     }
     const QVariant replacement = storedForm(info, std::clamp(read.number, info.min, info.max));
-    qWarning("FMS: %s = %s out of range, clamped to %s", qPrintable(stored),
-             qPrintable(text.left(40)), qPrintable(replacement.toString()));
+    LogRing::warning("FMS: %s = %s out of range, clamped to %s", qPrintable(stored),
+                     qPrintable(text.left(40)), qPrintable(replacement.toString()));
     rawStore(stored, replacement);
 }

@@ -8,12 +8,16 @@
 #include "board/BoardDatagram.h"
 #include "board/FMProgram.h"
 
+#include <QMutex>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
 #include <QTest>
+#include <QWaitCondition>
 
 #include <thread>
+
+#include <pthread.h>
 
 namespace {
 
@@ -101,6 +105,73 @@ struct StreamingChannel
     }
 };
 
+// Stands for standard error a pipe that nobody reads: while held, a line
+// written from the log writer thread or from a board thread waits in the
+// message handler. Lines of other threads pass.
+class HeldLogOutput
+{
+public:
+    explicit HeldLogOutput(const QThread* board) : board(board)
+    {
+        current = this;
+        previous = qInstallMessageHandler(&HeldLogOutput::handle);
+    }
+
+    ~HeldLogOutput()
+    {
+        release();
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+
+    void release()
+    {
+        QMutexLocker locker(&mutex);
+        held = false;
+        changed.wakeAll();
+    }
+
+    // Lines that a held thread has begun to write.
+    int waiting() const
+    {
+        QMutexLocker locker(&mutex);
+        return entered;
+    }
+
+    bool boardWrote() const
+    {
+        QMutexLocker locker(&mutex);
+        return fromBoard;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        HeldLogOutput* self = current;
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        const bool isBoard = QThread::currentThread() == self->board;
+        if (isBoard || qstrcmp(name, "LogWriter") == 0) {
+            QMutexLocker locker(&self->mutex);
+            ++self->entered;
+            self->fromBoard = self->fromBoard || isBoard;
+            while (self->held)
+                self->changed.wait(&self->mutex);
+        }
+        if (self->previous)
+            self->previous(type, context, text);
+    }
+
+    static inline HeldLogOutput* current = nullptr;
+    const QThread* board;
+    QtMessageHandler previous = nullptr;
+    mutable QMutex mutex;
+    QWaitCondition changed;
+    bool held = true;
+    int entered = 0;
+    bool fromBoard = false;
+};
+
 } // namespace
 
 class TestFMBoard : public QObject
@@ -124,6 +195,7 @@ private slots:
     void newProjectOfAnotherBandSetsTheBandFirst();
     void onAirKeptWhileNotOnline();
     void shutdownSwitchesCarrierOffAndUnlocks();
+    void heldLogOutputHoldsNeitherStreamNorShutdown();
     void connectToWhileOnlineStartsAgain();
     void fillTickRunsOnlyWhileOnline();
     void heldStoreWriteDoesNotHoldTheBoard();
@@ -551,6 +623,32 @@ void TestFMBoard::shutdownSwitchesCarrierOffAndUnlocks()
     QVERIFY(!carrier.isEmpty());
     QCOMPARE(carrier.first().item(BoardCommand::kOnAir), QByteArray(1, '\0'));
     QCOMPARE(f.emulator->lockHolderAddress(), 0u);
+}
+
+// Every line the board thread writes from its start, through the handshake,
+// streaming and its end, comes while the log output is held. It goes on
+// streaming, polling and publishing (counted in datagrams and reports, not
+// in time), and its end still switches the carrier off and unlocks.
+void TestFMBoard::heldLogOutputHoldsNeitherStreamNorShutdown()
+{
+    StreamingChannel channel;
+    channel.settings = channel.f.project(kToneProject);
+    HeldLogOutput output(channel.f.startBoard(channel.settings));
+    QVERIFY(channel.f.bringOnline());
+    QTRY_VERIFY_WITH_TIMEOUT(channel.pcm() > 0, kWaitMs);
+    channel.settings->subscribe(QStringLiteral("chstatus.5"), &channel.statusReports);
+    // The writer is stuck on the board's first lines.
+    QTRY_VERIFY_WITH_TIMEOUT(output.waiting() > 0, kWaitMs);
+    QVERIFY(channel.goesOn());
+
+    channel.f.emulator->clearReceived();
+    channel.f.stopBoard();
+    QTRY_VERIFY_WITH_TIMEOUT(channel.f.emulator->countOfType(Emu::Unlock) == 1, kWaitMs);
+    const auto carrier = boardCommands(*channel.f.emulator);
+    QVERIFY(!carrier.isEmpty());
+    QCOMPARE(carrier.first().item(BoardCommand::kOnAir), QByteArray(1, '\0'));
+    QVERIFY(!output.boardWrote());
+    output.release();
 }
 
 void TestFMBoard::connectToWhileOnlineStartsAgain()

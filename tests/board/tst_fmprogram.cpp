@@ -6,6 +6,7 @@
 #include "AudioFiles.h"
 #include "BoardFixture.h"
 #include "KeyRecorder.h"
+#include "LogCapture.h"
 #include "RdsTestDecoder.h"
 #include "audio/DecoderKind.h"
 #include "board/FMProgram.h"
@@ -167,6 +168,7 @@ private slots:
     void remoteLines_data();
     void remoteLines();
     void remoteGroupsGoOnStreamZeroOnly();
+    void remoteClientIsLoggedByItsFirstGroupAndCount();
 };
 
 void TestFMProgram::toneSamples_data()
@@ -724,6 +726,49 @@ void TestFMProgram::remoteGroupsGoOnStreamZeroOnly()
             return false;
         }(),
         kWaitMs);
+}
+
+// A client's groups are logged by the first one and, once the client is
+// gone and its groups are out, by their count: a line per group flooded the
+// log.
+void TestFMProgram::remoteClientIsLoggedByItsFirstGroupAndCount()
+{
+    LogCapture log(QStringLiteral("pr01 remote rds out"));
+    BoardFixture f;
+    auto settings = f.project("[channel.1]\nused=1\nidrds=1\n" + kRdsSource);
+    QVERIFY(f.bringOnline(settings));
+    QTRY_VERIFY_WITH_TIMEOUT(!streamOf(*f.emulator, Emu::RdsStream, 0).isEmpty(), kWaitMs);
+    FMProgram* program = f.board->program(0);
+    const auto client = [&](int groups) {
+        f.inBoardThread([&] {
+            for (int i = 0; i < groups; ++i) {
+                QByteArray line("A0A0 0408 E0CD 5445");
+                int fill = 0;
+                program->queueRemoteGroup(line, fill);
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                int queued = -1;
+                f.inBoardThread([&] { queued = program->remoteQueued(); });
+                return queued == 0;
+            }(),
+            kWaitMs);
+        f.inBoardThread([&] {
+            QByteArray end;
+            int fill = 0;
+            program->queueRemoteGroup(end, fill);
+        });
+    };
+    client(6);
+    QTRY_COMPARE_WITH_TIMEOUT(log.texts().size(), 2, kWaitMs);
+    client(2);
+    QTRY_COMPARE_WITH_TIMEOUT(log.texts().size(), 4, kWaitMs);
+    const QStringList lines = log.texts();
+    QVERIFY2(lines[0].startsWith(QStringLiteral("pr01 remote rds out ")), qPrintable(lines[0]));
+    QCOMPARE(lines[1], QStringLiteral("pr01 remote rds out: 6 groups"));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("pr01 remote rds out ")), qPrintable(lines[2]));
+    QCOMPARE(lines[3], QStringLiteral("pr01 remote rds out: 2 groups"));
 }
 
 QTEST_GUILESS_MAIN(TestFMProgram)

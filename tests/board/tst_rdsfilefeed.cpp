@@ -66,6 +66,7 @@ private slots:
     void restartDropsWhatWasReadAhead();
     void aMissingFileIsLoggedOnceAndTriedAgainLater();
     void aFileThatDoesNotAnswerDoesNotHoldTheEncoder();
+    void aPipeWithoutWriterDoesNotStarveAnotherChannel();
 };
 
 void TestRdsFileFeed::nothingIsReadUntilTheReaderRuns()
@@ -156,10 +157,10 @@ void TestRdsFileFeed::aMissingFileIsLoggedOnceAndTriedAgainLater()
     QCOMPARE(log.texts(), once);
 }
 
-// A named pipe without a writer: opening it waits until a writer comes.
-// The encoder on the board thread must give its groups all the same. (A
-// pipe always looks at its end to the file reading, so it is reopened at
-// each call once it opens: what it carries is never read.)
+// A named pipe without a writer: a plain open of it waits until a writer
+// comes. The encoder on the board thread must give its groups all the same.
+// (A pipe always looks at its end to the file reading, so it is reopened at
+// each call: what it carries is never read.)
 void TestRdsFileFeed::aFileThatDoesNotAnswerDoesNotHoldTheEncoder()
 {
     QTemporaryDir dir;
@@ -180,13 +181,10 @@ void TestRdsFileFeed::aFileThatDoesNotAnswerDoesNotHoldTheEncoder()
         return made;
     });
     const bool done = groups.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
-    // The writer, only now: it lets the reader's open return.
-    const int writer = open(QFile::encodeName(pipe).constData(), O_WRONLY);
-    QVERIFY(writer >= 0);
     QVERIFY2(done, "the encoder waited for the file");
     QCOMPARE(groups.get(), 200);
 
-    // Once the pipe has let go of the reader, the next files play.
+    // The pipe never held the reader: the next files play.
     const QString plain = dir.filePath("plain.txt");
     QVERIFY(writeFile(plain, "D311 0000 0000 4242\n"));
     source.files = {plain};
@@ -200,12 +198,43 @@ void TestRdsFileFeed::aFileThatDoesNotAnswerDoesNotHoldTheEncoder()
             QTest::qWait(1);
     }
     QVERIFY(seen);
-
-    // The reader ends while the writer still keeps the pipe's open from
-    // waiting.
     encoder.reset();
     reader.reset();
-    close(writer);
+}
+
+// One reader serves the files of every channel: a pipe nobody writes as one
+// channel's file, read first, must not keep another channel's file from its
+// encoder. Counted in groups, not in time.
+void TestRdsFileFeed::aPipeWithoutWriterDoesNotStarveAnotherChannel()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.txt");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString plain = dir.filePath("plain.txt");
+    QVERIFY(writeFile(plain, groupLines(0x100, 3)));
+
+    RdsFileReader reader;
+    RDSSource source;
+    source.fused = true;
+    source.files = {pipe};
+    RdsEncoder first(&reader);
+    first.setSource(source, 95.8);
+    source.files = {plain};
+    RdsEncoder second(&reader);
+    second.setSource(source, 96.4);
+
+    QList<int> seen;
+    const auto blockD = [&] {
+        quint8 out[RdsEncoder::kGroupBytes];
+        first.generate(out);
+        second.generate(out);
+        const int d = RdsTestDecoder::unpack(out).data[3];
+        if (d >= 0x100 && d < 0x103)
+            seen << d;
+        return seen.size() >= 3;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(blockD(), 60000);
+    QCOMPARE(seen.mid(0, 3), QList<int>({0x100, 0x101, 0x102}));
 }
 
 QTEST_GUILESS_MAIN(TestRdsFileFeed)

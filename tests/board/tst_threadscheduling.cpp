@@ -1,6 +1,10 @@
 // Scheduling of the board threads: switched off by the test programs'
 // environment, and what it reports is what the system gave the thread.
+#include "board/RdsFileReader.h"
 #include "board/ThreadScheduling.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QTest>
 
@@ -9,6 +13,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -38,6 +43,34 @@ Outcome raiseInThread()
     return outcome;
 }
 
+struct Scheduling
+{
+    int policy = -1;
+    int nice = 0;
+};
+
+Scheduling schedulingOf(pid_t tid)
+{
+    return {sched_getscheduler(tid), getpriority(PRIO_PROCESS, id_t(tid))};
+}
+
+Scheduling ownScheduling()
+{
+    return schedulingOf(gettid());
+}
+
+// The thread of this process that carries name, or 0.
+pid_t threadNamed(const QByteArray& name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& entry : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(entry) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            return pid_t(entry.toInt());
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestThreadScheduling : public QObject
@@ -50,6 +83,7 @@ private slots:
     void switchValues();
     void switchedOffLeavesTheThreadAlone();
     void reportIsWhatTheThreadGot();
+    void fileReaderOfARaisedThreadRunsOrdinary();
 
 private:
     const QByteArray saved = qgetenv(ThreadScheduling::kSwitch);
@@ -112,6 +146,45 @@ void TestThreadScheduling::reportIsWhatTheThreadGot()
         QCOMPARE(outcome.nice, niceBefore);
         break;
     }
+}
+
+// The RDS file reader is started by the first encoder, in a board thread:
+// it must not keep the board thread's real-time policy or raised nice value.
+// As root the raised thread runs first-in-first-out, without the right it
+// may only have a better nice value; the plain thread beside the reader
+// shows what a thread would inherit.
+void TestThreadScheduling::fileReaderOfARaisedThreadRunsOrdinary()
+{
+    qunsetenv(ThreadScheduling::kSwitch);
+    QVERIFY(threadNamed("RdsFiles") == 0);
+    const Scheduling process = schedulingOf(getpid());
+    std::unique_ptr<RdsFileReader> reader;
+    ThreadScheduling::Result raised = ThreadScheduling::Result::Unchanged;
+    Scheduling inherited;
+    std::thread board([&] {
+        raised = ThreadScheduling::raiseCurrentThread("test: ");
+        std::thread plain([&inherited] { inherited = ownScheduling(); });
+        plain.join();
+        reader = std::make_unique<RdsFileReader>();
+    });
+    board.join();
+    switch (raised) {
+    case ThreadScheduling::Result::Realtime:
+        QCOMPARE(inherited.policy, SCHED_FIFO);
+        break;
+    case ThreadScheduling::Result::Raised:
+        QVERIFY(inherited.nice < process.nice);
+        break;
+    case ThreadScheduling::Result::Unchanged:
+        qInfo("no raised scheduling here: the reader's is checked alone");
+        break;
+    }
+    // The reader names its thread after it has set its scheduling.
+    QTRY_VERIFY_WITH_TIMEOUT(threadNamed("RdsFiles") != 0, 60000);
+    const Scheduling own = schedulingOf(threadNamed("RdsFiles"));
+    QCOMPARE(own.policy, SCHED_OTHER);
+    QCOMPARE(own.nice, process.nice);
+    reader.reset();
 }
 
 QTEST_GUILESS_MAIN(TestThreadScheduling)

@@ -10,15 +10,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <sys/fanotify.h>
 #include <sys/stat.h>
@@ -143,6 +145,7 @@ private slots:
     void signalStopsTheBoardsAndExitsCleanly();
     void signalEndsTheProgramStuckInAFile_data();
     void signalEndsTheProgramStuckInAFile();
+    void signalStopsTheBoardsWhileStandardErrorIsFull();
     void iniThatIsNoFileIsRefused_data();
     void iniThatIsNoFileIsRefused();
     void portsOutsideTheirRangeFallBack_data();
@@ -332,6 +335,75 @@ void TestQuorvinProcess::signalEndsTheProgramStuckInAFile()
         QVERIFY2(log.contains(QStringLiteral("man: window thread stuck")), qPrintable(log));
     }
     hung.release();
+    emulator.terminate();
+    emulator.waitForFinished(kWaitMs);
+}
+
+// Standard error a pipe that nobody reads any more (a paused terminal, a
+// stalled log collector): every write to it waits. The boards must still
+// stream, and a SIGTERM must still switch the carrier off and unlock them,
+// and end the program.
+void TestQuorvinProcess::signalStopsTheBoardsWhileStandardErrorIsFull()
+{
+    QTemporaryDir dir;
+    QProcess emulator;
+    QString output;
+    auto readEmulator = [&] {
+        output += QString::fromUtf8(emulator.readAllStandardOutput());
+        return output;
+    };
+    const quint16 port = startEmulator(emulator, readEmulator);
+    QVERIFY(port != 0);
+    const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
+    writeQuietIni(iniPath,
+                  {{QStringLiteral("Board/mods"), QStringLiteral("1")},
+                   {QStringLiteral("Board/0"), QStringLiteral("0 2130706433 %1").arg(port)},
+                   {QStringLiteral("Remote/portControl"), QString::number(freePort())},
+                   {QStringLiteral("Remote/portRDSData"), QStringLiteral("0")}});
+
+    // The test holds both ends of the pipe: it reads until the board is on
+    // air, then fills the pipe and reads no more.
+    const QString pipePath = dir.filePath(QStringLiteral("stderr"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+    const int readEnd = ::open(QFile::encodeName(pipePath).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(readEnd >= 0);
+    const int fillEnd = ::open(QFile::encodeName(pipePath).constData(), O_WRONLY | O_NONBLOCK);
+    QVERIFY(fillEnd >= 0);
+    const auto closeEnds = qScopeGuard([&] {
+        ::close(fillEnd);
+        ::close(readEnd);
+    });
+    auto drainPipe = [&] {
+        char bytes[4096];
+        while (::read(readEnd, bytes, sizeof bytes) > 0) {
+        }
+    };
+
+    QProcess quorvin;
+    quorvin.setStandardErrorFile(pipePath);
+    startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
+    QVERIFY(quorvin.waitForStarted(kWaitMs));
+    const QString port0 = QStringLiteral("port %1: ").arg(port);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (drainPipe(), readEmulator().contains(port0 + QStringLiteral("on air 1"))), kWaitMs);
+    drainPipe();
+    const QByteArray filler(4096, '.');
+    while (::write(fillEnd, filler.constData(), size_t(filler.size())) > 0) {
+    }
+    QCOMPARE(errno, EAGAIN);
+
+    output.clear();
+    QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("unlock")),
+                              qPrintable(output), kWaitMs);
+    const qsizetype carrierOff = output.lastIndexOf(port0 + QStringLiteral("on air 0"));
+    QVERIFY2(carrierOff >= 0, qPrintable(output));
+    QVERIFY(carrierOff < output.lastIndexOf(port0 + QStringLiteral("unlock")));
+    // The window's thread may wait in a write of its own: the program then
+    // ends without it.
+    QVERIFY(quorvin.waitForFinished(2 * kWaitMs));
+    QVERIFY(quorvin.exitCode() == 0 || quorvin.exitCode() == 128 + SIGTERM);
+
     emulator.terminate();
     emulator.waitForFinished(kWaitMs);
 }

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <array>
+#include <atomic>
+#include <cstdarg>
+#include <mutex>
+
+// The log lines of a board thread. Qt formats every message under one
+// process-wide mutex and then writes it to standard error; a board thread
+// that logged there stopped its streams whenever another thread held that
+// mutex or the reader of standard error did not keep up (a paused terminal,
+// a pager, a stalled log collector). A thread that has a ring attached puts
+// its lines into the ring's fixed slots instead, without a lock or an
+// allocation, and an ordinary thread (LogWriter) writes them out. A line
+// that finds the ring full is dropped and counted; the count is logged with
+// the next lines written out.
+//
+// One thread writes into a ring; any number take from it, one at a time.
+class LogRing
+{
+public:
+    static constexpr int kLines = 512;
+    static constexpr int kLineBytes = 200;
+
+    // name heads the line that reports dropped lines ("mo0").
+    explicit LogRing(const QByteArray& name);
+    LogRing(const LogRing&) = delete;
+    LogRing& operator=(const LogRing&) = delete;
+
+    // The calling thread's lines go into ring from now on; nullptr sends
+    // them to Qt's message handler again. The ring must outlive the
+    // attachment.
+    static void attachCurrentThread(LogRing* ring);
+
+    // printf-like. With a ring attached to the calling thread the line goes
+    // into it; on any other thread straight to qDebug or qWarning.
+    static void debug(const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
+    static void warning(const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
+    // Text written to standard error as it is, without a line of its own
+    // (the progress dots of a handshake).
+    static void raw(const char* text);
+
+    // --- any thread but the writing one
+    // Writes out what the ring holds, and the count of lines dropped since
+    // the last report; returns the number of lines written.
+    int drain();
+    quint64 dropped() const { return droppedLines.load(std::memory_order_relaxed); }
+
+private:
+    enum class Kind : quint8
+    {
+        Debug,
+        Warning,
+        Raw,
+    };
+    struct Line
+    {
+        Kind kind = Kind::Debug;
+        std::array<char, kLineBytes> text{};
+    };
+
+    static void put(Kind kind, const char* format, va_list args);
+    bool push(Kind kind, const char* format, va_list* args);
+    bool take(Line* line);
+
+    const QByteArray name;
+    std::array<Line, kLines> lines;
+    // Free-running counts: the writer advances written, the taker taken.
+    std::atomic<quint32> written{0};
+    std::atomic<quint32> taken{0};
+    std::atomic<quint64> droppedLines{0};
+    std::mutex takerLock;        // one taker at a time; never taken by the writer
+    quint64 droppedReported = 0; // under takerLock
+};

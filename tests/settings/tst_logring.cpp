@@ -1,0 +1,103 @@
+// The log ring of a board thread: its lines wait in the ring until an
+// ordinary thread writes them out, in order and with their kind; a full
+// ring drops lines and the count is reported; a thread without a ring logs
+// as before.
+#include "LogCapture.h"
+#include "settings/LogRing.h"
+
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+// Runs fn in a thread of its own with ring attached, and joins it.
+template<typename Fn>
+void inRingThread(LogRing& ring, Fn fn)
+{
+    std::thread thread([&] {
+        LogRing::attachCurrentThread(&ring);
+        fn();
+        LogRing::attachCurrentThread(nullptr);
+    });
+    thread.join();
+}
+
+} // namespace
+
+class TestLogRing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void linesWaitUntilDrainedInOrder();
+    void fullRingDropsAndReportsTheCount();
+    void kindAndLengthOfALine();
+    void threadWithoutRingLogsAtOnce();
+};
+
+void TestLogRing::linesWaitUntilDrainedInOrder()
+{
+    LogCapture log(QStringLiteral("mo3: "));
+    LogRing ring("mo3");
+    inRingThread(ring, [] {
+        for (int i = 0; i < 5; ++i)
+            LogRing::debug("mo3: line %d of %s", i, "five");
+    });
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(ring.drain(), 5);
+    QCOMPARE(log.texts(), QStringList({"mo3: line 0 of five", "mo3: line 1 of five",
+                                       "mo3: line 2 of five", "mo3: line 3 of five",
+                                       "mo3: line 4 of five"}));
+    QCOMPARE(ring.drain(), 0);
+    QCOMPARE(log.texts().size(), 5);
+}
+
+// Lines that found the ring full are gone; the next drain says how many,
+// once, and a ring drained in between takes lines again.
+void TestLogRing::fullRingDropsAndReportsTheCount()
+{
+    LogCapture log(QStringLiteral("mo1"));
+    LogRing ring("mo1");
+    inRingThread(ring, [] {
+        for (int i = 0; i < LogRing::kLines + 7; ++i)
+            LogRing::debug("mo1: %d", i);
+    });
+    QCOMPARE(ring.dropped(), quint64(7));
+    QCOMPARE(ring.drain(), LogRing::kLines);
+    const QStringList first = log.texts();
+    QCOMPARE(first.size(), LogRing::kLines + 1);
+    QCOMPARE(first.first(), QStringLiteral("mo1: 0"));
+    QCOMPARE(first.at(LogRing::kLines - 1), QStringLiteral("mo1: %1").arg(LogRing::kLines - 1));
+    QCOMPARE(first.last(), QStringLiteral("mo1: 7 log lines dropped"));
+
+    log.clear();
+    inRingThread(ring, [] { LogRing::debug("mo1: after"); });
+    QCOMPARE(ring.drain(), 1);
+    QCOMPARE(log.texts(), QStringList({"mo1: after"}));
+}
+
+void TestLogRing::kindAndLengthOfALine()
+{
+    LogRing ring("mo0");
+    inRingThread(ring, [] {
+        LogRing::warning("mo0: warned %d", 1);
+        LogRing::debug("mo0: %s", QByteArray(3 * LogRing::kLineBytes, 'x').constData());
+    });
+    QTest::ignoreMessage(QtWarningMsg, "mo0: warned 1");
+    // Cut to the slot, never past it.
+    const QByteArray cut = "mo0: " + QByteArray(LogRing::kLineBytes - 1 - 5, 'x');
+    QTest::ignoreMessage(QtDebugMsg, cut.constData());
+    QCOMPARE(ring.drain(), 2);
+}
+
+void TestLogRing::threadWithoutRingLogsAtOnce()
+{
+    LogCapture log(QStringLiteral("pr07"));
+    std::thread plain([] { LogRing::debug("pr%02d remote rds out %d", 7, 12); });
+    plain.join();
+    QCOMPARE(log.texts(), QStringList({"pr07 remote rds out 12"}));
+}
+
+QTEST_GUILESS_MAIN(TestLogRing)
+#include "tst_logring.moc"
