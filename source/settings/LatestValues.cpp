@@ -58,6 +58,8 @@ private:
 // the event posted for them, which may outlive the store.
 struct LatestValues::Mailbox
 {
+    explicit Mailbox(quint64 store) : store(store) {}
+    const quint64 store; // handed on with each value
     InheritingMutex mutex; // a board thread takes out what another thread put in
     std::vector<Entry> entries;
     std::vector<Entry> spare; // empty; the storage of a delivery before
@@ -98,6 +100,7 @@ public:
         opened = true;
         for (Entry& entry : entries) {
             SetValue event(std::move(entry.key), std::move(entry.value));
+            event.store = box->store;
             observer.notify(&event);
         }
         entries.clear();
@@ -135,6 +138,7 @@ public:
                 forgets = now;
             }
             SetValue event(std::move(entry.key), std::move(entry.value));
+            event.store = values.store;
             observer.notify(&event);
         }
     }
@@ -145,7 +149,7 @@ private:
     std::vector<Entry>& entries;
 };
 
-LatestValues::LatestValues() : clock(monotonicMs)
+LatestValues::LatestValues(quint64 store) : store(store), clock(monotonicMs)
 {
     makeCourier(runTime);
     makeCourier(others);
@@ -310,7 +314,7 @@ void LatestValues::postToMailbox(QObject* receiver, const QString& key, const QV
 {
     std::shared_ptr<Mailbox>& box = mailboxes[receiver];
     if (!box)
-        box = std::make_shared<Mailbox>();
+        box = std::make_shared<Mailbox>(store);
     {
         QMutexLocker locker(&box->mutex);
         box->entries.push_back({key, value});
@@ -444,9 +448,9 @@ void LatestValues::deliver(Batch& from)
             continue;
         }
         for (Entry& entry : entries) {
-            QCoreApplication::postEvent(
-                receiver, new SetValue(std::move(entry.key), std::move(entry.value)),
-                Qt::NormalEventPriority);
+            auto* event = new SetValue(std::move(entry.key), std::move(entry.value));
+            event->store = store;
+            QCoreApplication::postEvent(receiver, event, Qt::NormalEventPriority);
         }
     }
     // Emptied here, in the receivers' thread, and handed back for the next

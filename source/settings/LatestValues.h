@@ -45,7 +45,9 @@
 class LatestValues
 {
 public:
-    LatestValues();
+    // store: the serial of the store the values are of, carried by every
+    // value delivered (SetValue::store).
+    explicit LatestValues(quint64 store = 0);
     ~LatestValues();
 
     // Stored key form: "chinfo.3/playpos", "chstatus.3", "songinfo".
@@ -182,6 +184,7 @@ private:
     qint64 heldDropsPosted = -1;    // when the held drops were last posted, by clock
     QTimer* heldDropsDue = nullptr; // a child of the others' courier
     QThread* home = nullptr; // the receivers' thread, where the couriers live
+    const quint64 store;
 
     Clock clock; // used in the receivers' thread only; paces the held drops too
 };

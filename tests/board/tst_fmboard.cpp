@@ -130,6 +130,7 @@ private slots:
     void heldValueLockDoesNotHoldThePublications();
     void heldSubscriberLockDoesNotHoldTakingAProject();
     void projectTakenWhileAnotherWaitsToJoin();
+    void changeOfTheLeftProjectIsDropped();
     void connectRequestRacesAHandshakeReply();
     void takeOverAnswerAfterDisconnectIsDropped();
     void takeOverAnswerCountsForTheHolderItNames();
@@ -683,6 +684,35 @@ void TestFMBoard::projectTakenWhileAnotherWaitsToJoin()
     QCOMPARE(waiting->subscriptions(channel.f.board->program(4)), QStringList());
     QCOMPARE(newer->set(QStringLiteral("channel.5.gain"), -6), int(FMSettings::NoError));
     QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*channel.f.emulator), gainItem(-6), kWaitMs);
+}
+
+// A change of the project on air that is still on its way to a programme
+// when the board takes the next project (the window's pass held it back)
+// reaches the programme after it read the new one: it is dropped, and the
+// board keeps what the new project says.
+void TestFMBoard::changeOfTheLeftProjectIsDropped()
+{
+    BoardFixture f;
+    auto settings = f.project(kProject);
+    QVERIFY(f.bringOnline(settings));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.emulator->commandsTo(5).isEmpty(), kWaitMs);
+    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    f.emulator->clearReceived();
+
+    // Both in this thread's pass: the change waits here for the pass to end
+    // while the board thread takes the next project.
+    QCOMPARE(settings->set(QStringLiteral("channel.5.gain"), -6), int(FMSettings::NoError));
+    auto next = f.project(kProject);
+    f.board->setConfig(next);
+    // The first return finds the new project read; whatever the old one
+    // sent on meanwhile has been handled by the second.
+    f.inBoardThread();
+    f.inBoardThread();
+    QTRY_VERIFY_WITH_TIMEOUT(!lastGainToChannel5(*f.emulator).isEmpty(), kWaitMs);
+    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    f.inBoardThread();
+    QCOMPARE(next->get(QStringLiteral("channel.5.gain")).toInt(), 0);
+    QCOMPARE(lastGainToChannel5(*f.emulator), gainItem(0));
 }
 
 void TestFMBoard::heldValueLockDoesNotHoldThePublications()
