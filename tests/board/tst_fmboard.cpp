@@ -13,7 +13,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -131,6 +133,8 @@ private slots:
     void heldSubscriberLockDoesNotHoldTakingAProject();
     void projectTakenWhileAnotherWaitsToJoin();
     void changeOfTheLeftProjectIsDropped();
+    void projectsTakenWhileTheLockIsHeldRetryOnce();
+    void lastReferenceToALeftProjectGoesInItsThread();
     void connectRequestRacesAHandshakeReply();
     void takeOverAnswerAfterDisconnectIsDropped();
     void takeOverAnswerCountsForTheHolderItNames();
@@ -713,6 +717,58 @@ void TestFMBoard::changeOfTheLeftProjectIsDropped()
     f.inBoardThread();
     QCOMPARE(next->get(QStringLiteral("channel.5.gain")).toInt(), 0);
     QCOMPARE(lastGainToChannel5(*f.emulator), gainItem(0));
+}
+
+// Project after project taken while their subscribers' locks are held: the
+// board keeps one retry of joining due, not one more for every project.
+void TestFMBoard::projectsTakenWhileTheLockIsHeldRetryOnce()
+{
+    StreamingChannel channel;
+    QVERIFY(channel.start());
+    std::vector<QSharedPointer<FMSettings>> held;
+    std::vector<std::unique_ptr<HeldWriteLock>> locks;
+    for (int n = 0; n < 4; ++n) {
+        held.push_back(channel.f.project(kToneProject));
+        locks.push_back(std::make_unique<HeldWriteLock>(StoreLocks::subscribers(*held.back())));
+        channel.f.board->setConfig(held.back());
+        channel.f.inBoardThread();
+        // Asked in the board thread, between the retries' timer events.
+        int pending = -1;
+        channel.f.inBoardThread([&] { pending = channel.f.board->joinRetriesPending(); });
+        QCOMPARE(pending, 1);
+    }
+    locks.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        held.back()->subscriptions(channel.f.board->program(4)).contains(QStringLiteral("channel.5")),
+        kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(channel.f.board->joinRetriesPending(), 0, kWaitMs);
+    for (size_t n = 0; n + 1 < held.size(); ++n)
+        QCOMPARE(held[n]->subscriptions(channel.f.board->program(4)), QStringList());
+}
+
+// The window lets go of a project while the board still plays it: the last
+// reference is the board thread's, and the store goes in the thread that
+// made it, not in the board thread.
+void TestFMBoard::lastReferenceToALeftProjectGoesInItsThread()
+{
+    BoardFixture f;
+    auto first = f.project(kToneProject);
+    f.startBoard(first);
+    f.inBoardThread();
+    std::atomic<QThread*> destroyedIn{nullptr};
+    QObject::connect(first.data(), &QObject::destroyed,
+                     [&destroyedIn] { destroyedIn = QThread::currentThread(); });
+    // The board thread takes the next project only once the test has let
+    // go of the first.
+    QSemaphore go;
+    QMetaObject::invokeMethod(f.board.get(), [&go] { go.acquire(); });
+    f.board->setConfig(f.project(kToneProject));
+    first.reset();
+    go.release();
+    f.inBoardThread();
+    QCOMPARE(destroyedIn.load(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(destroyedIn.load() != nullptr, kWaitMs);
+    QCOMPARE(destroyedIn.load(), QThread::currentThread());
 }
 
 void TestFMBoard::heldValueLockDoesNotHoldThePublications()
