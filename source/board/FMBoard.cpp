@@ -317,7 +317,8 @@ void FMBoard::releaseInItsThread(QSharedPointer<FMSettings> settings)
     if (!settings || settings->thread() == QThread::currentThread())
         return;
     QObject* home = settings.data();
-    QMetaObject::invokeMethod(home, [held = std::move(settings)] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        home, [held = std::move(settings)] {}, Qt::QueuedConnection);
 }
 
 bool FMBoard::canSend() const

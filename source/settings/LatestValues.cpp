@@ -66,7 +66,7 @@ private:
 struct LatestValues::Mailbox
 {
     explicit Mailbox(quint64 store) : store(store) {}
-    const quint64 store; // handed on with each value
+    const quint64 store;   // handed on with each value
     InheritingMutex mutex; // a board thread takes out what another thread put in
     std::vector<Entry> entries;
     std::vector<Entry> spare; // empty; the storage of a delivery before

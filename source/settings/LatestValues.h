@@ -198,7 +198,7 @@ private:
     // posted there when woken. Both keep their storage.
     std::vector<HeldDrop> wokenDrops;
     std::vector<HeldDrop> wokenSpare;
-    int wakeFd = -1;                          // an eventfd
+    int wakeFd = -1;                         // an eventfd
     QSocketNotifier* wakeNotifier = nullptr; // on wakeFd, in the receivers' thread
     const quint64 store;
 

@@ -738,9 +738,10 @@ void TestFMBoard::projectsTakenWhileTheLockIsHeldRetryOnce()
         QCOMPARE(pending, 1);
     }
     locks.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        held.back()->subscriptions(channel.f.board->program(4)).contains(QStringLiteral("channel.5")),
-        kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(held.back()
+                                 ->subscriptions(channel.f.board->program(4))
+                                 .contains(QStringLiteral("channel.5")),
+                             kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(channel.f.board->joinRetriesPending(), 0, kWaitMs);
     for (size_t n = 0; n + 1 < held.size(); ++n)
         QCOMPARE(held[n]->subscriptions(channel.f.board->program(4)), QStringList());
