@@ -1,7 +1,9 @@
 """Reads `perf script` output of sched_switch (and sched_wakeup) events with
 call stacks and prints, for the threads named in argv[1] (comma-separated
-tids), how long each sleep lasted, grouped by what the thread slept in, and
-for the longest futex sleeps the thread that woke them and where."""
+tids), how long each sleep lasted until its first wake-up, grouped by what
+the thread slept in, and apart from that how long the woken thread then
+waited, runnable, for a CPU; for the longest futex sleeps, the thread whose
+wake-up ended them and where."""
 import re
 import sys
 from collections import defaultdict
@@ -46,11 +48,12 @@ def quantile(values, share):
     return values[min(len(values) - 1, int(share * len(values)))]
 
 
-off = {}       # tid -> (time, kind, culprit)
-sleeps = defaultdict(list)   # (kind, culprit) -> durations in ms
-woke = {}      # tid -> (time, waker's comm and tid, waker's culprit)
-futex_sleeps = []   # (ms, culprit, waker, waker's culprit)
-run_delays = []     # (ms from the wake-up to running again, kind, waker)
+off = {}       # tid -> (time, kind, culprit, longer culprit)
+asleep = defaultdict(list)     # (kind, culprit) -> ms until the first wake-up
+runnable = defaultdict(list)   # (kind, culprit) -> ms from that wake-up to running
+first_wake = {}  # tid -> (time, waker's comm and tid, waker's culprit), while off
+futex_sleeps = []   # (ms asleep, culprit, waker, waker's culprit, ms runnable)
+run_delays = []     # (ms from the first wake-up to running again, kind, waker)
 
 
 def flush(event):
@@ -59,15 +62,20 @@ def flush(event):
     time, name, trace, frames, waker = event
     if name == "sched_wakeup":
         w = woken_pid.search(trace)
-        if w and w.group(1) in tids:
+        # Only the first wake-up of a sleep ends it: whoever held the lock or
+        # sent the datagram. The ones after it find the thread runnable
+        # already (another unlock, another datagram) and say nothing of why
+        # it waited.
+        if w and w.group(1) in off and w.group(1) not in first_wake:
             # The waker's own frames start below the kernel's.
             user = [f for f, kernel in frames if not kernel]
-            woke[w.group(1)] = (time, waker, culprit(user, 5))
+            first_wake[w.group(1)] = (time, waker, culprit(user, 5))
         return
     frames = [f for f, _ in frames]
     m = prev_pid.search(trace)
     if m and m.group(1) in tids:
         state = prev_state.search(trace).group(1)
+        first_wake.pop(m.group(1), None)
         if state.startswith("R"):
             off[m.group(1)] = (time, "preempted", "", "")
         else:
@@ -77,16 +85,24 @@ def flush(event):
                                culprit(frames, 6) if named else "")
     n = next_pid.search(trace)
     if n and n.group(1) in off:
-        start, kind, who, longer = off.pop(n.group(1))
-        ms = (time - start) * 1000.0
-        sleeps[(kind, who)].append(ms)
-        wake = woke.get(n.group(1))
-        woken = wake is not None and wake[0] >= start
-        if woken:
-            run_delays.append(((time - wake[0]) * 1000.0, kind, wake[1]))
+        tid = n.group(1)
+        start, kind, who, longer = off.pop(tid)
+        wake = first_wake.pop(tid, None)
+        if kind == "preempted":
+            # Runnable all the time: nothing to wake it.
+            slept, waited = 0.0, (time - start) * 1000.0
+        elif wake is None:
+            # The wake-up was not recorded (it came before the recording
+            # began): the whole time counts as asleep, the waker unknown.
+            slept, waited = (time - start) * 1000.0, 0.0
+        else:
+            slept, waited = (wake[0] - start) * 1000.0, (time - wake[0]) * 1000.0
+            run_delays.append((waited, kind, wake[1]))
+        asleep[(kind, who)].append(slept)
+        runnable[(kind, who)].append(waited)
         if kind == "futex":
-            by, where = (wake[1], wake[2]) if woken else ("?", "?")
-            futex_sleeps.append((ms, longer, by, where))
+            by, where = (wake[1], wake[2]) if wake else ("?", "?")
+            futex_sleeps.append((slept, longer, by, where, waited))
 
 
 event = None
@@ -101,23 +117,29 @@ for line in sys.stdin:
         event[3].append((parts[1].split("+0x")[0], parts[0].startswith("ffffffff")))
 flush(event)
 
-print(f"{'sleeps':>7} {'p50 ms':>8} {'p99 ms':>8} {'max ms':>8}  slept in")
-for (kind, who), times in sorted(sleeps.items(), key=lambda kv: -len(kv[1])):
+# A sleep is split where its first wake-up came: before it the thread waited
+# for whatever it slept in (a lock, a timer, a datagram), after it for a CPU.
+print("p50, p99, max: asleep, from leaving the CPU to the first wake-up; "
+      "runnable: the longest time from there to running")
+print(f"{'sleeps':>7} {'p50 ms':>8} {'p99 ms':>8} {'max ms':>8} {'runnable':>9}  slept in")
+for (kind, who), times in sorted(asleep.items(), key=lambda kv: -len(kv[1])):
     label = kind + (": " + who if who else "")
     print(f"{len(times):7d} {quantile(times, 0.5):8.3f} {quantile(times, 0.99):8.3f} "
-          f"{max(times):8.3f}  {label}")
+          f"{max(times):8.3f} {max(runnable[(kind, who)]):9.3f}  {label}")
 
 if futex_sleeps:
-    print("\nlongest futex sleeps, and the thread that woke them (where it let go):")
-    for ms, who, by, where in sorted(futex_sleeps, reverse=True)[:10]:
-        print(f"{ms:8.3f} ms  {who}\n            woken by {by}: {where}")
+    print("\nlongest futex sleeps until their first wake-up, and the thread that woke them"
+          " (where it let go):")
+    for ms, who, by, where, waited in sorted(futex_sleeps, reverse=True)[:10]:
+        print(f"{ms:8.3f} ms  {who}\n            woken by {by}: {where}"
+              f"\n            then runnable {waited:.3f} ms before running")
 
 if run_delays:
-    # A sleep lasts until the thread runs again: the part after its wake-up
-    # is a wait for a CPU, not for whatever it slept in.
+    # After its first wake-up a thread waits for a CPU, not for whatever it
+    # slept in; who woke it does not make it wait longer.
     delays = [d for d, _, _ in run_delays]
-    print(f"\nfrom a wake-up to running again: {len(delays)} times, p50 {quantile(delays, 0.5):.3f} ms, "
-          f"p99 {quantile(delays, 0.99):.3f} ms, max {max(delays):.3f} ms, "
-          f"{sum(1 for d in delays if d > 5.0)} over 5 ms")
-    for d, kind, by in sorted(run_delays, reverse=True)[:5]:
-        print(f"{d:8.3f} ms  after {kind}, woken by {by}")
+    print(f"\nfrom the first wake-up to running again: {len(delays)} times, "
+          f"p50 {quantile(delays, 0.5):.3f} ms, p99 {quantile(delays, 0.99):.3f} ms, "
+          f"max {max(delays):.3f} ms, {sum(1 for d in delays if d > 5.0)} over 5 ms")
+    for d, kind, _ in sorted(run_delays, reverse=True)[:5]:
+        print(f"{d:8.3f} ms  runnable after {kind}")

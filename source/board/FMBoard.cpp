@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -176,16 +177,24 @@ void FMBoard::takeAnswer(const Request& answer)
 
 void FMBoard::setConfig(QSharedPointer<FMSettings> settings)
 {
-    QMutexLocker locker(&mutex);
-    store = std::move(settings);
-    if (store) {
-        const int band = std::max(0, store->band());
-        const int attenuation = store->attenuation();
+    // Read before the board mutex is taken: the store's records lock may be
+    // held by a writer, and the board thread takes the mutex to copy the
+    // store, which must never wait for that writer. The band goes out first:
+    // the board thread reads it after the store.
+    if (settings) {
+        const int band = std::max(0, settings->band());
+        const int attenuation = settings->attenuation();
         updatePending([&](BandSetting& s) {
             s.band = band;
             s.attenuation = attenuation;
         });
     }
+    QSharedPointer<FMSettings> replaced;
+    {
+        QMutexLocker locker(&mutex);
+        replaced = std::exchange(store, std::move(settings));
+    }
+    replaced.reset();
     // The engines, their encoders and servers are used by the fill tick, so
     // they take the new store in the board thread only.
     QMetaObject::invokeMethod(this, &FMBoard::applyConfig, Qt::QueuedConnection);
@@ -252,6 +261,9 @@ FMProgram* FMBoard::program(int slot) const
 
 void FMBoard::applyConfig()
 {
+    // Held until the engines have let go of it, then handed to its own
+    // thread: the last reference to a store may be the engines'.
+    QSharedPointer<FMSettings> left = threadStore;
     QSharedPointer<FMSettings> settings;
     {
         QMutexLocker locker(&mutex);
@@ -276,6 +288,7 @@ void FMBoard::applyConfig()
                                    band, joined);
     joiningStore = settings;
     tryJoin();
+    releaseInItsThread(std::move(left));
 }
 
 void FMBoard::tryJoin()
@@ -284,12 +297,36 @@ void FMBoard::tryJoin()
         return;
     if (!FMProgram::tryJoin(joiningStore, joining)) {
         // Another thread holds the store's subscribers' lock: the
-        // programmes play the new project meanwhile, and try again.
-        QTimer::singleShot(kJoinRetryMs, this, &FMBoard::tryJoin);
+        // programmes play the new project meanwhile, and try again. One
+        // retry at a time, whichever project it is for: a project taken
+        // while another waits replaces it and is tried by the same timer.
+        if (!joinTimer->isActive()) {
+            joinRetries.fetch_add(1, std::memory_order_relaxed);
+            joinTimer->start();
+        }
         return;
     }
     joining = {};
     joiningStore.reset();
+}
+
+void FMBoard::retryJoin()
+{
+    joinRetries.fetch_sub(1, std::memory_order_relaxed);
+    tryJoin();
+}
+
+// A store's destructor waits for its writer and deletes objects of the
+// thread that made it: it must not run in a board thread, which would wait
+// at real-time priority for a disk. A reference that may be the last goes
+// back to that thread and is let go of there.
+void FMBoard::releaseInItsThread(QSharedPointer<FMSettings> settings)
+{
+    if (!settings || settings->thread() == QThread::currentThread())
+        return;
+    QObject* home = settings.data();
+    QMetaObject::invokeMethod(
+        home, [held = std::move(settings)] {}, Qt::QueuedConnection);
 }
 
 bool FMBoard::canSend() const
@@ -384,6 +421,10 @@ void FMBoard::run()
     connect(statusTimer, &QTimer::timeout, this, &FMBoard::timeReadStatus);
     fillTimer = new TickTimer(kFillTickMs);
     connect(fillTimer, &TickTimer::timeout, this, &FMBoard::timeFillBuffer);
+    joinTimer = new QTimer;
+    joinTimer->setSingleShot(true);
+    joinTimer->setInterval(kJoinRetryMs);
+    connect(joinTimer, &QTimer::timeout, this, &FMBoard::retryJoin);
     statusTimer->start();
     // The fill timer starts when the board goes online.
     fillClock.start();
@@ -391,12 +432,17 @@ void FMBoard::run()
     exec();
 
     // Carrier off and unlock first: whatever comes after may take its time.
+    QSharedPointer<FMSettings> left = threadStore;
     fillTimer->stop();
     statusTimer->stop();
     disconnectBoard();
     LogRing::debug("mo%d: exit thread", index);
     delete fillTimer;
     delete statusTimer;
+    if (joinTimer->isActive())
+        joinRetries.fetch_sub(1, std::memory_order_relaxed);
+    delete joinTimer;
+    joinTimer = nullptr;
     boardLink->setSocket(nullptr);
     delete socket;
     socket = nullptr;
@@ -413,6 +459,7 @@ void FMBoard::run()
     // What still waits goes out now, as far as no lock is held.
     sendWaitingPublications();
     threadStore.reset();
+    releaseInItsThread(std::move(left));
     LogRing::debug("mo%d: exit done", index);
     LogRing::attachCurrentThread(nullptr);
     runEnded.store(true, std::memory_order_release);

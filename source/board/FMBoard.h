@@ -115,6 +115,9 @@ public:
     // the first, so an idle board thread sleeps.
     int fillTicksOffline() const { return offlineFillTicks.load(std::memory_order_relaxed); }
     BoardLink* link() const { return boardLink; }
+    // Retries of joining a project's subscriptions that are due; at most
+    // one, however many projects came while the lock was held.
+    int joinRetriesPending() const { return joinRetries.load(std::memory_order_relaxed); }
 
 public slots:
     void disconnectRequest();
@@ -179,6 +182,8 @@ private:
 
     void applyConfig();
     void tryJoin();
+    void retryJoin();
+    static void releaseInItsThread(QSharedPointer<FMSettings> settings);
     void updatePending(const std::function<void(BandSetting&)>& change);
     bool bandPending() const;
     void applyBand();
@@ -242,6 +247,8 @@ private:
     QUdpSocket* socket = nullptr;
     BoardLink* boardLink = nullptr;
     QTimer* statusTimer = nullptr;
+    QTimer* joinTimer = nullptr; // the next try to join joiningStore
+    std::atomic_int joinRetries{0};
     TickTimer* fillTimer = nullptr;
     std::array<FMProgram*, kSlots> programs{};
     QElapsedTimer fillClock;

@@ -296,6 +296,11 @@ void FMProgram::notify(SetValue* event)
     QMutexLocker locker(&mutex);
     if (!store)
         return;
+    // A value the project left behind may reach the programme after it took
+    // the next one (it was on its way when the board took the project): the
+    // programme plays what its store holds, never a change of another.
+    if (event->store != 0 && event->store != store->storeSerial())
+        return;
     if (key.endsWith(QLatin1String("/idrds"))) {
         if (channel.idrds != 0)
             unsubscribe(QStringLiteral("rds.%1").arg(channel.idrds));

@@ -245,12 +245,22 @@ protected:
     // RDS source. False when the channel names no known source. Expects
     // recordsLock held.
     bool linkedAF(int channel, QList<AFEntry>& list) const;
+    bool linkedAF(const QMap<int, RDSSource>& sources, int channel, QList<AFEntry>& list) const;
+    // Key and text of values to publish once the records are let go of.
+    using Publications = QList<std::pair<QString, QString>>;
     // Gives a linked EON row the AF list its network sends now and publishes
     // it as "rds.<id>.eon.<row>.af" when it changed. Expects recordsLock held
     // for writing.
     void followLinkedAF(int id, int row, EON& entry);
+    // As followLinkedAF(), on sources, adding its publication to changed.
+    void followLinkedAF(const QMap<int, RDSSource>& sources, int id, int row, EON& entry,
+                        Publications& changed) const;
     // followLinkedAF for every linked row of every source.
     void followAllLinkedAFs();
+    void followAllLinkedAFs(QMap<int, RDSSource>& sources, Publications& changed) const;
+    // The automatic AF lists, or without them the linked rows' lists, worked
+    // out anew and published where they changed. Takes recordsLock.
+    void refreshAFLists();
     // Removes the numbered keys (and what lies below them) of a group from
     // count upward, so that no deleted row comes back on the next load.
     void removeNumberedFrom(const QString& group, int count);
@@ -273,8 +283,11 @@ protected:
     bool loadingGroups = false;
     QMap<int, TMCSource> tmcMap;
 
-    void computeAutoAF();
-    bool addAFEntry(QList<AFEntry>& list, int channel, int source) const;
+    // The automatic AF lists of sources, a copy of the records; what is to
+    // be published is added to changed.
+    void computeAutoAF(QMap<int, RDSSource>& sources, Publications& changed);
+    bool addAFEntry(const QMap<int, RDSSource>& sources, QList<AFEntry>& list, int channel,
+                    int source) const;
     void moveListItem(const QString& from, const QString& to);
 
     QMap<int, double> frequencyTable; // used channels -> MHz

@@ -5,7 +5,10 @@
 #include "settings/ListCodecs.h"
 #include "settings/RunTimeKeys.h"
 
+#include <QReadLocker>
 #include <QWriteLocker>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -82,11 +85,9 @@ void FMSettings::updateDistance()
         distanceTable.insert(it.key(), nearest);
         publish(RunTimeKeys::distance(it.key()), threeDecimals(nearest));
     }
-    QWriteLocker locker(&recordsLock);
-    if (autoAF)
-        computeAutoAF();
-    else
-        followAllLinkedAFs(); // a linked row carries its network's own frequency
+    // A linked row carries its network's own frequency: its list follows
+    // the plan, automatic lists or not.
+    refreshAFLists();
 }
 
 void FMSettings::publishDistances() const
@@ -101,16 +102,52 @@ void FMSettings::updateAutoAF(bool request)
         autoAF = true;
     else if (!autoAF)
         return;
-    QWriteLocker locker(&recordsLock);
-    computeAutoAF();
+    refreshAFLists();
 }
 
-bool FMSettings::addAFEntry(QList<AFEntry>& list, int number, int source) const
+// The board threads read the records while they play (a programme takes its
+// RDS source when it changes or a project comes), and must not wait for the
+// lists of a large project to be worked out and published: they are worked
+// out on a copy, put in place under the write lock, and published after it.
+// Only this thread changes the AF lists; a change of another field meanwhile
+// stays.
+void FMSettings::refreshAFLists()
+{
+    QMap<int, RDSSource> sources;
+    {
+        QReadLocker locker(&recordsLock);
+        sources = rdsMap;
+    }
+    Publications changed;
+    if (autoAF)
+        computeAutoAF(sources, changed);
+    else
+        followAllLinkedAFs(sources, changed);
+    {
+        QWriteLocker locker(&recordsLock);
+        for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+            const auto stored = rdsMap.find(it.key());
+            if (stored == rdsMap.end())
+                continue;
+            stored->af = it->af;
+            const qsizetype rows = std::min(stored->eon.size(), it->eon.size());
+            for (qsizetype m = 0; m < rows; ++m) {
+                if (stored->eon[m].channel == it->eon[m].channel)
+                    stored->eon[m].af = it->eon[m].af;
+            }
+        }
+    }
+    for (const auto& [key, text] : std::as_const(changed))
+        publish(key, text);
+}
+
+bool FMSettings::addAFEntry(const QMap<int, RDSSource>& sources, QList<AFEntry>& list, int number,
+                            int source) const
 {
     AFEntry entry;
     entry.freq = qint32(std::abs(std::lround(frequencyTable.value(number) * 10)));
     entry.marker = quint16(number);
-    entry.regional = rdsMap.value(source).afr.contains(entry.freq) ? 1 : 0;
+    entry.regional = sources.value(source).afr.contains(entry.freq) ? 1 : 0;
     for (const AFEntry& known : list)
         if (known.freq == entry.freq)
             return false;
@@ -118,9 +155,9 @@ bool FMSettings::addAFEntry(QList<AFEntry>& list, int number, int source) const
     return true;
 }
 
-void FMSettings::computeAutoAF()
+void FMSettings::computeAutoAF(QMap<int, RDSSource>& sources, Publications& changed)
 {
-    for (RDSSource& source : rdsMap)
+    for (RDSSource& source : sources)
         source.af.clear();
 
     QList<QPair<int, int>> pairs; // channel, RDS source
@@ -128,20 +165,20 @@ void FMSettings::computeAutoAF()
         const int source = value(QStringLiteral("channel.%1.idrds").arg(it.key())).toInt();
         // A channel that names no existing source adds nothing; naming it
         // must not create the source.
-        if (source >= 1 && rdsMap.contains(source))
+        if (source >= 1 && sources.contains(source))
             pairs.append({it.key(), source});
     }
 
     for (const auto& [c, s] : pairs) {
-        QList<AFEntry>& own = rdsMap[s].af;
-        addAFEntry(own, c, s);
+        QList<AFEntry>& own = sources[s].af;
+        addAFEntry(sources, own, c, s);
         for (const auto& [c2, s2] : pairs) {
-            if (c2 == c || rdsMap.value(s2).pi != rdsMap.value(s).pi)
+            if (c2 == c || sources.value(s2).pi != sources.value(s).pi)
                 continue;
-            addAFEntry(rdsMap[s2].af, c, s);
-            addAFEntry(rdsMap[s].af, c2, s2);
+            addAFEntry(sources, sources[s2].af, c, s);
+            addAFEntry(sources, sources[s].af, c2, s2);
         }
-        QList<AFEntry>& list = rdsMap[s].af;
+        QList<AFEntry>& list = sources[s].af;
         std::stable_sort(list.begin(), list.end(),
                          [](const AFEntry& a, const AFEntry& b) { return a.marker < b.marker; });
 
@@ -153,9 +190,9 @@ void FMSettings::computeAutoAF()
         if (same)
             continue;
         publishedAF[s] = list;
-        publish(QStringLiteral("rds.%1.af").arg(s), pairsToText(list + rdsMap[s].afs));
+        changed.append({QStringLiteral("rds.%1.af").arg(s), pairsToText(list + sources[s].afs)});
     }
 
     // The lists of linked EON rows follow the automatic lists.
-    followAllLinkedAFs();
+    followAllLinkedAFs(sources, changed);
 }

@@ -267,9 +267,15 @@ EON FMSettings::linkedEON(EON entry) const
 
 bool FMSettings::linkedAF(int number, QList<AFEntry>& list) const
 {
+    return linkedAF(rdsMap, number, list);
+}
+
+bool FMSettings::linkedAF(const QMap<int, RDSSource>& sources, int number,
+                          QList<AFEntry>& list) const
+{
     const int source = rawValue(QStringLiteral("channel.%1/idrds").arg(number)).toInt();
-    const auto it = rdsMap.constFind(source);
-    if (number == 0 || it == rdsMap.cend())
+    const auto it = sources.constFind(source);
+    if (number == 0 || it == sources.cend())
         return false;
     list = it->af + it->afs;
     // A receiver needs the other network's own frequency too, also where
@@ -286,8 +292,17 @@ bool FMSettings::linkedAF(int number, QList<AFEntry>& list) const
 
 void FMSettings::followLinkedAF(int id, int row, EON& entry)
 {
+    Publications changed;
+    followLinkedAF(rdsMap, id, row, entry, changed);
+    for (const auto& [key, text] : std::as_const(changed))
+        publish(key, text);
+}
+
+void FMSettings::followLinkedAF(const QMap<int, RDSSource>& sources, int id, int row, EON& entry,
+                                Publications& changed) const
+{
     QList<AFEntry> list;
-    if (!linkedAF(entry.channel, list))
+    if (!linkedAF(sources, entry.channel, list))
         return;
     const bool same =
         entry.af.size() == list.size() &&
@@ -298,14 +313,22 @@ void FMSettings::followLinkedAF(int id, int row, EON& entry)
     entry.af = list;
     // Only in memory, where the encoders and the RDS page take it: the file
     // gets it when the operator saves the EON table.
-    publish(QStringLiteral("rds.%1.eon.%2.af").arg(id).arg(row), pairsToText(list));
+    changed.append({QStringLiteral("rds.%1.eon.%2.af").arg(id).arg(row), pairsToText(list)});
 }
 
 void FMSettings::followAllLinkedAFs()
 {
-    for (auto source = rdsMap.begin(); source != rdsMap.end(); ++source) {
+    Publications changed;
+    followAllLinkedAFs(rdsMap, changed);
+    for (const auto& [key, text] : std::as_const(changed))
+        publish(key, text);
+}
+
+void FMSettings::followAllLinkedAFs(QMap<int, RDSSource>& sources, Publications& changed) const
+{
+    for (auto source = sources.begin(); source != sources.end(); ++source) {
         for (int m = 0; m < source->eon.size(); ++m)
-            followLinkedAF(source.key(), m, source->eon[m]);
+            followLinkedAF(sources, source.key(), m, source->eon[m], changed);
     }
 }
 

@@ -12,11 +12,18 @@
 #include <algorithm>
 #include <utility>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace {
 
 // The shortest time between two wakes of the other threads' receivers for
 // what the store's thread held back.
 constexpr qint64 kHeldDropGapMs = 1;
+
+// Drops for receivers of the store's thread that other threads make before
+// that thread is woken; past this many the list grows.
+constexpr size_t kWokenDropsKept = 256;
 
 // A delivered buffer of values goes back to its queue, emptied, for the
 // values that come next, so that the board threads that fill it do not take
@@ -58,6 +65,8 @@ private:
 // the event posted for them, which may outlive the store.
 struct LatestValues::Mailbox
 {
+    explicit Mailbox(quint64 store) : store(store) {}
+    const quint64 store;   // handed on with each value
     InheritingMutex mutex; // a board thread takes out what another thread put in
     std::vector<Entry> entries;
     std::vector<Entry> spare; // empty; the storage of a delivery before
@@ -98,6 +107,7 @@ public:
         opened = true;
         for (Entry& entry : entries) {
             SetValue event(std::move(entry.key), std::move(entry.value));
+            event.store = box->store;
             observer.notify(&event);
         }
         entries.clear();
@@ -135,6 +145,7 @@ public:
                 forgets = now;
             }
             SetValue event(std::move(entry.key), std::move(entry.value));
+            event.store = values.store;
             observer.notify(&event);
         }
     }
@@ -145,7 +156,7 @@ private:
     std::vector<Entry>& entries;
 };
 
-LatestValues::LatestValues() : clock(monotonicMs)
+LatestValues::LatestValues(quint64 store) : store(store), clock(monotonicMs)
 {
     makeCourier(runTime);
     makeCourier(others);
@@ -158,6 +169,14 @@ LatestValues::LatestValues() : clock(monotonicMs)
         postHeldDrops();
         heldDropsPosted = clock();
     });
+    wokenDrops.reserve(kWokenDropsKept);
+    wokenSpare.reserve(kWokenDropsKept);
+    wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd < 0)
+        qFatal("LatestValues: no eventfd");
+    wakeNotifier = new QSocketNotifier(wakeFd, QSocketNotifier::Read, others.courier.get());
+    QObject::connect(wakeNotifier, &QSocketNotifier::activated, others.courier.get(),
+                     [this] { woken(); });
 }
 
 void LatestValues::makeCourier(Batch& batch)
@@ -178,8 +197,14 @@ void LatestValues::setInterval(int ms, Clock clock)
 
 LatestValues::~LatestValues()
 {
+    delete wakeNotifier;
+    close(wakeFd);
     QMutexLocker locker(&mutex);
     postHeldDrops();
+    for (HeldDrop& held : wokenDrops)
+        QCoreApplication::postEvent(held.receiver, new MailboxDrop(std::move(held.box)),
+                                    Qt::NormalEventPriority);
+    wokenDrops.clear();
 }
 
 bool LatestValues::isStateKey(const QString& storedKey)
@@ -243,6 +268,14 @@ void LatestValues::forget(QObject* receiver)
         QCoreApplication::postEvent(receiver, new MailboxDrop(std::move(held->box)),
                                     Qt::NormalEventPriority);
         heldDrops.erase(held);
+    }
+    const auto wokenFor =
+        std::find_if(wokenDrops.begin(), wokenDrops.end(),
+                     [receiver](const HeldDrop& h) { return h.receiver == receiver; });
+    if (wokenFor != wokenDrops.end()) {
+        QCoreApplication::postEvent(receiver, new MailboxDrop(std::move(wokenFor->box)),
+                                    Qt::NormalEventPriority);
+        wokenDrops.erase(wokenFor);
     }
     for (Batch* batch : {&runTime, &others}) {
         batch->queues.remove(receiver);
@@ -310,7 +343,7 @@ void LatestValues::postToMailbox(QObject* receiver, const QString& key, const QV
 {
     std::shared_ptr<Mailbox>& box = mailboxes[receiver];
     if (!box)
-        box = std::make_shared<Mailbox>();
+        box = std::make_shared<Mailbox>(store);
     {
         QMutexLocker locker(&box->mutex);
         box->entries.push_back({key, value});
@@ -322,9 +355,17 @@ void LatestValues::postToMailbox(QObject* receiver, const QString& key, const QV
     // store's thread. A board thread woken at each would take its values
     // one at a time: its drop goes out when the pass ends, with the event
     // log's delivery of the same values.
-    if (receiver->thread() != home && QThread::currentThread() == home) {
+    const bool inHome = QThread::currentThread() == home;
+    if (receiver->thread() != home && inHome) {
         heldDrops.push_back({receiver, box});
         postCourier(others);
+        return;
+    }
+    // A board thread's value for a receiver of the store's thread: that
+    // thread posts the drop when it is woken.
+    if (receiver->thread() == home && !inHome) {
+        wokenDrops.push_back({receiver, box});
+        wakeHome();
         return;
     }
     // Outside the mailbox's lock: a drop that cannot be posted is deleted at
@@ -380,8 +421,50 @@ void LatestValues::postCourier(Batch& batch)
     if (batch.posted)
         return;
     batch.posted = true;
+    if (QThread::currentThread() != home) {
+        batch.woken = true;
+        wakeHome();
+        return;
+    }
     QCoreApplication::postEvent(batch.courier.get(), new SetValue(QString(), QVariant()),
                                 Qt::NormalEventPriority);
+}
+
+void LatestValues::wakeHome()
+{
+    const quint64 one = 1;
+    // Fails only when the counter is full, and then the thread is woken
+    // anyway.
+    [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
+}
+
+void LatestValues::woken()
+{
+    quint64 count = 0;
+    [[maybe_unused]] const ssize_t taken = ::read(wakeFd, &count, sizeof count);
+    std::vector<HeldDrop> drops;
+    bool runTimeDue = false;
+    bool othersDue = false;
+    {
+        QMutexLocker locker(&mutex);
+        drops.swap(wokenDrops);
+        wokenDrops.swap(wokenSpare);
+        runTimeDue = std::exchange(runTime.woken, false);
+        othersDue = std::exchange(others.woken, false);
+    }
+    for (HeldDrop& held : drops)
+        QCoreApplication::postEvent(held.receiver, new MailboxDrop(std::move(held.box)),
+                                    Qt::NormalEventPriority);
+    drops.clear();
+    {
+        QMutexLocker locker(&mutex);
+        if (wokenSpare.capacity() == 0 && drops.capacity() <= kWokenDropsKept)
+            wokenSpare.swap(drops);
+    }
+    if (runTimeDue)
+        arrived(runTime);
+    if (othersDue)
+        arrived(others);
 }
 
 bool LatestValues::takes(QObject* receiver)
@@ -444,9 +527,9 @@ void LatestValues::deliver(Batch& from)
             continue;
         }
         for (Entry& entry : entries) {
-            QCoreApplication::postEvent(
-                receiver, new SetValue(std::move(entry.key), std::move(entry.value)),
-                Qt::NormalEventPriority);
+            auto* event = new SetValue(std::move(entry.key), std::move(entry.value));
+            event->store = store;
+            QCoreApplication::postEvent(receiver, event, Qt::NormalEventPriority);
         }
     }
     // Emptied here, in the receivers' thread, and handed back for the next

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QString>
 #include <QThread>
 #include <QTimer>
@@ -45,7 +46,9 @@
 class LatestValues
 {
 public:
-    LatestValues();
+    // store: the serial of the store the values are of, carried by every
+    // value delivered (SetValue::store).
+    explicit LatestValues(quint64 store = 0);
     ~LatestValues();
 
     // Stored key form: "chinfo.3/playpos", "chstatus.3", "songinfo".
@@ -131,6 +134,7 @@ private:
         QHash<QObject*, Queue> queues;
         QList<QObject*> queued; // receivers with values waiting, in the order of their first
         bool posted = false;    // the courier has a delivery on its way
+        bool woken = false;     // ... by a wake from another thread, not an event
         std::unique_ptr<Courier> courier;
 
         // Used in the receivers' thread only.
@@ -154,8 +158,16 @@ private:
     // Expects the mutex held; in the receivers' thread. Posts the held drops
     // now, or when a millisecond has passed since the last were posted.
     void releaseHeldDrops();
-    // Expects the mutex held.
+    // Expects the mutex held. From the receivers' thread a delivery is a
+    // posted event; from any other it is a wake (wakeHome()).
     void postCourier(Batch& batch);
+    // Wakes the receivers' thread for what another thread queued, without
+    // a lock or an allocation: Qt's queue of posted events takes a mutex
+    // that does not lend a waiting board thread its priority, and each
+    // event is allocated.
+    void wakeHome();
+    // In the receivers' thread, when another thread woke it.
+    void woken();
     // Expects the mutex held. latestOnly: a value of the key still waiting
     // is replaced, in its place.
     void enqueue(Batch& batch, QObject* receiver, const QString& key, const QVariant& value,
@@ -182,6 +194,13 @@ private:
     qint64 heldDropsPosted = -1;    // when the held drops were last posted, by clock
     QTimer* heldDropsDue = nullptr; // a child of the others' courier
     QThread* home = nullptr; // the receivers' thread, where the couriers live
+    // Drops for receivers in the receivers' thread made in other threads:
+    // posted there when woken. Both keep their storage.
+    std::vector<HeldDrop> wokenDrops;
+    std::vector<HeldDrop> wokenSpare;
+    int wakeFd = -1;                         // an eventfd
+    QSocketNotifier* wakeNotifier = nullptr; // on wakeFd, in the receivers' thread
+    const quint64 store;
 
     Clock clock; // used in the receivers' thread only; paces the held drops too
 };

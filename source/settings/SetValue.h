@@ -22,4 +22,8 @@ public:
 
     QString key;    // stored form, e.g. "channel.1/freq"
     QVariant value; // null for a removed key
+    // The store that sent it (Settings::storeSerial()); 0 when no store
+    // said. A receiver that moves to another project may still find values
+    // of the one it left on their way to it: it tells them by this.
+    quint64 store = 0;
 };

@@ -88,7 +88,8 @@ QSettings::Format holdingNothing()
 // the values are taken.
 Settings::Settings(const QString& fileName, QObject* parent)
     : QSettings(QString(), holdingNothing(), parent),
-      projectFile(QFileInfo(fileName).absoluteFilePath()), serial(nextStoreSerial())
+      projectFile(QFileInfo(fileName).absoluteFilePath()), serial(nextStoreSerial()),
+      latestValues(serial)
 {
     data = readFile();
     index.reset(data.childGroups(QString()));

@@ -117,6 +117,10 @@ public:
     // knows it missed no change since it read.
     quint64 changes() const { return changeCount.load(std::memory_order_acquire); }
 
+    // Tells this store apart from every other the process made: the values
+    // it delivers carry it (SetValue::store). Never reused.
+    quint64 storeSerial() const { return serial; }
+
     bool isDirty() const { return dirty.load(std::memory_order_acquire); }
     // The store sets the flag on every change but never clears it itself: the
     // main window does, once it has saved the project.

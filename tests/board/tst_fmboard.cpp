@@ -15,7 +15,9 @@
 #include <QTest>
 #include <QWaitCondition>
 
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <pthread.h>
 
@@ -202,6 +204,9 @@ private slots:
     void heldValueLockDoesNotHoldThePublications();
     void heldSubscriberLockDoesNotHoldTakingAProject();
     void projectTakenWhileAnotherWaitsToJoin();
+    void changeOfTheLeftProjectIsDropped();
+    void projectsTakenWhileTheLockIsHeldRetryOnce();
+    void lastReferenceToALeftProjectGoesInItsThread();
     void connectRequestRacesAHandshakeReply();
     void takeOverAnswerAfterDisconnectIsDropped();
     void takeOverAnswerCountsForTheHolderItNames();
@@ -781,6 +786,88 @@ void TestFMBoard::projectTakenWhileAnotherWaitsToJoin()
     QCOMPARE(waiting->subscriptions(channel.f.board->program(4)), QStringList());
     QCOMPARE(newer->set(QStringLiteral("channel.5.gain"), -6), int(FMSettings::NoError));
     QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*channel.f.emulator), gainItem(-6), kWaitMs);
+}
+
+// A change of the project on air that is still on its way to a programme
+// when the board takes the next project (the window's pass held it back)
+// reaches the programme after it read the new one: it is dropped, and the
+// board keeps what the new project says.
+void TestFMBoard::changeOfTheLeftProjectIsDropped()
+{
+    BoardFixture f;
+    auto settings = f.project(kProject);
+    QVERIFY(f.bringOnline(settings));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.emulator->commandsTo(5).isEmpty(), kWaitMs);
+    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    f.emulator->clearReceived();
+
+    // Both in this thread's pass: the change waits here for the pass to end
+    // while the board thread takes the next project.
+    QCOMPARE(settings->set(QStringLiteral("channel.5.gain"), -6), int(FMSettings::NoError));
+    auto next = f.project(kProject);
+    f.board->setConfig(next);
+    // The first return finds the new project read; whatever the old one
+    // sent on meanwhile has been handled by the second.
+    f.inBoardThread();
+    f.inBoardThread();
+    QTRY_VERIFY_WITH_TIMEOUT(!lastGainToChannel5(*f.emulator).isEmpty(), kWaitMs);
+    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    f.inBoardThread();
+    QCOMPARE(next->get(QStringLiteral("channel.5.gain")).toInt(), 0);
+    QCOMPARE(lastGainToChannel5(*f.emulator), gainItem(0));
+}
+
+// Project after project taken while their subscribers' locks are held: the
+// board keeps one retry of joining due, not one more for every project.
+void TestFMBoard::projectsTakenWhileTheLockIsHeldRetryOnce()
+{
+    StreamingChannel channel;
+    QVERIFY(channel.start());
+    std::vector<QSharedPointer<FMSettings>> held;
+    std::vector<std::unique_ptr<HeldWriteLock>> locks;
+    for (int n = 0; n < 4; ++n) {
+        held.push_back(channel.f.project(kToneProject));
+        locks.push_back(std::make_unique<HeldWriteLock>(StoreLocks::subscribers(*held.back())));
+        channel.f.board->setConfig(held.back());
+        channel.f.inBoardThread();
+        // Asked in the board thread, between the retries' timer events.
+        int pending = -1;
+        channel.f.inBoardThread([&] { pending = channel.f.board->joinRetriesPending(); });
+        QCOMPARE(pending, 1);
+    }
+    locks.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(held.back()
+                                 ->subscriptions(channel.f.board->program(4))
+                                 .contains(QStringLiteral("channel.5")),
+                             kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(channel.f.board->joinRetriesPending(), 0, kWaitMs);
+    for (size_t n = 0; n + 1 < held.size(); ++n)
+        QCOMPARE(held[n]->subscriptions(channel.f.board->program(4)), QStringList());
+}
+
+// The window lets go of a project while the board still plays it: the last
+// reference is the board thread's, and the store goes in the thread that
+// made it, not in the board thread.
+void TestFMBoard::lastReferenceToALeftProjectGoesInItsThread()
+{
+    BoardFixture f;
+    auto first = f.project(kToneProject);
+    f.startBoard(first);
+    f.inBoardThread();
+    std::atomic<QThread*> destroyedIn{nullptr};
+    QObject::connect(first.data(), &QObject::destroyed,
+                     [&destroyedIn] { destroyedIn = QThread::currentThread(); });
+    // The board thread takes the next project only once the test has let
+    // go of the first.
+    QSemaphore go;
+    QMetaObject::invokeMethod(f.board.get(), [&go] { go.acquire(); });
+    f.board->setConfig(f.project(kToneProject));
+    first.reset();
+    go.release();
+    f.inBoardThread();
+    QCOMPARE(destroyedIn.load(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(destroyedIn.load() != nullptr, kWaitMs);
+    QCOMPARE(destroyedIn.load(), QThread::currentThread());
 }
 
 void TestFMBoard::heldValueLockDoesNotHoldThePublications()

@@ -86,6 +86,8 @@ private slots:
     void remoteClientSteersTheWindow();
     void remoteOnAirReachesTheBoard();
     void remoteSetBurstReachesTheBoardInOrder();
+    void remoteSetBeforeAnotherProjectStaysWithItsProject_data();
+    void remoteSetBeforeAnotherProjectStaysWithItsProject();
     void portDialogMovesTheServer();
     void bandDialog_data();
     void bandDialog();
@@ -418,6 +420,69 @@ void TestFMManagerBoards::remoteSetBurstReachesTheBoardInOrder()
     for (int n = 0; n < kLines; ++n)
         QCOMPARE(sent[n], sent[n % 2]);
     QCOMPARE(window->project()->get(QStringLiteral("channel.1.gain")).toInt(), -6);
+}
+
+void TestFMManagerBoards::remoteSetBeforeAnotherProjectStaysWithItsProject_data()
+{
+    QTest::addColumn<QByteArray>("projectLine");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("new project") << QByteArray("NEW x.fm") << "NEW ok: x.fm";
+    QTest::newRow("project loaded") << QByteArray("LOAD off.fm") << "LOAD ok: ";
+}
+
+// A client's change of a channel and the next project in one write: the
+// change belongs to the project it was made in. The board ends with what
+// the new project says of the channel, as the client is told.
+void TestFMManagerBoards::remoteSetBeforeAnotherProjectStaysWithItsProject()
+{
+    QFETCH(QByteArray, projectLine);
+    QFETCH(QString, answer);
+    BoardEmulator emulator;
+    QVERIFY(emulator.start());
+    WindowKit kit;
+    FMManager* window = openWithBoardOnline(kit, emulator);
+    QVERIFY(window);
+    const QList<std::pair<QString, QString>> channelOff = {
+        {QStringLiteral("channel.5/used"), QStringLiteral("0")},
+        {QStringLiteral("channel.5/freq"), QStringLiteral("91.2")}};
+    kit.writeProject(QStringLiteral("first.fm"), channelOff);
+    kit.writeProject(QStringLiteral("off.fm"), channelOff);
+    Client client(window->server()->listeningPort());
+    client.waitFor(QStringLiteral("modul.info"));
+    client.send(QStringLiteral("CD ") + kit.dir.path());
+    client.waitFor(QStringLiteral("path "));
+    client.send(QStringLiteral("LOAD first.fm"));
+    client.waitFor(QStringLiteral("LOAD ok: "));
+
+    // The used switch of the last whole record channel 5 was sent; empty
+    // when none was.
+    const auto lastUsed = [&emulator] {
+        QByteArray used;
+        for (const auto& datagram : emulator.commandsTo(5)) {
+            if (datagram.tags().contains(BoardCommand::kProgramConfig))
+                used = datagram.item(BoardCommand::kProgramConfig).left(1);
+        }
+        return used;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lastUsed(), QByteArray(1, '\0'), WindowKit::kWaitMs);
+    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    emulator.clearReceived();
+
+    client.LineClient::send("SET channel.5.used 1\r\n" + projectLine + "\r\n");
+    QVERIFY(client.waitFor(answer.left(answer.indexOf(u' ')) + u' ').startsWith(answer));
+    QCOMPARE(window->project()->get(QStringLiteral("channel.5.used")).toInt(), 0);
+
+    // Whatever the old project sent on is handled by the board thread once
+    // it has taken the new one.
+    FMBoard* board = window->board(0);
+    for (int round = 0; round < 3; ++round) {
+        QTest::qWait(FMBoard::kStatusTickMs);
+        QMetaObject::invokeMethod(
+            board, [] {}, Qt::BlockingQueuedConnection);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!lastUsed().isEmpty(), WindowKit::kWaitMs);
+    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    QCOMPARE(lastUsed(), QByteArray(1, '\0'));
 }
 
 void TestFMManagerBoards::portDialogMovesTheServer()

@@ -6,6 +6,7 @@
 #include "settings/FMSettings.h"
 #include "settings/RdsLogRecord.h"
 #include "settings/RunTimeKeys.h"
+#include "settings/SetValue.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -85,6 +86,8 @@ private slots:
     void keysAsClientsWriteThem();
     void heldSubscribersKeepABoardsValuesWaitingInOrder();
     void waitingValuesOfAnOldStoreAreDropped();
+    void boardValuesWakeTheStoresThreadWithoutAnEvent_data();
+    void boardValuesWakeTheStoresThreadWithoutAnEvent();
     void waitingValuesPastTheLimitKeepTheNewestInOrder();
     void keyTableHoldsTheBuiltKeys();
     void rdsLogKeyFollowsTheChannelAndSource();
@@ -347,6 +350,34 @@ void TestRuntimeValues::heldSubscribersKeepABoardsValuesWaitingInOrder()
     QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 40); }));
     settle();
     QCOMPARE(recorder.values(), QVariantList({30, 40}));
+}
+
+void TestRuntimeValues::boardValuesWakeTheStoresThreadWithoutAnEvent_data()
+{
+    QTest::addColumn<bool>("page");
+    QTest::newRow("a receiver that hears every value") << false;
+    QTest::newRow("a page, taking the newest") << true;
+}
+
+// A board thread's publication posts no event (Qt's queue of posted events
+// takes a mutex that lends no priority, and allocates): the store's thread
+// is woken and hands the values over itself.
+void TestRuntimeValues::boardValuesWakeTheStoresThreadWithoutAnEvent()
+{
+    QFETCH(bool, page);
+    if (page)
+        store->takeLatestStateValues(&recorder);
+    Publisher board;
+    QVERIFY(board.run([&] {
+        store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 10);
+        store->publishWithoutWaiting(RunTimeKeys::playPosition(4), 20);
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, SetValue::kType);
+    QCOMPARE(recorder.keys(), QStringList());
+    settle();
+    QCOMPARE(recorder.keys(),
+             QStringList({RunTimeKeys::playPosition(3), RunTimeKeys::playPosition(4)}));
+    QCOMPARE(recorder.values(), QVariantList({10, 20}));
 }
 
 // A new project: what a board thread could not publish to the old store is
