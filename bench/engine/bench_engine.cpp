@@ -1,24 +1,31 @@
 // bench_engine [-l] [-s] [RDSPORT] PROJECT SECONDS HOST:PORT [HOST:PORT...] (up to
 // four boards)
+// bench_engine [-l] [-s] -e BOARDS [RDSPORT] PROJECT SECONDS
 //
 // Loads a project, connects one board thread per address, streams for the
 // given time once every board is online, and prints per board the bytes and
 // datagrams sent per second, the PCM underruns and overflows the board
-// reported (slots flagged per status reply), the spacing of the 1 ms fill
-// ticks, then the CPU time of the whole process and its memory: resident
-// size after the warm-up and at the end, and the peak; then the anonymous part
-// of the resident size (heaps and stacks; the pages of the mapped libraries
-// come and go with the machine's page cache) sampled through the run, and its
-// growth after the first minute apart, because the decode threads' heaps grow
-// to their working size while each opens its first files. RDSPORT is the first
-// RDS data port ("Remote/portRDSData"); programme n listens on RDSPORT - 1 +
-// n. Without it the RDS data servers stay closed. With -l a listener in the
-// main thread takes the run-time keys the main window's pages listen to
+// reported (slots flagged per status reply, counted from the first datagram:
+// the start is where slots run dry, and the figure of the first seconds,
+// before the measured run, is printed apart as well), the spacing of the
+// 1 ms fill ticks over the measured run, then the CPU time of the whole process and its memory:
+// resident size after the warm-up and at the end, and the peak; then the anonymous part of the
+// resident size (heaps and stacks; the pages of the mapped libraries come and go with the machine's
+// page cache) sampled through the run, and its growth after the first minute apart, because the
+// decode threads' heaps grow to their working size while each opens its first files. RDSPORT is the
+// first RDS data port ("Remote/portRDSData"); programme n listens on RDSPORT - 1 + n. Without it
+// the RDS data servers stay closed. With -l a listener in the main thread takes the run-time keys
+// the main window's pages listen to
 // ("chinfo", "chstatus", "songinfo"), so every play report travels to another
 // thread as it does in the program; the count it received is printed. With -s
 // the main thread sets channel 1's gain once a second (-3 and -4 dB by turns)
 // as a control client's SET does, so the store writes the project file once a
 // second while the boards stream (the file is changed: use a copy).
+//
+// With -e the boards are emulated: BOARDS (1 to 4) boards of board_emulator,
+// started here on 127.0.0.1 to 127.0.0.BOARDS with its trace on, and each
+// slot it finds running dry is printed the moment it does ("dry slot ... ms
+// after the lock"), and what it counted, every five seconds and at the end.
 //
 // Beside the boards runs a reference (TickProbe): a thread scheduled as a
 // board thread is, on the same 1 ms timer, doing nothing else. Its spacing
@@ -37,10 +44,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSharedPointer>
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -159,6 +169,93 @@ public:
     qint64 received = 0;
 };
 
+// board_emulator run from here with its trace on: the places it listens
+// on, and its lines relayed as they come (the dry slots and what it counted;
+// the rest of its output, such as lock and on-air changes, is left out).
+class Emulators
+{
+public:
+    ~Emulators()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+        process.waitForFinished(1000);
+    }
+
+    bool start(int boards)
+    {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { read(); });
+        QStringList places;
+        for (int b = 0; b < boards; ++b)
+            places << QStringLiteral("127.0.0.%1:0").arg(b + 1);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVIN_EMULATOR_TRACE"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(QStringLiteral(EMULATOR_PROGRAM), places);
+        QElapsedTimer waited;
+        waited.start();
+        while (int(addresses.size()) < boards && waited.elapsed() < kOnlineWaitMs) {
+            if (!process.waitForReadyRead(100) && process.state() == QProcess::NotRunning)
+                return false;
+            read();
+        }
+        return int(addresses.size()) == boards;
+    }
+
+    const QStringList& places() const { return addresses; }
+
+    // Asks for the counts of the run and relays them.
+    void report()
+    {
+        ::kill(pid_t(process.processId()), SIGUSR1);
+        QElapsedTimer waited;
+        waited.start();
+        while (!reported && waited.elapsed() < kOnlineWaitMs) {
+            process.waitForReadyRead(100);
+            read();
+        }
+    }
+
+    void read()
+    {
+        output += process.readAllStandardOutput();
+        for (qsizetype end = output.indexOf('\n'); end >= 0; end = output.indexOf('\n')) {
+            const QByteArray line = output.left(end);
+            output.remove(0, end + 1);
+            if (line == "reported") {
+                reported = true;
+                continue;
+            }
+            const qsizetype colon = line.indexOf(": ");
+            if (colon < 0)
+                continue;
+            const QByteArray place = line.left(colon);
+            const QByteArray what = line.mid(colon + 2);
+            if (what == "listening") {
+                // "port P" on 127.0.0.1, "ADDRESS port P" elsewhere.
+                const QList<QByteArray> words = place.split(' ');
+                const QString address =
+                    words.size() == 3 ? QString::fromLatin1(words[0]) : QStringLiteral("127.0.0.1");
+                addresses << address + QLatin1Char(':') + QString::fromLatin1(words.last());
+            } else if (what.startsWith("dry slot ") || what.startsWith("underruns by slot") ||
+                       what.startsWith("overflows by slot") || what.contains(" PCM frames, ")) {
+                std::printf("emulator %s\n", line.constData());
+                std::fflush(stdout);
+            }
+        }
+    }
+
+private:
+    QProcess process;
+    QByteArray output;
+    QStringList addresses;
+    bool reported = false;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -167,17 +264,41 @@ int main(int argc, char* argv[])
     QStringList args = app.arguments().mid(1);
     bool listen = false;
     bool setEverySecond = false;
+    int emulated = 0;
     while (!args.isEmpty() &&
-           (args.first() == QLatin1String("-l") || args.first() == QLatin1String("-s"))) {
+           (args.first() == QLatin1String("-l") || args.first() == QLatin1String("-s") ||
+            args.first() == QLatin1String("-e"))) {
         const QString option = args.takeFirst();
-        (option == QLatin1String("-l") ? listen : setEverySecond) = true;
+        if (option == QLatin1String("-e"))
+            emulated = args.isEmpty() ? 0 : args.takeFirst().toInt();
+        else
+            (option == QLatin1String("-l") ? listen : setEverySecond) = true;
+    }
+    if (emulated < 0 || emulated > kMaxBoards) {
+        std::fprintf(stderr, "-e takes 1 to %d boards\n", kMaxBoards);
+        return 2;
     }
     quint16 rdsPort = 0;
     if (!args.isEmpty() && isNumber(args.first()))
         rdsPort = quint16(args.takeFirst().toUInt());
+    Emulators emulators;
+    if (emulated > 0) {
+        if (args.size() != 2) {
+            std::fprintf(stderr, "usage: bench_engine [-l] [-s] -e BOARDS [RDSPORT] PROJECT "
+                                 "SECONDS\n");
+            return 2;
+        }
+        if (!emulators.start(emulated)) {
+            std::fprintf(stderr, "the board emulator did not come up\n");
+            return 1;
+        }
+        args += emulators.places();
+    }
     if (args.size() < 3 || args.size() > 2 + kMaxBoards) {
         std::fprintf(stderr, "usage: bench_engine [-l] [-s] [RDSPORT] PROJECT SECONDS HOST:PORT "
-                             "[HOST:PORT...]\n");
+                             "[HOST:PORT...]\n"
+                             "       bench_engine [-l] [-s] -e BOARDS [RDSPORT] PROJECT "
+                             "SECONDS\n");
         return 2;
     }
     qSetMessagePattern(QStringLiteral("%{message}"));
@@ -233,10 +354,15 @@ int main(int argc, char* argv[])
     }
     TickProbe probe;
     probe.start();
-    // Let the boards' buffers fill before measuring.
+    // The fill ticks are timed after the boards' buffers filled, beside the
+    // reference; what the boards reported from their first datagram on is
+    // kept, as the start is where slots run dry.
     runFor(kWarmUpMs);
-    for (const auto& board : boards)
+    std::vector<FillTickStats::Snapshot> start;
+    for (const auto& board : boards) {
+        start.push_back(board->fillStats());
         board->resetFillStats();
+    }
     probe.resetStats();
     listener.received = 0;
     const Memory before = memory();
@@ -252,10 +378,21 @@ int main(int argc, char* argv[])
     const Memory after = memory();
     const FillTickStats::Snapshot reference = probe.snapshot();
 
+    std::printf("from the first datagram to the end of the warm-up (%.1f s):\n",
+                kWarmUpMs / 1000.0);
+    for (size_t b = 0; b < boards.size(); ++b) {
+        std::printf("board %d: %lld underruns, %lld overflows\n", boards[b]->boardIndex(),
+                    static_cast<long long>(start[b].pcmUnderruns),
+                    static_cast<long long>(start[b].pcmOverflows));
+    }
+    std::printf("underruns and overflows from the first datagram, the rest over the run:\n");
     std::printf("%-6s %12s %12s %10s %10s %9s %9s %9s %9s %9s\n", "board", "bytes/s", "datagr./s",
                 "underruns", "overflows", "tick p50", "tick p99", "tick max", "ticks/s", "max/ref");
-    for (const auto& board : boards) {
-        const FillTickStats::Snapshot s = board->fillStats();
+    for (size_t b = 0; b < boards.size(); ++b) {
+        const auto& board = boards[b];
+        FillTickStats::Snapshot s = board->fillStats();
+        s.pcmUnderruns += start[b].pcmUnderruns;
+        s.pcmOverflows += start[b].pcmOverflows;
         std::printf("%-6d %12.0f %12.0f %10lld %10lld %7.3fms %7.3fms %7.3fms %9.0f %8.2fx\n",
                     board->boardIndex(), s.bytes / wall, s.datagrams / wall,
                     static_cast<long long>(s.pcmUnderruns), static_cast<long long>(s.pcmOverflows),
@@ -293,5 +430,7 @@ int main(int argc, char* argv[])
         board->quit();
         board->wait();
     }
+    if (emulated > 0)
+        emulators.report();
     return 0;
 }

@@ -253,15 +253,21 @@ void BoardLink::noteSent(int slot, int pcmFrames, int rdsWords)
         fills[slot].noteSent(pcmFrames, rdsWords);
 }
 
+// Every slot takes the same requests and replies; slot 0 stands for all.
 bool BoardLink::statusRequestDue() const
 {
-    return !statusAskedAt || now() - *statusAskedAt > SlotFill::kRequestLifeMs;
+    return fills[0].requestDue(now());
+}
+
+void BoardLink::forgetStatusRequest()
+{
+    for (SlotFill& fill : fills)
+        fill.forgetRequests();
 }
 
 void BoardLink::noteStatusRequest()
 {
     const qint64 at = now();
-    statusAskedAt = at;
     for (int slot = 0; slot < kSlots; ++slot) {
         fills[slot].setPcmRate(nominalRate(slot));
         fills[slot].noteRequest(at);
@@ -295,7 +301,6 @@ void BoardLink::onStatus(const QByteArray& datagram)
         return;
     }
     const qint64 at = now();
-    statusAskedAt.reset();
     for (int slot = 0; slot < entries->size(); ++slot) {
         const StatusEntry& entry = entries->at(slot);
         const auto interval = fills[slot].noteReply(entry.pcmFill, entry.rdsFill, at);

@@ -63,11 +63,11 @@ public:
     void noteSent(int slot, int pcmFrames, int rdsWords);
     // Right after the status request was written.
     void noteStatusRequest();
-    // One status request waits at a time, so each reply answers the one
-    // request that waits: true when none waits, or its reply is lost.
+    // One status request waits at a time: true when none waits, or its reply
+    // is late enough to be lost (SlotFill).
     bool statusRequestDue() const;
     // A new connection: no reply to an earlier request is awaited.
-    void forgetStatusRequest() { statusAskedAt.reset(); }
+    void forgetStatusRequest();
     // What the engine counts as held in a slot now (SlotFill).
     int pcmFill(int slot) const;
     int rdsFill(int slot) const;
@@ -143,7 +143,6 @@ private:
     BoardInfo info;
     std::array<ChannelStatus, kSlots> status{};
     std::array<SlotFill, kSlots> fills{};
-    std::optional<qint64> statusAskedAt;
     QHash<quint32, QByteArray> pending;
     qint64 lastCommand = 0;
     qint64 lastReceive = 0;

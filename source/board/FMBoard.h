@@ -41,6 +41,8 @@ public:
     static constexpr int kJoinRetryMs = 1;
     static constexpr int kFillTickMs = 1;
     // Bytes per fill tick below which RDS, and below which PCM, may go out.
+    // While a slot holds less than its start level (FillOrder), PCM has its
+    // budget to itself and RDS the rest of the RDS budget, the tick's total.
     static constexpr int kRdsBudgetBytes = 9585;
     static constexpr int kPcmBudgetBytes = 5569;
     static constexpr qint64 kTimeoutMs = 2000;
@@ -94,6 +96,7 @@ public:
     BoardInfo lastBoardInfo() const;
     BoardLock lockRecord() const;
     FillTickStats::Snapshot fillStats() const { return stats.snapshot(); }
+    FillTickStats::Counts fillCounts() const { return stats.counts(); }
     void resetFillStats() { stats.reset(); }
     // The engines live in the board thread; call into them only there.
     FMProgram* program(int slot) const;

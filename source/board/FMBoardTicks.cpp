@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 constexpr quint16 kPcmUnderflow = 0x0001;
@@ -324,23 +327,33 @@ void FMBoard::timeFillBuffer()
     // slots each tick instead of on the last slots every time.
     const int first = fillStart;
     fillStart = (fillStart + 1) % kSlots;
-    if (boardLink->tickBytes() < kRdsBudgetBytes) {
+    // PCM goes first where it runs out first (FillOrder).
+    static_assert(FillOrder::kSlots == kSlots);
+    std::array<double, kSlots> heldMs{};
+    for (int slot = 0; slot < kSlots; ++slot)
+        heldMs[size_t(slot)] = boardLink->pcmFill(slot) * 1000.0 / programs[slot]->nominalRate();
+    const FillOrder::Order order = FillOrder::byNeed(heldMs, first);
+    // While slots start, the first RDS of every slot and the programme
+    // commands would take the whole tick: RDS then stops where it leaves
+    // PCM its own budget within the tick's total, so no slot that started
+    // waits for the RDS buffers to fill.
+    const int rdsBudget = order.starting > 0 ? kRdsBudgetBytes - kPcmBudgetBytes : kRdsBudgetBytes;
+    if (boardLink->tickBytes() < rdsBudget) {
         for (int n = 0; n < kSlots; ++n) {
             programs[(first + n) % kSlots]->fillRDS();
-            if (boardLink->tickBytes() >= kRdsBudgetBytes)
+            if (boardLink->tickBytes() >= rdsBudget)
                 break;
         }
     }
-    if (boardLink->tickBytes() < kPcmBudgetBytes) {
-        // PCM goes first where it runs out first (FillOrder).
-        static_assert(FillOrder::kSlots == kSlots);
-        std::array<double, kSlots> heldMs{};
-        for (int slot = 0; slot < kSlots; ++slot)
-            heldMs[size_t(slot)] =
-                boardLink->pcmFill(slot) * 1000.0 / programs[slot]->nominalRate();
-        for (const int slot : FillOrder::byNeed(heldMs, first)) {
+    const int pcmBudget =
+        order.starting > 0
+            ? std::max(kPcmBudgetBytes,
+                       std::min(boardLink->tickBytes() + kPcmBudgetBytes, kRdsBudgetBytes))
+            : kPcmBudgetBytes;
+    if (boardLink->tickBytes() < pcmBudget) {
+        for (const int slot : order.sequence) {
             programs[slot]->fillAudio();
-            if (boardLink->tickBytes() >= kPcmBudgetBytes)
+            if (boardLink->tickBytes() >= pcmBudget)
                 break;
         }
     }

@@ -66,3 +66,9 @@ FillTickStats::Snapshot FillTickStats::snapshot() const
     s.maxMicros = double(maxInterval);
     return s;
 }
+
+FillTickStats::Counts FillTickStats::counts() const
+{
+    QMutexLocker locker(&mutex);
+    return Counts{ticks, datagrams};
+}

@@ -30,10 +30,18 @@ public:
         double maxMicros = 0.0;
     };
 
+    // Fill ticks and datagrams so far, without the work of a snapshot.
+    struct Counts
+    {
+        qint64 ticks = 0;
+        qint64 datagrams = 0;
+    };
+
     void addTick(qint64 intervalMicros, int bytes, int datagrams);
     void addStatus(int underrunSlots, int overflowSlots);
     void reset();
     Snapshot snapshot() const;
+    Counts counts() const;
 
 private:
     double quantile(double share) const;

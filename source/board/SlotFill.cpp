@@ -35,12 +35,37 @@ double SlotFill::heldAt(qint64 nowMs) const
     return std::clamp(stated + sent - pcmForgotten, 0.0, full());
 }
 
-// While a request waits, a later one would wait behind it and its reply
-// come second: counting from the first leaves the larger fill.
+// Left waiting after an unsure reply and waited out: most likely that reply
+// was theirs, and a request going out beside them would take their place in
+// every count that follows.
+bool SlotFill::unsureExpired(qint64 nowMs) const
+{
+    return unsure && waitingCount > 0 &&
+           nowMs - waiting[size_t(waitingCount - 1)].at > kRequestLifeMs;
+}
+
+bool SlotFill::requestDue(qint64 nowMs) const
+{
+    return waitingCount == 0 || nowMs - waiting[size_t(waitingCount - 1)].at > kRequestLifeMs;
+}
+
 void SlotFill::noteRequest(qint64 nowMs)
 {
-    if (!waiting || nowMs - waiting->at > kRequestLifeMs)
-        waiting = Request{nowMs, pcmTotal, rdsTotal};
+    if (unsureExpired(nowMs)) {
+        waitingCount = 0;
+        unsure = false;
+    }
+    if (waitingCount == kMaxWaiting) {
+        std::move(waiting.begin() + 1, waiting.end(), waiting.begin());
+        --waitingCount;
+    }
+    waiting[size_t(waitingCount++)] = Request{nowMs, pcmTotal, rdsTotal};
+}
+
+void SlotFill::forgetRequests()
+{
+    waitingCount = 0;
+    unsure = false;
 }
 
 void SlotFill::noteSent(int pcmFrames, int rdsWords)
@@ -57,15 +82,21 @@ std::optional<SlotFill::Interval> SlotFill::noteReply(quint16 pcmFill, quint16 r
                                                       qint64 nowMs)
 {
     // A reply nobody waits for tells a fill without its moment.
-    if (!waiting)
+    if (waitingCount == 0)
         return std::nullopt;
-    const Request request = *waiting;
-    waiting.reset();
+    Request request = waiting[0];
+    // After an unsure reply this one may answer the request that reply was
+    // counted for, should the board's replies come out of order.
+    if (unsure && answered && answered->request.at < request.at)
+        request = answered->request;
+    unsure = waitingCount > 1;
+    std::move(waiting.begin() + 1, waiting.begin() + waitingCount, waiting.begin());
+    --waitingCount;
     reportedAt = nowMs;
     pcmForgotten = 0;
 
     std::optional<Interval> interval;
-    if (answered) {
+    if (answered && request.at > answered->request.at) {
         const Request& before = answered->request;
         interval = Interval{answered->pcmFill + int(request.pcmSent - before.pcmSent),
                             answered->rdsFill + int(request.rdsSent - before.rdsSent),

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <optional>
 
 // What the engine counts as held in one slot of a board. A status reply
@@ -13,17 +14,26 @@
 // reply, as it may still be on its way to a board that stood empty. Until
 // the board has stated its fill once, it counts as full. RDS counts only
 // what was sent: the board takes it slowly and the next reply soon tells.
+// A reply carries nothing that names its request. A late one answers the
+// request it was sent for, not the one that went out after it; counted from
+// a later request, it would leave out what was sent in between and the
+// engine would overfill the board. So a reply counts from the oldest request
+// it may answer: counting from too early a request only leaves the larger
+// fill.
 // All times are milliseconds of one steady clock.
 class SlotFill
 {
 public:
-    // The board thread keeps one status request waiting at a time, so a
-    // reply answers the request that waits. One whose reply has not come
-    // for this long is taken as lost, and the next request takes its place.
-    // A board answers within a millisecond; until a reply comes, what was
-    // sent counts in full and the engine refills less, so a lost reply must
-    // not hold it back for longer than a buffer of 16384 frames lasts.
+    // The board thread keeps one status request waiting at a time. One
+    // whose reply has not come for this long may be lost, and a second
+    // request goes out beside it. A board answers within a millisecond;
+    // until a reply comes, what was sent counts in full and the engine
+    // refills less, so a lost reply must not hold it back for longer than a
+    // buffer of 16384 frames lasts.
     static constexpr qint64 kRequestLifeMs = 500;
+    // Requests kept waiting at most: the board times out long before more
+    // go unanswered.
+    static constexpr int kMaxWaiting = 4;
     static constexpr int kDefaultRate = 44100;
     static constexpr int kMaxFill = 0xFFFF;
 
@@ -41,7 +51,12 @@ public:
     void setCapacity(int pcmFrames);
     void setPcmRate(int framesPerSecond);
 
+    // Whether a status request may go out: none waits, or the latest has
+    // waited longer than kRequestLifeMs.
+    bool requestDue(qint64 nowMs) const;
     void noteRequest(qint64 nowMs);
+    // A new connection: no reply to an earlier request can come.
+    void forgetRequests();
     void noteSent(int pcmFrames, int rdsWords);
     // The interval for the rates; nothing when no earlier request was
     // answered, or when no request waits for this reply.
@@ -73,6 +88,7 @@ private:
     double played(qint64 fromMs, qint64 toMs) const;
     double heldAt(qint64 nowMs) const;
     double full() const;
+    bool unsureExpired(qint64 nowMs) const;
 
     int capacity = 0;
     double rate = kDefaultRate;
@@ -80,6 +96,12 @@ private:
     qint64 rdsTotal = 0;
     qint64 reportedAt = 0; // when the last reply came
     int pcmForgotten = 0;
-    std::optional<Request> waiting;
+    // Requests without a reply, the oldest first.
+    std::array<Request, kMaxWaiting> waiting{};
+    int waitingCount = 0;
+    // The last reply came while more than one request waited, so it may have
+    // answered a later one than it was counted for: those left waiting may
+    // have been answered, and the next reply may be the one before.
+    bool unsure = false;
     std::optional<Answered> answered;
 };

@@ -315,6 +315,10 @@ void TestBoardLink::oneStatusRequestWaitsAtATime()
     board->setSilent(false);
     requestStatus();
     QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, kWaitMs);
+    // That reply may be the late one of the first request: the second waits
+    // out its life before another goes out beside it.
+    QVERIFY(!link->statusRequestDue());
+    clockMs += SlotFill::kRequestLifeMs + 1;
     QVERIFY(link->statusRequestDue());
     requestStatus();
     link->forgetStatusRequest(); // a new connection

@@ -26,6 +26,11 @@ std::array<int, kSlots> inTurn(const std::array<double, kSlots>&, int first)
     return order;
 }
 
+std::array<int, kSlots> byNeed(const std::array<double, kSlots>& heldMs, int first)
+{
+    return FillOrder::byNeed(heldMs, first).sequence;
+}
+
 // Runs ticks from empty slots; slotsPerTick[t] slots may be served in tick t
 // (the rest of the budget went to RDS and commands). Returns the least any
 // slot held, in ms, right before it was served again (or ran dry).
@@ -95,6 +100,8 @@ void TestFillOrder::order_data()
         << QList<double>{100, 100, 100, 100} << 22 << QList<int>{22, 23, 0, 1};
     QTest::newRow("an empty slot before the turn")
         << QList<double>{100, 100, 0, 100} << 5 << QList<int>{2, 5, 6, 7};
+    QTest::newRow("a slot that plays below the start level before an empty one")
+        << QList<double>{0, 100, 30, 0} << 0 << QList<int>{2, 0, 3, 1};
     QTest::newRow("all empty at the start")
         << QList<double>{0, 0, 0, 0} << 1 << QList<int>{1, 2, 3, 4};
 }
@@ -110,7 +117,7 @@ void TestFillOrder::order()
         std::fill(heldMs.begin(), heldMs.end(), 0.0);
     for (qsizetype slot = 0; slot < held.size(); ++slot)
         heldMs[size_t(slot)] = held[slot];
-    const std::array<int, kSlots> order = FillOrder::byNeed(heldMs, first);
+    const std::array<int, kSlots> order = FillOrder::byNeed(heldMs, first).sequence;
     for (qsizetype n = 0; n < expected.size(); ++n)
         QCOMPARE(order[size_t(n)], expected[n]);
     std::array<int, kSlots> sorted = order;
@@ -133,7 +140,7 @@ void TestFillOrder::emptySlotsKeepAMarginFromTheStart()
 {
     QFETCH(int, oneSlotTicks);
     constexpr double kMarginMs = 5.0;
-    const double least = leastHeldBeforeRefill(FillOrder::byNeed, startingTicks(oneSlotTicks));
+    const double least = leastHeldBeforeRefill(byNeed, startingTicks(oneSlotTicks));
     QVERIFY2(least >= kMarginMs, qPrintable(QString::number(least)));
     // The fixed turn the fill tick kept before left some slots next to
     // nothing when a tick had room for one slot only.
@@ -142,25 +149,37 @@ void TestFillOrder::emptySlotsKeepAMarginFromTheStart()
 }
 
 // The whole order, not only its head, over many fills with ties (a few
-// distinct times among 24 slots) and every turn: each slot by its time,
-// equal ones in the turn that begins with first.
+// distinct times among 24 slots, on both sides of the start level) and every
+// turn: the slots that play below the start level by their time, then the
+// empty ones, then the rest by their time, equal ones in the turn that
+// begins with first.
 void TestFillOrder::wholeOrderIsAStableSortByHeldTime()
 {
     QRandomGenerator random(20261212);
+    const auto group = [](double held) {
+        return held >= FillOrder::kStartMs ? 2 : held > 0.0 ? 0 : 1;
+    };
     for (int round = 0; round < 500; ++round) {
         std::array<double, kSlots> heldMs{};
         const int distinct = 1 + round % 6;
         for (double& held : heldMs)
-            held = 5.0 * random.bounded(distinct);
+            held = 20.0 * random.bounded(distinct);
         const int first = round % kSlots;
         std::array<int, kSlots> expected{};
         for (int n = 0; n < kSlots; ++n)
             expected[size_t(n)] = (first + n) % kSlots;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](int a, int b) { return heldMs[size_t(a)] < heldMs[size_t(b)]; });
-        const std::array<int, kSlots> order = FillOrder::byNeed(heldMs, first);
-        for (int n = 0; n < kSlots; ++n)
-            QCOMPARE(order[size_t(n)], expected[size_t(n)]);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const double heldA = heldMs[size_t(a)];
+            const double heldB = heldMs[size_t(b)];
+            return group(heldA) != group(heldB) ? group(heldA) < group(heldB) : heldA < heldB;
+        });
+        const FillOrder::Order order = FillOrder::byNeed(heldMs, first);
+        int starting = 0;
+        for (int n = 0; n < kSlots; ++n) {
+            QCOMPARE(order.sequence[size_t(n)], expected[size_t(n)]);
+            starting += heldMs[size_t(n)] < FillOrder::kStartMs ? 1 : 0;
+        }
+        QCOMPARE(order.starting, starting);
     }
 }
 

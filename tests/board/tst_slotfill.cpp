@@ -1,8 +1,8 @@
 // What the engine counts as held in one slot of a board, driven by a clock
 // the test sets: full until the board tells, PCM sent after a status request
 // still held when the reply comes, the stated fill draining at the nominal
-// rate from the reply on and the count within the buffer, late and lost
-// replies leaving the larger fill, and the rates worked out from what was
+// rate from the reply on and the count within the buffer, late, reordered
+// and lost replies leaving the larger fill, and the rates worked out from what was
 // sent between two requests.
 #include "board/SlotFill.h"
 #include "board/StatusRates.h"
@@ -35,8 +35,10 @@ private slots:
     void pcmAfterTheRequestIsHeld();
     void fillAtSendTime_data();
     void fillAtSendTime();
-    void lateReplyLeavesTheLargerFill();
+    void lateReplyAnswersItsOwnRequest();
+    void repliesOutOfOrderLeaveTheLargerFill();
     void lostReplyIsForgotten();
+    void newConnectionForgetsTheRequests();
     void rdsAfterTheRequestIsHeld();
     void forgottenPcmStopsAtEmpty();
     void lateRefillKeepsTheRateNominal();
@@ -125,33 +127,83 @@ void TestSlotFill::fillAtSendTime()
     QTEST(fill.pcm(askedMs), "held");
 }
 
-// The board thread keeps one request waiting at a time; should a second go
-// out while the first waits, the reply that comes answers the first, and
-// counting from it leaves the larger fill. A reply that no request waits
-// for leaves the count as it stands.
-void TestSlotFill::lateReplyLeavesTheLargerFill()
+// A reply that comes after a second request went out beside its own
+// answers its own: the board read the first request while it stood empty,
+// and the 40000 frames sent from then on, of which it played 26460, are
+// still to count. Taken for the second request, it would leave them out
+// and the engine would overfill the board.
+void TestSlotFill::lateReplyAnswersItsOwnRequest()
 {
-    fill.noteRequest(0);
-    fill.noteSent(8000, 0);
-    fill.noteRequest(200);
-    QVERIFY(!fill.noteReply(0, 0, 201));
-    QCOMPARE(fill.pcm(201), 8000);
+    fill.setCapacity(65535);
+    answerEmpty(0);
+    fill.noteRequest(10);
+    fill.noteSent(40000, 0);
+    QVERIFY(!fill.requestDue(10 + SlotFill::kRequestLifeMs));
+    QVERIFY(fill.requestDue(610));
+    fill.noteRequest(610);
+    fill.noteReply(0, 0, 620);
+    QCOMPARE(fill.pcm(620), 40000);
+    // The second reply cannot tell whether the board's replies kept their
+    // order: it counts from the first request too, as the larger fill.
     fill.noteSent(1000, 0);
-    QVERIFY(!fill.noteReply(3590, 0, 203));
-    QCOMPARE(fill.pcm(203), 9000);
+    fill.noteReply(40000 - 26460, 0, 621);
+    QCOMPARE(fill.pcm(621), 40000 - 26460 + 41000);
+    QVERIFY(fill.requestDue(621));
     // The next request and its reply count from the board's word again.
-    fill.noteRequest(400);
-    QVERIFY(fill.noteReply(2000, 0, 400));
-    QCOMPARE(fill.pcm(400), 2000);
+    fill.noteRequest(800);
+    QVERIFY(!fill.requestDue(800));
+    QVERIFY(fill.noteReply(2000, 0, 800));
+    QCOMPARE(fill.pcm(800), 2000);
 }
 
+// Replies that come in the order opposite to their requests: each counts
+// from the first request, and neither leaves out what was sent after it.
+void TestSlotFill::repliesOutOfOrderLeaveTheLargerFill()
+{
+    answerEmpty(0);
+    fill.noteRequest(10);
+    fill.noteSent(6000, 0);
+    fill.noteRequest(600);
+    fill.noteSent(3000, 0);
+    fill.noteReply(9000, 0, 605); // the second request's
+    QCOMPARE(fill.pcm(605), kCapacity);
+    fill.noteReply(500, 0, 606); // the first's
+    QCOMPARE(fill.pcm(606), 9500);
+}
+
+// A reply lost: the next one counts from the lost request, as it may be its
+// late answer; once the request left waiting has waited out its life with
+// no reply, it counts as answered, and the counts follow the board again.
 void TestSlotFill::lostReplyIsForgotten()
 {
-    fill.noteRequest(0);
+    answerEmpty(0);
+    fill.noteRequest(10);
     fill.noteSent(8000, 0);
-    fill.noteRequest(SlotFill::kRequestLifeMs + 200);
-    fill.noteReply(500, 0, SlotFill::kRequestLifeMs + 200);
-    QCOMPARE(fill.pcm(SlotFill::kRequestLifeMs + 200), 500);
+    const qint64 second = 10 + SlotFill::kRequestLifeMs + 190;
+    fill.noteRequest(second);
+    fill.noteReply(500, 0, second);
+    QCOMPARE(fill.pcm(second), 8500);
+    QVERIFY(!fill.requestDue(second + 1));
+    const qint64 third = second + SlotFill::kRequestLifeMs + 1;
+    QVERIFY(fill.requestDue(third));
+    fill.noteRequest(third);
+    QVERIFY(fill.noteReply(1200, 0, third));
+    QCOMPARE(fill.pcm(third), 1200);
+}
+
+// A new connection: what waited is forgotten, and the first reply on it
+// answers the first request made on it.
+void TestSlotFill::newConnectionForgetsTheRequests()
+{
+    answerEmpty(0);
+    fill.noteRequest(10);
+    fill.forgetRequests();
+    QVERIFY(fill.requestDue(11));
+    QVERIFY(!fill.noteReply(100, 0, 11));
+    fill.noteRequest(20);
+    fill.noteSent(300, 0);
+    fill.noteReply(100, 0, 21);
+    QCOMPARE(fill.pcm(21), 400);
 }
 
 // RDS does not drain between replies: the board takes it slowly.

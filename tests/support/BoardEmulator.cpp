@@ -189,6 +189,15 @@ void BoardEmulator::sendToPeer(const QByteArray& datagram)
     sendTo(datagram, lastPeer, lastPeerPort);
 }
 
+void BoardEmulator::releaseStatusReplies(bool reversed)
+{
+    if (reversed)
+        std::reverse(heldReplies.begin(), heldReplies.end());
+    for (const QByteArray& reply : std::as_const(heldReplies))
+        sendTo(reply, heldPeer, heldPeerPort);
+    heldReplies.clear();
+}
+
 void BoardEmulator::sendTo(const QByteArray& datagram, const QHostAddress& to, quint16 port)
 {
     socket->writeDatagram(datagram, to, port);
@@ -304,7 +313,13 @@ void BoardEmulator::answer(const Datagram& d)
         sendToPeer(infoReply());
         break;
     case StatusRequest:
-        sendToPeer(statusReply());
+        if (holdStatus) {
+            heldReplies.append(statusReply());
+            heldPeer = lastPeer;
+            heldPeerPort = lastPeerPort;
+        } else {
+            sendToPeer(statusReply());
+        }
         break;
     case LockQuery:
         sendToPeer(lockReply());

@@ -156,6 +156,13 @@ public:
     void setLogPcm(bool on) { logPcm = on; }
     // A dead board: it still records what arrives but answers nothing.
     void setSilent(bool on) { silent = on; }
+    // A board whose answers lag behind: while on, each status reply states
+    // the fills as the request found them but is kept back until
+    // releaseStatusReplies() sends what was kept, in the order the requests
+    // came or the opposite one.
+    void setHoldStatusReplies(bool on) { holdStatus = on; }
+    int heldStatusReplies() const { return int(heldReplies.size()); }
+    void releaseStatusReplies(bool reversed = false);
     SlotState& slot(int index)
     {
         drain();
@@ -218,6 +225,10 @@ private:
     bool draining = true;
     bool logPcm = true;
     bool silent = false;
+    bool holdStatus = false;
+    QList<QByteArray> heldReplies;
+    QHostAddress heldPeer;
+    quint16 heldPeerPort = 0;
     Clock drainClock;
     bool ownClock = true; // no test clock: the kernel's arrival stamps count
     // The arrival of the datagram being handled; -1: drain to drainClock().

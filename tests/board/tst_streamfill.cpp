@@ -1,0 +1,268 @@
+// The PCM a board thread's engines send, against the room the board's
+// buffers have and against what they play, on a clock the test moves:
+// status replies that come late, after the next request, and out of order
+// never make an engine send more than fits; slots that start together with
+// their first RDS each reach the start level before any runs dry.
+#include "BoardFixture.h"
+#include "board/FMProgram.h"
+#include "board/FillOrder.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+// Fill ticks in a row that sent nothing: the engines wait for the clock.
+constexpr int kIdleTicks = 50;
+
+// Every slot plays a sine tone, with the channel text given.
+QByteArray sineChannels(const QByteArray& channel = {})
+{
+    QByteArray text = "[audio.1]\nused=1\ntype=0\n";
+    for (int n = 1; n <= FMBoard::kSlots; ++n)
+        text += "[channel." + QByteArray::number(n) + "]\nused=1\nidaudio=1\n" + channel;
+    return text;
+}
+
+// PS, RadioText and a filler on all four streams: the largest first fill.
+const QByteArray kRdsSource = "[rds.1]\nused=1\nps=TESTPS\nrta=Hello\npi=d311\nmode=15\n"
+                              "0=-1\n2=60\n";
+
+// Waits until the engines have sent all they will before the clock moves.
+bool waitUntilIdle(BoardFixture& f)
+{
+    qint64 bytes = -1;
+    qint64 since = 0;
+    return QTest::qWaitFor(
+        [&] {
+            const FillTickStats::Snapshot s = f.board->fillStats();
+            if (s.bytes != bytes) {
+                bytes = s.bytes;
+                since = s.ticks;
+                return false;
+            }
+            return s.ticks - since >= kIdleTicks;
+        },
+        kWaitMs);
+}
+
+bool waitForStatusRequests(BoardFixture& f, int count)
+{
+    return QTest::qWaitFor(
+        [&] { return f.emulator->countOfType(BoardEmulator::StatusRequest) >= count; }, kWaitMs);
+}
+
+// Lets the emulator take each datagram as it comes, so the board thread
+// that waits for it goes on at once (QTest::qWaitFor sleeps between looks).
+bool runUntilTick(FMBoard* board, qint64 tick)
+{
+    QTimer wake;
+    wake.start(5);
+    QDeadlineTimer deadline(kWaitMs * 4);
+    while (board->fillCounts().ticks < tick) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+qint64 framesDropped(BoardFixture& f)
+{
+    qint64 dropped = 0;
+    for (int slot = 0; slot < FMBoard::kSlots; ++slot)
+        dropped += f.emulator->slot(slot).pcmFramesDropped;
+    return dropped;
+}
+
+} // namespace
+
+class TestStreamFill : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lateStatusRepliesNeverOverfill_data();
+    void lateStatusRepliesNeverOverfill();
+    void slotsStartTogetherWithTheirFirstRds_data();
+    void slotsStartTogetherWithTheirFirstRds();
+};
+
+void TestStreamFill::lateStatusRepliesNeverOverfill_data()
+{
+    QTest::addColumn<bool>("reversed");
+    QTest::newRow("in order") << false;
+    QTest::newRow("out of order") << true;
+}
+
+// The board answers the first request only when it stood empty and is
+// still refilled; its reply is kept back while the engines fill it up and
+// the board then plays longer than a request waits, so a second request
+// goes out. Both replies come at last. The first stated a fill far below
+// what the board holds when it comes: counted from the second request, it
+// would let every engine send the whole buffer again.
+void TestStreamFill::lateStatusRepliesNeverOverfill()
+{
+    QFETCH(bool, reversed);
+    constexpr int kCapacity = 65535;
+    BoardFixture f;
+    f.emulator->setLogPcm(false);
+    f.emulator->setCapacities(kCapacity, 1024);
+    f.emulator->setHoldStatusReplies(true);
+    f.startBoard(f.project(sineChannels()));
+    f.driveClock();
+    QVERIFY(f.bringOnline());
+
+    // Until the board has told its fill nothing goes out.
+    QVERIFY(waitForStatusRequests(f, 1));
+    QVERIFY(waitUntilIdle(f));
+    f.emulator->releaseStatusReplies();
+    // The next request finds the buffers filling: 24 of them take more
+    // than a thousand fill ticks.
+    QVERIFY(waitForStatusRequests(f, 2));
+    QCOMPARE(f.emulator->heldStatusReplies(), 1);
+    QVERIFY(waitUntilIdle(f));
+
+    f.advance(SlotFill::kRequestLifeMs + 1);
+    QVERIFY(waitForStatusRequests(f, 3));
+    QVERIFY(waitUntilIdle(f));
+    QCOMPARE(f.emulator->heldStatusReplies(), 2);
+    // The engines go by these two replies alone until they have sent what
+    // they will.
+    f.emulator->releaseStatusReplies(reversed);
+    QVERIFY(waitUntilIdle(f));
+    QCOMPARE(framesDropped(f), 0);
+    f.emulator->setHoldStatusReplies(false);
+    f.emulator->releaseStatusReplies();
+
+    // The replies that follow let the engines fill the board up again.
+    for (int step = 0; step < 10; ++step) {
+        f.advance(100);
+        const int requests = f.emulator->countOfType(BoardEmulator::StatusRequest);
+        QVERIFY(waitForStatusRequests(f, requests + 2));
+        QVERIFY(waitUntilIdle(f));
+    }
+    QCOMPARE(framesDropped(f), 0);
+    QCOMPARE(f.emulator->totalOverflows(), 0);
+    for (int slot = 0; slot < FMBoard::kSlots; ++slot) {
+        QVERIFY2(
+            f.emulator->slot(slot).pcmFill >= kCapacity - 2 * FMProgram::kFramesPerDatagram - 2,
+            qPrintable(
+                QStringLiteral("slot %1 holds %2").arg(slot).arg(f.emulator->slot(slot).pcmFill)));
+    }
+}
+
+void TestStreamFill::slotsStartTogetherWithTheirFirstRds_data()
+{
+    QTest::addColumn<int>("heldUpAfter"); // fill ticks after the first PCM
+    QTest::addColumn<int>("heldUpMs");
+    QTest::newRow("every tick on time") << 0 << 0;
+    QTest::newRow("5 ms late as the first slots start") << 2 << 5;
+    QTest::newRow("5 ms late as more slots start") << 8 << 5;
+    QTest::newRow("15 ms late while the last slots start") << 25 << 15;
+    QTest::newRow("15 ms late after all started") << 60 << 15;
+    QTest::newRow("15 ms late once they play on") << 150 << 15;
+}
+
+// Time passes one millisecond per fill tick, as on a board thread that keeps
+// its schedule, whatever the machine's speed: the clock of the board thread
+// and of the board is the count of fill ticks, and a tick begins only when
+// the board has taken what the ticks before it sent. One tick may come late
+// by heldUpMs. The project reaches a board that is online and streams
+// nothing: all 24 slots start at once, with their programme commands and
+// their first RDS on four streams in the same ticks as their first PCM.
+// Each slot must reach the start level, and none may run dry meanwhile or
+// through the late tick.
+void TestStreamFill::slotsStartTogetherWithTheirFirstRds()
+{
+    QFETCH(int, heldUpAfter);
+    QFETCH(int, heldUpMs);
+    constexpr int kCapacity = 16384;
+    constexpr double kStartFrames = FillOrder::kStartMs * BoardEmulator::kPcmRate / 1000.0;
+    constexpr qint64 kBaseMs = 1000;
+    constexpr int kTicks = 1500;
+    BoardFixture f;
+    f.emulator->setLogPcm(false);
+    f.emulator->setCapacities(kCapacity, 1024);
+    std::atomic<qint64> taken{0};
+    std::atomic<qint64> firstPcmTick{-1};
+    std::array<qint64, FMBoard::kSlots> startedAt{};
+    startedAt.fill(-1);
+    qint64 underrunsWhenAllStarted = -1;
+    bool projectSent = false;
+    FMBoard* board = f.startBoard(f.project({}));
+    QObject::connect(
+        f.emulator.get(), &BoardEmulator::datagramReceived, [&](const BoardEmulator::Datagram& d) {
+            if (d.type != BoardEmulator::PcmStream && d.type != BoardEmulator::RdsStream &&
+                d.type != BoardEmulator::Command)
+                return;
+            taken.fetch_add(1);
+            if (d.type != BoardEmulator::PcmStream || !projectSent)
+                return;
+            if (firstPcmTick.load() < 0)
+                firstPcmTick = board->fillCounts().ticks;
+            if (startedAt[size_t(d.slot)] >= 0 || f.emulator->slot(d.slot).pcmFill < kStartFrames)
+                return;
+            startedAt[size_t(d.slot)] = board->fillCounts().ticks;
+            if (std::all_of(startedAt.cbegin(), startedAt.cend(),
+                            [](qint64 at) { return at >= 0; }))
+                underrunsWhenAllStarted = f.emulator->totalUnderruns();
+        });
+    const auto clockMs = [&, board] {
+        const qint64 ticks = board->fillCounts().ticks;
+        const qint64 first = firstPcmTick.load();
+        const bool late = heldUpMs > 0 && first >= 0 && ticks > first + heldUpAfter;
+        return kBaseMs + ticks + (late ? heldUpMs - 1 : 0);
+    };
+    f.emulator->setClock([clockMs] { return clockMs() * 1000000; });
+    // A datagram lost on its way is waited for once, for a while.
+    std::atomic<qint64> lost{0};
+    board->setClock([board, &taken, &lost, clockMs] {
+        const qint64 sent = board->fillCounts().datagrams;
+        for (int wait = 0; taken.load() + lost.load() < sent; ++wait) {
+            if (wait == 2000) {
+                lost = sent - taken.load();
+                break;
+            }
+            QThread::usleep(100);
+        }
+        return clockMs();
+    });
+    QVERIFY(f.bringOnline());
+    // The silence the unused channels sent has played.
+    const auto silenceplayed = [&] {
+        for (int slot = 0; slot < FMBoard::kSlots; ++slot) {
+            if (!f.emulator->slot(slot).fed || f.emulator->slot(slot).pcmFill > 0.0)
+                return false;
+        }
+        return true;
+    };
+    for (qint64 tick = 100; !silenceplayed(); tick += 10)
+        QVERIFY(runUntilTick(board, tick));
+    f.emulator->clearReceived();
+
+    projectSent = true;
+    board->setConfig(f.project(sineChannels("idrds=1\n") + kRdsSource));
+    QVERIFY(runUntilTick(board, kTicks));
+
+    for (int slot = 0; slot < FMBoard::kSlots; ++slot) {
+        QVERIFY2(
+            startedAt[size_t(slot)] >= 0,
+            qPrintable(
+                QStringLiteral("slot %1 holds %2").arg(slot).arg(f.emulator->slot(slot).pcmFill)));
+        QVERIFY(f.emulator->slot(slot).rdsDatagrams > 0);
+    }
+    QCOMPARE(underrunsWhenAllStarted, 0);
+    QCOMPARE(f.emulator->totalUnderruns(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestStreamFill)
+#include "tst_streamfill.moc"
