@@ -12,12 +12,18 @@
 // memory at its peak while opening and after it, the heap in use after it,
 // and the resident memory once malloc has given back what it holds freed.
 // The process's memory before the open is subtracted from each.
+//
+// Beside each open, a reference in the same run: Qt's own reader of ini
+// files (QSettings) given the same file, every value read once. Its time
+// follows the machine's speed and load as the open's does, so the ratio of
+// the two holds on a busy machine where the times alone do not.
 #include "settings/FMSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -94,14 +100,29 @@ Memory memoryNow()
 
 void printHeader()
 {
-    std::printf("%10s %10s %10s %14s %12s %12s %12s %12s\n", "sources", "file [MB]", "open [ms]",
-                "per source [us]", "peak [MB]", "resident", "heap", "trimmed");
+    std::printf("%10s %10s %10s %14s %12s %10s %12s %12s %12s %12s\n", "sources", "file [MB]",
+                "open [ms]", "per source [us]", "QSettings [ms]", "open/QSet.", "peak [MB]",
+                "resident", "heap", "trimmed");
+}
+
+// Milliseconds QSettings takes to read path and hand out each of its values.
+double referenceMs(const QString& path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QSettings settings(path, QSettings::IniFormat);
+    qsizetype characters = 0;
+    for (const QString& key : settings.allKeys())
+        characters += settings.value(key).toString().size();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    return characters > 0 ? ms : 0;
 }
 
 // Opens path as the program does and prints a line; false when the store
 // does not hold expected sources (-1: any number).
 bool openAndMeasure(const QString& path, int expected)
 {
+    const double reference = referenceMs(path);
     malloc_trim(0);
     const Memory before = memoryNow();
     resetPeak();
@@ -116,9 +137,10 @@ bool openAndMeasure(const QString& path, int expected)
     const qsizetype count = store->rdsSources().size();
     if (expected >= 0 && count != expected)
         return false;
-    std::printf("%10lld %10.1f %10.0f %14.1f %12.1f %12.1f %12.1f %12.1f\n",
+    std::printf("%10lld %10.1f %10.0f %14.1f %12.0f %10.2f %12.1f %12.1f %12.1f %12.1f\n",
                 static_cast<long long>(count), QFileInfo(path).size() / kMiB, ns / 1e6,
-                ns / 1e3 / std::max<qsizetype>(count, 1), (peak - before.resident) / kMiB,
+                ns / 1e3 / std::max<qsizetype>(count, 1), reference,
+                ns / 1e6 / std::max(reference, 1e-3), (peak - before.resident) / kMiB,
                 (after.resident - before.resident) / kMiB, (after.heap - before.heap) / kMiB,
                 (trimmed - before.resident) / kMiB);
     return true;
