@@ -166,8 +166,9 @@ void TestDocuments::benchmarkSections_data()
 }
 
 // A table is a run of lines that begin with "|"; a command is an indented
-// line. Each benchmark has one table of its latest figures and at least one
-// command that names a program of the tree.
+// line. Each benchmark has one table of its latest figures, says on what
+// machine and at what load they were measured, and has at least one command
+// that names a program of the tree.
 void TestDocuments::benchmarkSections()
 {
     QFETCH(QStringList, section);
@@ -186,8 +187,13 @@ void TestDocuments::benchmarkSections()
     }
     QCOMPARE(found, tables);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
-    if (tables)
+    if (tables) {
         QVERIFY2(named > 0, "no command names a benchmark program");
+        const QString text = section.join(QLatin1Char(' '));
+        QVERIFY2(text.contains(QLatin1String(" cores")) &&
+                     text.contains(QLatin1String("load average")),
+                 "the conditions of the run are not named");
+    }
 }
 
 QTEST_MAIN(TestDocuments)
