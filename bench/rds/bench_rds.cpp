@@ -1,13 +1,23 @@
 // Groups encoded per second for one channel with every feature on, against
-// what the system needs: 11.4 groups/s x 4 streams x 96 channels.
+// what the system needs: 11.4 groups/s x 4 streams x 96 channels. Timed by
+// the wall clock and by the thread's CPU time; the latter leaves out the time
+// the thread waited for a CPU, so it varies less on a busy machine.
 #include "board/RdsEncoder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 constexpr double kNeededGroupsPerSecond = 11.4 * 4 * 96;
 constexpr int kGroups = 200000;
@@ -78,11 +88,14 @@ int main(int argc, char** argv)
     quint8 out[4][13];
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = threadCpuSeconds();
     for (int i = 0; i < kGroups / 4; ++i)
         encoder.generate(out[0], out[1], out[2], out[3]);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = threadCpuSeconds() - cpuBefore;
     const double perSecond = kGroups / seconds;
     std::printf("RDS groups encoded: %d in %.3f s = %.0f groups/s\n", kGroups, seconds, perSecond);
+    std::printf("CPU time: %.3f s = %.0f groups per CPU second\n", cpu, kGroups / cpu);
     std::printf("needed for 96 channels x 4 streams: %.0f groups/s; ratio %.1f\n",
                 kNeededGroupsPerSecond, perSecond / kNeededGroupsPerSecond);
     return perSecond > kNeededGroupsPerSecond ? 0 : 1;

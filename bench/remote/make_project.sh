@@ -49,7 +49,7 @@ BEGIN {
         print "rtc=Enhanced text C of programme " n
         print "rtd=Enhanced text D of programme " n
         print "pn1=NEWS"; print "pn2=MUSIC"
-        print "rtxt=129"; print "rtxg=0"; print "rtgrp=24"; print "rtitm=3"
+        print "rtxt=129"; print "rtxg=0"; print "rtgrp=11"; print "rtitm=3"
         print "paid=19415"; print "eaid=27371"; print "enc=UTF-8"
         print "pss=0"; print "boml=0"
         print "rpa=3"; print "rpb=3"; print "rpc=1"; print "rpd=1"
@@ -58,8 +58,8 @@ BEGIN {
         print "tmcsi=" g; print "tmgap=0"; print "mode=1"
         print "afu=7"
         print "af=" 900 + n " " 950 + n " " 1000 + n
-        print "afs=" 910 + n " " 960 + n " -" 1010 + n
-        print "afr=" 1010 + n
+        print "afs=" 910 + n " " 960 + n " -" 1010 + n % 70
+        print "afr=" 1010 + n % 70
         print "rttag\\0=1 Title text"; print "rttag\\1=4 The Artist"
         for (k = 0; k < 16; k++)
             print "gmin\\" k "=1 " (k < 4 ? 60 : 5) " 0 0 0"
@@ -68,8 +68,8 @@ BEGIN {
             printf "eon\\%d\\ps=EON%d-%d\n", m, n, m
             printf "eon\\%d\\af=%d %d\n", m, 904 + m, -958 - m
         }
-        print "oda\\0=cd46 0 0 0 400 400 400 400 2 0 0 0 1"
-        print "oda\\1=4bd7 0 0 0 400 400 400 400 1 0 0 0 1"
+        print "oda\\0=cd46 c000 0 0 400 400 400 400 2 0 0 0 1"
+        print "oda\\1=4bd7 d000 0 0 400 400 400 400 1 0 0 0 1"
         print ""
     }
 

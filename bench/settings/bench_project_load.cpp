@@ -12,17 +12,28 @@
 // memory at its peak while opening and after it, the heap in use after it,
 // and the resident memory once malloc has given back what it holds freed.
 // The process's memory before the open is subtracted from each.
+//
+// Beside each open, a reference in the same run: Qt's own reader of ini
+// files (QSettings) given a copy of the same file, every value read once.
+// Both are timed by the wall clock and by the CPU time of the thread that
+// opens (which leaves out the time it waited for a CPU); the ratio of the two
+// CPU times follows neither the machine's speed nor its load.
+// The copy keeps what QSettings caches of a file it read away from the
+// open; a read of a small file first keeps QSettings' own start-up out of
+// the first figure.
 #include "settings/FMSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <malloc.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -94,21 +105,52 @@ Memory memoryNow()
 
 void printHeader()
 {
-    std::printf("%10s %10s %10s %14s %12s %12s %12s %12s\n", "sources", "file [MB]", "open [ms]",
-                "per source [us]", "peak [MB]", "resident", "heap", "trimmed");
+    std::printf("%10s %10s %10s %10s %14s %12s %10s %12s %12s %12s %12s\n", "sources",
+                "file [MB]", "open [ms]", "CPU [ms]", "per source [us]", "QSet. CPU [ms]",
+                "CPU ratio", "peak [MB]", "resident", "heap", "trimmed");
+}
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// CPU milliseconds QSettings takes to read a copy of path and hand out each
+// of its values.
+double referenceCpuMs(const QString& path)
+{
+    const QString copy = path + QStringLiteral(".reference");
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        return 0;
+    const double start = threadCpuMs();
+    qsizetype characters = 0;
+    {
+        const QSettings settings(copy, QSettings::IniFormat);
+        for (const QString& key : settings.allKeys())
+            characters += settings.value(key).toString().size();
+    }
+    const double ms = threadCpuMs() - start;
+    QFile::remove(copy);
+    return characters > 0 ? ms : 0;
 }
 
 // Opens path as the program does and prints a line; false when the store
 // does not hold expected sources (-1: any number).
 bool openAndMeasure(const QString& path, int expected)
 {
+    const double reference = referenceCpuMs(path);
     malloc_trim(0);
     const Memory before = memoryNow();
     resetPeak();
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = threadCpuMs();
     auto store = std::make_unique<FMSettings>(path);
     const qint64 ns = clock.nsecsElapsed();
+    const double cpu = threadCpuMs() - cpuStart;
     const double peak = statusBytes("VmHWM");
     const Memory after = memoryNow();
     malloc_trim(0);
@@ -116,9 +158,10 @@ bool openAndMeasure(const QString& path, int expected)
     const qsizetype count = store->rdsSources().size();
     if (expected >= 0 && count != expected)
         return false;
-    std::printf("%10lld %10.1f %10.0f %14.1f %12.1f %12.1f %12.1f %12.1f\n",
-                static_cast<long long>(count), QFileInfo(path).size() / kMiB, ns / 1e6,
-                ns / 1e3 / std::max<qsizetype>(count, 1), (peak - before.resident) / kMiB,
+    std::printf("%10lld %10.1f %10.0f %10.0f %14.1f %14.0f %10.2f %12.1f %12.1f %12.1f %12.1f\n",
+                static_cast<long long>(count), QFileInfo(path).size() / kMiB, ns / 1e6, cpu,
+                ns / 1e3 / std::max<qsizetype>(count, 1), reference,
+                cpu / std::max(reference, 1e-3), (peak - before.resident) / kMiB,
                 (after.resident - before.resident) / kMiB, (after.heap - before.heap) / kMiB,
                 (trimmed - before.resident) / kMiB);
     return true;
@@ -140,6 +183,10 @@ int main(int argc, char** argv)
     if (!dir.isValid())
         return 1;
     printHeader();
+    const QString small = dir.filePath(QStringLiteral("small.fm"));
+    if (!writeProject(small, 4))
+        return 1;
+    referenceCpuMs(small);
     for (const int count : {sources / 4, sources / 2, sources}) {
         const QString path = dir.filePath(QStringLiteral("p%1.fm").arg(count));
         if (!writeProject(path, count) || !openAndMeasure(path, count))

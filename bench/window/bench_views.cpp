@@ -5,7 +5,11 @@
 //   page has drawn the change (goal: under 0.3 s each).
 // - The timeline with a roll of EVENTS events (10,000 by default) played for
 //   3 s on the real clock: the 20 ms ticks that ran against those due (goal:
-//   at least 95 %).
+//   at least 95 %). Right before it, a bare 20 ms timer of the same kind runs
+//   for 3 s on the same thread, doing nothing: the ticks the machine lets any
+//   such timer have. The roll's share over the bare timer's is what the
+//   roll itself loses, and holds on a busy machine where the share alone
+//   does not.
 // Runs offscreen unless a platform is set.
 #include "channels/FMAudio.h"
 #include "dynamic/Event.h"
@@ -14,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -82,8 +87,29 @@ void playlist(const QString& folder, int files)
     print("playlist: delete the first file", removed, kPlaylistGoalS);
 }
 
+// The share of due ticks a bare precise timer of the timeline's interval runs
+// for kPlayMs in this event loop.
+double bareTimerShare()
+{
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    int ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    QElapsedTimer wall;
+    wall.start();
+    timer.start(Dynamic::kTickMs);
+    QEventLoop loop;
+    QTimer::singleShot(kPlayMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double due = double(wall.elapsed()) / Dynamic::kTickMs;
+    std::printf("reference: a bare %d ms timer, %d of %.0f ticks ran (%.1f %%)\n", Dynamic::kTickMs,
+                ticks, due, 100 * ticks / due);
+    return ticks / due;
+}
+
 void timeline(const QString& folder, int count)
 {
+    const double reference = bareTimerShare();
     auto store = QSharedPointer<FMSettings>::create(folder + QStringLiteral("/roll.fm"));
     QList<Event> roll;
     const int spanMs = 60000;
@@ -130,6 +156,7 @@ void timeline(const QString& folder, int count)
                 "%.3f s GUI CPU in %.3f s\n",
                 count, ticks, due, 100 * share, 100 * kTickGoal,
                 share >= kTickGoal ? "met" : "missed", threadCpuSeconds() - cpu, elapsed / 1000);
+    std::printf("timeline / reference: %.3f of the bare timer's ticks\n", share / reference);
     std::printf("timeline: %d paints, on average %.1f %% of the view each\n", painted.paints,
                 painted.paints ? 100.0 * double(painted.pixels) / painted.paints /
                                      (double(view.width()) * view.height())

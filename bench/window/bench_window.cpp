@@ -8,8 +8,10 @@
 //       and a warm-up (-w, default 3 s) passed. Both processes are measured
 //       alike, from outside, through /proc/<pid>/task/*/stat: the whole process,
 //       its main thread apart, and the other threads grouped by name; then the
-//       ratio window / engine per round and over all rounds. Make the project
-//       with bench/engine/make_project.sh.
+//       ratio window / engine per round and over all rounds. The engine's
+//       figures leave out its reference thread (tickprobe), which the
+//       program does not have. Make the project with
+//       bench/engine/make_project.sh.
 //   bench_window set [-n ROUNDS] [-r N] [-p N] PROJECT
 //       A changing SET ("SET channel.1.gain -5" and -6 by turns) against
 //       bench_remote's bare server and against the program with no board,
@@ -487,6 +489,20 @@ std::optional<CpuShare> measureWhenLocked(Boards& boards, QProcess& process,
     return share;
 }
 
+// bench_engine's reference thread (TickProbe), which the program does not
+// have: left out of the engine's share, so the ratio compares the same work.
+const QByteArray kReferenceThreadName = "tickprobe";
+
+void leaveOut(CpuShare& share, const QByteArray& name)
+{
+    const auto group = std::find_if(share.groups.begin(), share.groups.end(),
+                                    [&name](const auto& g) { return g.name == name; });
+    if (group == share.groups.end())
+        return;
+    share.total -= group->seconds;
+    share.groups.erase(group);
+}
+
 std::optional<CpuShare> runEngine(const StreamOptions& options)
 {
     Boards boards;
@@ -500,6 +516,8 @@ std::optional<CpuShare> runEngine(const StreamOptions& options)
                  QStringList{options.project, QString::number(engineSeconds)} + boards.places());
     std::optional<CpuShare> share = measureWhenLocked(boards, engine, options);
     ProgramUnderTest::stopProcess(engine);
+    if (share)
+        leaveOut(*share, kReferenceThreadName);
     return share;
 }
 

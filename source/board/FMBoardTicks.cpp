@@ -17,7 +17,6 @@
 #include <QUdpSocket>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The documents a newcomer reads first, against the tree they describe: the
 // README's quick start is two commands in its first screen, both scripts
 // exist, CI runs the tests the way the README tells a user to, and every
-// file a document links to is there.
+// file a document links to is there. The benchmark page gives each benchmark
+// one table of figures and commands that name programs of the tree.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,43 @@ QStringList linesOf(const QString& path)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
 }
 
+// A benchmark program's name as bench/FOLDER/CMakeLists.txt builds it.
+bool isBenchTarget(const QString& folder, const QString& name)
+{
+    QFile file(sourceFile(QStringLiteral("bench/%1/CMakeLists.txt").arg(folder)));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QRegularExpression target(QStringLiteral("add_executable\\(%1\\s")
+                                        .arg(QRegularExpression::escape(name)));
+    return target.match(QString::fromUtf8(file.readAll())).hasMatch();
+}
+
+// What a command line names under bench/ that is not there: a built program
+// (build-release/bench/FOLDER/NAME) that no add_executable of its folder makes,
+// or a script that is not an executable file of the tree. Counts what it
+// checked into named.
+QStringList missingPrograms(const QString& command, int& named)
+{
+    static const QRegularExpression path(
+        QStringLiteral("(?:^|[\\s(=])((?:build-release/)?bench/[\\w./-]+)"));
+    QStringList missing;
+    auto matches = path.globalMatch(command);
+    while (matches.hasNext()) {
+        const QString program = matches.next().captured(1);
+        ++named;
+        if (program.startsWith(QLatin1String("build-release/"))) {
+            const QStringList parts = program.split(QLatin1Char('/'));
+            if (parts.size() != 4 || !isBenchTarget(parts.at(2), parts.at(3)))
+                missing.append(program);
+        } else {
+            const QFileInfo script(sourceFile(program));
+            if (!script.isFile() || !script.isExecutable())
+                missing.append(program);
+        }
+    }
+    return missing;
+}
+
 } // namespace
 
 class TestDocuments : public QObject
@@ -37,6 +75,8 @@ private slots:
     void ciRunsTheTests();
     void links_data();
     void links();
+    void benchmarkSections_data();
+    void benchmarkSections();
 };
 
 // The commands of the quick start are the indented lines of its section,
@@ -99,6 +139,61 @@ void TestDocuments::links()
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     if (document == QLatin1String("README.md"))
         QVERIFY(checked >= 3);
+}
+
+void TestDocuments::benchmarkSections_data()
+{
+    QTest::addColumn<QStringList>("section");
+    QTest::addColumn<int>("tables");
+    const QStringList lines = linesOf(QStringLiteral("bench/README.md"));
+    QVERIFY(!lines.isEmpty());
+    // The text above the first section introduces the page and its tools.
+    QString heading = QStringLiteral("introduction");
+    QStringList section;
+    int sections = 0;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("## "))) {
+            QTest::newRow(qPrintable(heading)) << section << (sections ? 1 : 0);
+            heading = line.mid(3);
+            section.clear();
+            ++sections;
+            continue;
+        }
+        section.append(line);
+    }
+    QTest::newRow(qPrintable(heading)) << section << (sections ? 1 : 0);
+    QVERIFY(sections >= 10);
+}
+
+// A table is a run of lines that begin with "|"; a command is an indented
+// line. Each benchmark has one table of its latest figures, says on what
+// machine and at what load they were measured, and has at least one command
+// that names a program of the tree.
+void TestDocuments::benchmarkSections()
+{
+    QFETCH(QStringList, section);
+    QFETCH(int, tables);
+    int found = 0;
+    bool inTable = false;
+    int named = 0;
+    QStringList missing;
+    for (const QString& line : std::as_const(section)) {
+        const bool row = line.startsWith(QLatin1Char('|'));
+        if (row && !inTable)
+            ++found;
+        inTable = row;
+        if (line.startsWith(QLatin1String("    ")))
+            missing += missingPrograms(line.trimmed(), named);
+    }
+    QCOMPARE(found, tables);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    if (tables) {
+        QVERIFY2(named > 0, "no command names a benchmark program");
+        const QString text = section.join(QLatin1Char(' '));
+        QVERIFY2(text.contains(QLatin1String(" cores")) &&
+                     text.contains(QLatin1String("load average")),
+                 "the conditions of the run are not named");
+    }
 }
 
 QTEST_MAIN(TestDocuments)
