@@ -3,6 +3,7 @@
 #include "ui_FMAudio.h"
 
 #include "gui/ModalQuestions.h"
+#include "gui/TypingGuard.h"
 #include "gui/WheelGuard.h"
 #include "settings/FMSettings.h"
 #include "settings/RunTimeKeys.h"
@@ -151,6 +152,8 @@ void FMAudio::refill()
     const int what = std::exchange(pendingRefill, 0);
     if (!store)
         return;
+    // A test signal's field being typed into keeps the operator's digits.
+    const TypingGuard::Hold hold(ui->sources);
     if (what & RefillSources)
         fillSources();
     if (what & RefillPlaylists)

@@ -8,6 +8,7 @@
 #include "ui_SinusUI.h"
 
 #include "channels/HuxSpinBox.h"
+#include "gui/TypingGuard.h"
 #include "gui/WheelGuard.h"
 #include "settings/FMSettings.h"
 
@@ -256,6 +257,7 @@ QWidget* FMAudio::createTestForm(bool ramp)
         connect(field, &HuxSpinBox::focusIn, this, &FMAudio::focusOut);
     }
     WheelGuard::guard(form);
+    TypingGuard::watch(form);
     tabOrderStale = true;
     return form;
 }

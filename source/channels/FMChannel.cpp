@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 constexpr QRgb kGreen = 0xFF108010;
@@ -304,15 +305,21 @@ void FMChannel::showChanged(const ChannelConfig& before, bool rdsChosen)
 
 // A value changed by someone else (a remote client, the roll) while its
 // slider is open: the slider would go on from the old value and Escape
-// would put the old value back, so it closes. The strip's own changes are
-// in the record already and arrive here unchanged.
+// would put the old value back, so it closes. Digits the operator is typing
+// into it stay his, though: closed, the slider would hand the rest of them
+// to the window as channel keys. It takes the new value under the digits
+// instead. The strip's own changes are in the record already and arrive
+// here unchanged.
 void FMChannel::closeOverridden(const ChannelConfig& before)
 {
-    const std::pair<Slider*, bool> sliders[] = {{freqSlider, record.freq != before.freq},
-                                                {gainPopup, record.gain != before.gain},
-                                                {volumePopup, record.volm != before.volm}};
-    for (const auto& [slider, changed] : sliders) {
-        if (changed && slider->isVisible()) {
+    const std::tuple<Slider*, bool, double> sliders[] = {
+        {freqSlider, record.freq != before.freq, record.freq},
+        {gainPopup, record.gain != before.gain, record.gain},
+        {volumePopup, record.volm != before.volm, record.volm}};
+    for (const auto& [slider, changed, value] : sliders) {
+        if (changed && slider->isVisible() && slider->isTyping()) {
+            slider->followValue(value);
+        } else if (changed && slider->isVisible()) {
             qDebug("Ch%02d %s changed elsewhere, slider closed", number,
                    qPrintable(slider->objectName()));
             slider->hide();

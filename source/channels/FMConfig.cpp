@@ -1,6 +1,7 @@
 #include "channels/FMConfig.h"
 
 #include "settings/FMSettings.h"
+#include "settings/SetHandler.h"
 
 #include "ui_ConfigFM.h"
 
@@ -25,9 +26,9 @@ void group(QWidget* owner, std::initializer_list<QAbstractButton*> buttons)
 }
 } // namespace
 
-FMConfig::FMConfig(int channel, QSharedPointer<FMSettings> settings, QWidget* parent)
+FMConfig::FMConfig(int number, QSharedPointer<FMSettings> settings, QWidget* parent)
     : QDialog(parent, Qt::WindowCloseButtonHint), ui(std::make_unique<Ui::ConfigFM>()),
-      store(std::move(settings))
+      store(std::move(settings)), channel(number)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Kanal %1 Editor").arg(channel));
@@ -35,18 +36,54 @@ FMConfig::FMConfig(int channel, QSharedPointer<FMSettings> settings, QWidget* pa
     group(this, {ui->kHz50, ui->kHz75, ui->kHz});
     group(this, {ui->mono, ui->stereo});
     group(this, {ui->r32, ui->r44, ui->r48});
-    record = store ? store->channel(channel) : ChannelConfig();
-    record.channel = channel;
-    showRecord();
+    showRecord(store ? store->channel(channel) : ChannelConfig());
+    asShown = readControls();
     ui->setVon->setValue(channel);
     ui->setBis->setValue(channel);
     ui->rateNote->setVisible(ui->rAuto->isChecked());
     connect(ui->rAuto, &QCheckBox::toggled, this, &FMConfig::showRateNote);
     for (QSpinBox* end : {ui->setVon, ui->setBis})
         connect(end, &QSpinBox::valueChanged, this, &FMConfig::clearRangeMark);
+    if (store) {
+        installEventFilter(new SetHandler(this));
+        store->subscribe(QStringLiteral("channel.%1").arg(channel), this);
+    }
 }
 
-FMConfig::~FMConfig() = default;
+FMConfig::~FMConfig()
+{
+    if (store)
+        store->unsubscribeAll(this);
+}
+
+void FMConfig::notify(SetValue* /*event*/)
+{
+    follow();
+}
+
+// The store's record, with the operator's changes on top of it. A field
+// counts as changed when it reads otherwise than it did as shown: a value
+// the controls cannot show (a rate of 22050) is no change of his.
+void FMConfig::follow()
+{
+    if (!store)
+        return;
+    const ChannelConfig edited = readControls();
+    showRecord(store->channel(channel));
+    ChannelConfig merged = readControls();
+    if (edited.emph != asShown.emph)
+        merged.emph = edited.emph;
+    if (edited.devi != asShown.devi)
+        merged.devi = edited.devi;
+    if (edited.mono != asShown.mono)
+        merged.mono = edited.mono;
+    if (edited.rate != asShown.rate)
+        merged.rate = edited.rate;
+    if (edited.autoRate != asShown.autoRate)
+        merged.autoRate = edited.autoRate;
+    asShown = readControls();
+    showRecord(merged);
+}
 
 void FMConfig::showRateNote(bool shown)
 {
@@ -69,7 +106,7 @@ void FMConfig::fitHeight()
     resize(width(), std::max(needed, frame->totalMinimumSize().height()));
 }
 
-void FMConfig::showRecord()
+void FMConfig::showRecord(const ChannelConfig& record)
 {
     QRadioButton* emphasis[] = {ui->preno, ui->pre50, ui->pre75};
     emphasis[std::clamp(record.emph, 0, 2)]->setChecked(true);
@@ -90,8 +127,10 @@ void FMConfig::showRecord()
     ui->rAuto->setChecked(record.autoRate);
 }
 
-void FMConfig::readControls()
+ChannelConfig FMConfig::readControls() const
 {
+    ChannelConfig record;
+    record.channel = channel;
     record.emph = ui->preno->isChecked() ? 0 : ui->pre50->isChecked() ? 1 : 2;
     record.devi = ui->kHz50->isChecked()   ? kDevi50
                   : ui->kHz75->isChecked() ? kDevi75
@@ -99,6 +138,7 @@ void FMConfig::readControls()
     record.mono = ui->mono->isChecked();
     record.rate = ui->r32->isChecked() ? kRate32 : ui->r48->isChecked() ? kRate48 : kRate44;
     record.autoRate = ui->rAuto->isChecked();
+    return record;
 }
 
 // False for a range that ends before it starts.
@@ -135,14 +175,36 @@ void FMConfig::clearRangeMark()
 // so the user can mend the end instead of losing everything typed.
 void FMConfig::accept()
 {
-    readControls();
-    int first = record.channel;
-    int last = record.channel;
+    // What reached the store since the last notification shows first.
+    follow();
+    const ChannelConfig edited = readControls();
+    int first = channel;
+    int last = channel;
     if (ui->copyTo->isChecked() && !copyRange(first, last)) {
         markRange(first, last);
         return;
     }
-    for (int channel = first; store && channel <= last; ++channel)
-        store->setChannelConfig(channel, record);
+    // The range takes the record as shown; the channel itself only what the
+    // operator changed, the rest is the store's already.
+    for (int number = first; store && number <= last; ++number) {
+        if (number == channel)
+            writeChanged(edited);
+        else
+            store->setChannelConfig(number, edited);
+    }
     QDialog::accept();
+}
+
+void FMConfig::writeChanged(const ChannelConfig& edited)
+{
+    const QString prefix = QStringLiteral("channel.%1.").arg(channel);
+    const auto write = [&](const char* name, int value, int before) {
+        if (value != before)
+            store->setValue(prefix + QLatin1String(name), value);
+    };
+    write("mono", int(edited.mono), int(asShown.mono));
+    write("devi", edited.devi, asShown.devi);
+    write("emph", edited.emph, asShown.emph);
+    write("rate", edited.rate, asShown.rate);
+    write("auto", int(edited.autoRate), int(asShown.autoRate));
 }

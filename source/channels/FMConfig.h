@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/ChannelConfig.h"
+#include "settings/Observer.h"
 
 #include <QDialog>
 #include <QSharedPointer>
@@ -14,13 +15,18 @@ class ConfigFM;
 
 // The modal dialog of one channel's modulation: pre-emphasis, deviation,
 // sample rate (optionally following the song) and stereo or mono, written
-// to this channel or copied to a range of channels.
-class FMConfig : public QDialog
+// to this channel or copied to a range of channels. OK writes to this
+// channel only what the operator changed; a field he did not touch follows
+// changes made elsewhere while the dialog is open, so a copy to a range
+// takes the channel's values as they are.
+class FMConfig : public QDialog, public Observer
 {
     Q_OBJECT
 public:
     FMConfig(int channel, QSharedPointer<FMSettings> store, QWidget* parent = nullptr);
     ~FMConfig() override;
+
+    void notify(SetValue* event) override;
 
 public slots:
     void accept() override;
@@ -28,13 +34,18 @@ public slots:
 private:
     void showRateNote(bool shown);
     void fitHeight();
-    void showRecord();
-    void readControls();
+    void showRecord(const ChannelConfig& shownRecord);
+    ChannelConfig readControls() const;
+    void follow();
+    void writeChanged(const ChannelConfig& edited);
     bool copyRange(int& first, int& last) const;
     void markRange(int first, int last);
     void clearRangeMark();
 
     std::unique_ptr<Ui::ConfigFM> ui;
     QSharedPointer<FMSettings> store;
-    ChannelConfig record;
+    int channel;
+    // How the controls read the store's record of the channel as they last
+    // showed it.
+    ChannelConfig asShown;
 };

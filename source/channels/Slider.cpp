@@ -41,6 +41,16 @@ void Slider::setValue(double v)
     knob = position(v);
 }
 
+void Slider::followValue(double v)
+{
+    current = v;
+    opened = v;
+    if (!editing) {
+        shown = format(v);
+        moveKnob(v);
+    }
+}
+
 void Slider::setRange(double min, double max)
 {
     low = min;

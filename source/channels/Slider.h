@@ -18,6 +18,11 @@ public:
     Slider(double min, double max, double step, const QString& unit, QWidget* parent = nullptr);
 
     void setValue(double v);
+    // The value was changed elsewhere while the operator types digits into
+    // the box: the digits stay, Return still confirms them, and Escape shows
+    // the new value without taking anything back.
+    void followValue(double v);
+    bool isTyping() const { return editing; }
     void setRange(double min, double max);
     void setUnit(const QString& unit) { unitText = unit; }
     // Appends add to text when the result reads as a number within the

@@ -14,10 +14,10 @@ FMBand::FMBand(QWidget* parent, int band, int attenuation)
     connect(ui->dialogButtonBox, &QDialogButtonBox::accepted, this, &FMBand::accept);
     connect(ui->dialogButtonBox, &QDialogButtonBox::rejected, this, &FMBand::reject);
     ui->att->setValue(attenuation);
+    shownAttenuation = ui->att->value();
+    showBand(band);
     QRadioButton* const buttons[] = {ui->bandEU, ui->bandJP, ui->bandBR};
     const bool known = band >= 0 && band < int(std::size(buttons));
-    if (known)
-        buttons[band]->setChecked(true);
     (known ? buttons[band] : ui->bandEU)->setFocus();
     // The attenuation goes on air: a wheel turned over it unasked must not
     // change it.
@@ -25,6 +25,34 @@ FMBand::FMBand(QWidget* parent, int band, int attenuation)
 }
 
 FMBand::~FMBand() = default;
+
+void FMBand::showBand(int band)
+{
+    QRadioButton* const buttons[] = {ui->bandEU, ui->bandJP, ui->bandBR};
+    if (band >= 0 && band < int(std::size(buttons)))
+        buttons[band]->setChecked(true);
+    shownBand = this->band();
+}
+
+void FMBand::follow(int band, int attenuation)
+{
+    if (!bandChanged())
+        showBand(band);
+    if (!attenuationChanged()) {
+        ui->att->setValue(attenuation);
+        shownAttenuation = ui->att->value();
+    }
+}
+
+bool FMBand::bandChanged() const
+{
+    return band() != shownBand;
+}
+
+bool FMBand::attenuationChanged() const
+{
+    return attenuation() != shownAttenuation;
+}
 
 int FMBand::band() const
 {

@@ -10,7 +10,8 @@ class FMBandUI;
 
 // Chooses the FM band the boards generate and their internal attenuator.
 // The caller reads band() and attenuation() only after the dialog was
-// accepted.
+// accepted, and takes only what the operator changed: a field he did not
+// touch follows changes made elsewhere while the dialog is open.
 class FMBand : public QDialog
 {
     Q_OBJECT
@@ -22,7 +23,18 @@ public:
     // Europe also when no band is checked.
     int band() const;
     int attenuation() const;
+    // Whether the operator chose another band, or another attenuation, than
+    // the dialog was last shown.
+    bool bandChanged() const;
+    bool attenuationChanged() const;
+    // Band and attenuation changed elsewhere: shown in the fields the
+    // operator has not changed.
+    void follow(int band, int attenuation);
 
 private:
+    void showBand(int band);
+
     std::unique_ptr<Ui::FMBandUI> ui;
+    int shownBand = 0;
+    int shownAttenuation = 0;
 };

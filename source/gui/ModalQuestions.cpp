@@ -4,9 +4,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QPointer>
 #include <QQueue>
+#include <QTreeView>
 
 namespace {
 
@@ -18,6 +18,7 @@ struct Queues
     QQueue<QMessageBox::StandardButton> answers;
     QQueue<std::function<QMessageBox::StandardButton()>> laterAnswers;
     QQueue<QStringList> fileNames;
+    QQueue<std::function<QStringList()>> laterFileNames;
     QString lastStart;
     QQueue<std::function<int(QDialog*)>> dialogActions;
     QStringList asked;
@@ -88,6 +89,12 @@ QStringList askFileNames(QWidget* parent, QFileDialog::FileMode fileMode, const 
     queues().lastStart = start;
     if (!queues().fileNames.isEmpty())
         return queues().fileNames.dequeue();
+    if (!queues().laterFileNames.isEmpty()) {
+        const auto answer = queues().laterFileNames.dequeue();
+        const OpenQuestion question(nullptr);
+        const QStringList given = answer();
+        return question.dismissed() ? QStringList() : given;
+    }
     if (answeredUnattended(title))
         return {};
     QFileDialog dialog(parent, title, start, filter);
@@ -179,7 +186,10 @@ int ModalQuestions::exec(QDialog* dialog)
         dialog->windowTitle().isEmpty() ? dialog->objectName() : dialog->windowTitle();
     noteQuestion(title);
     if (!queues().dialogActions.isEmpty()) {
-        const int result = queues().dialogActions.dequeue()(dialog);
+        const auto action = queues().dialogActions.dequeue();
+        // The dialog counts as open while the action answers it.
+        const OpenQuestion question(dialog);
+        const int result = action(dialog);
         dialog->setResult(result);
         return result;
     }
@@ -215,6 +225,11 @@ void ModalQuestions::setNextFileNames(const QStringList& names)
 QString ModalQuestions::lastStart()
 {
     return queues().lastStart;
+}
+
+void ModalQuestions::setNextFileNamesLater(const std::function<QStringList()>& names)
+{
+    queues().laterFileNames.enqueue(names);
 }
 
 void ModalQuestions::setNextDialogResult(int result)
@@ -271,6 +286,7 @@ void ModalQuestions::clear()
     q.answers.clear();
     q.laterAnswers.clear();
     q.fileNames.clear();
+    q.laterFileNames.clear();
     q.dialogActions.clear();
     q.asked.clear();
     q.unanswered = 0;

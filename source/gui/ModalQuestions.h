@@ -44,9 +44,13 @@ public:
     static void setNextAnswerLater(const std::function<QMessageBox::StandardButton()>& answer);
     static void setNextFileName(const QString& name);
     static void setNextFileNames(const QStringList& names);
+    // The next file question is answered by names(), which runs where the
+    // file dialog would wait: the question counts as open meanwhile.
+    static void setNextFileNamesLater(const std::function<QStringList()>& names);
     static void setNextDialogResult(int result);
     // The action gets the dialog (set up, not shown) and returns its result;
-    // it may click the dialog's buttons first.
+    // it may click the dialog's buttons first. The dialog counts as open
+    // while the action runs.
     static void setNextDialogAction(const std::function<int(QDialog*)>& action);
 
     // Unattended: a question with no queued answer is not shown but answered

@@ -33,23 +33,32 @@ bool RangeSpinBox::outsideRange() const
 
 // The line edit's validator drops a digit that leaves the range without a
 // word; an unchanged text after a typed digit is that case. Return on a
-// text outside the range puts the old value back, and tells so; the mark
-// comes after the spin box has announced that value, which clears marks.
+// refused or outside text takes nothing: the spin box would take the cut
+// text or put the old value back, and announce it, which ends the mark.
+// The text stays as refused and marked, and Return goes on to the dialog
+// as it always does, where it does what the dialog's default button does.
 void RangeSpinBox::keyPressEvent(QKeyEvent* event)
 {
     const bool confirms = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const bool confirmsOutside = confirms && outsideRange();
+    if (confirms && (RefusalMark::marked(this) || outsideRange())) {
+        markOutOfRange();
+        event->ignore();
+        return;
+    }
     const QString before = lineEdit()->text();
     QSpinBox::keyPressEvent(event);
     const QString typed = event->text();
-    if (confirmsOutside ||
-        (typed.size() == 1 && typed.front().isDigit() && lineEdit()->text() == before))
+    if (typed.size() == 1 && typed.front().isDigit() && lineEdit()->text() == before)
         markOutOfRange();
 }
 
+// Leaving a refused field must not take its text either: the field shows
+// its value again and keeps the mark.
 void RangeSpinBox::focusOutEvent(QFocusEvent* event)
 {
-    const bool refused = outsideRange();
+    const bool refused = outsideRange() || RefusalMark::marked(this);
+    if (refused)
+        setValue(value());
     QSpinBox::focusOutEvent(event);
     if (refused)
         markOutOfRange();

@@ -16,6 +16,7 @@
 class ChannelView;
 class Dynamic;
 class EventLog;
+class FMBand;
 class FMBoard;
 class FMChannel;
 class FMServer;
@@ -207,6 +208,9 @@ private:
     // Window operations on the project under way (each may ask the
     // operator); a remote load or new project waits for none of them.
     int projectOperations = 0;
+    // The band dialog while it is open: a band or attenuation set elsewhere
+    // shows in the fields the operator has not changed.
+    QPointer<FMBand> bandDialog;
     // The project being read; a shutdown abandons the wait for it.
     ProjectLoad load;
     bool closing = false;

@@ -289,19 +289,24 @@ void FMManager::updateBand()
     }
     store->setBandAttn(band, attenuation);
     flag->setBand(band, attenuation);
+    if (bandDialog)
+        bandDialog->follow(band, attenuation);
 }
 
+// Only what the operator changed is written: an attenuation or band a
+// remote client set while the dialog was open stays as it was set.
 void FMManager::getFMBand()
 {
-    int band = store ? store->band() : 0;
-    int attenuation = store ? store->attenuation() : 0;
-    FMBand dialog(this, band, attenuation);
-    if (ModalQuestions::exec(&dialog) != QDialog::Accepted)
+    FMBand dialog(this, store ? store->band() : 0, store ? store->attenuation() : 0);
+    bandDialog = &dialog;
+    const int result = ModalQuestions::exec(&dialog);
+    bandDialog = nullptr;
+    if (result != QDialog::Accepted || !store ||
+        (!dialog.bandChanged() && !dialog.attenuationChanged()))
         return;
-    band = dialog.band();
-    attenuation = dialog.attenuation();
-    if (store)
-        store->setBandAttn(band, attenuation);
+    int band = dialog.bandChanged() ? dialog.band() : store->band();
+    int attenuation = dialog.attenuationChanged() ? dialog.attenuation() : store->attenuation();
+    store->setBandAttn(band, attenuation);
     updateBand();
 }
 

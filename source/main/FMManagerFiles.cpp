@@ -82,10 +82,13 @@ QString FMManager::defaultProject() const
 }
 
 // A remote load or new project in the middle of a window operation would
-// change the project the operator is being asked about.
+// change the project the operator is being asked about; so would one while
+// any dialog, question or file chooser of the window is open (a channel's
+// dialog, the band dialog, a page's question): its answer would land in
+// the project loaded meanwhile.
 QString FMManager::projectBusy() const
 {
-    if (projectOperations > 0)
+    if (projectOperations > 0 || ModalQuestions::openQuestions() > 0)
         return tr("Im Fenster ist eine Frage zum Projekt offen.");
     if (load.isRunning())
         return tr("Ein anderes Projekt wird gerade geladen.");

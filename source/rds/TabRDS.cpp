@@ -1,6 +1,7 @@
 #include "rds/TabRDS.h"
 
 #include "country/ECCSearch.h"
+#include "gui/TypingGuard.h"
 #include "gui/WheelGuard.h"
 #include "rds/AFTableAuto.h"
 #include "rds/AFTableSend.h"
@@ -116,6 +117,7 @@ TabRDS::TabRDS(QWidget* parent)
     ui->tabODA->setEnabled(false);
     ui->tabs->removeTab(kHiddenTab);
     WheelGuard::guard(this);
+    TypingGuard::watch(this);
 
     connect(ui->stat, &QComboBox::currentIndexChanged, this, &TabRDS::setLog);
     connect(ui->stat, &QComboBox::currentIndexChanged, decoder, &RDSDecoder::setLog);

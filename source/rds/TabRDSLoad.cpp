@@ -1,6 +1,7 @@
 #include "rds/TabRDS.h"
 
 #include "board/RdsAirText.h"
+#include "gui/TypingGuard.h"
 #include "rds/EONModel.h"
 #include "rds/GroupEntries.h"
 #include "rds/ODAModel.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -51,6 +53,11 @@ void TabRDS::itemChanged(QTableWidgetItem* item)
 {
     if (!item || !store)
         return;
+    // The shown source drawn again (changed elsewhere): a field the operator
+    // is typing into keeps his text. Another source starts afresh.
+    std::optional<TypingGuard::Hold> hold;
+    if (item->data(Qt::UserRole).toInt() == sourceId)
+        hold.emplace(this);
     sourceId = item->data(Qt::UserRole).toInt();
     const RDSSource source = store->rdsSource(sourceId);
     loading = true;
@@ -67,6 +74,7 @@ void TabRDS::itemChanged(QTableWidgetItem* item)
     eonModel->reload(source.eon);
     odaModel->reload(source.oda);
     rememberLoaded(sourceId, source);
+    hold.reset();
     loading = false;
     findCountry();
     refreshByteViews();

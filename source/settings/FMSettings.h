@@ -22,6 +22,8 @@
 #include <QTime>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 // The store of one open project: the ini-backed key store plus the schema,
 // the in-memory records of audio, playlist, RDS and TMC sources and the
@@ -146,6 +148,10 @@ public:
     QMap<int, QString> rdsSourceNames() const;
     QMap<int, QString> tmcSourceNames() const;
     static QStringList audioTypeNames();
+    // The keys of a TMC source's system information with the values src
+    // gives them, the fields carried in its variant words included; "ltcc"
+    // only while va0 sends the country code.
+    static std::vector<std::pair<const char*, QVariant>> tmcSystemInfo(const TMCSource& src);
 
     // --- command layer (text commands of the remote server and the timeline)
     enum Code
@@ -267,7 +273,8 @@ protected:
     void writeTMCMessagesFrom(int id, int first);
     // With held, only the fields whose values differ from it.
     void writeRDSScalars(int id, const RDSSource& rec, const RDSSource* held = nullptr);
-    void writeTMCSystemInfo(int id, const TMCSource& src);
+    // With held, only the fields whose values differ from it.
+    void writeTMCSystemInfo(int id, const TMCSource& src, const TMCSource* held = nullptr);
     // After a write of tmc.N/ltn, sid, ltcc or ltecc, writes the variant
     // word that carries the field (without notice) and returns its key; an
     // empty key when the key is no such field or the word did not change.

@@ -166,7 +166,15 @@ QVariant tmcField(const TMCSource& s, const QString& field)
         {"va3", [](const TMCSource& r) { return QVariant(int(r.va3)); }},
     };
     const auto it = kFields.constFind(field);
-    return it == kFields.cend() ? QVariant() : (*it)(s);
+    if (it != kFields.cend())
+        return (*it)(s);
+    // A field carried in a variant word reads from the word, also where
+    // the file has no key of its own for it.
+    for (const auto& [name, value] : FMSettings::tmcSystemInfo(s)) {
+        if (field == QLatin1String(name))
+            return value;
+    }
+    return QVariant();
 }
 
 QVariant channelField(const ChannelConfig& c, const QString& field)

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,28 @@ QString sktText(const std::array<quint16, 32>& skt)
 }
 
 } // namespace
+
+std::vector<std::pair<const char*, QVariant>> FMSettings::tmcSystemInfo(const TMCSource& src)
+{
+    std::vector<std::pair<const char*, QVariant>> values{
+        {"flag", int(src.flag)},
+        {"rate", int(src.rate)},
+        {"spn", src.spn},
+        {"aid", int(src.aid)},
+        {"va0", int(src.va0)},
+        {"va1", int(src.va1)},
+        {"va2", int(src.va2)},
+        {"va3", int(src.va3)},
+        {"ltn", (src.va0 >> kLtnShift) & kSixBits},
+        {"sid", (src.va1 >> kLtnShift) & kSixBits}};
+    if ((src.va0 & kVa0NoLtccBit) == 0)
+        values.emplace_back("ltcc", QString::number(src.va1 & kLtccMask, 16));
+    values.emplace_back("ltecc",
+                        QStringLiteral("%1").arg(src.va2 & kLteccMask, 2, 16, QLatin1Char('0')));
+    values.emplace_back("rpt", int(src.rpt));
+    values.emplace_back("enc", int(src.enc));
+    return values;
+}
 
 int FMSettings::newTMC()
 {
@@ -112,6 +137,12 @@ bool FMSettings::setTMCFile(int id, const TMCSource& src)
     if (id < 1)
         return false;
     QWriteLocker locker(&recordsLock);
+    // As for RDS sources: a field the file lacks reads as the record's
+    // default, and writing that same value again would be announced as a
+    // change. A source the store has no record of goes into the file whole.
+    const auto known = tmcMap.constFind(id);
+    const std::optional<TMCSource> held =
+        known == tmcMap.cend() ? std::nullopt : std::optional<TMCSource>(*known);
     TMCSource& stored = tmcMap[id];
     stored.flag = src.flag;
     stored.rate = src.rate;
@@ -124,29 +155,28 @@ bool FMSettings::setTMCFile(int id, const TMCSource& src)
     stored.rpt = src.rpt;
     stored.enc = src.enc;
 
-    writeTMCSystemInfo(id, src);
-    writeTMCMessagesFrom(id, 0);
+    writeTMCSystemInfo(id, src, held ? &*held : nullptr);
+    // The message lines are not part of this write; the store's own list
+    // goes out only for a source it had no record of.
+    if (!held)
+        writeTMCMessagesFrom(id, 0);
     return true;
 }
 
-void FMSettings::writeTMCSystemInfo(int id, const TMCSource& src)
+void FMSettings::writeTMCSystemInfo(int id, const TMCSource& src, const TMCSource* held)
 {
-    setValue(tmcKey(id, "flag"), int(src.flag));
-    setValue(tmcKey(id, "rate"), int(src.rate));
-    setValue(tmcKey(id, "spn"), src.spn);
-    setValue(tmcKey(id, "aid"), int(src.aid));
-    setValue(tmcKey(id, "va0"), int(src.va0));
-    setValue(tmcKey(id, "va1"), int(src.va1));
-    setValue(tmcKey(id, "va2"), int(src.va2));
-    setValue(tmcKey(id, "va3"), int(src.va3));
-    setValue(tmcKey(id, "ltn"), (src.va0 >> kLtnShift) & kSixBits);
-    setValue(tmcKey(id, "sid"), (src.va1 >> kLtnShift) & kSixBits);
-    if ((src.va0 & kVa0NoLtccBit) == 0)
-        setValue(tmcKey(id, "ltcc"), QString::number(src.va1 & kLtccMask, 16));
-    setValue(tmcKey(id, "ltecc"),
-             QStringLiteral("%1").arg(src.va2 & kLteccMask, 2, 16, QLatin1Char('0')));
-    setValue(tmcKey(id, "rpt"), int(src.rpt));
-    setValue(tmcKey(id, "enc"), int(src.enc));
+    const auto before = held ? tmcSystemInfo(*held) : decltype(tmcSystemInfo(src))();
+    for (const auto& [name, value] : tmcSystemInfo(src)) {
+        if (held) {
+            const auto old =
+                std::find_if(before.cbegin(), before.cend(), [name = name](const auto& entry) {
+                    return qstrcmp(entry.first, name) == 0;
+                });
+            if (old != before.cend() && sameValue(old->second, value))
+                continue;
+        }
+        setValue(tmcKey(id, name), value);
+    }
 }
 
 bool FMSettings::setTMCWord(int id, quint8 index, quint16 value)

@@ -65,6 +65,8 @@ private slots:
     void remoteSetShowsInTheFields();
     void outsideChangeClosesTheSlider_data();
     void outsideChangeClosesTheSlider();
+    void digitsTypedIntoTheSliderStayInIt_data();
+    void digitsTypedIntoTheSliderStayInIt();
     void rdsChooserClosesWithItsList_data();
     void rdsChooserClosesWithItsList();
     void japanSwitchesOffWhatLiesOutside();
@@ -191,6 +193,61 @@ void TestChannelPage::outsideChangeClosesTheSlider()
     QTest::keyClick(target ? target : window, Qt::Key(key));
     settle();
     QCOMPARE(window->project()->get(QStringLiteral("channel.1.freq")).toDouble(), expected);
+    QVERIFY(!slider->isVisible());
+}
+
+// The operator types 9 into channel 1's frequency box when a remote client
+// sets the carrier; the rest of his digits and his Return still belong to
+// the box: no digit becomes a channel key that switches a carrier off.
+void TestChannelPage::digitsTypedIntoTheSliderStayInIt_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("Return writes the digits") << "5.8\r" << 95.8;
+    QTest::newRow("Escape shows the remote value") << "58\x1b" << 100.0;
+}
+
+void TestChannelPage::digitsTypedIntoTheSliderStayInIt()
+{
+    QFETCH(QString, keys);
+    QFETCH(double, expected);
+    WindowKit kit;
+    kit.writeProject(QStringLiteral("q.fm"), {{"channel.1/freq", "97.0"},
+                                              {"channel.5/used", "1"},
+                                              {"channel.5/freq", "90.0"},
+                                              {"channel.8/used", "1"},
+                                              {"channel.8/freq", "92.0"}});
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    LineClient client;
+    QVERIFY(client.connectTo(window->server()->listeningPort()));
+
+    FMChannel* strip = window->channel(0);
+    QTest::mouseClick(field(strip, "freq"), Qt::LeftButton);
+    Slider* slider = strip->frequencySlider();
+    QVERIFY(slider->isVisible());
+    QTest::keyClick(slider, '9');
+
+    client.send("SET channel.1.freq 100.0\r\n");
+    QVERIFY(client.takeStartingWith(QStringLiteral("SET ")).startsWith(QStringLiteral("SET ok")));
+    QTRY_COMPARE_WITH_TIMEOUT(field(strip, "freq")->text(), QStringLiteral("100.00 MHz"),
+                              WindowKit::kWaitMs);
+    settle();
+    for (const QChar key : keys) {
+        // A key goes where the focus is; a closed slider takes none.
+        QWidget* target = slider->isVisible() ? slider : QApplication::focusWidget();
+        if (key == QLatin1Char('\r'))
+            QTest::keyClick(target ? target : window, Qt::Key_Return);
+        else if (key == QLatin1Char('\x1b'))
+            QTest::keyClick(target ? target : window, Qt::Key_Escape);
+        else
+            QTest::keyClick(target ? target : window, key.toLatin1());
+        settle();
+    }
+    auto store = window->project();
+    QCOMPARE(store->get(QStringLiteral("channel.1.freq")).toDouble(), expected);
+    QCOMPARE(store->get(QStringLiteral("channel.5.used")).toInt(), 1);
+    QCOMPARE(store->get(QStringLiteral("channel.8.used")).toInt(), 1);
     QVERIFY(!slider->isVisible());
 }
 

@@ -27,6 +27,8 @@ private slots:
     void cutRowsKeepTheirForms();
     void typedFieldWritesOnlyItsValue_data();
     void typedFieldWritesOnlyItsValue();
+    void remoteChangeWhileTyping_data();
+    void remoteChangeWhileTyping();
     void focusingAFieldClearsTheSelection();
     void renameByTyping_data();
     void renameByTyping();
@@ -301,6 +303,45 @@ void TestFMAudio::typedFieldWritesOnlyItsValue()
     QCOMPARE(kit.store->audioSource(row + 1), expected);
     // The sine form shows no duration: it stays as stored.
     QCOMPARE(kit.store->audioSource(1).time, quint16(9));
+}
+
+void TestFMAudio::remoteChangeWhileTyping_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("Return writes what was typed") << "Return" << 500;
+    QTest::newRow("Escape shows the remote value") << "Escape" << 300;
+}
+
+// The operator types 50 into the sine's left frequency when a remote client
+// sets it to 300; his next digit goes on after his own, and Return writes
+// what he typed.
+void TestFMAudio::remoteChangeWhileTyping()
+{
+    QFETCH(QString, key);
+    QFETCH(int, stored);
+    AudioPageKit kit(sineAndRamp());
+    QSpinBox* f1 = kit.field(0, QStringLiteral("f1"));
+    QVERIFY(f1);
+    f1->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(f1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f1, QStringLiteral("50"));
+
+    QCOMPARE(kit.store->set(QStringLiteral("audio.1.frq1"), 300), 0);
+    kit.deliver();
+    QCOMPARE(kit.field(0, QStringLiteral("f1")), f1);
+    QCOMPARE(f1->cleanText(), QStringLiteral("50"));
+    if (key == QLatin1String("Return")) {
+        QTest::keyClicks(f1, QStringLiteral("0"));
+        QTest::keyClick(f1, Qt::Key_Return);
+    } else {
+        QTest::keyClick(f1, Qt::Key_Escape);
+    }
+    kit.deliver();
+    f1->clearFocus();
+    kit.deliver();
+    QCOMPARE(kit.store->audioSource(1).frq1, quint16(stored));
+    QCOMPARE(f1->cleanText(), QString::number(stored));
 }
 
 void TestFMAudio::focusingAFieldClearsTheSelection()

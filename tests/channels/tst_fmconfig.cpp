@@ -27,6 +27,8 @@ private slots:
     void opensOnTheRecord_data();
     void opensOnTheRecord();
     void writesTheControls();
+    void untouchedFieldsFollowTheStore_data();
+    void untouchedFieldsFollowTheStore();
     void copiesToRange_data();
     void copiesToRange();
     void rangeEndingBeforeItsStartKeepsTheDialog();
@@ -102,8 +104,8 @@ void TestFMConfig::opensOnTheRecord()
     QVERIFY(!child<QGroupBox>(dialog, "copyTo")->isChecked());
 }
 
-// OK writes what the controls show: the free deviation as it stands, a
-// rate the buttons do not know as 44.1 kHz.
+// OK writes what the operator changed; a rate the buttons do not know,
+// shown as 44.1 kHz, stays as it is while he leaves the rates alone.
 void TestFMConfig::writesTheControls()
 {
     QVERIFY(store->setValue(QStringLiteral("channel.7.devi"), 60));
@@ -115,11 +117,58 @@ void TestFMConfig::writesTheControls()
     clickOk(dialog);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(channel(7).devi, 60);
-    QCOMPARE(channel(7).rate, 44100);
+    QCOMPARE(channel(7).rate, 22050);
     QCOMPARE(channel(7).emph, 2);
     QCOMPARE(int(channel(7).mono), 1);
     QCOMPARE(int(channel(7).autoRate), 1);
     QCOMPARE(channel(8).emph, 1);
+}
+
+void TestFMConfig::untouchedFieldsFollowTheStore_data()
+{
+    QTest::addColumn<bool>("delivered");
+    QTest::addColumn<int>("last");
+    QTest::newRow("changes shown before OK") << true << 1;
+    QTest::newRow("changes still on their way at OK") << false << 1;
+    QTest::newRow("copied to 1 to 3 as shown") << true << 3;
+}
+
+// A remote client sets deviation, rate and mono of channel 1 while its
+// dialog is open; the operator picks only 75 us. OK keeps the client's
+// values, and a copy to a range carries them along.
+void TestFMConfig::untouchedFieldsFollowTheStore()
+{
+    QFETCH(bool, delivered);
+    QFETCH(int, last);
+    FMConfig dialog(1, store);
+    dialog.show();
+    QVERIFY(child<QRadioButton>(dialog, "kHz75")->isChecked());
+    QCOMPARE(store->set(QStringLiteral("channel.1.devi"), 50), 0);
+    QCOMPARE(store->set(QStringLiteral("channel.1.rate"), 48000), 0);
+    QCOMPARE(store->set(QStringLiteral("channel.1.mono"), 1), 0);
+    if (delivered) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(child<QRadioButton>(dialog, "kHz50")->isChecked());
+        QVERIFY(child<QRadioButton>(dialog, "r48")->isChecked());
+        QVERIFY(child<QRadioButton>(dialog, "mono")->isChecked());
+    }
+    child<QRadioButton>(dialog, "pre75")->setChecked(true);
+    if (last != 1) {
+        child<QGroupBox>(dialog, "copyTo")->setChecked(true);
+        child<QSpinBox>(dialog, "setVon")->setValue(1);
+        child<QSpinBox>(dialog, "setBis")->setValue(last);
+    }
+    clickOk(dialog);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    for (int n = 1; n <= last; ++n) {
+        QCOMPARE(channel(n).emph, 2);
+        QCOMPARE(channel(n).devi, 50);
+        QCOMPARE(channel(n).rate, 48000);
+        QCOMPARE(int(channel(n).mono), 1);
+    }
+    QCOMPARE(channel(last + 1).emph, 1);
+    QCOMPARE(channel(last + 1).devi, 75);
 }
 
 void TestFMConfig::copiesToRange_data()

@@ -3,6 +3,7 @@
 // choosing a board per position by double-click, and what it hands on.
 #include "BoardEmulator.h"
 #include "LogCapture.h"
+#include "WheelNotches.h"
 
 #include "board/FMDiscover.h"
 #include "connect/FMConnect.h"
@@ -101,6 +102,8 @@ private slots:
     void addStopsAtFive();
     void choosingPositions();
     void positionsShownByCount();
+    void countTurnsOnlyOnceClicked_data();
+    void countTurnsOnlyOnceClicked();
     void connectHandsOnTheChoice();
     void closeHandsOnNothing();
 };
@@ -236,8 +239,8 @@ void TestFMConnect::edits_data()
     QTest::newRow("a multicast group refused") << 1 << "224.0.0.1" << false << "192.168.1.20";
     QTest::newRow("nobody refused") << 1 << "0.0.0.0" << false << "192.168.1.20";
     QTest::newRow("the reserved block refused") << 1 << "240.0.0.1" << false << "192.168.1.20";
-    QTest::newRow("last address below multicast") << 1 << "223.255.255.254" << true
-                                                   << "223.255.255.254";
+    QTest::newRow("last address below multicast")
+        << 1 << "223.255.255.254" << true << "223.255.255.254";
     QTest::newRow("box column not editable") << 0 << "#001" << false << "#007";
 }
 
@@ -313,6 +316,35 @@ void TestFMConnect::positionsShownByCount()
             QCOMPARE(connect.find<QWidget>(QStringLiteral("f%1").arg(frame))->isVisible(),
                      frame <= count);
     }
+}
+
+void TestFMConnect::countTurnsOnlyOnceClicked_data()
+{
+    QTest::addColumn<bool>("clicked");
+    QTest::addColumn<int>("count");
+    QTest::newRow("a notch over the untouched count") << false << 2;
+    QTest::newRow("a notch after a click into it") << true << 3;
+}
+
+// The count of boards is handed on with the choice: a wheel notch over it
+// changes it only once the operator has clicked into it.
+void TestFMConnect::countTurnsOnlyOnceClicked()
+{
+    QFETCH(bool, clicked);
+    QFETCH(int, count);
+    Connect connect(2, {});
+    QApplication::setActiveWindow(connect.dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(connect.dialog.get()));
+    auto* mods = connect.find<QSpinBox>(QStringLiteral("mods"));
+    if (clicked) {
+        QTest::mouseClick(mods, Qt::LeftButton, {}, QPoint(4, mods->height() / 2));
+        QVERIFY(mods->hasFocus());
+    }
+    turnWheel(mods, 1);
+    QCOMPARE(mods->value(), count);
+    QCOMPARE(connect.dialog->findChild<QWidget*>(QStringLiteral("f3"))
+                 ->isVisibleTo(connect.dialog.get()),
+             count >= 3);
 }
 
 void TestFMConnect::connectHandsOnTheChoice()

@@ -1,5 +1,7 @@
 // The band dialog and the remote port dialog: what they are given, what
 // they show, and what they hand back.
+#include "WheelNotches.h"
+
 #include "connect/FMBand.h"
 #include "remote/dialog/Remote.h"
 
@@ -18,6 +20,8 @@ private slots:
     void bandDialog_data();
     void bandDialog();
     void bandChoiceByClick();
+    void bandDialogWheel_data();
+    void bandDialogWheel();
     void remoteDialog_data();
     void remoteDialog();
     void remoteButtons();
@@ -88,6 +92,33 @@ void TestSmallDialogs::bandChoiceByClick()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
+void TestSmallDialogs::bandDialogWheel_data()
+{
+    QTest::addColumn<bool>("clicked");
+    QTest::addColumn<int>("attenuation");
+    QTest::newRow("a notch over the untouched field") << false << -7;
+    QTest::newRow("a notch after a click into it") << true << -6;
+}
+
+// The attenuation goes on air: a wheel notch over it changes it only once
+// the operator has clicked into it.
+void TestSmallDialogs::bandDialogWheel()
+{
+    QFETCH(bool, clicked);
+    QFETCH(int, attenuation);
+    FMBand dialog(nullptr, 0, -7);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* att = dialog.findChild<QSpinBox*>(QStringLiteral("att"));
+    if (clicked)
+        QTest::mouseClick(att, Qt::LeftButton, {}, QPoint(4, att->height() / 2));
+    turnWheel(att, 1);
+    QCOMPARE(att->value(), attenuation);
+    QCOMPARE(dialog.attenuation(), attenuation);
+    QCOMPARE(dialog.attenuationChanged(), clicked);
+    QVERIFY(!dialog.bandChanged());
+}
+
 void TestSmallDialogs::remoteDialog_data()
 {
     QTest::addColumn<int>("givenApp");
@@ -151,6 +182,9 @@ void TestSmallDialogs::remotePortOutsideItsRange_data()
     QTest::newRow("50 for the RDS start port, then Return")
         << "portRDS"
         << "50" << true << "Erlaubt: 80 bis 65440";
+    QTest::newRow("70000 for the control port, then Return")
+        << "portApp"
+        << "70000" << true << "Erlaubt: 80 bis 65535";
     QTest::newRow("65500 for the RDS start port") << "portRDS"
                                                   << "65500" << false << "Erlaubt: 80 bis 65440";
 }
@@ -173,8 +207,17 @@ void TestSmallDialogs::remotePortOutsideItsRange()
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, typed);
-    if (byReturn)
+    const QString shown = box->text();
+    if (byReturn) {
+        // Return does what Speichern does, and the field keeps what it
+        // refused, marked: no value the operator did not type is taken.
         QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(box->toolTip(), tip);
+        QVERIFY(box->styleSheet().contains(QLatin1String("border: 2px solid #c03030")));
+    }
     QTest::mouseClick(save, Qt::LeftButton);
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));

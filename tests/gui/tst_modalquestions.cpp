@@ -49,6 +49,7 @@ private slots:
     void init();
     void answersInOrderByKind();
     void dialogActionClicksInside();
+    void answersGivenInsideCountAsOpen();
     void answerGivenLaterWhileTheQuestionIsOpen();
     void unattendedDismisses();
     void severalFileNames();
@@ -124,6 +125,37 @@ void TestModalQuestions::dialogActionClicksInside()
     QCOMPARE(ModalQuestions::exec(&dialog), int(QDialog::Rejected));
     QCOMPARE(ModalQuestions::asked(),
              (QStringList{QStringLiteral("choose"), QStringLiteral("choose")}));
+}
+
+// A dialog answered by an action and a file question answered later are
+// open while they are answered, as their dialogs would be; a shutdown
+// meanwhile leaves the file question without a file.
+void TestModalQuestions::answersGivenInsideCountAsOpen()
+{
+    QDialog dialog;
+    int openInDialog = -1;
+    ModalQuestions::setNextDialogAction([&](QDialog*) {
+        openInDialog = ModalQuestions::openQuestions();
+        return int(QDialog::Accepted);
+    });
+    QCOMPARE(ModalQuestions::exec(&dialog), int(QDialog::Accepted));
+    QCOMPARE(openInDialog, 1);
+
+    int openInChooser = -1;
+    ModalQuestions::setNextFileNamesLater([&] {
+        openInChooser = ModalQuestions::openQuestions();
+        return QStringList{QStringLiteral("/tmp/a.wav")};
+    });
+    ModalQuestions::setNextFileNamesLater([] {
+        ModalQuestions::dismissAll();
+        return QStringList{QStringLiteral("/tmp/b.wav")};
+    });
+    QCOMPARE(ModalQuestions::openFileNames(nullptr, QStringLiteral("files"), QString(), QString()),
+             QStringList{QStringLiteral("/tmp/a.wav")});
+    QCOMPARE(openInChooser, 1);
+    QCOMPARE(ModalQuestions::openFileName(nullptr, QStringLiteral("file"), QString(), QString()),
+             QString());
+    QCOMPARE(ModalQuestions::openQuestions(), 0);
 }
 
 void TestModalQuestions::unattendedDismisses()

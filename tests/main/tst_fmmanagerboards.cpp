@@ -91,6 +91,8 @@ private slots:
     void portDialogMovesTheServer();
     void bandDialog_data();
     void bandDialog();
+    void remoteAttenuationOutlivesTheBandDialog_data();
+    void remoteAttenuationOutlivesTheBandDialog();
     void connectDialogStoresTheChoice_data();
     void connectDialogStoresTheChoice();
     void configDialogRunsThroughTheSeam();
@@ -563,6 +565,46 @@ void TestFMManagerBoards::bandDialog()
     QCOMPARE(flag->band(), band);
     QCOMPARE(flag->attenuation(), attenuation);
     QCOMPARE(ModalQuestions::unanswered(), 0);
+}
+
+void TestFMManagerBoards::remoteAttenuationOutlivesTheBandDialog_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("band");
+    QTest::newRow("OK with nothing changed") << "" << 0;
+    QTest::newRow("OK with Japan chosen") << "bandJP" << 1;
+}
+
+// A client sets the attenuation while the band dialog is open: the dialog
+// shows it, and OK writes only what the operator changed.
+void TestFMManagerBoards::remoteAttenuationOutlivesTheBandDialog()
+{
+    QFETCH(QString, button);
+    QFETCH(int, band);
+    WindowKit kit;
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    Client client(window->server()->listeningPort());
+    int shown = 0;
+    ModalQuestions::setNextDialogAction([&](QDialog* dialog) {
+        client.send(QStringLiteral("SET board.attn -10"));
+        const QString reply = client.waitFor(QStringLiteral("SET "));
+        if (!reply.startsWith(QLatin1String("SET ok")))
+            qWarning("%s", qPrintable(reply));
+        shown = dialog->findChild<QSpinBox*>(QStringLiteral("att"))->value();
+        if (!button.isEmpty())
+            QTest::mouseClick(dialog->findChild<QRadioButton*>(button), Qt::LeftButton);
+        dialog->findChild<QDialogButtonBox*>(QStringLiteral("dialogButtonBox"))
+            ->button(QDialogButtonBox::Ok)
+            ->click();
+        return dialog->result();
+    });
+    kit.trigger(QStringLiteral("actFMBand"));
+    QCOMPARE(shown, -10);
+    QCOMPARE(window->project()->attenuation(), -10);
+    QCOMPARE(window->project()->band(), band);
+    QCOMPARE(window->project()->rawValue(QStringLiteral("board/attn"), 0).toInt(), -10);
+    QCOMPARE(kit.find<TabFlag>(QStringLiteral("tabFlag"))->attenuation(), -10);
 }
 
 // Positions are swapped by double-clicks in the dialog; the window stores

@@ -5,10 +5,20 @@
 
 #include "LineClient.h"
 
+#include "channels/FMAudio.h"
+#include "channels/FMChannel.h"
+#include "dynamic/timeline/DynModel.h"
+#include "dynamic/timeline/Dynamic.h"
 #include "remote/FMServer.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -37,6 +47,8 @@ private slots:
     void newProjectInAMissingFolder();
     void remoteReplaceWhileTheQuestionIsOpen_data();
     void remoteReplaceWhileTheQuestionIsOpen();
+    void remoteLoadWhileADialogIsOpen_data();
+    void remoteLoadWhileADialogIsOpen();
     void saveThatCannotBeWrittenKeepsTheMark();
     void failedSaveStopsTheOperation_data();
     void failedSaveStopsTheOperation();
@@ -239,6 +251,108 @@ void TestFMManagerFiles::remoteReplaceWhileTheQuestionIsOpen()
     // Once the question is answered the client is served again.
     client.send(command);
     QVERIFY(client.waitFor(verb + QLatin1Char(' ')).startsWith(verb + QStringLiteral(" ok")));
+}
+
+void TestFMManagerFiles::remoteLoadWhileADialogIsOpen_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("channel dialog") << "channel";
+    QTest::newRow("band dialog") << "band";
+    QTest::newRow("question before the roll is cleared") << "roll";
+    QTest::newRow("file chooser of the audio page") << "files";
+}
+
+// A client loads another project while a dialog, a question or a file
+// chooser about the open one waits for the operator: the load is refused,
+// and the operator's answer lands in the project he was asked about.
+void TestFMManagerFiles::remoteLoadWhileADialogIsOpen()
+{
+    QFETCH(QString, dialog);
+    WindowKit kit;
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    const QList<std::pair<QString, QString>> roll{{"events.1/0", "100 rds.1.ps A"},
+                                                  {"events.1/1", "200 rds.1.ps B"},
+                                                  {"events.1/2", "300 rds.1.ps C"}};
+    const QString a = kit.writeProject(
+        QStringLiteral("A.fm"), roll + QList<std::pair<QString, QString>>{{"board/attn", "-7"}});
+    kit.writeProject(QStringLiteral("B.fm"),
+                     roll + QList<std::pair<QString, QString>>{{"board/attn", "-5"}});
+    const QString song = kit.path(QStringLiteral("song.wav"));
+    {
+        QFile file(song);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    window->loadFile(a);
+    const QSharedPointer<FMSettings> opened = window->project();
+    QCOMPARE(opened->attenuation(), -7);
+    auto* timeline = kit.find<Dynamic>(QStringLiteral("timeline"));
+    QTRY_COMPARE_WITH_TIMEOUT(timeline->model()->rowCount(), 3, WindowKit::kWaitMs);
+
+    Client client(window->server()->listeningPort());
+    client.send(QStringLiteral("CD ") + kit.dir.path());
+    client.waitFor(QStringLiteral("path "));
+    QString reply;
+    const auto loadMeanwhile = [&] {
+        client.send(QStringLiteral("LOAD B.fm"));
+        reply = client.waitFor(QStringLiteral("LOAD "));
+    };
+    const auto ok = [](QDialog* shown, const char* box) {
+        shown->findChild<QDialogButtonBox*>(QLatin1String(box))
+            ->button(QDialogButtonBox::Ok)
+            ->click();
+        return shown->result();
+    };
+    if (dialog == QLatin1String("channel")) {
+        ModalQuestions::setNextDialogAction([&](QDialog* shown) {
+            loadMeanwhile();
+            shown->findChild<QRadioButton*>(QStringLiteral("pre75"))->setChecked(true);
+            return ok(shown, "buttonBox");
+        });
+        window->channel(0)->findChild<QToolButton*>(QStringLiteral("Bconfig"))->click();
+    } else if (dialog == QLatin1String("band")) {
+        ModalQuestions::setNextDialogAction([&](QDialog* shown) {
+            loadMeanwhile();
+            shown->findChild<QSpinBox*>(QStringLiteral("att"))->setValue(-12);
+            return ok(shown, "dialogButtonBox");
+        });
+        kit.trigger(QStringLiteral("actFMBand"));
+    } else if (dialog == QLatin1String("roll")) {
+        ModalQuestions::setNextAnswerLater([&] {
+            loadMeanwhile();
+            return QMessageBox::Yes;
+        });
+        timeline->onClear();
+    } else {
+        ModalQuestions::setNextFileNamesLater([&] {
+            loadMeanwhile();
+            return QStringList{song};
+        });
+        auto* audio = window->findChild<FMAudio*>();
+        QVERIFY(audio);
+        audio->findChild<QPushButton*>(QStringLiteral("Baddfile"))->click();
+    }
+
+    QCOMPARE(reply, QStringLiteral("LOAD error: Im Fenster ist eine Frage zum Projekt offen."));
+    QCOMPARE(window->project(), opened);
+    QVERIFY(opened->writeNow());
+    QSettings file(kit.workingCopy(), QSettings::IniFormat);
+    if (dialog == QLatin1String("channel")) {
+        QCOMPARE(opened->channel(1).emph, 2);
+        QCOMPARE(file.value(QStringLiteral("channel.1/emph")).toInt(), 2);
+    } else if (dialog == QLatin1String("band")) {
+        QCOMPARE(opened->attenuation(), -12);
+        QCOMPARE(file.value(QStringLiteral("board/attn")).toInt(), -12);
+    } else if (dialog == QLatin1String("roll")) {
+        QCOMPARE(timeline->model()->rowCount(), 0);
+        QVERIFY(!file.contains(QStringLiteral("events.1/0")));
+    } else {
+        QCOMPARE(opened->playlist(1), QStringList{song});
+    }
+    // Once the operator has answered, the client is served again.
+    client.send(QStringLiteral("LOAD B.fm"));
+    QVERIFY(client.waitFor(QStringLiteral("LOAD ")).startsWith(QStringLiteral("LOAD ok")));
+    QVERIFY(window->project() != opened);
 }
 
 void TestFMManagerFiles::saveThatCannotBeWrittenKeepsTheMark()

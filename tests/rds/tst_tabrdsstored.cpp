@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>
 
@@ -197,6 +198,48 @@ private slots:
 
         QCOMPARE(kit.writtenFields().join(QLatin1Char(' ')), QStringLiteral("tp tp"));
         QVERIFY(kit.store->rdsSource(kit.id) == before);
+    }
+
+    // The operator types AB into PS when a remote client sets it; his next
+    // letter goes on after his own text, and Return writes what he typed.
+    // Escape drops his text and shows the remote one.
+    void remoteChangeWhileTyping_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Return writes what was typed") << "Return"
+                                                      << "ABC";
+        QTest::newRow("Escape shows the remote text") << "Escape"
+                                                      << "REMOTE";
+    }
+
+    void remoteChangeWhileTyping()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        RdsFormKit kit;
+        QApplication::setActiveWindow(kit.page.get());
+        auto* ps = kit.find<QLineEdit>("PS");
+        QVERIFY(ps->isEnabled());
+        ps->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(ps, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(ps, QStringLiteral("AB"));
+
+        const QString psKey = QStringLiteral("rds.%1.ps").arg(kit.id);
+        QCOMPARE(kit.store->set(psKey, QStringLiteral("REMOTE")), 0);
+        RdsFormKit::settle();
+        QCOMPARE(ps->text(), QStringLiteral("AB"));
+        if (key == QLatin1String("Return")) {
+            typeKeys(ps, QStringLiteral("C"));
+            QTest::keyClick(ps, Qt::Key_Return);
+        } else {
+            QTest::keyClick(ps, Qt::Key_Escape);
+        }
+        RdsFormKit::settle();
+        ps->clearFocus();
+        RdsFormKit::settle();
+        QCOMPARE(kit.store->rdsSource(kit.id).ps, stored);
+        QCOMPARE(ps->text(), stored);
     }
 
     // A project file holds only the keys that were ever written; the rest

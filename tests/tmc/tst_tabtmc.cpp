@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -419,7 +420,8 @@ private slots:
                              << "Nordfunk"
                              << "spn=Nordfunk";
         // The fields take what the store takes.
-        const QString longName = QStringLiteral("Verkehrsfunk-Nord-und-Ost-alle-Strecken-fuenfzig-Z");
+        const QString longName =
+            QStringLiteral("Verkehrsfunk-Nord-und-Ost-alle-Strecken-fuenfzig-Z");
         QTest::newRow("SPN of 50 characters")
             << quint16(0x0047) << quint16(0x400D) << quint8(9) << "SPN" << longName
             << QStringLiteral("spn=") + longName;
@@ -481,13 +483,13 @@ private slots:
         QFETCH(QString, widget);
         TmcPageKit kit(1);
         TMCSource rich = kit.store->tmcSource(1);
-        rich.flag = 201;  // bits 6 and 7 have no box
+        rich.flag = 201; // bits 6 and 7 have no box
         rich.rate = 200;
         rich.spn = QStringLiteral("Verkehrsfunk Nord und Ost alle Strecken fuenfzig Z");
         rich.aid = 0x1234;
         rich.rpt = 50;
         rich.enc = 7;
-        rich.va0 = 49223; // variant bits of another word
+        rich.va0 = 49223;  // variant bits of another word
         rich.va1 = 0x0035; // without its variant bits
         rich.va2 = 0x12E0;
         rich.va3 = 291;
@@ -513,6 +515,96 @@ private slots:
         QCOMPARE(storedGroup(kit, 1), before);
         QCOMPARE(kit.store->tmcSource(1), kit.store->loadTMC(1));
         QCOMPARE(kit.store->tmcSource(1).va0, quint16(49223));
+    }
+
+    // A project file holds only the keys that were ever written; the rest
+    // read as the loader's defaults. The first edit on the page hands the
+    // store the whole source, and only the key the edit changed is written
+    // and heard of.
+    void firstEditOfASparseSourceWritesOnlyItsKey_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("service name typed") << "SPN"
+                                            << "spn";
+        QTest::newRow("urban clicked") << "U"
+                                       << "va0";
+    }
+
+    void firstEditOfASparseSourceWritesOnlyItsKey()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sparse.fm"));
+        {
+            QSettings project(file, QSettings::IniFormat);
+            project.setValue(QStringLiteral("tmc.1/used"), 1);
+            project.setValue(QStringLiteral("tmc.1/name"), QStringLiteral("TMC-1"));
+            project.setValue(QStringLiteral("tmc.1/spn"), QStringLiteral("SPARSE"));
+        }
+        auto store = QSharedPointer<FMSettings>::create(file);
+        TabTMC page;
+        page.setProgram(store);
+        page.show();
+        for (int round = 0; round < 6; ++round)
+            QCoreApplication::processEvents();
+        KeyRecorder recorder;
+        store->subscribe(QStringLiteral("*"), &recorder);
+
+        auto* target = page.findChild<QWidget*>(widget);
+        QVERIFY(target);
+        if (auto* edit = qobject_cast<QLineEdit*>(target))
+            typeInto(edit, QStringLiteral("NEU"));
+        else
+            clickCheck(qobject_cast<QAbstractButton*>(target));
+        for (int round = 0; round < 6; ++round)
+            QCoreApplication::processEvents();
+        recorder.collect();
+        store->unsubscribeAll(&recorder);
+        QCOMPARE(recorder.keys(), QStringList{QStringLiteral("tmc.1/") + key});
+        for (const char* absent : {"rate", "aid", "va3", "rpt", "enc", "ltecc"})
+            QVERIFY2(!store->contains(QStringLiteral("tmc.1/") + QLatin1String(absent)), absent);
+    }
+
+    // The operator types AB into the service name when a remote client
+    // sets it; his next letter goes on after his own text, and Return
+    // writes what he typed. Escape shows the remote text.
+    void remoteChangeWhileTyping_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Return writes what was typed") << "Return"
+                                                      << "ABC";
+        QTest::newRow("Escape shows the remote text") << "Escape"
+                                                      << "REMOTE";
+    }
+
+    void remoteChangeWhileTyping()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        TmcPageKit kit(1);
+        QApplication::setActiveWindow(kit.page.get());
+        auto* spn = kit.find<QLineEdit>("SPN");
+        spn->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(spn, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spn, QStringLiteral("AB"));
+
+        QCOMPARE(kit.store->set(QStringLiteral("tmc.1.spn"), QStringLiteral("REMOTE")), 0);
+        kit.settle();
+        QCOMPARE(spn->text(), QStringLiteral("AB"));
+        if (key == QLatin1String("Return")) {
+            QTest::keyClicks(spn, QStringLiteral("C"));
+            QTest::keyClick(spn, Qt::Key_Return);
+        } else {
+            QTest::keyClick(spn, Qt::Key_Escape);
+        }
+        kit.settle();
+        spn->clearFocus();
+        kit.settle();
+        QCOMPARE(kit.store->tmcSource(1).spn, stored);
+        QCOMPARE(spn->text(), stored);
     }
 
     void modeSwitchesTheFieldsOnceStored()

@@ -3,6 +3,7 @@
 #include "tmc/page/TabTMC.h"
 
 #include "country/ECCSearch.h"
+#include "gui/TypingGuard.h"
 #include "gui/WheelGuard.h"
 #include "rds/TabRDS.h"
 #include "settings/FMSettings.h"
@@ -64,6 +65,7 @@ TabTMC::TabTMC(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TabTM
     fillSources(0);
     showListsHint();
     WheelGuard::guard(this);
+    TypingGuard::watch(this);
 }
 
 // The project ships no reference lists: without them every event and place
@@ -238,8 +240,14 @@ bool TabTMC::synchronise(int number, const QString& key, const QVariant& value)
     const auto stored = [this, &prefix](const char* name) {
         return store->value(prefix + u'/' + QLatin1String(name), 0).toUInt();
     };
+    // A field the file lacks reads from the source's words already: writing
+    // the value it reads would be a change nobody made.
     const auto write = [this, &prefix](const char* name, const QVariant& v) {
-        store->setValue(prefix + u'/' + QLatin1String(name), v, true, this);
+        const QString key = prefix + u'/' + QLatin1String(name);
+        if (!store->contains(key) &&
+            store->get(prefix + u'.' + QLatin1String(name)).toString() == v.toString())
+            return;
+        store->setValue(key, v, true, this);
     };
     const QString text = value.toString();
     bool ok = false;

@@ -2,6 +2,7 @@
 // words, the source fields and the service keys from it.
 #include "tmc/page/TabTMC.h"
 
+#include "gui/TypingGuard.h"
 #include "settings/FMSettings.h"
 #include "tmc/page/TMCMsgModel.h"
 #include "tmc/page/TMCTable.h"
@@ -9,6 +10,8 @@
 
 #include <QLineEdit>
 #include <QTableWidgetItem>
+
+#include <optional>
 
 namespace {
 
@@ -77,6 +80,12 @@ void TabTMC::itemChanged(QTableWidgetItem* item)
 {
     if (!item || !store)
         return;
+    // The shown source drawn again (changed elsewhere): a field the operator
+    // is typing into keeps his text, and stays his change against what was
+    // drawn. Another source starts afresh.
+    std::optional<TypingGuard::Hold> hold;
+    if (item->data(Qt::UserRole).toInt() == currentSource)
+        hold.emplace(this);
     currentSource = item->data(Qt::UserRole).toInt();
     source = store->tmcSource(currentSource);
     loading = true;
@@ -126,6 +135,7 @@ void TabTMC::itemChanged(QTableWidgetItem* item)
     }
     showMessage(messageModel()->current());
     formAsWritten = formRecord();
+    hold.reset();
     loading = false;
 }
 
