@@ -2,6 +2,7 @@
 
 #include "gui/ModalQuestions.h"
 #include "main/ProjectLoad.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -77,6 +78,7 @@ struct EndedThreads
 {
     QMutex mutex;
     QList<QThread*> threads;
+    QWeakPointer<Settings> store;
 };
 
 EndedThreads& endedAtSignal()
@@ -141,6 +143,34 @@ void ShutdownSignals::forget(QThread* thread)
     endedAtSignal().threads.removeAll(thread);
 }
 
+void ShutdownSignals::writeAtSignal(const QWeakPointer<Settings>& store)
+{
+    QMutexLocker locker(&endedAtSignal().mutex);
+    endedAtSignal().store = store;
+}
+
+// In the watch thread, before the process ends without the window: the
+// changes clients were told are stored must be. The write runs in a thread
+// of its own, as the disk may not answer either; the wait for it is
+// bounded.
+void ShutdownSignals::writeLastChanges()
+{
+    QSharedPointer<Settings> store;
+    {
+        QMutexLocker locker(&endedAtSignal().mutex);
+        store = endedAtSignal().store.toStrongRef();
+    }
+    if (!store)
+        return;
+    auto written = std::make_shared<std::atomic_int>(-1);
+    std::thread([store, written] { *written = store->writeNow() ? 1 : 0; }).detach();
+    const QDeadlineTimer deadline(kLastWriteMs);
+    while (*written < 0 && !deadline.hasExpired())
+        QThread::msleep(10);
+    qWarning("man: working copy %s before the end",
+             *written < 0 ? "not written in time" : (*written ? "written" : "not written"));
+}
+
 // In the watch thread: the first signal ends the handed-over threads, then
 // the process, should the window's thread not get to it.
 void ShutdownSignals::watch()
@@ -181,6 +211,7 @@ bool ShutdownSignals::windowThreadAnswers(int signalNumber)
         if (waited >= kStuckMs && !loopLeft) {
             qWarning("man: window thread stuck for %d ms after signal %d, ending", waited,
                      signalNumber);
+            writeLastChanges();
             ::_exit(128 + signalNumber);
         }
     }

@@ -7,6 +7,7 @@
 
 #include "settings/CheckedIni.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -36,6 +37,8 @@ private slots:
     void completeWriteLeavesNothingBehind();
     void applicationIniKeepsItsFile();
     void applicationIniAtItsEnd();
+    void linkInPlaceIsReplacedNotWrittenThrough_data();
+    void linkInPlaceIsReplacedNotWrittenThrough();
 };
 
 void TestWorkingCopyWrites::failedWriteKeepsTheOldFile_data()
@@ -190,6 +193,40 @@ void TestWorkingCopyWrites::applicationIniAtItsEnd()
     }
     Settings::setAfterWriteHook({});
     QCOMPARE(bytesOf(file), before);
+}
+
+// A link made in place of the working copy or the ini while the program
+// runs: the next write replaces the link with the program's own file, and
+// the file it led to keeps what it held.
+void TestWorkingCopyWrites::linkInPlaceIsReplacedNotWrittenThrough_data()
+{
+    QTest::addColumn<bool>("ini");
+    QTest::newRow("working copy") << false;
+    QTest::newRow("application ini") << true;
+}
+
+void TestWorkingCopyWrites::linkInPlaceIsReplacedNotWrittenThrough()
+{
+    QFETCH(bool, ini);
+    ProjectFolder folder;
+    const QString theirs = folder.write("[rds.1]\nps=THEIRS\n", QStringLiteral("theirs.fm"));
+    const QString own = folder.path(ini ? QStringLiteral("q.ini") : QStringLiteral("q.fm"));
+    QVERIFY(QFile::link(theirs, own));
+
+    if (ini) {
+        CheckedIni settings(own);
+        settings.setValue(QStringLiteral("Board/lang"), QStringLiteral("en"));
+        QVERIFY(settings.writeNow());
+    } else {
+        auto store = ProjectFolder::open(own);
+        QVERIFY(store->setValue(QStringLiteral("rds.2.ps"), QStringLiteral("OURS")));
+        QVERIFY(store->writeNow());
+    }
+    QCOMPARE(bytesOf(theirs), QByteArray("[rds.1]\nps=THEIRS\n"));
+    QVERIFY(!QFileInfo(own).isSymLink());
+    QVERIFY(bytesOf(own).contains(ini ? "lang=en" : "ps=OURS"));
+    QCOMPARE(QFile::permissions(own) & (QFile::ReadOther | QFile::ReadGroup),
+             QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestWorkingCopyWrites)
