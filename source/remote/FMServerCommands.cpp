@@ -528,9 +528,9 @@ void FMServer::doList(const QString& argument, const QString& value)
             dir.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
             dir.setSorting(QDir::DirsFirst | QDir::Name);
             for (const QFileInfo& entry : dir.entryInfoList())
-                listing.lines.append((entry.isDir() ? QStringLiteral("dir ")
-                                                    : QStringLiteral("file ")) +
-                                     entry.fileName());
+                listing.lines.append(
+                    (entry.isDir() ? QStringLiteral("dir ") : QStringLiteral("file ")) +
+                    entry.fileName());
             return listing;
         },
         found);

@@ -14,9 +14,9 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
@@ -360,11 +360,13 @@ void TestFMManagerOddFiles::fullDiskTwiceThenSave()
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &full), 0);
 
     client.send(QStringLiteral("SET channel.1.freq 101.1"));
-    QCOMPARE(client.waitFor(QStringLiteral("SET ok")), QStringLiteral("SET ok: channel.1.freq = 101.1"));
+    QCOMPARE(client.waitFor(QStringLiteral("SET ok")),
+             QStringLiteral("SET ok: channel.1.freq = 101.1"));
     QVERIFY(client.waitFor(QStringLiteral("SET error"))
                 .startsWith(QStringLiteral("SET error: channel.1.freq not stored: ")));
     client.send(QStringLiteral("SET channel.2.freq 102.2"));
-    QCOMPARE(client.waitFor(QStringLiteral("SET ok")), QStringLiteral("SET ok: channel.2.freq = 102.2"));
+    QCOMPARE(client.waitFor(QStringLiteral("SET ok")),
+             QStringLiteral("SET ok: channel.2.freq = 102.2"));
     QVERIFY(client.waitFor(QStringLiteral("SET error"))
                 .startsWith(QStringLiteral("SET error: channel.2.freq not stored: ")));
     client.send(QStringLiteral("SAVE other1.fm"));
@@ -427,7 +429,8 @@ void TestFMManagerOddFiles::fullDiskReportsEveryKindOfChange()
                                QStringLiteral("ADD error: tmc.1 not stored: "),
                                QStringLiteral("DEL error: rds.1.eon.* not stored: "),
                                QStringLiteral("SET error: board.attn not stored: "),
-                               QStringLiteral("CD error: ") + folder + QStringLiteral(" not stored: ")};
+                               QStringLiteral("CD error: ") + folder +
+                                   QStringLiteral(" not stored: ")};
     auto heard = [&client](const QString& prefix) {
         return std::any_of(client.lines.cbegin(), client.lines.cend(),
                            [&prefix](const QString& line) { return line.startsWith(prefix); });
@@ -467,8 +470,8 @@ void TestFMManagerOddFiles::changeDuringALoadIsRefused()
     Client client(window->server()->listeningPort());
     client.send(QStringLiteral("SET channel.1.freq 95.5"));
     client.waitFor(QStringLiteral("SET ok"));
-    const QString chosen = kit.writeProject(QStringLiteral("b.fm"),
-                                            {{QStringLiteral("channel.1/freq"), QStringLiteral("101.7")}});
+    const QString chosen = kit.writeProject(
+        QStringLiteral("b.fm"), {{QStringLiteral("channel.1/freq"), QStringLiteral("101.7")}});
     HungFile hung(chosen);
     if (!hung.refusal.isEmpty())
         QSKIP(qPrintable(QStringLiteral("no file that hangs: ") + hung.refusal));
@@ -479,10 +482,9 @@ void TestFMManagerOddFiles::changeDuringALoadIsRefused()
         // Runs in the load's wait.
         QTimer::singleShot(0, window, [&] {
             waitUntil([&] { return hung.openWaits(); });
-            for (const QString& change : {QStringLiteral("SET channel.1.freq 99.9"),
-                                          QStringLiteral("ADD tmc.1 4 5 6 7"),
-                                          QStringLiteral("DEL tmc.1.*"),
-                                          QStringLiteral("SET board.attn -3")}) {
+            for (const QString& change :
+                 {QStringLiteral("SET channel.1.freq 99.9"), QStringLiteral("ADD tmc.1 4 5 6 7"),
+                  QStringLiteral("DEL tmc.1.*"), QStringLiteral("SET board.attn -3")}) {
                 client.send(change);
                 replies.append(client.waitFor(change.section(QLatin1Char(' '), 0, 0)));
             }
@@ -494,13 +496,14 @@ void TestFMManagerOddFiles::changeDuringALoadIsRefused()
     QTRY_VERIFY_WITH_TIMEOUT(loaded, WindowKit::kWaitMs);
 
     const QString refused = QStringLiteral(" error: a project is being loaded");
-    QCOMPARE(replies, (QStringList{QStringLiteral("SET") + refused, QStringLiteral("ADD") + refused,
-                                   QStringLiteral("DEL") + refused,
-                                   QStringLiteral("SET") + refused}));
+    QCOMPARE(replies,
+             (QStringList{QStringLiteral("SET") + refused, QStringLiteral("ADD") + refused,
+                          QStringLiteral("DEL") + refused, QStringLiteral("SET") + refused}));
     QCOMPARE(window->project()->get(QStringLiteral("channel.1.freq")).toDouble(), 101.7);
     // Afterwards changes go to the project just opened.
     client.send(QStringLiteral("SET channel.2.freq 88.8"));
-    QCOMPARE(client.waitFor(QStringLiteral("SET ")), QStringLiteral("SET ok: channel.2.freq = 88.8"));
+    QCOMPARE(client.waitFor(QStringLiteral("SET ")),
+             QStringLiteral("SET ok: channel.2.freq = 88.8"));
 }
 
 // A working copy that is a link to a project of the operator's: opening
@@ -508,18 +511,20 @@ void TestFMManagerOddFiles::changeDuringALoadIsRefused()
 void TestFMManagerOddFiles::linkedWorkingCopyKeepsBothProjects()
 {
     WindowKit kit;
-    const QString theirs =
-        kit.writeProject(QStringLiteral("P.fm"), {{QStringLiteral("rds.1/ps"), QStringLiteral("THEIRS")}});
-    const QString chosen =
-        kit.writeProject(QStringLiteral("B.fm"), {{QStringLiteral("rds.1/ps"), QStringLiteral("CHOSEN")}});
+    const QString theirs = kit.writeProject(
+        QStringLiteral("P.fm"), {{QStringLiteral("rds.1/ps"), QStringLiteral("THEIRS")}});
+    const QString chosen = kit.writeProject(
+        QStringLiteral("B.fm"), {{QStringLiteral("rds.1/ps"), QStringLiteral("CHOSEN")}});
     const QByteArray theirBytes = bytesOf(theirs);
     QVERIFY(QFile::link(theirs, kit.workingCopy()));
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was a link to")));
     FMManager* window = kit.open();
-    QCOMPARE(window->project()->get(QStringLiteral("rds.1.ps")).toString(), QStringLiteral("THEIRS"));
+    QCOMPARE(window->project()->get(QStringLiteral("rds.1.ps")).toString(),
+             QStringLiteral("THEIRS"));
     QCOMPARE(window->openFile(chosen), QString());
-    QCOMPARE(window->project()->get(QStringLiteral("rds.1.ps")).toString(), QStringLiteral("CHOSEN"));
+    QCOMPARE(window->project()->get(QStringLiteral("rds.1.ps")).toString(),
+             QStringLiteral("CHOSEN"));
     QVERIFY(window->project()->set(QStringLiteral("channel.1.freq"), 99.9) == 0);
     QVERIFY(window->project()->writeNow());
 

@@ -204,8 +204,7 @@ void TestIniPath::onlyAFileCanBeTheIni()
     QCOMPARE(::mkfifo(qPrintable(base + QStringLiteral("/fifo")), 0600), 0);
     const QList<std::pair<QString, QString>> files{
         {QStringLiteral("empty.ini"), QString()},
-        {QStringLiteral("older.ini"),
-         QStringLiteral("[Board]\nlang=de\n\n[Window]\nx=1\n")},
+        {QStringLiteral("older.ini"), QStringLiteral("[Board]\nlang=de\n\n[Window]\nx=1\n")},
         {QStringLiteral("notes.txt"), QStringLiteral("Sendeplan\nMontag: 95.8 MHz\n")},
         {QStringLiteral("other.ini"), QStringLiteral("[Editor]\nfont=Mono\n")},
         {QStringLiteral("song.mp3"), QStringLiteral("ID3\x03\x00\x00\x00")},

@@ -453,14 +453,15 @@ void TestProjectFiles::danglingLinkToTheBackupIsRefused()
 void TestProjectFiles::linkInPlaceOfAnOwnFile_data()
 {
     QTest::addColumn<QString>("own");
-    QTest::addColumn<QString>("leadsTo"); // "fifo", "dangling" or a file's content
+    QTest::addColumn<QString>("leadsTo");  // "fifo", "dangling" or a file's content
     QTest::addColumn<QString>("expected"); // the own file's content afterwards
 
-    QTest::newRow("working copy linked to a project") << kWorkingCopy << "theirs" << "theirs";
-    QTest::newRow("backup linked to a project")
-        << QStringLiteral("Quorvin.fbk") << "theirs" << "theirs";
-    QTest::newRow("ini linked to a text file")
-        << kIni << "[Board]\nlang=en\n" << "[Board]\nlang=en\n";
+    QTest::newRow("working copy linked to a project") << kWorkingCopy << "theirs"
+                                                      << "theirs";
+    QTest::newRow("backup linked to a project") << QStringLiteral("Quorvin.fbk") << "theirs"
+                                                << "theirs";
+    QTest::newRow("ini linked to a text file") << kIni << "[Board]\nlang=en\n"
+                                               << "[Board]\nlang=en\n";
     QTest::newRow("working copy linked to a FIFO") << kWorkingCopy << "fifo" << kMissing;
     QTest::newRow("dangling working copy") << kWorkingCopy << "dangling" << kMissing;
 }
@@ -591,9 +592,8 @@ void TestProjectFiles::newProjectOnlyWhereItCanBeSaved()
         QByteArray point;
         ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
     } unmount{point};
-    QCOMPARE(::mount(nullptr, point.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
-                     nullptr),
-             0);
+    QCOMPARE(
+        ::mount(nullptr, point.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0);
     QCOMPARE(ProjectFiles::newProjectRefusal(readOnly + QStringLiteral("/p.fm")),
              QStringLiteral("Keine Schreibberechtigung."));
     // What the refusal stands for: the first save would fail.

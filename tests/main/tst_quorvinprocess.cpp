@@ -19,8 +19,8 @@
 #include <QTest>
 
 #include <csignal>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <sys/fanotify.h>
 #include <sys/stat.h>
@@ -309,9 +309,10 @@ void TestQuorvinProcess::iniThatIsNoFileIsRefused_data()
         << QStringLiteral("later/") << QStringLiteral("it is a folder");
     QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("it is no regular file");
     QTest::newRow("the operator's notes")
-        << QStringLiteral("notes.txt") << QStringLiteral("it is no application ini of this program");
-    QTest::newRow("a project")
-        << QStringLiteral("show.fm") << QStringLiteral("it is a project file, no application ini");
+        << QStringLiteral("notes.txt")
+        << QStringLiteral("it is no application ini of this program");
+    QTest::newRow("a project") << QStringLiteral("show.fm")
+                               << QStringLiteral("it is a project file, no application ini");
 }
 
 void TestQuorvinProcess::iniThatIsNoFileIsRefused()

@@ -225,8 +225,7 @@ void TestWorkingCopyWrites::linkInPlaceIsReplacedNotWrittenThrough()
     QCOMPARE(bytesOf(theirs), QByteArray("[rds.1]\nps=THEIRS\n"));
     QVERIFY(!QFileInfo(own).isSymLink());
     QVERIFY(bytesOf(own).contains(ini ? "lang=en" : "ps=OURS"));
-    QCOMPARE(QFile::permissions(own) & (QFile::ReadOther | QFile::ReadGroup),
-             QFile::Permissions());
+    QCOMPARE(QFile::permissions(own) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestWorkingCopyWrites)
