@@ -7,6 +7,7 @@
 
 #include "settings/CheckedIni.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QThread>
@@ -37,6 +38,7 @@ private slots:
     void completeWriteLeavesNothingBehind();
     void applicationIniKeepsItsFile();
     void applicationIniAtItsEnd();
+    void changeIsWrittenWhileTheStoresThreadIsBusy();
     void linkInPlaceIsReplacedNotWrittenThrough_data();
     void linkInPlaceIsReplacedNotWrittenThrough();
 };
@@ -193,6 +195,21 @@ void TestWorkingCopyWrites::applicationIniAtItsEnd()
     }
     Settings::setAfterWriteHook({});
     QCOMPARE(bytesOf(file), before);
+}
+
+// The window's thread may be stuck (in a file that does not answer) right
+// after a change was confirmed: the write does not wait for that thread.
+// This thread runs no event loop while it waits for the file.
+void TestWorkingCopyWrites::changeIsWrittenWhileTheStoresThreadIsBusy()
+{
+    ProjectFolder folder;
+    auto store = ProjectFolder::open(folder.path());
+    QVERIFY(store->writeNow());
+    QVERIFY(store->setValue(QStringLiteral("channel.7.freq"), 91.1));
+    QDeadlineTimer deadline(30000);
+    while (!bytesOf(folder.path()).contains("freq=91.1") && !deadline.hasExpired())
+        QThread::msleep(10);
+    QVERIFY(bytesOf(folder.path()).contains("freq=91.1"));
 }
 
 // A link made in place of the working copy or the ini while the program
