@@ -179,10 +179,18 @@ QString FMManager::loadQuietly(const QString& path)
     }
     const QWeakPointer<FMSettings> previous = store;
     ProjectLoad::Answer answer;
-    // A remote change made meanwhile would go to the project being
-    // replaced, confirmed and then lost with it.
+    // A change made meanwhile, remote or on a page, would go to the
+    // project being replaced, confirmed and then lost with it.
     remoteServer->holdChanges(QStringLiteral("a project is being loaded"));
-    const auto release = qScopeGuard([this] { remoteServer->holdChanges(QString()); });
+    ui->centralWidget->setEnabled(false);
+    const QString loading = tr("Ein anderes Projekt wird gerade geladen.");
+    statusBar()->showMessage(loading);
+    const auto release = qScopeGuard([this, loading] {
+        remoteServer->holdChanges(QString());
+        ui->centralWidget->setEnabled(true);
+        if (statusBar()->currentMessage() == loading)
+            statusBar()->clearMessage();
+    });
     const bool done = load.run(
         [path, workingCopy, previous] {
             ProjectLoad::Answer read;

@@ -478,10 +478,12 @@ void TestFMManagerOddFiles::changeDuringALoadIsRefused()
 
     QStringList replies;
     bool loaded = false;
+    bool pagesTakeInput = true;
     QTimer::singleShot(0, window, [&] {
         // Runs in the load's wait.
         QTimer::singleShot(0, window, [&] {
             waitUntil([&] { return hung.openWaits(); });
+            pagesTakeInput = window->centralWidget()->isEnabled();
             for (const QString& change :
                  {QStringLiteral("SET channel.1.freq 99.9"), QStringLiteral("ADD tmc.1 4 5 6 7"),
                   QStringLiteral("DEL tmc.1.*"), QStringLiteral("SET board.attn -3")}) {
@@ -499,6 +501,9 @@ void TestFMManagerOddFiles::changeDuringALoadIsRefused()
     QCOMPARE(replies,
              (QStringList{QStringLiteral("SET") + refused, QStringLiteral("ADD") + refused,
                           QStringLiteral("DEL") + refused, QStringLiteral("SET") + refused}));
+    // Nor do the pages take a change meanwhile.
+    QVERIFY(!pagesTakeInput);
+    QVERIFY(window->centralWidget()->isEnabled());
     QCOMPARE(window->project()->get(QStringLiteral("channel.1.freq")).toDouble(), 101.7);
     // Afterwards changes go to the project just opened.
     client.send(QStringLiteral("SET channel.2.freq 88.8"));
