@@ -1230,6 +1230,18 @@ schließen und neu starten.</source>
         <translation>Close and restart the application
 for language change.</translation>
     </message>
+    <message>
+        <source>Das Projekt wird gerade gespeichert.</source>
+        <translation>The project is being saved.</translation>
+    </message>
+    <message>
+        <source>Der Vorgang wurde abgebrochen.</source>
+        <translation>The operation was abandoned.</translation>
+    </message>
+    <message>
+        <source>Die Programmeinstellungen sind nicht gespeichert: %1</source>
+        <translation>The program settings are not stored: %1</translation>
+    </message>
 </context>
 <context>
     <name>FMSettings</name>

@@ -7,6 +7,7 @@
 #include "gui/FramePacer.h"
 
 #include "main/EventLog.h"
+#include "main/ProjectFiles.h"
 #include "main/Updater.h"
 #include "ui_EventPlayer.h"
 #include "ui_FMManager.h"
@@ -103,6 +104,7 @@ FMManager::FMManager(QSettings* settings, QWidget* parent)
     connect(dirtyCheck, &QTimer::timeout, this, &FMManager::dirtyTimer);
     dirtyCheck->start(kDirtyTickMs);
 
+    ProjectFiles::ownFilesInPlace(iniPath());
     takeOverDefaultProject();
     recentChanged = true;
     loadRecent();

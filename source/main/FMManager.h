@@ -165,12 +165,14 @@ private:
 
     // --- project files
     QString loadQuietly(const QString& path);
-    void startNewProject(const QString& path);
-    void openStore(const QString& path);
+    QString checkNewProject(const QString& path, bool mustNotExist, bool& isWorkingCopy);
+    void startNewProject(const QString& path, bool isWorkingCopy);
+    void openStore(const QString& path, bool isWorkingCopy);
     void handOver(const QString& path);
     QString iniPath() const;
     QString projectBusy() const;
     QStringList storedRecent() const;
+    void fillRecent(const QStringList& paths, const QList<bool>& found, quint64 request);
 
     // --- language: "Board/lang" in lower case, English when none is stored
     QString language() const;
@@ -205,14 +207,17 @@ private:
     // The last write of the working copy failed; its warning is shown.
     bool workingCopyFailed = false;
     bool recentChanged = false;
+    quint64 recentRequests = 0;
     // Window operations on the project under way (each may ask the
     // operator); a remote load or new project waits for none of them.
     int projectOperations = 0;
     // The band dialog while it is open: a band or attenuation set elsewhere
     // shows in the fields the operator has not changed.
     QPointer<FMBand> bandDialog;
-    // The project being read; a shutdown abandons the wait for it.
+    // The project being read, or written by a save, or a new project's
+    // name being checked; a shutdown abandons the wait for it.
     ProjectLoad load;
+    bool saving = false;
     bool closing = false;
     int modCount = 1;
 };

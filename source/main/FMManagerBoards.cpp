@@ -18,6 +18,7 @@
 #include "remote/FMServer.h"
 #include "remote/RDSServer.h"
 #include "remote/dialog/Remote.h"
+#include "settings/CheckedIni.h"
 #include "settings/FMSettings.h"
 
 #include <QDebug>
@@ -362,9 +363,15 @@ void FMManager::onRemote()
     }
 }
 
+// The folder is kept for the next start; a client whose CD the disk did
+// not take is told, as for its changes of the project, and the ini keeps
+// trying.
 void FMManager::onRemoteCD(const QString& path)
 {
     ini->setValue(QStringLiteral("Remote/path"), path);
+    auto* checked = dynamic_cast<CheckedIni*>(ini);
+    if (checked && !checked->writeNow())
+        remoteServer->reportUnstored(QStringLiteral("CD"), path, checked->writeError());
 }
 
 void FMManager::onRemote(uint port, const QString& text, uint error)

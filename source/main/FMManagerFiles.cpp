@@ -7,6 +7,7 @@
 #include "main/EventLog.h"
 #include "main/ProgramFolder.h"
 #include "main/ProjectFiles.h"
+#include "main/ShutdownSignals.h"
 #include "ui_FMManager.h"
 
 #include "board/FMBoard.h"
@@ -19,18 +20,25 @@
 #include "gui/ModalQuestions.h"
 #include "rds/TabRDS.h"
 #include "remote/FMServer.h"
+#include "settings/CheckedIni.h"
 #include "settings/FMSettings.h"
 #include "settings/RunTimeKeys.h"
 #include "tmc/page/TabTMC.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <thread>
 
 namespace {
 
@@ -91,8 +99,39 @@ QString FMManager::projectBusy() const
     if (projectOperations > 0 || ModalQuestions::openQuestions() > 0)
         return tr("Im Fenster ist eine Frage zum Projekt offen.");
     if (load.isRunning())
-        return tr("Ein anderes Projekt wird gerade geladen.");
+        return saving ? tr("Das Projekt wird gerade gespeichert.")
+                      : tr("Ein anderes Projekt wird gerade geladen.");
     return QString();
+}
+
+// The checks of a name for a new project look at a path somebody named,
+// which may sit on a mount that never answers: they run in a thread of
+// their own, as a load's reading does. An empty answer: the project may
+// be made there.
+QString FMManager::checkNewProject(const QString& path, bool mustNotExist, bool& isWorkingCopy)
+{
+    if (load.isRunning())
+        return projectBusy();
+    const QString workingCopy = defaultProject();
+    ProjectLoad::Answer answer;
+    // As during a load: the project about to be replaced takes no change.
+    remoteServer->holdChanges(QStringLiteral("a new project is being made"));
+    const auto release = qScopeGuard([this] { remoteServer->holdChanges(QString()); });
+    const bool done = load.run(
+        [path, workingCopy, mustNotExist] {
+            ProjectLoad::Answer checked;
+            if (mustNotExist && QFileInfo::exists(path))
+                checked.refusal = tr("Datei existiert bereits");
+            else
+                checked.refusal = ProjectFiles::newProjectRefusal(path);
+            checked.workingCopy = ProjectFiles::samePath(path, workingCopy);
+            return checked;
+        },
+        answer);
+    if (!done)
+        return tr("Der Vorgang wurde abgebrochen.");
+    isWorkingCopy = answer.workingCopy;
+    return answer.refusal;
 }
 
 // Older versions kept the working copy as default.fm in the settings
@@ -138,11 +177,23 @@ QString FMManager::loadQuietly(const QString& path)
     // nothing to read first.
     if (path == workingCopy) {
         resetTitle();
-        openStore(workingCopy);
+        openStore(workingCopy, true);
         return QString();
     }
     const QWeakPointer<FMSettings> previous = store;
     ProjectLoad::Answer answer;
+    // A change made meanwhile, remote or on a page, would go to the
+    // project being replaced, confirmed and then lost with it.
+    remoteServer->holdChanges(QStringLiteral("a project is being loaded"));
+    ui->centralWidget->setEnabled(false);
+    const QString loading = tr("Ein anderes Projekt wird gerade geladen.");
+    statusBar()->showMessage(loading);
+    const auto release = qScopeGuard([this, loading] {
+        remoteServer->holdChanges(QString());
+        ui->centralWidget->setEnabled(true);
+        if (statusBar()->currentMessage() == loading)
+            statusBar()->clearMessage();
+    });
     const bool done = load.run(
         [path, workingCopy, previous] {
             ProjectLoad::Answer read;
@@ -162,7 +213,7 @@ QString FMManager::loadQuietly(const QString& path)
         return tr("Das Laden wurde abgebrochen.");
     if (answer.workingCopy) {
         resetTitle();
-        openStore(workingCopy);
+        openStore(workingCopy, true);
         return QString();
     }
     QString error = answer.refusal;
@@ -179,7 +230,7 @@ QString FMManager::loadQuietly(const QString& path)
         qDebug("man: not opened [%s]: %s", qPrintable(path), qPrintable(error));
         return error;
     }
-    openStore(path);
+    openStore(path, false);
     return QString();
 }
 
@@ -189,25 +240,27 @@ QString FMManager::newFile(const QString& path)
     const QString busy = projectBusy();
     if (!busy.isEmpty())
         return busy;
-    if (QFileInfo::exists(path))
-        return tr("Datei existiert bereits");
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        return tr("Der Ordner existiert nicht.");
-    startNewProject(path);
+    bool isWorkingCopy = false;
+    const QString refusal = checkNewProject(path, true, isWorkingCopy);
+    if (!refusal.isEmpty())
+        return refusal;
+    startNewProject(path, isWorkingCopy);
     return QString();
 }
 
 // A new project starts from an empty working copy; a file of that name is
 // replaced only when the project is saved, and then keeps its backup.
-void FMManager::startNewProject(const QString& path)
+void FMManager::startNewProject(const QString& path, bool isWorkingCopy)
 {
     if (store)
         store->stopWriting();
     ProjectFiles::startEmptyWorkingCopy(defaultProject());
-    openStore(path);
+    openStore(path, isWorkingCopy);
 }
 
-void FMManager::openStore(const QString& path)
+// isWorkingCopy: path names the working copy itself, as the caller found
+// out off this thread (path may be anywhere).
+void FMManager::openStore(const QString& path, bool isWorkingCopy)
 {
     const QString workingCopy = defaultProject();
     if (store) {
@@ -218,6 +271,7 @@ void FMManager::openStore(const QString& path)
     // mode; the project is nobody else's business.
     ProjectFiles::makePrivate(workingCopy);
     store = QSharedPointer<FMSettings>::create(workingCopy);
+    ShutdownSignals::writeAtSignal(store);
     connect(store.get(), &FMSettings::written, this, &FMManager::onWorkingCopyWritten);
     // The pages show the boards' run-time values (play position marks,
     // status lights, the RDS monitor) and the keys a remote client may set
@@ -226,7 +280,7 @@ void FMManager::openStore(const QString& path)
     store->setRunTimeInterval(2 * FramePacer::kFrameMs);
     qDebug("man: open [%s]", qPrintable(workingCopy));
     handOver(path);
-    if (!ProjectFiles::samePath(path, workingCopy)) {
+    if (!isWorkingCopy) {
         dirty = false;
         addRecent(path);
     }
@@ -292,13 +346,15 @@ void FMManager::newFile()
         ModalQuestions::saveFileName(this, tr("Neues Projekt..."), folder, projectFilter());
     if (path.isEmpty())
         return;
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
-        ModalQuestions::ask(this, QMessageBox::Warning, tr("Neues Projekt"),
-                            tr("Der Ordner existiert nicht.") + QLatin1Char('\n') + path,
-                            QMessageBox::Ok);
+    bool isWorkingCopy = false;
+    const QString refusal = checkNewProject(path, false, isWorkingCopy);
+    if (!refusal.isEmpty()) {
+        if (!closing)
+            ModalQuestions::ask(this, QMessageBox::Warning, tr("Neues Projekt"),
+                                refusal + QLatin1Char('\n') + path, QMessageBox::Ok);
         return;
     }
-    startNewProject(path);
+    startNewProject(path, isWorkingCopy);
 }
 
 void FMManager::revertFile()
@@ -353,34 +409,71 @@ bool FMManager::saveFile(const QString& target)
     return saveProject(target).isEmpty();
 }
 
+// The target is a path somebody named: it is looked at and written in a
+// thread of its own, as a load's reading is, so a mount that never answers
+// holds that thread and the window and the servers go on. The working copy
+// is written there first, from the values of the moment the save began.
 QString FMManager::saveProject(const QString& target)
 {
-    const QString refusal = ProjectFiles::saveRefusal(target, defaultProject(), iniPath());
-    if (!refusal.isEmpty()) {
-        qDebug("man: not saved onto [%s]: %s", qPrintable(target), qPrintable(refusal));
-        return refusal;
+    if (load.isRunning())
+        return projectBusy();
+    // The recent list and the server's folder are changes too: while the
+    // ini does not hold them, a save does not pass for complete.
+    if (auto* checked = dynamic_cast<CheckedIni*>(ini);
+        checked && !checked->writeError().isEmpty() && !checked->writeNow()) {
+        qWarning("man: save [%s] failed: ini %s", qPrintable(target),
+                 qPrintable(checked->writeError()));
+        return tr("Die Programmeinstellungen sind nicht gespeichert: %1")
+            .arg(checked->writeError());
     }
+    const QString workingCopy = defaultProject();
+    const QString iniFile = iniPath();
     // A saved project carries no random key; the store makes a new one when
     // the file is loaded again.
-    if (store) {
-        store->rawRemove(QStringLiteral("board/rand"));
-        // A working copy that could not be written holds older values than
-        // the store: copying it would save a stale project as current.
-        if (!store->writeNow()) {
-            qWarning("man: save [%s] failed: working copy %s", qPrintable(target),
-                     qPrintable(store->writeError()));
-            return tr("Die Arbeitskopie ist nicht auf dem neuesten Stand: %1")
-                .arg(store->writeError());
-        }
-    }
-    QString reason;
-    const bool saved = ProjectFiles::saveCopy(defaultProject(), target, iniPath(), &reason);
-    qDebug("man: save [%s] %s", qPrintable(target), saved ? "ok" : "failed");
-    if (!saved)
-        return reason;
     if (store)
+        store->rawRemove(QStringLiteral("board/rand"));
+    // A change made while the copy is written is not in it: the project
+    // stays unsaved then.
+    const quint64 changesBefore = store ? store->changes() : 0;
+    const QWeakPointer<FMSettings> current = store;
+    ProjectLoad::Answer answer;
+    saving = true;
+    const bool done = load.run(
+        [target, workingCopy, iniFile, current] {
+            ProjectLoad::Answer saved;
+            const QString refusal = ProjectFiles::saveRefusal(target, workingCopy, iniFile);
+            if (!refusal.isEmpty()) {
+                qDebug("man: not saved onto [%s]: %s", qPrintable(target), qPrintable(refusal));
+                saved.refusal = refusal;
+                return saved;
+            }
+            if (const QSharedPointer<FMSettings> project = current.toStrongRef()) {
+                // A working copy that could not be written holds older
+                // values than the store: copying it would save a stale
+                // project as current.
+                if (!project->writeNow()) {
+                    qWarning("man: save [%s] failed: working copy %s", qPrintable(target),
+                             qPrintable(project->writeError()));
+                    saved.refusal = tr("Die Arbeitskopie ist nicht auf dem neuesten Stand: %1")
+                                        .arg(project->writeError());
+                    return saved;
+                }
+            }
+            const bool written =
+                ProjectFiles::saveCopy(workingCopy, target, iniFile, &saved.refusal);
+            qDebug("man: save [%s] %s", qPrintable(target), written ? "ok" : "failed");
+            return saved;
+        },
+        answer);
+    saving = false;
+    if (!done)
+        return tr("Der Vorgang wurde abgebrochen.");
+    if (!answer.refusal.isEmpty())
+        return answer.refusal;
+    if (store && store->changes() == changesBefore) {
         store->clearDirty();
-    dirty = false;
+        dirty = false;
+    }
     // A file that was not written is no project to offer again.
     addRecent(target);
     return QString();
@@ -480,22 +573,48 @@ void FMManager::addRecent(const QString& path)
 }
 
 // An entry whose file is missing is left out together with its shortcut, so
-// every entry keeps the Ctrl+Shift number of its slot.
+// every entry keeps the Ctrl+Shift number of its slot. Whether the files
+// exist is asked in a thread of its own: a recent project on a mount that
+// never answers must not hold the window, the boards' start or the control
+// server. The menu follows once the answers are in.
 void FMManager::loadRecent()
 {
     if (!recentChanged)
         return;
     recentChanged = false;
+    QStringList paths;
+    for (int slot = 1; slot <= ProjectFiles::kRecentSlots; ++slot)
+        paths.append(ini->value(kRecentKey.arg(slot)).toString().trimmed());
+    const quint64 request = ++recentRequests;
+    const QPointer<FMManager> window(this);
+    std::thread([window, paths, request] {
+        QList<bool> found;
+        for (const QString& path : paths)
+            found.append(!path.isEmpty() && QFileInfo::exists(path));
+        QMetaObject::invokeMethod(
+            qApp,
+            [window, paths, found, request] {
+                if (window)
+                    window->fillRecent(paths, found, request);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+// Only the answer to the newest request counts.
+void FMManager::fillRecent(const QStringList& paths, const QList<bool>& found, quint64 request)
+{
+    if (request != recentRequests)
+        return;
     QMenu* menu = ui->menuLast;
     const QSignalBlocker blocker(menu);
     menu->setUpdatesEnabled(false);
     menu->clear();
-    for (int slot = 1; slot <= ProjectFiles::kRecentSlots; ++slot) {
-        const QString path = ini->value(kRecentKey.arg(slot)).toString().trimmed();
-        if (path.isEmpty() || !QFileInfo::exists(path))
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (!found.value(i))
             continue;
-        QAction* entry = menu->addAction(path);
-        entry->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+%1").arg(slot)));
+        QAction* entry = menu->addAction(paths[i]);
+        entry->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+%1").arg(i + 1)));
     }
     menu->setEnabled(!menu->actions().isEmpty());
     menu->setUpdatesEnabled(true);
@@ -507,11 +626,14 @@ QString FMManager::lastFile() const
     return last.isEmpty() ? QDir::homePath() : last;
 }
 
+// The newest recent project whose file was there when the recent menu was
+// last made: the file system is not asked again in the window's thread.
 QString FMManager::lastDirectory() const
 {
-    for (const QString& stored : storedRecent()) {
-        const QString path = ProjectFiles::recentNormalForm(stored);
-        if (!path.isEmpty() && QFileInfo(path).isFile())
+    const QList<QAction*> entries = ui->menuLast->actions();
+    for (const QAction* entry : entries) {
+        const QString path = ProjectFiles::recentNormalForm(entry->text());
+        if (!path.isEmpty())
             return path;
     }
     return QDir::homePath();

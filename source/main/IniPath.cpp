@@ -1,6 +1,16 @@
 #include "main/IniPath.h"
 
+#include "settings/ProjectFileCheck.h"
+
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <array>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +31,74 @@ bool hasSeparator(const QString& name)
     return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
 }
 
+// The groups the program writes into its ini; QSettings puts keys of no
+// group under "General".
+constexpr std::array kIniGroups{"Board", "Remote", "Last", "Main", "General"};
+// Far more than the program's ini ever holds.
+constexpr qint64 kMaxIniBytes = 16 * 1024 * 1024;
+
+// The file's bytes when it is a regular file of at most kMaxIniBytes, read
+// without blocking; else false.
+bool readRegular(const QString& path, QByteArray& content)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status = {};
+    QFile file;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaxIniBytes ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    content = file.read(kMaxIniBytes + 1);
+    return file.error() == QFileDevice::NoError && content.size() <= kMaxIniBytes;
+}
+
+bool isText(const QByteArray& content)
+{
+    for (const char byte : content) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString decoded = utf8(content);
+    return !utf8.hasError();
+}
+
+// Ini lines only, and among the groups at least one the program writes.
+// Groups of other names are let through: an older version may have left
+// some.
+bool isApplicationIni(const QByteArray& content)
+{
+    if (!isText(content))
+        return false;
+    const QString text = QString::fromUtf8(content);
+    bool ownGroup = false;
+    bool anyLine = false;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (!anyLine && line.startsWith(QChar(0xfeff)))
+            line = line.mid(1).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
+            continue;
+        anyLine = true;
+        if (line.startsWith(QLatin1Char('['))) {
+            if (!line.endsWith(QLatin1Char(']')))
+                return false;
+            const QStringView group = line.mid(1, line.size() - 2).trimmed();
+            for (const char* known : kIniGroups)
+                ownGroup = ownGroup || group == QLatin1String(known);
+            continue;
+        }
+        if (line.indexOf(QLatin1Char('=')) <= 0)
+            return false;
+    }
+    return !anyLine || ownGroup;
+}
+
 } // namespace
 
 QString iniPath(const QStringList& arguments, const QString& home, const QString& appData)
@@ -39,5 +117,16 @@ QString iniPathRefusal(const QString& path)
         return QStringLiteral("it is a folder");
     if (file.exists() && !file.isFile())
         return QStringLiteral("it is no regular file");
+    if (!file.exists())
+        return QString();
+    QByteArray content;
+    if (!readRegular(path, content))
+        return QStringLiteral("it cannot be read");
+    if (content.trimmed().isEmpty())
+        return QString();
+    if (ProjectFileCheck::check(content).verdict == ProjectFileCheck::Verdict::Project)
+        return QStringLiteral("it is a project file, no application ini");
+    if (!isApplicationIni(content))
+        return QStringLiteral("it is no application ini of this program");
     return QString();
 }

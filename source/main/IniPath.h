@@ -16,7 +16,10 @@ QString iniPath(const QStringList& arguments, const QString& home, const QString
 // Why path cannot serve as the application ini, or an empty text when it
 // can: it names a folder (an empty name, ".", "..", a path ending in a
 // separator, an existing folder) or an existing file that is no regular
-// file (a FIFO would block the start, a device is nobody's ini). A file
-// that does not exist yet is fine; it is created at the first write. Only
-// looks at the path and its status, never opens it.
+// file (a FIFO would block the start, a device is nobody's ini), or an
+// existing file that is no application ini of this program (a project, a
+// text of the operator's): the program rewrites its ini whole, and would
+// replace what such a file held. A file that does not exist yet, and an
+// empty one, are fine; it is written at the first change. A regular file
+// is read without blocking; nothing is ever written.
 QString iniPathRefusal(const QString& path);

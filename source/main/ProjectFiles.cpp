@@ -12,6 +12,7 @@
 #include <climits>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,7 +161,80 @@ void rotate(const QString& path, const QString& backup)
     QFile::rename(path, backup);
 }
 
+bool isLink(const QString& path)
+{
+    struct stat entry = {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISLNK(entry.st_mode);
+}
+
+// The content of a regular file, read without blocking on a FIFO or a
+// device a link may lead to; nullopt for anything else.
+std::optional<QByteArray> regularContent(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status = {};
+    QFile file;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return content;
+}
+
+// A new file beside path that replaces whatever entry path is (a link
+// included, which a QSaveFile would follow) in one rename.
+bool replaceEntry(const QString& path, const QByteArray& content)
+{
+    const QFileInfo info(path);
+    const QString staged =
+        info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".own"));
+    const QByteArray stagedName = QFile::encodeName(staged);
+    ::unlink(stagedName.constData());
+    QFile out(staged);
+    const bool written = out.open(QIODevice::WriteOnly) && out.setPermissions(kPrivate) &&
+                         out.write(content) == content.size() && out.flush();
+    out.close();
+    if (!written || out.error() != QFileDevice::NoError ||
+        ::rename(stagedName.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(stagedName.constData());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool ProjectFiles::ownFileInPlace(const QString& path)
+{
+    if (!isLink(path))
+        return true;
+    const QString leadsTo = finalName(path);
+    const std::optional<QByteArray> content = regularContent(path);
+    if (!content) {
+        const bool removed = ::unlink(QFile::encodeName(path).constData()) == 0;
+        qWarning("man: [%s] was a link to [%s], which is no regular file: %s", qPrintable(path),
+                 qPrintable(leadsTo), removed ? "link removed" : "cannot be removed");
+        return removed;
+    }
+    const bool replaced = replaceEntry(path, *content);
+    qWarning("man: [%s] was a link to [%s]: %s", qPrintable(path), qPrintable(leadsTo),
+             replaced ? "replaced by a copy, the file it led to is left as it is"
+                      : "cannot be replaced");
+    return replaced;
+}
+
+void ProjectFiles::ownFilesInPlace(const QString& iniPath)
+{
+    const QString workingCopy = workingCopyPath(iniPath);
+    for (const QString& path : {iniPath, workingCopy, backupPath(workingCopy)})
+        ownFileInPlace(path);
+}
 
 QString ProjectFiles::workingCopyPath(const QString& iniPath)
 {
@@ -205,6 +279,10 @@ QString ProjectFiles::readChosen(const QString& chosen, QByteArray& content)
 
 QString ProjectFiles::putOntoWorkingCopy(const QByteArray& content, const QString& workingCopy)
 {
+    // A QSaveFile writes the file a link leads to, and the rotation would
+    // move the link itself to the backup.
+    if (!ownFileInPlace(workingCopy) || !ownFileInPlace(backupPath(workingCopy)))
+        return translated(QT_TRANSLATE_NOOP("FMManager", "Datei kann nicht geladen werden"));
     QSaveFile staged(workingCopy);
     if (!staged.open(QIODevice::WriteOnly) || !staged.setPermissions(kPrivate) ||
         staged.write(content) != content.size())
@@ -220,6 +298,8 @@ QString ProjectFiles::putOntoWorkingCopy(const QByteArray& content, const QStrin
 
 bool ProjectFiles::startEmptyWorkingCopy(const QString& workingCopy)
 {
+    ownFileInPlace(workingCopy);
+    ownFileInPlace(backupPath(workingCopy));
     rotate(workingCopy, backupPath(workingCopy));
     // A working copy that could not be moved aside still must not leak
     // into the new project.
@@ -280,6 +360,17 @@ QString ProjectFiles::saveRefusal(const QString& target, const QString& workingC
     return QString();
 }
 
+QString ProjectFiles::newProjectRefusal(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return translated(QT_TRANSLATE_NOOP("FMManager", "Der Ordner existiert nicht."));
+    // access() also knows a read-only mount, which the mode bits do not tell.
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return translated(QT_TRANSLATE_NOOP("FMManager", "Keine Schreibberechtigung."));
+    return QString();
+}
+
 QString ProjectFiles::saveFailure(const QString& target)
 {
     const QFileInfo file(target);
@@ -321,6 +412,8 @@ QStringList ProjectFiles::updatedRecent(const QStringList& stored, const QString
 
 bool ProjectFiles::makePrivate(const QString& path)
 {
+    if (!ownFileInPlace(path))
+        return false;
     QFile file(path);
     if (!file.exists() && !file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;

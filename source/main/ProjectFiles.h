@@ -35,6 +35,10 @@ public:
     // written, never a reserved file, a folder, a FIFO or a device node.
     static QString saveRefusal(const QString& target, const QString& workingCopy,
                                const QString& iniPath);
+    // Why no project can be made at path (translated), or an empty text:
+    // its folder is missing or takes no new file (no write permission, a
+    // read-only mount), so the project's first save would fail.
+    static QString newProjectRefusal(const QString& path);
     // Why a save onto target that was not refused still failed, as far as
     // its folder tells (translated).
     static QString saveFailure(const QString& target);
@@ -58,8 +62,20 @@ public:
     // when no working copy is left.
     static bool startEmptyWorkingCopy(const QString& workingCopy);
     // Owner read and write only, for a working copy the store created itself
-    // (first start, new project). Creates the file when it is missing.
+    // (first start, new project). Creates the file when it is missing. A
+    // link in its place is replaced first (see ownFileInPlace()), so no
+    // other file's mode is changed.
     static bool makePrivate(const QString& path);
+    // The ini, the working copy and its backup are the program's own, and
+    // the program writes and renames them freely: a symbolic link in place
+    // of one would have those writes land in a file nobody named to the
+    // program. Such a link is replaced by a regular file (owner read and
+    // write only) holding what it leads to, which itself stays as it is; a
+    // link that leads to no regular file is removed. Each is logged. True
+    // when path is no link (any more).
+    static bool ownFileInPlace(const QString& path);
+    // ownFileInPlace() for the ini, its working copy and that one's backup.
+    static void ownFilesInPlace(const QString& iniPath);
     // Copies the working copy (already written to disk by the caller) to
     // target. Refuses what saveRefusal() refuses, touching nothing. An
     // existing target becomes its backup when it has none yet; it is

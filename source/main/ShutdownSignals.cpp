@@ -2,6 +2,7 @@
 
 #include "gui/ModalQuestions.h"
 #include "main/ProjectLoad.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
@@ -74,25 +76,31 @@ int nextByte(int timeoutMs)
     return byte;
 }
 
-// The last word before the process ends. Not through Qt's message handler:
+// The last words before the process ends. Not through Qt's message handler:
 // its lock may be held by the very thread that is stuck, or standard error
-// may be a pipe nobody reads. Written only when it can go out at once.
-void tellStuck(int waited, int signalNumber)
+// may be a pipe nobody reads. Written only when they can go out at once.
+void sayAtOnce(const char* line, int length)
 {
-    char line[96];
-    const int length = std::snprintf(line, sizeof line,
-                                     "man: window thread stuck for %d ms after signal %d, ending\n",
-                                     waited, signalNumber);
     pollfd room = {STDERR_FILENO, POLLOUT, 0};
     if (length <= 0 || ::poll(&room, 1, 0) != 1 || (room.revents & POLLOUT) == 0)
         return;
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, size_t(length));
 }
 
+void tellStuck(int waited, int signalNumber)
+{
+    char line[96];
+    const int length = std::snprintf(line, sizeof line,
+                                     "man: window thread stuck for %d ms after signal %d, ending\n",
+                                     waited, signalNumber);
+    sayAtOnce(line, std::min(length, int(sizeof line) - 1));
+}
+
 struct EndedThreads
 {
     QMutex mutex;
     QList<QThread*> threads;
+    QWeakPointer<Settings> store;
 };
 
 EndedThreads& endedAtSignal()
@@ -157,6 +165,37 @@ void ShutdownSignals::forget(QThread* thread)
     endedAtSignal().threads.removeAll(thread);
 }
 
+void ShutdownSignals::writeAtSignal(const QWeakPointer<Settings>& store)
+{
+    QMutexLocker locker(&endedAtSignal().mutex);
+    endedAtSignal().store = store;
+}
+
+// In the watch thread, before the process ends without the window: the
+// changes clients were told are stored must be. The write runs in a thread
+// of its own, as the disk may not answer either; the wait for it is
+// bounded.
+void ShutdownSignals::writeLastChanges()
+{
+    QSharedPointer<Settings> store;
+    {
+        QMutexLocker locker(&endedAtSignal().mutex);
+        store = endedAtSignal().store.toStrongRef();
+    }
+    if (!store)
+        return;
+    auto written = std::make_shared<std::atomic_int>(-1);
+    std::thread([store, written] { *written = store->writeNow() ? 1 : 0; }).detach();
+    const QDeadlineTimer deadline(kLastWriteMs);
+    while (*written < 0 && !deadline.hasExpired())
+        QThread::msleep(10);
+    char line[64];
+    const int length = std::snprintf(
+        line, sizeof line, "man: working copy %s before the end\n",
+        *written < 0 ? "not written in time" : (*written ? "written" : "not written"));
+    sayAtOnce(line, std::min(length, int(sizeof line) - 1));
+}
+
 // In the watch thread: the first signal ends the handed-over threads, then
 // the process, should the window's thread not get to it.
 void ShutdownSignals::watch()
@@ -196,6 +235,7 @@ bool ShutdownSignals::windowThreadAnswers(int signalNumber)
             return false;
         if (waited >= kStuckMs && !loopLeft) {
             tellStuck(waited, signalNumber);
+            writeLastChanges();
             ::_exit(128 + signalNumber);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWeakPointer>
 
 #include <atomic>
 #include <csignal>
@@ -10,6 +11,7 @@
 class QSocketNotifier;
 class QThread;
 class QWidget;
+class Settings;
 
 // SIGINT, SIGTERM and SIGHUP close the window as the user would, without any
 // question: a service manager, a logout or a closed terminal must not leave
@@ -25,7 +27,8 @@ class QWidget;
 // of its threads), it ends every thread handed to
 // endAtSignal() at once (a board thread switches its carrier off and
 // unlocks the board as it ends) and, when the window's thread then answers
-// nothing for kStuckMs, ends the process.
+// nothing for kStuckMs, ends the process, once it has written the changes
+// of the open project to its working copy (for at most kLastWriteMs).
 class ShutdownSignals : public QObject
 {
     Q_OBJECT
@@ -35,6 +38,9 @@ public:
     static constexpr int kStuckMs = 10000;
     // The longest wait for the threads handed over to end.
     static constexpr int kThreadEndMs = 5000;
+    // The longest wait for the open project's last write before the
+    // process ends without its window.
+    static constexpr int kLastWriteMs = 3000;
 
     // Installed before the window exists, a signal that arrives while it is
     // built is acted on once the event loop runs.
@@ -50,12 +56,16 @@ public:
     // that must be taken back (from any thread) before it is deleted.
     static void endAtSignal(QThread* thread);
     static void forget(QThread* thread);
+    // The store whose changes are written before a signal ends the process
+    // without the window (the one of the open project; any thread).
+    static void writeAtSignal(const QWeakPointer<Settings>& store);
 
 private:
     void onSignal();
     void closeWhenNoQuestionIsOpen();
     void watch();
     void endThreads();
+    static void writeLastChanges();
     bool windowThreadAnswers(int signalNumber);
 
     QPointer<QWidget> window;

@@ -16,6 +16,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QStringList kDefaultRegistrations{
@@ -195,6 +197,7 @@ void FMServer::onConnection()
     if (!next)
         return;
     dropClient();
+    forgetUnstored();
     client = next;
     forgetInput();
     next->setReadBufferSize(kReadBufferBytes);
@@ -224,8 +227,11 @@ void FMServer::onDisconnect()
 }
 
 // Lines run one at a time in arrival order. A command may run an event loop
-// of its own (the main window loading a project), so a nested call leaves the
-// bytes to the outer loop instead of overtaking the line being executed.
+// of its own (the main window loading or saving a project, whose file may
+// take long to answer), so a nested call leaves the client's bytes to the
+// outer loop instead of overtaking the line being executed. A client that
+// connected meanwhile (and so replaced the one waiting) is served at once:
+// its lines have no line of their own client to wait for.
 //
 // A pass ends when the client has nothing more to run, when its output is
 // above the pause limit (bytesWritten resumes it) or after kLinesPerPass
@@ -233,9 +239,10 @@ void FMServer::onDisconnect()
 // readyRead, so every resume starts here.
 void FMServer::readLine()
 {
-    if (reading)
+    if (reading && readingClient == client)
         return;
-    reading = true;
+    const bool outerReading = std::exchange(reading, true);
+    const QPointer<QTcpSocket> outerClient = std::exchange(readingClient, client);
     readingPaused = false;
     const ClientLines::PassEnd end =
         lines.pass(client, kLinesPerPass, pauseOutputBytes,
@@ -248,7 +255,8 @@ void FMServer::readLine()
     // which would add a loop pass to every round trip.
     if (client)
         client->flush();
-    reading = false;
+    reading = outerReading;
+    readingClient = outerClient;
 }
 
 void FMServer::onBytesWritten()

@@ -55,6 +55,14 @@ public:
     void setProject(QSharedPointer<FMSettings> store, const QString& file);
     QSharedPointer<FMSettings> project() const { return settings; }
 
+    // While a project is being loaded, a change to the open one would be
+    // confirmed and then lost with it: SET, ADD and DEL are refused with
+    // reason until it is cleared (empty).
+    void holdChanges(const QString& reason) { changesHeld = reason; }
+    // A change of command ("CD") to what argument names that is not on disk:
+    // told to the client being served, as a failed write of the project is.
+    void reportUnstored(const QString& command, const QString& argument, const QString& reason);
+
     void setCurrentDirectory(const QString& directory) { currentDir = directory; }
     QString currentDirectory() const { return currentDir; }
     QStringList registrations() const { return registered; }
@@ -113,10 +121,14 @@ private:
     // --- command interpreter
     QString filePath(const QString& name) const;
     bool needProject(const QString& command);
+    // False, with the reply sent, while changes are held.
+    bool mayChange(const QString& command);
     void doSet(const QString& key, const QString& value);
-    // A SET answered ok is only confirmed once the store's file holds it: a
-    // write that fails is reported for every key set since the last one.
-    void rememberUnstored(const QString& shownKey);
+    // A change answered ok is only confirmed once the store's file holds it:
+    // a write that fails is reported for every change since the last one,
+    // to the client that made it (one that left is told nothing).
+    void rememberUnstored(const QString& command, const QString& shownKey);
+    void forgetUnstored();
     void onProjectWritten(bool complete);
     void setBoard(const QString& key, const QString& value);
     void doGet(const QString& key);
@@ -137,8 +149,10 @@ private:
     // Named one by one up to a bound; beyond it only counted, so a client
     // setting keys in a loop costs no more per line.
     static constexpr int kUnstoredKeysShown = 64;
+    // "SET error: channel.1.freq", "ADD error: tmc.1", ...
     QStringList unstoredKeys;
     int unstoredMore = 0;
+    QString changesHeld;
     QTcpServer* listener = nullptr;
     QPointer<QTcpSocket> client;
     QStringList registered;
@@ -151,5 +165,7 @@ private:
     qint64 dropOutputBytes = kDropOutputBytes;
     RdsLogFormat rdsLogFormat;
     bool reading = false;
+    // The client whose line is being run while reading.
+    QPointer<QTcpSocket> readingClient;
     bool readingPaused = false;
 };

@@ -6,8 +6,15 @@
 #include "settings/FMSettings.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTcpSocket>
 
+#include <functional>
+#include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -36,6 +43,49 @@ bool namesNoChannel(const QString& key)
     instances.removeAll(0);
     return !FMSettings::channelInstancesExist(prefix, instances);
 }
+
+// Runs job in a thread of its own and serves events until it is done: a
+// path a client names may sit on a mount that never answers, which then
+// holds that thread, not the window's. Lines of the same client wait;
+// another client that connects is served meanwhile. False when the wait
+// ended without an answer (the program is ending); the thread is then left
+// to the end of the process.
+template <typename Result> bool answeredOffThread(std::function<Result()> job, Result& result)
+{
+    struct Shared
+    {
+        QMutex mutex;
+        QEventLoop* loop = nullptr; // under mutex; null once the wait is over
+        bool done = false;          // under mutex
+        Result result;              // under mutex
+    };
+    auto shared = std::make_shared<Shared>();
+    QEventLoop loop;
+    shared->loop = &loop;
+    std::thread([shared, job = std::move(job)] {
+        Result answer = job();
+        QMutexLocker locker(&shared->mutex);
+        shared->result = std::move(answer);
+        shared->done = true;
+        // Posted: the loop may not run yet, and it runs in the waiting thread.
+        if (shared->loop)
+            QMetaObject::invokeMethod(shared->loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }).detach();
+    loop.exec();
+    QMutexLocker locker(&shared->mutex);
+    shared->loop = nullptr;
+    if (!shared->done)
+        return false;
+    result = std::move(shared->result);
+    return true;
+}
+
+struct Listing
+{
+    QString path;
+    bool changed = false;
+    QStringList lines;
+};
 
 } // namespace
 
@@ -92,6 +142,14 @@ bool FMServer::needProject(const QString& command)
     return false;
 }
 
+bool FMServer::mayChange(const QString& command)
+{
+    if (changesHeld.isEmpty())
+        return true;
+    sendLine(command + QStringLiteral(" error: ") + changesHeld);
+    return false;
+}
+
 QString FMServer::filePath(const QString& name) const
 {
     if (QDir::isAbsolutePath(name))
@@ -128,11 +186,11 @@ void FMServer::doSet(const QString& key, const QString& value)
         sendLine(QStringLiteral("SET error: missing data value"));
         return;
     }
-    if (!needProject(QStringLiteral("SET")))
+    if (!needProject(QStringLiteral("SET")) || !mayChange(QStringLiteral("SET")))
         return;
     const int code = settings->set(key, value, true, nullptr);
     if (code == FMSettings::NoError)
-        rememberUnstored(Settings::shownKey(key));
+        rememberUnstored(QStringLiteral("SET"), Settings::shownKey(key));
     if (code == FMSettings::NoError || code == FMSettings::Unchanged)
         sendLine(QStringLiteral("SET ok: ") + Settings::shownKey(key) + QStringLiteral(" = ") +
                  value);
@@ -140,33 +198,51 @@ void FMServer::doSet(const QString& key, const QString& value)
         sendLine(QStringLiteral("SET error: ") + settings->errorText(code));
 }
 
-void FMServer::rememberUnstored(const QString& shownKey)
+void FMServer::rememberUnstored(const QString& command, const QString& shownKey)
 {
-    if (unstoredKeys.contains(shownKey))
+    const QString entry = command + QStringLiteral(" error: ") + shownKey;
+    if (unstoredKeys.contains(entry))
         return;
     if (unstoredKeys.size() < kUnstoredKeysShown)
-        unstoredKeys.append(shownKey);
+        unstoredKeys.append(entry);
     else
         ++unstoredMore;
 }
 
+// The changes of a client that is gone are not told to the next one.
+void FMServer::forgetUnstored()
+{
+    if (!unstoredKeys.isEmpty())
+        qDebug("net: %lld changes of a client that left not yet on disk",
+               qlonglong(unstoredKeys.size() + unstoredMore));
+    unstoredKeys.clear();
+    unstoredMore = 0;
+}
+
 void FMServer::onProjectWritten(bool complete)
 {
-    const QStringList keys = std::exchange(unstoredKeys, {});
+    const QStringList entries = std::exchange(unstoredKeys, {});
     const int more = std::exchange(unstoredMore, 0);
-    if (complete || keys.isEmpty() || !settings)
+    if (complete || entries.isEmpty() || !settings)
         return;
     const QString reason = settings->writeError();
-    for (const QString& key : keys)
-        sendLine(QStringLiteral("SET error: ") + key + QStringLiteral(" not stored: ") + reason);
+    for (const QString& entry : entries)
+        sendLine(entry + QStringLiteral(" not stored: ") + reason);
     if (more > 0)
         sendLine(QStringLiteral("SET error: %1 more changes not stored: ").arg(more) + reason);
+}
+
+void FMServer::reportUnstored(const QString& command, const QString& argument,
+                              const QString& reason)
+{
+    sendLine(command + QStringLiteral(" error: ") + argument + QStringLiteral(" not stored: ") +
+             reason);
 }
 
 // The reply names the number as parsed; the store may clamp it.
 void FMServer::setBoard(const QString& key, const QString& value)
 {
-    if (!needProject(QStringLiteral("SET")))
+    if (!needProject(QStringLiteral("SET")) || !mayChange(QStringLiteral("SET")))
         return;
     int parsed = 0;
     const int code = settings->readInteger(key, value, parsed);
@@ -177,7 +253,10 @@ void FMServer::setBoard(const QString& key, const QString& value)
     const bool isBand = key == QLatin1String("board.band");
     int band = isBand ? parsed : settings->band();
     int attenuation = isBand ? settings->attenuation() : parsed;
+    const quint64 before = settings->changes();
     settings->setBandAttn(band, attenuation);
+    if (settings->changes() != before)
+        rememberUnstored(QStringLiteral("SET"), key);
     emit onBand();
     sendLine(QStringLiteral("SET ok: ") + key + QStringLiteral(" = ") + QString::number(parsed));
 }
@@ -303,14 +382,16 @@ void FMServer::doAdd(const QString& key, const QString& value)
         sendLine(QStringLiteral("add list item example: ADD tmc.1 4 5 6 7]"));
         return;
     }
-    if (!needProject(QStringLiteral("ADD")))
+    if (!needProject(QStringLiteral("ADD")) || !mayChange(QStringLiteral("ADD")))
         return;
     const int code = settings->add(key, value);
-    if (code == FMSettings::NoError)
+    if (code == FMSettings::NoError) {
+        rememberUnstored(QStringLiteral("ADD"), Settings::shownKey(key));
         sendLine(QStringLiteral("ADD ok: ") + Settings::shownKey(key));
-    else
+    } else {
         sendLine(QStringLiteral("ADD error: ") + Settings::shownKey(key) + QLatin1Char(' ') +
                  settings->errorText(code));
+    }
 }
 
 void FMServer::doDel(const QString& key)
@@ -319,14 +400,16 @@ void FMServer::doDel(const QString& key)
         sendLine(QStringLiteral("delete list.item example: DEL rds.1.eon.1 DEL tmc.1.*"));
         return;
     }
-    if (!needProject(QStringLiteral("DEL")))
+    if (!needProject(QStringLiteral("DEL")) || !mayChange(QStringLiteral("DEL")))
         return;
     const int code = settings->del(key);
-    if (code == FMSettings::NoError)
+    if (code == FMSettings::NoError) {
+        rememberUnstored(QStringLiteral("DEL"), Settings::shownKey(key));
         sendLine(QStringLiteral("DEL ok: ") + Settings::shownKey(key));
-    else
+    } else {
         sendLine(QStringLiteral("DEL error: ") + Settings::shownKey(key) + QLatin1Char(' ') +
                  settings->errorText(code));
+    }
 }
 
 void FMServer::doHelp(const QString& key)
@@ -354,7 +437,12 @@ void FMServer::doNew(const QString& argument)
         sendLine(QStringLiteral("NEW") + kNoHandler);
         return;
     }
+    // The answer may take a while (the name is looked at in another
+    // thread); a client that connected meanwhile did not ask.
+    const QPointer<QTcpSocket> asking = client;
     const QString answer = emit newFile(filePath(argument));
+    if (client != asking)
+        return;
     if (answer.isEmpty())
         sendLine(QStringLiteral("NEW ok: ") + argument);
     else
@@ -372,8 +460,9 @@ void FMServer::doLoad(const QString& argument)
         return;
     }
     // Success is answered by setProject() once the main window has the store.
+    const QPointer<QTcpSocket> asking = client;
     const QString answer = emit loadFile(filePath(argument));
-    if (!answer.isEmpty())
+    if (!answer.isEmpty() && client == asking)
         sendLine(QStringLiteral("LOAD error: ") + answer);
 }
 
@@ -387,7 +476,10 @@ void FMServer::doSave(const QString& argument)
         sendLine(QStringLiteral("SAVE error: ") + argument);
         return;
     }
+    const QPointer<QTcpSocket> asking = client;
     const QString reason = emit saveFile(filePath(argument));
+    if (client != asking)
+        return;
     if (!reason.isEmpty())
         sendLine(QStringLiteral("SAVE error: ") + argument + QStringLiteral(": ") + reason);
     else if (settings && !settings->isDirty())
@@ -398,31 +490,55 @@ void FMServer::doSave(const QString& argument)
 
 void FMServer::doCd(const QString& argument)
 {
-    QDir dir(currentDir);
-    if (!dir.cd(argument.isEmpty() ? QStringLiteral(".") : argument)) {
+    const QString from = currentDir;
+    const QString target = argument.isEmpty() ? QStringLiteral(".") : argument;
+    Listing found;
+    const bool answered = answeredOffThread<Listing>(
+        [from, target] {
+            QDir dir(from);
+            Listing listing;
+            listing.changed = dir.cd(target);
+            listing.path = dir.absolutePath();
+            return listing;
+        },
+        found);
+    if (!answered || !found.changed) {
         sendLine(QStringLiteral("path invalid, current: ") + currentDir);
         return;
     }
-    currentDir = dir.absolutePath();
+    currentDir = found.path;
     sendLine(QStringLiteral("path ") + currentDir);
     emit onCD(currentDir);
 }
 
 void FMServer::doList(const QString& argument, const QString& value)
 {
+    const QString from = currentDir;
     const QString target = argument.isEmpty() ? QStringLiteral(".") : argument;
-    QDir dir(currentDir);
-    const bool changed = dir.cd(target);
-    sendLine(QStringLiteral("path ") + dir.absolutePath());
-
-    const QString filter = changed ? (value.isEmpty() ? kDefaultFilter : value) : target;
-    dir.setNameFilters(QDir::nameFiltersFromString(filter));
-    dir.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-    dir.setSorting(QDir::DirsFirst | QDir::Name);
-    for (const QFileInfo& entry : dir.entryInfoList()) {
-        if (entry.isDir())
-            sendLine(QStringLiteral("dir ") + entry.fileName());
-        else
-            sendLine(QStringLiteral("file ") + entry.fileName());
+    Listing found;
+    const bool answered = answeredOffThread<Listing>(
+        [from, target, value] {
+            QDir dir(from);
+            Listing listing;
+            listing.changed = dir.cd(target);
+            listing.path = dir.absolutePath();
+            const QString filter =
+                listing.changed ? (value.isEmpty() ? kDefaultFilter : value) : target;
+            dir.setNameFilters(QDir::nameFiltersFromString(filter));
+            dir.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+            dir.setSorting(QDir::DirsFirst | QDir::Name);
+            for (const QFileInfo& entry : dir.entryInfoList())
+                listing.lines.append(
+                    (entry.isDir() ? QStringLiteral("dir ") : QStringLiteral("file ")) +
+                    entry.fileName());
+            return listing;
+        },
+        found);
+    if (!answered) {
+        sendLine(QStringLiteral("path invalid, current: ") + currentDir);
+        return;
     }
+    sendLine(QStringLiteral("path ") + found.path);
+    for (const QString& line : std::as_const(found.lines))
+        sendLine(line);
 }

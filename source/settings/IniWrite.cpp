@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSettings>
 
 #include <sys/stat.h>
@@ -16,18 +18,33 @@ namespace {
 // application's ini hold nothing for other users to read.
 constexpr mode_t kPrivateMode = 0600;
 
+// The hook is set by a test's thread while a store's writer thread may
+// write: it is taken under a mutex, and called from a copy.
+QMutex& hookMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 std::function<void(const QString&)>& afterWriteHook()
 {
     static std::function<void(const QString&)> hook;
     return hook;
 }
 
-// The name the write replaces: a link is followed, so the file it points to
-// is written and the link stays.
+std::function<void(const QString&)> currentHook()
+{
+    QMutexLocker locker(&hookMutex());
+    return afterWriteHook();
+}
+
+// The name the write replaces: the ini and the working copy are the
+// program's own files, so a link in place of one is replaced by the new
+// file and the file it led to, which nobody named to the program, is left
+// as it is.
 QString targetOf(const QString& fileName)
 {
-    const QString canonical = QFileInfo(fileName).canonicalFilePath();
-    return canonical.isEmpty() ? fileName : canonical;
+    return QFileInfo(fileName).absoluteFilePath();
 }
 
 // Beside the target, so that the rename stays within one file system.
@@ -45,10 +62,11 @@ struct FileId
     bool exists = false;
 };
 
+// The entry itself, a link not followed.
 FileId idOf(const QString& fileName)
 {
     struct stat status = {};
-    if (::stat(QFile::encodeName(fileName).constData(), &status) != 0)
+    if (::lstat(QFile::encodeName(fileName).constData(), &status) != 0)
         return {};
     return {status.st_dev, status.st_ino, status.st_mode, true};
 }
@@ -57,6 +75,7 @@ FileId idOf(const QString& fileName)
 
 void IniWrite::setAfterWriteHook(std::function<void(const QString&)> hook)
 {
+    QMutexLocker locker(&hookMutex());
     afterWriteHook() = std::move(hook);
 }
 
@@ -100,7 +119,9 @@ QString IniWrite::write(const QString& fileName, const StoreData::Groups& groups
     const FileId previous = idOf(target);
     const FileId written = idOf(staged);
     if (error.isEmpty()) {
-        const mode_t mode = previous.exists ? (previous.mode & 07777) : kPrivateMode;
+        // A link's own mode bits mean nothing.
+        const mode_t mode =
+            previous.exists && !S_ISLNK(previous.mode) ? (previous.mode & 07777) : kPrivateMode;
         ::chmod(QFile::encodeName(staged).constData(), mode);
         if (::rename(QFile::encodeName(staged).constData(),
                      QFile::encodeName(target).constData()) != 0)
@@ -133,8 +154,8 @@ QString IniWrite::writeStaged(const QString& staged, const StoreData::Groups& gr
     }
     if (!written)
         return QStringLiteral("cannot be written");
-    if (afterWriteHook())
-        afterWriteHook()(staged);
+    if (const auto hook = currentHook())
+        hook(staged);
     if (!isComplete(staged, keyCount))
         return QStringLiteral("incomplete on disk");
     return {};

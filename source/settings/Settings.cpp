@@ -3,11 +3,11 @@
 #include "settings/IniWrite.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -115,7 +115,8 @@ bool Settings::event(QEvent* event)
 {
     if (event->type() != QEvent::UpdateRequest)
         return QSettings::event(event);
-    scheduleWrite(writeError().isEmpty() ? kWriteDelayMs : kRetryDelayMs);
+    if (!writeScheduled.exchange(true))
+        scheduleWrite(writeError().isEmpty() ? kWriteDelayMs : kRetryDelayMs);
     return true;
 }
 
@@ -129,39 +130,63 @@ void Settings::noteChange(const QString& key, bool removed)
             changesOverflowed = true;
         }
     }
-    // One request until the write starts; the request reaches the store's
-    // thread whichever thread made the change.
+    // One request until the write starts, whichever thread made the change.
     if (!writeScheduled.exchange(true))
-        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+        scheduleWrite(lastWriteError.isEmpty() ? kWriteDelayMs : kRetryDelayMs);
 }
 
-// In the store's thread.
+// From any thread; the writer thread waits out the delay itself.
 void Settings::scheduleWrite(int delayMs)
 {
     const int delay =
         int(std::min<qint64>(std::max<qint64>(delayMs, lastWriteMs.load()), kRetryDelayMs));
-    QTimer::singleShot(delay, this, &Settings::startWrite);
+    writer.start([this, delay] {
+        waitUntilDue(delay);
+        writeFile();
+    });
 }
 
-void Settings::startWrite()
+void Settings::waitUntilDue(int delayMs)
 {
-    writer.start([this] { writeFile(); });
+    QMutexLocker locker(&dueMutex);
+    const QDeadlineTimer due(delayMs);
+    while (!hurry && !due.hasExpired())
+        dueChanged.wait(&dueMutex, due);
 }
 
+// The writes scheduled go at once and are waited for.
 void Settings::finishWrites()
 {
+    {
+        QMutexLocker locker(&dueMutex);
+        hurry = true;
+        dueChanged.wakeAll();
+    }
     writer.waitForDone();
+    QMutexLocker locker(&dueMutex);
+    hurry = false;
 }
 
 // Runs in the writer thread. Changes made while it writes schedule the
-// next write.
+// next write; a failed one is tried again from here, so a window thread
+// that answers nothing does not stop the retries either. What it did is
+// told in the store's thread.
 void Settings::writeFile()
 {
     writeScheduled.store(false);
     const Write result = writePending();
-    if (result != Write::NothingPending)
-        QMetaObject::invokeMethod(
-            this, [this, result] { reportWrite(result); }, Qt::QueuedConnection);
+    if (result == Write::NothingPending)
+        return;
+    bool hurried = false;
+    {
+        QMutexLocker locker(&dueMutex);
+        hurried = hurry;
+    }
+    // Whoever hurries the writes writes what is left itself.
+    if (result == Write::Failed && !hurried && !writeScheduled.exchange(true))
+        scheduleWrite(kRetryDelayMs);
+    QMetaObject::invokeMethod(
+        this, [this, result] { reportWrite(result); }, Qt::QueuedConnection);
 }
 
 void Settings::sync()

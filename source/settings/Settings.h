@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <QVarLengthArray>
 #include <QVariant>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <functional>
@@ -244,7 +245,6 @@ private:
     // Expects the write lock held: the change is written a moment later.
     void noteChange(const QString& key, bool removed);
     void scheduleWrite(int delayMs);
-    void startWrite();
     void writeFile();
     enum class Write
     {
@@ -260,8 +260,17 @@ private:
     void reportWrite(Write result);
 
     std::atomic_bool writeScheduled{false};
-    // At most one thread: the delayed writes, one after another.
+    // At most one thread: the delayed writes, one after another. A write
+    // waits out its delay in that thread, not on a timer of the store's
+    // thread, so a window thread stuck in a file does not hold back the
+    // changes a client was told are stored.
     QThreadPool writer;
+    // Waits until a write is due, or until finishWrites() wants it now.
+    void waitUntilDue(int delayMs);
+    QMutex dueMutex;
+    QWaitCondition dueChanged;
+    // Under dueMutex: finishWrites() waits for the writes, which go at once.
+    bool hurry = false;
     // One write of the file at a time (the writer thread, writeNow(),
     // sync(), the end); taken before the store's lock, never under it, and
     // never by a board thread.

@@ -11,6 +11,7 @@
 #include "main/ProgramFolder.h"
 #include "main/Updater.h"
 #include "main/UrlOpener.h"
+#include "settings/CheckedIni.h"
 #include "settings/FMSettings.h"
 #include "KeyRecorder.h"
 
@@ -44,7 +45,8 @@ public:
             return true;
         });
         ProgramFolder::setPath(dir.path());
-        ini = std::make_unique<QSettings>(iniPath(), QSettings::IniFormat);
+        // Written and checked as the program's own ini is.
+        ini = std::make_unique<CheckedIni>(iniPath());
         ini->setValue(QStringLiteral("Remote/portRDSData"), 0);
         ini->setValue(QStringLiteral("Remote/portControl"), freePort());
         // A chosen language and a known release: no question at start.

@@ -6,14 +6,19 @@
 // client gives them.
 #include "WindowKit.h"
 
+#include "HungFile.h"
 #include "LineClient.h"
 
 #include "remote/FMServer.h"
+#include "settings/CheckedIni.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -54,6 +59,10 @@ private slots:
     void saveOntoWhatIsNoProjectFile();
     void workingCopyThatCannotBeWritten();
     void fullDiskTwiceThenSave();
+    void fullDiskReportsEveryKindOfChange();
+    void changeDuringALoadIsRefused();
+    void linkedWorkingCopyKeepsBothProjects();
+    void heldSaveLeavesTheServerAnswering();
     void cleanup() { Settings::setAfterWriteHook({}); }
 
 private:
@@ -351,11 +360,13 @@ void TestFMManagerOddFiles::fullDiskTwiceThenSave()
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &full), 0);
 
     client.send(QStringLiteral("SET channel.1.freq 101.1"));
-    QCOMPARE(client.waitFor(QStringLiteral("SET ok")), QStringLiteral("SET ok: channel.1.freq = 101.1"));
+    QCOMPARE(client.waitFor(QStringLiteral("SET ok")),
+             QStringLiteral("SET ok: channel.1.freq = 101.1"));
     QVERIFY(client.waitFor(QStringLiteral("SET error"))
                 .startsWith(QStringLiteral("SET error: channel.1.freq not stored: ")));
     client.send(QStringLiteral("SET channel.2.freq 102.2"));
-    QCOMPARE(client.waitFor(QStringLiteral("SET ok")), QStringLiteral("SET ok: channel.2.freq = 102.2"));
+    QCOMPARE(client.waitFor(QStringLiteral("SET ok")),
+             QStringLiteral("SET ok: channel.2.freq = 102.2"));
     QVERIFY(client.waitFor(QStringLiteral("SET error"))
                 .startsWith(QStringLiteral("SET error: channel.2.freq not stored: ")));
     client.send(QStringLiteral("SAVE other1.fm"));
@@ -374,6 +385,210 @@ void TestFMManagerOddFiles::fullDiskTwiceThenSave()
     const QByteArray saved = bytesOf(kit.path(QStringLiteral("other1.fm")));
     QVERIFY(saved.contains("freq=101.1"));
     QVERIFY(saved.contains("freq=102.2"));
+}
+
+// Not only SET: a list item added or deleted, a board key and the server's
+// folder (kept in the ini) are each told to the client that changed them
+// when the disk does not take them, and written once it does again.
+void TestFMManagerOddFiles::fullDiskReportsEveryKindOfChange()
+{
+    WindowKit kit;
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    Client client(window->server()->listeningPort());
+    client.send(QStringLiteral("CD ") + kit.dir.path());
+    client.waitFor(QStringLiteral("path "));
+    client.send(QStringLiteral("ADD rds.1.eon. 1 d3a1 2 0 0 0"));
+    QCOMPARE(client.waitFor(QStringLiteral("ADD ")), QStringLiteral("ADD ok: rds.1.eon."));
+    QVERIFY(window->project()->writeNow());
+    QVERIFY(static_cast<CheckedIni*>(kit.ini.get())->writeNow());
+    const QString folder = kit.path(QStringLiteral("a-folder-with-a-longer-name-than-before"));
+    QVERIFY(QDir().mkpath(folder));
+
+    struct rlimit before = {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    auto restore = qScopeGuard([&] {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+    });
+    struct rlimit full = before;
+    // Room for no file of the program's at all.
+    full.rlim_cur = 16;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &full), 0);
+
+    client.lines.clear();
+    client.send(QStringLiteral("ADD tmc.1 4 5 6 7"));
+    client.send(QStringLiteral("DEL rds.1.eon.*"));
+    client.send(QStringLiteral("SET board.attn -3"));
+    client.send(QStringLiteral("CD ") + folder);
+    const QStringList expected{QStringLiteral("ADD ok: tmc.1"),
+                               QStringLiteral("DEL ok: rds.1.eon.*"),
+                               QStringLiteral("SET ok: board.attn = -3"),
+                               QStringLiteral("path ") + folder,
+                               QStringLiteral("ADD error: tmc.1 not stored: "),
+                               QStringLiteral("DEL error: rds.1.eon.* not stored: "),
+                               QStringLiteral("SET error: board.attn not stored: "),
+                               QStringLiteral("CD error: ") + folder +
+                                   QStringLiteral(" not stored: ")};
+    auto heard = [&client](const QString& prefix) {
+        return std::any_of(client.lines.cbegin(), client.lines.cend(),
+                           [&prefix](const QString& line) { return line.startsWith(prefix); });
+    };
+    const bool allHeard = waitUntil([&] {
+        client.pump();
+        return std::all_of(expected.cbegin(), expected.cend(), heard);
+    });
+    QVERIFY2(allHeard, qPrintable(client.lines.filter(QStringLiteral("error")).join(u'|')));
+    client.send(QStringLiteral("SAVE other.fm"));
+    QVERIFY(client.waitFor(QStringLiteral("SAVE ")).startsWith(QStringLiteral("SAVE error")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/other.fm")));
+
+    restore.dismiss();
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, oldHandler);
+    // Written again without a further change.
+    QTRY_VERIFY_WITH_TIMEOUT(bytesOf(kit.iniPath()).contains(folder.toUtf8()) &&
+                                 bytesOf(kit.workingCopy()).contains("attn=-3"),
+                             WindowKit::kWaitMs);
+    client.send(QStringLiteral("SAVE other.fm"));
+    QVERIFY(client.waitFor(QStringLiteral("SAVE ")).startsWith(QStringLiteral("SAVE ok")));
+    const QByteArray saved = bytesOf(folder + QStringLiteral("/other.fm"));
+    QVERIFY(saved.contains("attn=-3"));
+    QVERIFY(saved.contains("[tmc.1]"));
+    QVERIFY(!saved.contains("d3a1"));
+}
+
+// The operator opens a project whose file does not answer at once (a hung
+// mount); a remote change meanwhile would go to the project being
+// replaced and be lost with it, so it is refused and the client told why.
+void TestFMManagerOddFiles::changeDuringALoadIsRefused()
+{
+    WindowKit kit;
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    Client client(window->server()->listeningPort());
+    client.send(QStringLiteral("SET channel.1.freq 95.5"));
+    client.waitFor(QStringLiteral("SET ok"));
+    const QString chosen = kit.writeProject(
+        QStringLiteral("b.fm"), {{QStringLiteral("channel.1/freq"), QStringLiteral("101.7")}});
+    HungFile hung(chosen);
+    if (!hung.refusal.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no file that hangs: ") + hung.refusal));
+
+    QStringList replies;
+    bool loaded = false;
+    bool pagesTakeInput = true;
+    QTimer::singleShot(0, window, [&] {
+        // Runs in the load's wait.
+        QTimer::singleShot(0, window, [&] {
+            waitUntil([&] { return hung.openWaits(); });
+            pagesTakeInput = window->centralWidget()->isEnabled();
+            for (const QString& change :
+                 {QStringLiteral("SET channel.1.freq 99.9"), QStringLiteral("ADD tmc.1 4 5 6 7"),
+                  QStringLiteral("DEL tmc.1.*"), QStringLiteral("SET board.attn -3")}) {
+                client.send(change);
+                replies.append(client.waitFor(change.section(QLatin1Char(' '), 0, 0)));
+            }
+            hung.release();
+        });
+        window->loadFile(chosen);
+        loaded = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(loaded, WindowKit::kWaitMs);
+
+    const QString refused = QStringLiteral(" error: a project is being loaded");
+    QCOMPARE(replies,
+             (QStringList{QStringLiteral("SET") + refused, QStringLiteral("ADD") + refused,
+                          QStringLiteral("DEL") + refused, QStringLiteral("SET") + refused}));
+    // Nor do the pages take a change meanwhile.
+    QVERIFY(!pagesTakeInput);
+    QVERIFY(window->centralWidget()->isEnabled());
+    QCOMPARE(window->project()->get(QStringLiteral("channel.1.freq")).toDouble(), 101.7);
+    // Afterwards changes go to the project just opened.
+    client.send(QStringLiteral("SET channel.2.freq 88.8"));
+    QCOMPARE(client.waitFor(QStringLiteral("SET ")),
+             QStringLiteral("SET ok: channel.2.freq = 88.8"));
+}
+
+// A working copy that is a link to a project of the operator's: opening
+// another project replaces neither that project nor loses the one opened.
+void TestFMManagerOddFiles::linkedWorkingCopyKeepsBothProjects()
+{
+    WindowKit kit;
+    const QString theirs = kit.writeProject(
+        QStringLiteral("P.fm"), {{QStringLiteral("rds.1/ps"), QStringLiteral("THEIRS")}});
+    const QString chosen = kit.writeProject(
+        QStringLiteral("B.fm"), {{QStringLiteral("rds.1/ps"), QStringLiteral("CHOSEN")}});
+    const QByteArray theirBytes = bytesOf(theirs);
+    QVERIFY(QFile::link(theirs, kit.workingCopy()));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was a link to")));
+    FMManager* window = kit.open();
+    QCOMPARE(window->project()->get(QStringLiteral("rds.1.ps")).toString(),
+             QStringLiteral("THEIRS"));
+    QCOMPARE(window->openFile(chosen), QString());
+    QCOMPARE(window->project()->get(QStringLiteral("rds.1.ps")).toString(),
+             QStringLiteral("CHOSEN"));
+    QVERIFY(window->project()->set(QStringLiteral("channel.1.freq"), 99.9) == 0);
+    QVERIFY(window->project()->writeNow());
+
+    QCOMPARE(bytesOf(theirs), theirBytes);
+    QVERIFY(!QFileInfo(kit.workingCopy()).isSymLink());
+    QVERIFY(bytesOf(kit.workingCopy()).contains("ps=CHOSEN"));
+    QVERIFY(bytesOf(kit.path(QStringLiteral("q.fbk"))).contains("ps=THEIRS"));
+    QVERIFY(!QFileInfo(kit.path(QStringLiteral("q.fbk"))).isSymLink());
+}
+
+// A client saves onto a file whose open does not answer (a hung mount):
+// the save waits in a thread of its own, and a client that connects
+// meanwhile is served. Everything here runs in the window's thread, inside
+// the save's wait, so the steps are taken by a timer that never waits.
+void TestFMManagerOddFiles::heldSaveLeavesTheServerAnswering()
+{
+    WindowKit kit;
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    const quint16 port = window->server()->listeningPort();
+    const QString target = kit.writeProject(QStringLiteral("held.fm"), {});
+    HungFile hung(target);
+    if (!hung.refusal.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no file that hangs: ") + hung.refusal));
+    Client first(port);
+    first.send(QStringLiteral("SET channel.1.freq 99.9"));
+    first.waitFor(QStringLiteral("SET ok"));
+    first.send(QStringLiteral("SAVE ") + target);
+
+    std::unique_ptr<Client> second;
+    QString answer;
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        if (!second) {
+            if (hung.openWaits())
+                second = std::make_unique<Client>(port);
+            if (second)
+                second->send(QStringLiteral("GET channel.1.freq"));
+            return;
+        }
+        second->pump();
+        const QStringList got = second->lines.filter(QStringLiteral("channel.1.freq "));
+        if (got.isEmpty())
+            return;
+        answer = got.constFirst();
+        steps.stop();
+        hung.release();
+    });
+    steps.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(!answer.isEmpty(), WindowKit::kWaitMs);
+    QCOMPARE(answer.section(QLatin1Char(' '), 1).toDouble(), 99.9);
+    // The save went on once the file answered; nobody else heard its reply.
+    QTRY_VERIFY_WITH_TIMEOUT(bytesOf(target).contains("freq=99.9"), WindowKit::kWaitMs);
+    second->send(QStringLiteral("GET channel.2.freq"));
+    QVERIFY(waitUntil([&] {
+        second->pump();
+        return !second->lines.filter(QStringLiteral("channel.2.freq ")).isEmpty();
+    }));
+    QCOMPARE(second->lines.filter(QStringLiteral("SAVE")), QStringList());
 }
 
 QTEST_MAIN(TestFMManagerOddFiles)

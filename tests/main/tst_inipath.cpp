@@ -178,6 +178,16 @@ void TestIniPath::onlyAFileCanBeTheIni_data()
     QTest::newRow("ending in a separator") << QStringList{"Quorvin", "-i", "@/new/"} << folder;
     QTest::newRow("a FIFO") << QStringList{"Quorvin", "-i", "@/fifo"}
                             << QStringLiteral("it is no regular file");
+    const QString foreign = QStringLiteral("it is no application ini of this program");
+    QTest::newRow("an empty file") << QStringList{"Quorvin", "-i", "@/empty.ini"} << QString();
+    QTest::newRow("an ini with a group of an older version")
+        << QStringList{"Quorvin", "-i", "@/older.ini"} << QString();
+    QTest::newRow("the operator's notes") << QStringList{"Quorvin", "-i", "@/notes.txt"} << foreign;
+    QTest::newRow("an ini of another program")
+        << QStringList{"Quorvin", "-i", "@/other.ini"} << foreign;
+    QTest::newRow("a song") << QStringList{"Quorvin", "-i", "@/song.mp3"} << foreign;
+    QTest::newRow("a project") << QStringList{"Quorvin", "-i", "@/show.fm"}
+                               << QStringLiteral("it is a project file, no application ini");
     QTest::newRow("a device") << QStringList{"Quorvin", "-i", "/dev/null"}
                               << QStringLiteral("it is no regular file");
 }
@@ -192,9 +202,21 @@ void TestIniPath::onlyAFileCanBeTheIni()
     QVERIFY(QDir(base).mkdir(QStringLiteral("folder")));
     QVERIFY(QFile::link(base + QStringLiteral("/folder"), base + QStringLiteral("/folderlink")));
     QCOMPARE(::mkfifo(qPrintable(base + QStringLiteral("/fifo")), 0600), 0);
+    const QList<std::pair<QString, QString>> files{
+        {QStringLiteral("empty.ini"), QString()},
+        {QStringLiteral("older.ini"), QStringLiteral("[Board]\nlang=de\n\n[Window]\nx=1\n")},
+        {QStringLiteral("notes.txt"), QStringLiteral("Sendeplan\nMontag: 95.8 MHz\n")},
+        {QStringLiteral("other.ini"), QStringLiteral("[Editor]\nfont=Mono\n")},
+        {QStringLiteral("song.mp3"), QStringLiteral("ID3\x03\x00\x00\x00")},
+        {QStringLiteral("show.fm"), QStringLiteral("[board]\nband=0\n[channel.1]\nfreq=95.8\n")}};
+    for (const auto& [name, content] : files)
+        QVERIFY(writeFile(base + QLatin1Char('/') + name, content));
     arguments.replaceInStrings(QStringLiteral("@"), base);
 
     QCOMPARE(iniPathRefusal(iniPath(arguments, home, appData)), refusal);
+    // Looked at, never written.
+    for (const auto& [name, content] : files)
+        QCOMPARE(readFile(base + QLatin1Char('/') + name), content);
 }
 
 QTEST_GUILESS_MAIN(TestIniPath)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -97,7 +98,12 @@ private slots:
     void reservedByAnyName_data();
     void reservedByAnyName();
     void danglingLinkToTheBackupIsRefused();
+    void linkInPlaceOfAnOwnFile_data();
+    void linkInPlaceOfAnOwnFile();
+    void loadOntoALinkedWorkingCopy_data();
+    void loadOntoALinkedWorkingCopy();
     void reservedThroughABindMount();
+    void newProjectOnlyWhereItCanBeSaved();
     void saveOntoWhatIsNoRegularFile_data();
     void saveOntoWhatIsNoRegularFile();
     void saveKeepsTheTargetsMode_data();
@@ -440,6 +446,101 @@ void TestProjectFiles::danglingLinkToTheBackupIsRefused()
     QVERIFY(QFileInfo(target).isSymLink());
 }
 
+// The operator's own files, reached through a link that sits where the
+// program keeps its ini, working copy or backup: at start-up the link gives
+// way to a private copy of what it led to, and the file it led to keeps its
+// content and mode. A link to anything but a regular file is only removed.
+void TestProjectFiles::linkInPlaceOfAnOwnFile_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("leadsTo");  // "fifo", "dangling" or a file's content
+    QTest::addColumn<QString>("expected"); // the own file's content afterwards
+
+    QTest::newRow("working copy linked to a project") << kWorkingCopy << "theirs"
+                                                      << "theirs";
+    QTest::newRow("backup linked to a project") << QStringLiteral("Quorvin.fbk") << "theirs"
+                                                << "theirs";
+    QTest::newRow("ini linked to a text file") << kIni << "[Board]\nlang=en\n"
+                                               << "[Board]\nlang=en\n";
+    QTest::newRow("working copy linked to a FIFO") << kWorkingCopy << "fifo" << kMissing;
+    QTest::newRow("dangling working copy") << kWorkingCopy << "dangling" << kMissing;
+}
+
+void TestProjectFiles::linkInPlaceOfAnOwnFile()
+{
+    QFETCH(QString, own);
+    QFETCH(QString, leadsTo);
+    QFETCH(QString, expected);
+    lay(filesOf(QStringLiteral("Quorvin.ini=[Board]\nlang=de\n")));
+    const QString theirs = at(QStringLiteral("elsewhere/theirs.fm"));
+    QVERIFY(QDir().mkpath(QFileInfo(theirs).absolutePath()));
+    if (leadsTo == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(theirs).constData(), 0644), 0);
+    } else if (leadsTo != QLatin1String("dangling")) {
+        QFile file(theirs);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(fileText(leadsTo)) > 0);
+        file.close();
+        QVERIFY(file.setPermissions(kEveryone));
+    }
+    QFile::remove(at(own));
+    QVERIFY(QFile::link(theirs, at(own)));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was a link to")));
+    ProjectFiles::ownFilesInPlace(at(kIni));
+
+    QVERIFY(!QFileInfo(at(own)).isSymLink());
+    QCOMPARE(contentOf(at(own)), expected);
+    if (expected != kMissing)
+        QCOMPARE(QFile::permissions(at(own)) & kEveryone, kPrivate);
+    struct stat status = {};
+    if (leadsTo == QLatin1String("fifo")) {
+        QCOMPARE(::lstat(QFile::encodeName(theirs).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+    } else if (leadsTo != QLatin1String("dangling")) {
+        QCOMPARE(contentOf(theirs), leadsTo);
+        QCOMPARE(QFile::permissions(theirs) & kEveryone, kEveryone);
+    } else {
+        QVERIFY(!QFileInfo::exists(theirs));
+    }
+    // Nothing else was touched or made.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
+             own == kIni || expected == kMissing ? 1 : 2);
+}
+
+// A project opened while the working copy is a link: the new content and
+// the backup are files of the program's own, and the file the link led to
+// keeps the operator's project.
+void TestProjectFiles::loadOntoALinkedWorkingCopy_data()
+{
+    QTest::addColumn<bool>("throughPut");
+    QTest::newRow("opening a project") << true;
+    QTest::newRow("starting a new project") << false;
+}
+
+void TestProjectFiles::loadOntoALinkedWorkingCopy()
+{
+    QFETCH(bool, throughPut);
+    lay(filesOf(QStringLiteral(
+        "Quorvin.ini=[Board]\nlang=de\n;elsewhere/P.fm=older;elsewhere/B.fm=chosen")));
+    QVERIFY(QFile::link(at(QStringLiteral("elsewhere/P.fm")), at(kWorkingCopy)));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was a link to")));
+    if (throughPut) {
+        QCOMPARE(ProjectFiles::loadOntoWorkingCopy(at(QStringLiteral("elsewhere/B.fm")),
+                                                   at(kWorkingCopy)),
+                 QString());
+        QCOMPARE(contentOf(at(kWorkingCopy)), QStringLiteral("chosen"));
+    } else {
+        QVERIFY(ProjectFiles::startEmptyWorkingCopy(at(kWorkingCopy)));
+    }
+    QCOMPARE(contentOf(at(QStringLiteral("elsewhere/P.fm"))), QStringLiteral("older"));
+    QCOMPARE(contentOf(at(QStringLiteral("elsewhere/B.fm"))), QStringLiteral("chosen"));
+    QVERIFY(!QFileInfo(at(QStringLiteral("Quorvin.fbk"))).isSymLink());
+    QCOMPARE(contentOf(at(QStringLiteral("Quorvin.fbk"))), QStringLiteral("older"));
+    QVERIFY(!QFileInfo(at(kWorkingCopy)).isSymLink());
+}
+
 // The ini's folder mounted a second time elsewhere: the same files by
 // other paths that no link explains.
 void TestProjectFiles::reservedThroughABindMount()
@@ -470,6 +571,33 @@ void TestProjectFiles::reservedThroughABindMount()
     // Another name in the mounted folder is no program file.
     QVERIFY(ProjectFiles::saveCopy(workingCopy, at(QStringLiteral("mounted/p.fm")), ini));
     QCOMPARE(contentOf(at(QStringLiteral("home/p.fm"))), QStringLiteral("work"));
+}
+
+// A new project is first written when it is saved: a folder that takes no
+// file (a read-only mount, which root cannot write either) is refused at
+// once, with the reason.
+void TestProjectFiles::newProjectOnlyWhereItCanBeSaved()
+{
+    QCOMPARE(ProjectFiles::newProjectRefusal(at(QStringLiteral("p.fm"))), QString());
+    QCOMPARE(ProjectFiles::newProjectRefusal(at(QStringLiteral("missing/p.fm"))),
+             QStringLiteral("Der Ordner existiert nicht."));
+
+    const QString readOnly = at(QStringLiteral("read-only"));
+    QVERIFY(QDir().mkpath(readOnly));
+    const QByteArray point = QFile::encodeName(readOnly);
+    if (::mount(point.constData(), point.constData(), nullptr, MS_BIND, nullptr) != 0)
+        QSKIP(qPrintable(QStringLiteral("bind mount refused: %1").arg(qt_error_string(errno))));
+    struct Unmount
+    {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } unmount{point};
+    QCOMPARE(
+        ::mount(nullptr, point.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    QCOMPARE(ProjectFiles::newProjectRefusal(readOnly + QStringLiteral("/p.fm")),
+             QStringLiteral("Keine Schreibberechtigung."));
+    // What the refusal stands for: the first save would fail.
+    QVERIFY(!QFile(readOnly + QStringLiteral("/p.fm")).open(QIODevice::WriteOnly));
 }
 
 // Only a regular file or a free name takes a project: a FIFO, a device node

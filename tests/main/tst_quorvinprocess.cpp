@@ -4,6 +4,8 @@
 // unlock reach the board, the ini keeps the close keys, and the exit status
 // is 0. An ini that is no file is refused before anything starts, and ports
 // from the ini outside the port dialog's ranges are not used.
+#include "HungFile.h"
+
 #include "main/FMManager.h"
 
 #include <QDeadlineTimer>
@@ -82,57 +84,6 @@ void writeQuietIni(const QString& path, const QList<std::pair<QString, QString>>
     for (const auto& [key, value] : ports)
         ini.setValue(key, value);
 }
-
-// A file whose open never returns, as on a hung network mount: a fanotify
-// permission mark that is never answered (root only). Closing the
-// descriptor lets the waiting opens go on. The test must never open the
-// file itself.
-class HungFile
-{
-public:
-    explicit HungFile(const QString& path)
-    {
-        descriptor = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
-        if (descriptor < 0) {
-            refusal = QStringLiteral("fanotify_init: ") + qt_error_string(errno);
-            return;
-        }
-        if (::fanotify_mark(descriptor, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD,
-                            QFile::encodeName(path).constData()) != 0) {
-            refusal = QStringLiteral("fanotify_mark: ") + qt_error_string(errno);
-            release();
-        }
-    }
-    ~HungFile() { release(); }
-    HungFile(const HungFile&) = delete;
-    HungFile& operator=(const HungFile&) = delete;
-
-    // Why the mark could not be set, or empty.
-    QString refusal;
-
-    // True once somebody's open waits for the answer that never comes. The
-    // event is read, which answers nothing.
-    bool openWaits()
-    {
-        pollfd waiting = {descriptor, POLLIN, 0};
-        if (!seen && ::poll(&waiting, 1, 0) > 0) {
-            char event[4096];
-            seen = ::read(descriptor, event, sizeof event) > 0;
-        }
-        return seen;
-    }
-
-    void release()
-    {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        descriptor = -1;
-    }
-
-private:
-    int descriptor = -1;
-    bool seen = false;
-};
 
 } // namespace
 
@@ -257,7 +208,12 @@ void TestQuorvinProcess::signalEndsTheProgramStuckInAFile_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("windowCloses");
     QTest::newRow("LOAD") << QStringLiteral("LOAD hung.fm") << true;
-    QTest::newRow("SAVE over it") << QStringLiteral("SAVE hung.fm") << false;
+    // The save waits for the file in a thread of its own, as a load does.
+    QTest::newRow("SAVE over it") << QStringLiteral("SAVE hung.fm") << true;
+    // The change is confirmed just before the save: it reaches the working
+    // copy.
+    QTest::newRow("SET, then SAVE over it")
+        << QStringLiteral("SET channel.7.freq 91.1\r\nSAVE hung.fm") << true;
 }
 
 void TestQuorvinProcess::signalEndsTheProgramStuckInAFile()
@@ -333,6 +289,10 @@ void TestQuorvinProcess::signalEndsTheProgramStuckInAFile()
     } else {
         QCOMPARE(quorvin.exitCode(), 128 + SIGTERM);
         QVERIFY2(log.contains(QStringLiteral("man: window thread stuck")), qPrintable(log));
+    }
+    if (command.startsWith(QLatin1String("SET "))) {
+        QSettings workingCopy(dir.filePath(QStringLiteral("q.fm")), QSettings::IniFormat);
+        QCOMPARE(workingCopy.value(QStringLiteral("channel.7/freq")).toDouble(), 91.1);
     }
     hung.release();
     emulator.terminate();
@@ -420,6 +380,11 @@ void TestQuorvinProcess::iniThatIsNoFileIsRefused_data()
     QTest::newRow("name ending in a separator")
         << QStringLiteral("later/") << QStringLiteral("it is a folder");
     QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("it is no regular file");
+    QTest::newRow("the operator's notes")
+        << QStringLiteral("notes.txt")
+        << QStringLiteral("it is no application ini of this program");
+    QTest::newRow("a project") << QStringLiteral("show.fm")
+                               << QStringLiteral("it is a project file, no application ini");
 }
 
 void TestQuorvinProcess::iniThatIsNoFileIsRefused()
@@ -430,9 +395,17 @@ void TestQuorvinProcess::iniThatIsNoFileIsRefused()
     QVERIFY(QDir(home.path()).mkdir(QStringLiteral("folder")));
     const QByteArray fifo = home.filePath(QStringLiteral("fifo")).toLocal8Bit();
     QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-    const QString argument = (name == QLatin1String("folder") || name == QLatin1String("fifo"))
-                                 ? home.filePath(name)
-                                 : name;
+    const QByteArray notes = "Sendeplan\nMontag: 95.8 MHz\n";
+    const QByteArray show = "[board]\nband=0\n\n[channel.1]\nfreq=95.8\n";
+    for (const auto& [file, content] : {std::pair{QStringLiteral("notes.txt"), notes},
+                                        std::pair{QStringLiteral("show.fm"), show}}) {
+        QFile made(home.filePath(file));
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        QCOMPARE(made.write(content), content.size());
+    }
+    const QStringList madeInHome{QStringLiteral("folder"), QStringLiteral("fifo"),
+                                 QStringLiteral("notes.txt"), QStringLiteral("show.fm")};
+    const QString argument = madeInHome.contains(name) ? home.filePath(name) : name;
     QProcess quorvin;
     startProgram(quorvin, home.path(), {QStringLiteral("-i"), argument});
     QVERIFY(quorvin.waitForStarted(kWaitMs));
@@ -444,13 +417,20 @@ void TestQuorvinProcess::iniThatIsNoFileIsRefused()
     const QString errors = QString::fromUtf8(quorvin.readAllStandardError());
     QVERIFY2(errors.contains(QStringLiteral("as the application ini: ") + refusal),
              qPrintable(errors));
-    // No working copy was made anywhere.
+    // No working copy was made anywhere, and the files named stay as they were.
     QDirIterator files(home.path(), {QStringLiteral("*.fm")}, QDir::Files | QDir::Hidden,
                        QDirIterator::Subdirectories);
     QStringList made;
     while (files.hasNext())
         made.append(files.next());
+    made.removeAll(home.filePath(QStringLiteral("show.fm")));
     QCOMPARE(made, QStringList());
+    for (const auto& [file, content] : {std::pair{QStringLiteral("notes.txt"), notes},
+                                        std::pair{QStringLiteral("show.fm"), show}}) {
+        QFile kept(home.filePath(file));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
+    }
 }
 
 void TestQuorvinProcess::portsOutsideTheirRangeFallBack_data()

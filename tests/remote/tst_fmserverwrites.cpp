@@ -5,6 +5,7 @@
 #include "ServerKit.h"
 
 #include <QFileInfo>
+#include <QSemaphore>
 
 class TestFMServerWrites : public QObject
 {
@@ -14,6 +15,8 @@ private slots:
     void cleanup() { Settings::setAfterWriteHook({}); }
     void changesThatWereNotStoredAreReported();
     void manyChangesAreNamedUpToABound();
+    void everyKindOfChangeIsReported();
+    void nextClientHearsNothingOfTheLast();
 };
 
 void TestFMServerWrites::changesThatWereNotStoredAreReported()
@@ -65,6 +68,57 @@ void TestFMServerWrites::manyChangesAreNamedUpToABound()
              QStringLiteral("SET error: channel.64.gain not stored: incomplete on disk"));
     QCOMPARE(errors.at(64),
              QStringLiteral("SET error: 6 more changes not stored: incomplete on disk"));
+}
+
+// Not only SET: list items added and deleted and the board keys are
+// changes of the project too.
+void TestFMServerWrites::everyKindOfChangeIsReported()
+{
+    ServerRig rig;
+    auto client = rig.client();
+    QVERIFY(client);
+    rig.quieten(*client);
+    QVERIFY(rig.store->writeNow());
+
+    Settings::setAfterWriteHook([](const QString& name) { QFile::resize(name, 0); });
+    QCOMPARE(client->exchange("ADD tmc.1 4 5 6 7\r\nDEL tmc.1.*\r\nSET board.attn -3\r\n"),
+             (QStringList{"ADD ok: tmc.1", "DEL ok: tmc.1.*", "SET ok: board.attn = -3"}));
+    QCOMPARE(client->takeStartingWith(QStringLiteral("ADD error")),
+             QStringLiteral("ADD error: tmc.1 not stored: incomplete on disk"));
+    QCOMPARE(client->takeStartingWith(QStringLiteral("DEL error")),
+             QStringLiteral("DEL error: tmc.1.* not stored: incomplete on disk"));
+    QCOMPARE(client->takeStartingWith(QStringLiteral("SET error")),
+             QStringLiteral("SET error: board.attn not stored: incomplete on disk"));
+}
+
+// A client that set a key and was replaced before the write failed: the
+// next client is not told of changes it did not make.
+void TestFMServerWrites::nextClientHearsNothingOfTheLast()
+{
+    ServerRig rig;
+    auto first = rig.client();
+    QVERIFY(first);
+    rig.quieten(*first);
+    QVERIFY(rig.store->writeNow());
+
+    // The write is held until the next client is in.
+    QSemaphore nextIn;
+    Settings::setAfterWriteHook([&nextIn](const QString& name) {
+        nextIn.acquire();
+        nextIn.release();
+        QFile::resize(name, 0);
+    });
+    QCOMPARE(first->exchange("SET channel.1.freq 99.9\r\n"),
+             QStringList{"SET ok: channel.1.freq = 99.9"});
+    auto next = rig.client();
+    QVERIFY(next);
+    rig.quieten(*next);
+    nextIn.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.store->writeError().isEmpty(), 30000);
+    // The report of the failed write has come in behind these.
+    QVERIFY(!next->exchange("GET channel.2.gain\r\n").join(u'|').contains(u"not stored"));
+    QVERIFY(!next->exchange(QByteArray()).join(u'|').contains(u"not stored"));
+    Settings::setAfterWriteHook({});
 }
 
 QTEST_GUILESS_MAIN(TestFMServerWrites)

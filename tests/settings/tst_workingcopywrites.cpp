@@ -7,6 +7,8 @@
 
 #include "settings/CheckedIni.h"
 
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -36,6 +38,9 @@ private slots:
     void completeWriteLeavesNothingBehind();
     void applicationIniKeepsItsFile();
     void applicationIniAtItsEnd();
+    void changeIsWrittenWhileTheStoresThreadIsBusy();
+    void linkInPlaceIsReplacedNotWrittenThrough_data();
+    void linkInPlaceIsReplacedNotWrittenThrough();
 };
 
 void TestWorkingCopyWrites::failedWriteKeepsTheOldFile_data()
@@ -190,6 +195,54 @@ void TestWorkingCopyWrites::applicationIniAtItsEnd()
     }
     Settings::setAfterWriteHook({});
     QCOMPARE(bytesOf(file), before);
+}
+
+// The window's thread may be stuck (in a file that does not answer) right
+// after a change was confirmed: the write does not wait for that thread.
+// This thread runs no event loop while it waits for the file.
+void TestWorkingCopyWrites::changeIsWrittenWhileTheStoresThreadIsBusy()
+{
+    ProjectFolder folder;
+    auto store = ProjectFolder::open(folder.path());
+    QVERIFY(store->writeNow());
+    QVERIFY(store->setValue(QStringLiteral("channel.7.freq"), 91.1));
+    QDeadlineTimer deadline(30000);
+    while (!bytesOf(folder.path()).contains("freq=91.1") && !deadline.hasExpired())
+        QThread::msleep(10);
+    QVERIFY(bytesOf(folder.path()).contains("freq=91.1"));
+}
+
+// A link made in place of the working copy or the ini while the program
+// runs: the next write replaces the link with the program's own file, and
+// the file it led to keeps what it held.
+void TestWorkingCopyWrites::linkInPlaceIsReplacedNotWrittenThrough_data()
+{
+    QTest::addColumn<bool>("ini");
+    QTest::newRow("working copy") << false;
+    QTest::newRow("application ini") << true;
+}
+
+void TestWorkingCopyWrites::linkInPlaceIsReplacedNotWrittenThrough()
+{
+    QFETCH(bool, ini);
+    ProjectFolder folder;
+    const QString theirs = folder.write("[rds.1]\nps=THEIRS\n", QStringLiteral("theirs.fm"));
+    const QString own = folder.path(ini ? QStringLiteral("q.ini") : QStringLiteral("q.fm"));
+    QVERIFY(QFile::link(theirs, own));
+
+    if (ini) {
+        CheckedIni settings(own);
+        settings.setValue(QStringLiteral("Board/lang"), QStringLiteral("en"));
+        QVERIFY(settings.writeNow());
+    } else {
+        auto store = ProjectFolder::open(own);
+        QVERIFY(store->setValue(QStringLiteral("rds.2.ps"), QStringLiteral("OURS")));
+        QVERIFY(store->writeNow());
+    }
+    QCOMPARE(bytesOf(theirs), QByteArray("[rds.1]\nps=THEIRS\n"));
+    QVERIFY(!QFileInfo(own).isSymLink());
+    QVERIFY(bytesOf(own).contains(ini ? "lang=en" : "ps=OURS"));
+    QCOMPARE(QFile::permissions(own) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestWorkingCopyWrites)
