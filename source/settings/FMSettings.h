@@ -218,6 +218,7 @@ private:
     int checkText(const QString& storedKey, const KeyInfo& info, const QString& text);
     QByteArray codingOf(const QString& storedKey, int domain) const;
     bool sharesOdaGroup(const QString& storedKey, const QString& schemaKey, qint64 type);
+    static QVariant normalValue(const QString& keyPath, const QVariant& stored);
     QString limitText() const;
     QVariant boardValue(const QString& keyPath) const;
 

@@ -614,7 +614,7 @@ QVariant FMSettings::get(const QString& keyPath) const
             return pairsToText(it->eon[row].af);
     }
     if (contains(keyPath))
-        return value(keyPath);
+        return normalValue(keyPath, value(keyPath));
     const QVariant board = boardValue(keyPath);
     if (board.isValid())
         return board;
@@ -638,6 +638,20 @@ QVariant FMSettings::get(const QString& keyPath) const
     }
     qDebug("FMS: get empty %s", qPrintable(keyPath));
     return QVariant();
+}
+
+// A number as the store would have written it: a file may hold a plain
+// fraction such as "95.000", which GET answers as the "95" sent.
+QVariant FMSettings::normalValue(const QString& keyPath, const QVariant& stored)
+{
+    const QString schemaKey = resolveKey(keyPath);
+    if (!ParameterSchema::contains(schemaKey))
+        return stored;
+    const KeyInfo info = ParameterSchema::info(schemaKey);
+    if (info.isList() || info.valueType() != KeyInfo::Double)
+        return stored;
+    const ValueRule::Result read = ValueRule::check(info, stored.toString());
+    return read.verdict == ValueRule::Verdict::Unreadable ? stored : QVariant(read.normal);
 }
 
 QStringList FMSettings::knownKeys(const QString& path) const

@@ -15,6 +15,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -124,6 +125,14 @@ const char* typeWord(const KeyInfo& info)
     default:
         return "number";
     }
+}
+
+// Digits with a fraction and an optional minus: what a file writes for a
+// frequency ("95.000").
+bool isPlainDecimal(const KeyInfo& info, const QString& text)
+{
+    static const QRegularExpression kPlain(QStringLiteral("^-?[0-9]+\\.[0-9]+$"));
+    return info.valueType() == KeyInfo::Double && kPlain.match(text).hasMatch();
 }
 
 // The clamped value in the form the store writes such a key.
@@ -299,7 +308,8 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
             qWarning("FMS: %s = %s lies outside every band [%s..%s], the channel stays off the air",
                      qPrintable(stored), qPrintable(text.left(40)),
                      qPrintable(QString::number(info.min)), qPrintable(QString::number(info.max)));
-        if (read.verdict == ValueRule::Verdict::OutOfRange && read.normal != written)
+        if (read.verdict == ValueRule::Verdict::OutOfRange && read.normal != written &&
+            !isPlainDecimal(info, written))
             rawStore(stored, read.normal);
         return;
     }
@@ -320,9 +330,11 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
         return;
     }
     if (read.verdict == ValueRule::Verdict::Valid) {
-        // "true", "+5" or " -12 " read as written, and are kept as what
-        // they mean.
-        if (read.normal != written)
+        // "true", "+5", " -12 " or "9.58e1" read as written, and are kept as
+        // what they mean. A plain decimal fraction ("87.600") stays as the
+        // file has it: opening a project changes nothing that reads alike,
+        // and GET answers its normal form.
+        if (read.normal != written && !isPlainDecimal(info, written))
             rawStore(stored, read.normal);
         return;
     }
