@@ -1905,6 +1905,22 @@ for language change.</translation>
         <source>data out of range [%1] or value wider than its label number allows</source>
         <translation>data out of range [%1] or value wider than its label number allows</translation>
     </message>
+    <message>
+        <source>sample rate not one the board runs [%1]</source>
+        <translation>sample rate not one the board runs [%1]</translation>
+    </message>
+    <message>
+        <source>no character coding the encoder knows</source>
+        <translation>no character coding the encoder knows</translation>
+    </message>
+    <message>
+        <source>text has characters the coding %1 cannot carry</source>
+        <translation>text has characters the coding %1 cannot carry</translation>
+    </message>
+    <message>
+        <source>group type already carries %1</source>
+        <translation>group type already carries %1</translation>
+    </message>
 </context>
 <context>
     <name>FMUnlock</name>

@@ -2,6 +2,7 @@
 
 #include "board/BigEndian.h"
 
+#include "settings/AirLimits.h"
 #include "settings/ChannelConfig.h"
 
 #include <algorithm>
@@ -88,13 +89,15 @@ quint16 BoardCommand::volume(bool mute, int percent)
     return roundHalfUp(std::clamp(percent, 0, 100) * (kFullScale / 100.0));
 }
 
+// The board's code of a rate is its place in the store's list; 44100 Hz
+// for a rate the store would not have taken.
 quint8 BoardCommand::rateCode(int sampleRate)
 {
-    if (sampleRate == 48000)
-        return 2;
-    if (sampleRate == 32000)
-        return 0;
-    return 1;
+    const auto& rates = AirLimits::kSampleRates;
+    const auto it = std::find(rates.cbegin(), rates.cend(), sampleRate);
+    if (it == rates.cend())
+        return 1;
+    return quint8(it - rates.cbegin());
 }
 
 quint16 BoardCommand::deviation(BoardType type, int deviKHz)

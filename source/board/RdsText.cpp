@@ -1,24 +1,14 @@
 #include "board/RdsText.h"
 
-#include "board/RdsCharset.h"
+#include "settings/RdsCharset.h"
+#include "settings/RdsCodings.h"
 
-#include <QHash>
 #include <QTextCodec>
 
 namespace {
 
 constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr char16_t kMaxLatin1 = 0xFF;
-constexpr quint8 kQuestionMark = 0x3F; // what figure E.1 sends for a character it lacks
-
-bool isHexRun(const QString& text, int from, int count)
-{
-    for (int i = from; i < from + count; ++i) {
-        if (!isxdigit(text.at(i).unicode() < 0x80 ? text.at(i).unicode() : 0))
-            return false;
-    }
-    return true;
-}
 
 QByteArray encodeWithoutHeader(QTextCodec* codec, const QString& text, int* invalid)
 {
@@ -39,27 +29,7 @@ bool codecWritesHeader(QTextCodec* codec)
 
 QList<int> RdsText::decodeEscapes(QString& text, int maxDigits)
 {
-    QList<int> positions;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) != u'#')
-            continue;
-        const int left = text.size() - i - 1;
-        if (left >= 1 && text.at(i + 1) == u'#') {
-            text.remove(i, 1);
-            continue;
-        }
-        if (left < 2)
-            continue;
-        for (int k = qMin(maxDigits, left); k >= 2; --k) {
-            if (!isHexRun(text, i + 1, k))
-                continue;
-            const uint code = text.mid(i + 1, k).toUInt(nullptr, 16);
-            text.replace(i, k + 1, QChar(char16_t(code)));
-            positions.append(i);
-            break;
-        }
-    }
-    return positions;
+    return RdsCodings::decodeEscapes(text, maxDigits);
 }
 
 QByteArray RdsText::encodeWithCodec(const QString& text, bool* complete, bool byteOrderMark,
@@ -108,32 +78,17 @@ QByteArray RdsText::toE1(const QString& text, const QList<int>& escapes)
 
 bool RdsText::hasE1Codes(const QString& text, const QList<int>& escapes)
 {
-    for (int i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (escapes.contains(i)) {
-            if (c > kMaxLatin1)
-                return false;
-        } else if (c != u'?' && RdsCharset::toRds(c) == kQuestionMark) {
-            return false;
-        }
-    }
-    return true;
+    return RdsCodings::hasE1Codes(text, escapes);
 }
 
 bool RdsText::usesE1Table(const QByteArray& codecName)
 {
-    return codecName.startsWith("E.1") || !codecNamed(codecName);
+    return RdsCodings::usesE1Table(codecName);
 }
 
 QTextCodec* RdsText::codecNamed(const QByteArray& codecName)
 {
-    thread_local QHash<QByteArray, QTextCodec*> known;
-    const auto it = known.constFind(codecName);
-    if (it != known.cend())
-        return *it;
-    QTextCodec* codec = QTextCodec::codecForName(codecName);
-    known.insert(codecName, codec);
-    return codec;
+    return RdsCodings::codecNamed(codecName);
 }
 
 QByteArray RdsText::toRdsCharset(const QString& text, const QList<int>& escapes,

@@ -29,12 +29,9 @@ public:
     // toE1 sends '?' in its place, or an escape names a code above 0xFF.
     static bool hasE1Codes(const QString& text, const QList<int>& escapes);
 
-    // True when the codec name selects the built-in E.1 table: "E.1...", and
-    // any name that no codec answers to (the RDS page shows those as E.1 too).
+    // As RdsCodings resolves coding names (the RDS page shows unknown
+    // names as E.1 too).
     static bool usesE1Table(const QByteArray& codecName);
-    // QTextCodec::codecForName takes Qt's global codec lock on every call,
-    // which the four board threads then wait for in turn; each thread keeps
-    // the codecs it has looked up (Qt keeps a codec until the end).
     static QTextCodec* codecNamed(const QByteArray& codecName);
 
     // Resolves the escapes (two digits) and converts the text through the

@@ -1,6 +1,8 @@
 #include "channels/FMConfig.h"
 
+#include "settings/AirLimits.h"
 #include "settings/FMSettings.h"
+#include "settings/ParameterSchema.h"
 #include "settings/SetHandler.h"
 
 #include "ui_ConfigFM.h"
@@ -11,9 +13,10 @@
 #include <algorithm>
 
 namespace {
-constexpr int kRate32 = 32000;
-constexpr int kRate44 = 44100;
-constexpr int kRate48 = 48000;
+// The rates the board runs, as the store takes them.
+constexpr int kRate32 = AirLimits::kSampleRates[0];
+constexpr int kRate44 = AirLimits::kSampleRates[1];
+constexpr int kRate48 = AirLimits::kSampleRates[2];
 constexpr int kDevi50 = 50;
 constexpr int kDevi75 = 75;
 const QString kBadField = QStringLiteral("QSpinBox { border: 2px solid #c03030; }");
@@ -36,6 +39,10 @@ FMConfig::FMConfig(int number, QSharedPointer<FMSettings> settings, QWidget* par
     group(this, {ui->kHz50, ui->kHz75, ui->kHz});
     group(this, {ui->mono, ui->stereo});
     group(this, {ui->r32, ui->r44, ui->r48});
+    // The deviation the store takes, no other.
+    const KeyInfo devi = ParameterSchema::info(QStringLiteral("channel.devi"));
+    if (devi.hasRange())
+        ui->free->setRange(int(devi.min), int(devi.max));
     showRecord(store ? store->channel(channel) : ChannelConfig());
     asShown = readControls();
     ui->setVon->setValue(channel);

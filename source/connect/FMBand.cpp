@@ -3,6 +3,7 @@
 #include "ui_FMBandUI.h"
 
 #include "gui/WheelGuard.h"
+#include "settings/ParameterSchema.h"
 
 #include <QRadioButton>
 
@@ -13,6 +14,10 @@ FMBand::FMBand(QWidget* parent, int band, int attenuation)
     setObjectName(QStringLiteral("FMBand"));
     connect(ui->dialogButtonBox, &QDialogButtonBox::accepted, this, &FMBand::accept);
     connect(ui->dialogButtonBox, &QDialogButtonBox::rejected, this, &FMBand::reject);
+    // The attenuation the store takes, no other.
+    const KeyInfo attn = ParameterSchema::info(QStringLiteral("board.attn"));
+    if (attn.hasRange())
+        ui->att->setRange(int(attn.min), int(attn.max));
     ui->att->setValue(attenuation);
     shownAttenuation = ui->att->value();
     showBand(band);

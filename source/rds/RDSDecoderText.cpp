@@ -2,7 +2,7 @@
 #include "rds/RDSDecoder.h"
 
 #include "board/AfCodeList.h"
-#include "board/RdsCharset.h"
+#include "settings/RdsCharset.h"
 
 #include <QDate>
 

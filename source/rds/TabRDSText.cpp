@@ -1,7 +1,7 @@
 #include "rds/TabRDS.h"
 
 #include "board/RdsAirText.h"
-#include "board/RdsCharset.h"
+#include "settings/RdsCharset.h"
 #include "board/RdsText.h"
 #include "gui/SelectedRows.h"
 #include "gui/WheelGuard.h"

@@ -193,7 +193,7 @@ void FMServer::doSet(const QString& key, const QString& value)
         rememberUnstored(QStringLiteral("SET"), Settings::shownKey(key));
     if (code == FMSettings::NoError || code == FMSettings::Unchanged)
         sendLine(QStringLiteral("SET ok: ") + Settings::shownKey(key) + QStringLiteral(" = ") +
-                 value);
+                 settings->lastWritten.toString());
     else
         sendLine(QStringLiteral("SET error: ") + settings->errorText(code));
 }
@@ -239,7 +239,8 @@ void FMServer::reportUnstored(const QString& command, const QString& argument,
              reason);
 }
 
-// The reply names the number as parsed; the store may clamp it.
+// A band or attenuation the board has no setting for is refused, not
+// clamped behind an ok.
 void FMServer::setBoard(const QString& key, const QString& value)
 {
     if (!needProject(QStringLiteral("SET")) || !mayChange(QStringLiteral("SET")))

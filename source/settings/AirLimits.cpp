@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // IEC 62106, table of group types: the types and versions an open data
@@ -113,4 +115,17 @@ bool AirLimits::isTmcLabel(qint64 label)
         return false;
     const qint64 value = label & ((qint64(1) << kTmcLabelShift) - 1);
     return value < (qint64(1) << kTmcLabelWidth[size_t(number)]);
+}
+
+bool AirLimits::isSampleRate(qint64 rate)
+{
+    return std::find(kSampleRates.cbegin(), kSampleRates.cend(), rate) != kSampleRates.cend();
+}
+
+QString AirLimits::sampleRatesText()
+{
+    QStringList rates;
+    for (int rate : kSampleRates)
+        rates.append(QString::number(rate));
+    return rates.join(QLatin1Char(' '));
 }

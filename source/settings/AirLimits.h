@@ -52,6 +52,12 @@ public:
     // Whether a stored label (number << 16 | value) goes out as given.
     static bool isTmcLabel(qint64 label);
 
+    // The PCM rates a programme can run at, by the code the board takes
+    // for each (0, 1, 2); any other rate would be played at 44100 Hz.
+    static constexpr std::array<int, 3> kSampleRates = {32000, 44100, 48000};
+    static bool isSampleRate(qint64 rate);
+    static QString sampleRatesText();
+
     // Characters of the RDS fields that do not scroll: PS of another
     // network, PTYN, the TMC service provider name.
     static constexpr int kShortTextLength = 8;

@@ -179,8 +179,8 @@ public:
     // Families numbered by channel ("channel.", "chstatus."):
     // false when the instance list names a channel that cannot exist.
     // The integer a key without instances ("board.band") is given as text:
-    // NoError, or OutOfRange when the text is no integer (the error text
-    // then names the key's bounds).
+    // NoError, or OutOfRange when the text is no integer or lies outside
+    // the key's bounds (the error text then names them).
     int readInteger(const QString& schemaKey, const QString& text, int& number);
     static bool channelInstancesExist(const QString& prefix, const QList<int>& instances);
 
@@ -205,6 +205,9 @@ public:
     KeyInfo keyInfo;
     // The field of a list item that a refusal names (from 0), or -1.
     int errorField = -1;
+    // The value in the form the last set() stored it, or would have stored
+    // it when unchanged; a reply names that, not the text as typed.
+    QVariant lastWritten;
 
 signals:
     // After every write of changes to the file: complete is false when the
@@ -218,6 +221,10 @@ private:
     bool frequencyInBand(const QString& usedKey);
     int checkListValue(const KeyInfo& info, const QString& text, QVariant& written);
     bool namesTmcSource(qint64 number) const;
+    int checkText(const QString& storedKey, const KeyInfo& info, const QString& text);
+    QByteArray codingOf(const QString& storedKey, int domain) const;
+    bool sharesOdaGroup(const QString& storedKey, const QString& schemaKey, qint64 type);
+    static QVariant normalValue(const QString& keyPath, const QVariant& stored);
     QString limitText() const;
     // Takes the rule that a refusal of the next check names, as a whole key.
     void takeRule(const KeyInfo& rule);
@@ -232,6 +239,7 @@ protected:
     void conformValue(const QString& storedKey, const KeyInfo& info);
     bool conformListValue(const QString& storedKey, const KeyInfo& info);
     void conformText(const QString& storedKey, const KeyInfo& info);
+    void conformCoding(const QString& storedKey, const KeyInfo& info);
     void leaveOutRows(const QString& family, const QList<int>& rows);
     void loadBoard();
     void loadGroups();

@@ -5,6 +5,7 @@
 #include "settings/AirLimits.h"
 #include "settings/ListCodecs.h"
 #include "settings/ParameterSchema.h"
+#include "settings/RdsCodings.h"
 #include "settings/RunTimeKeys.h"
 #include "settings/ValueRule.h"
 
@@ -216,6 +217,32 @@ bool plainInstance(QString& key)
     return true;
 }
 
+// Whether every range of an instance list ("3-5" in "channel.3-5,7/gain")
+// has two ends that name instances that can be addressed. parseKey reads
+// "-1" as the range 0-1 and cuts "95-97" to 95 and 96; a command that
+// names instances outside them is refused whole instead of written in part.
+bool rangesWithinFamily(const QString& storedKey)
+{
+    const qsizetype dot = storedKey.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return true;
+    const qsizetype slash = storedKey.indexOf(QLatin1Char('/'), dot);
+    const QString instanceText = storedKey.mid(dot + 1, slash < 0 ? -1 : slash - dot - 1);
+    for (const QString& item : instanceText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!item.contains(QLatin1Char('-')))
+            continue;
+        const QStringList ends = item.split(QLatin1Char('-'));
+        if (ends.size() != 2)
+            return false;
+        for (const QString& end : ends) {
+            int number = 0;
+            if (!isDecimalInt(end, &number) || number < 1 || number > Settings::kMaxInstance)
+                return false;
+        }
+    }
+    return true;
+}
+
 QString lastPart(const QString& key)
 {
     QString text = key;
@@ -302,18 +329,32 @@ QString FMSettings::limitText() const
     switch (keyInfo.domain) {
     case KeyInfo::AfFrequency:
         return tr("frequency outside the AF bands [%1]").arg(AirLimits::afBandsText());
-    case KeyInfo::OdaTypeA:
-        return tr("group type not one eRT or RT+ can be sent in [%1]")
-            .arg(AirLimits::odaTypesAText());
     case KeyInfo::OdaGroupWord:
         return tr("data out of range [%1] or group type not one an ODA may use [%2]")
             .arg(range, AirLimits::odaGroupsText());
     case KeyInfo::TmcLabel:
         return tr("data out of range [%1] or value wider than its label number allows").arg(range);
+    case KeyInfo::SampleRate:
+        return tr("sample rate not one the board runs [%1]").arg(AirLimits::sampleRatesText());
+    case KeyInfo::CodingName:
+        return tr("no character coding the encoder knows");
+    case KeyInfo::CrtText:
+    case KeyInfo::ErtText:
+    case KeyInfo::LongPsText:
+        // A text too long for its field names its length.
+        if (!keyInfo.name.isEmpty())
+            return tr("text has characters the coding %1 cannot carry").arg(keyInfo.name);
+        break;
+    case KeyInfo::OdaTypeA:
+        if (!keyInfo.name.isEmpty())
+            return tr("group type already carries %1").arg(keyInfo.name);
+        return tr("group type not one eRT or RT+ can be sent in [%1]")
+            .arg(AirLimits::odaTypesAText());
     default:
-        return tr("data out of range [%1..%2]")
-            .arg(errorBound(keyInfo, keyInfo.min), errorBound(keyInfo, keyInfo.max));
+        break;
     }
+    return tr("data out of range [%1..%2]")
+        .arg(errorBound(keyInfo, keyInfo.min), errorBound(keyInfo, keyInfo.max));
 }
 
 int FMSettings::setOne(const QString& key, const QVariant& value, bool notify, QObject* sender)
@@ -357,7 +398,15 @@ int FMSettings::writeOne(const QString& key, const QVariant& value, bool notify,
                 return OutOfRange;
             if (schemaKey == QLatin1String("rds.tmcsi") && !namesTmcSource(qint64(read.number)))
                 return NoSource;
+            if (info.domain == KeyInfo::OdaTypeA &&
+                sharesOdaGroup(key, schemaKey, qint64(read.number)))
+                return OutOfRange;
         }
+    }
+    if (!info.isList() && info.valueType() == KeyInfo::String && info.domain != KeyInfo::AnyValue) {
+        const int code = checkText(key, info, text);
+        if (code != NoError)
+            return code;
     }
     return setValue(key, written, notify, sender) ? NoError : Unchanged;
 }
@@ -391,6 +440,64 @@ int FMSettings::checkListValue(const KeyInfo& info, const QString& text, QVarian
     return NoError;
 }
 
+// A coding name the encoder would replace by its default, or a text with
+// characters the source's coding has no code for (E.1 sends '?' for them).
+int FMSettings::checkText(const QString& storedKey, const KeyInfo& info, const QString& text)
+{
+    switch (info.domain) {
+    case KeyInfo::CodingName:
+        return RdsCodings::isKnown(text.toUtf8()) ? NoError : OutOfRange;
+    case KeyInfo::CrtText:
+    case KeyInfo::ErtText:
+    case KeyInfo::LongPsText: {
+        const QByteArray coding = codingOf(storedKey, info.domain);
+        const bool encodes = info.domain == KeyInfo::CrtText
+                                 ? RdsCodings::shortTextEncodes(text, coding)
+                                 : RdsCodings::longTextEncodes(text, coding);
+        if (encodes)
+            return NoError;
+        if (info.domain == KeyInfo::CrtText && RdsCodings::usesE1Table(coding))
+            keyInfo.name = QStringLiteral("E.1");
+        else if (!RdsCodings::codecNamed(coding))
+            keyInfo.name = QStringLiteral("UTF-8");
+        else
+            keyInfo.name = QString::fromUtf8(coding);
+        return OutOfRange;
+    }
+    default:
+        return NoError;
+    }
+}
+
+// The coding a text of an RDS source goes out in, as the file holds it
+// ("rds.1/eon/2/ps" is sent in the crt of rds.1).
+QByteArray FMSettings::codingOf(const QString& storedKey, int domain) const
+{
+    const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
+    const char* name = domain == KeyInfo::ErtText      ? "/enc"
+                       : domain == KeyInfo::LongPsText ? "/clps"
+                                                       : "/crt";
+    const QVariant coding = rawValue(group + QLatin1String(name));
+    return coding.isValid() ? coding.toString().toUtf8() : QByteArray(RdsCodings::kUnchosen);
+}
+
+// eRT and RT+ in one group type: the scheduler sends that type for one of
+// them only, and 3A announces both in it.
+bool FMSettings::sharesOdaGroup(const QString& storedKey, const QString& schemaKey, qint64 type)
+{
+    const bool ert = schemaKey == QLatin1String("rds.ertg");
+    const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
+    int number = 0;
+    if (!isDecimalInt(group.section(QLatin1Char('.'), 1), &number))
+        return false;
+    QReadLocker locker(&recordsLock);
+    const auto it = rdsMap.constFind(number);
+    if (it == rdsMap.cend() || (ert ? it->rtgrp : it->ertg) != type)
+        return false;
+    keyInfo.name = ert ? QStringLiteral("RT+") : QStringLiteral("eRT");
+    return true;
+}
+
 // 0 switches TMC off; any other number must name a TMC source, or 3A and
 // 8A would stop without a word.
 bool FMSettings::namesTmcSource(qint64 number) const
@@ -422,11 +529,13 @@ int FMSettings::set(const QString& keyPath, const QVariant& value, bool notify, 
     QString prefix;
     QString rest;
     const QList<int> instances = parseKey(n, prefix, rest);
+    lastWritten = value;
     if (instances.isEmpty())
-        return setOne(n, value, notify, sender);
+        return writeOne(n, value, notify, sender, lastWritten);
 
     // "channel.*.freq" or "channel.x.freq" name no channel at all.
-    if (std::none_of(instances.cbegin(), instances.cend(), [](int i) { return i >= 1; }) ||
+    if (!rangesWithinFamily(n) ||
+        std::none_of(instances.cbegin(), instances.cend(), [](int i) { return i >= 1; }) ||
         !channelInstancesExist(prefix, instances))
         return UnknownKey;
 
@@ -440,6 +549,8 @@ int FMSettings::set(const QString& keyPath, const QVariant& value, bool notify, 
         const QString key = prefix + QString::number(instance) + rest;
         QVariant written;
         code = writeOne(key, value, false, nullptr, written);
+        if (code == NoError || code == Unchanged)
+            lastWritten = written;
         if (code == NoError) {
             published = written;
             if (!changed.contains(instance))
@@ -465,10 +576,10 @@ int FMSettings::set(const QString& keyPath, const QVariant& value, bool notify, 
 int FMSettings::readInteger(const QString& schemaKey, const QString& text, int& number)
 {
     takeRule(ParameterSchema::info(schemaKey));
-    const std::optional<qint64> read = ValueRule::integer(text);
-    if (!read || *read < INT_MIN || *read > INT_MAX)
+    const ValueRule::Result read = ValueRule::check(keyInfo, text);
+    if (read.verdict != ValueRule::Verdict::Valid)
         return OutOfRange;
-    number = int(*read);
+    number = int(read.number);
     return NoError;
 }
 
@@ -515,7 +626,7 @@ QVariant FMSettings::get(const QString& keyPath) const
             return pairsToText(it->eon[row].af);
     }
     if (contains(keyPath))
-        return value(keyPath);
+        return normalValue(keyPath, value(keyPath));
     const QVariant board = boardValue(keyPath);
     if (board.isValid())
         return board;
@@ -539,6 +650,20 @@ QVariant FMSettings::get(const QString& keyPath) const
     }
     qDebug("FMS: get empty %s", qPrintable(keyPath));
     return QVariant();
+}
+
+// A number as the store would have written it: a file may hold a plain
+// fraction such as "95.000", which GET answers as the "95" sent.
+QVariant FMSettings::normalValue(const QString& keyPath, const QVariant& stored)
+{
+    const QString schemaKey = resolveKey(keyPath);
+    if (!ParameterSchema::contains(schemaKey))
+        return stored;
+    const KeyInfo info = ParameterSchema::info(schemaKey);
+    if (info.isList() || info.valueType() != KeyInfo::Double)
+        return stored;
+    const ValueRule::Result read = ValueRule::check(info, stored.toString());
+    return read.verdict == ValueRule::Verdict::Unreadable ? stored : QVariant(read.normal);
 }
 
 QStringList FMSettings::knownKeys(const QString& path) const

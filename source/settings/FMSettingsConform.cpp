@@ -1,5 +1,7 @@
 // Numbers and flags of a project file held against the schema on load: a
-// value outside its key's range is clamped into it, one that does not read
+// value outside its key's range is clamped into it (a value the board or
+// encoder cannot carry, a band or an attenuation takes the default; a
+// carrier frequency is kept and stays off the air), one that does not read
 // as its type (a flag "7", an integer "-30.0") is removed so that its key
 // takes the default. A list row with a field the encoder cannot carry is
 // left out, the rows after it move up. A text or an AF list that goes out
@@ -14,6 +16,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -77,15 +80,17 @@ std::optional<KeyInfo> listRuleOf(const QString& storedKey)
     return info;
 }
 
-// A text whose field holds fewer characters than it has: the PS of another
-// network, the programme type names, the provider name.
+// A text whose field holds fewer characters than it has (the PS of another
+// network, the programme type names, the provider name), one whose
+// characters must have codes in its coding, or a coding's name.
 std::optional<KeyInfo> textRuleOf(const QString& storedKey)
 {
     const QString schemaKey = FMSettings::resolveKey(storedKey);
     if (!ParameterSchema::contains(schemaKey))
         return std::nullopt;
     const KeyInfo info = ParameterSchema::info(schemaKey);
-    if (info.isList() || info.valueType() != KeyInfo::String || !info.hasRange())
+    if (info.isList() || info.valueType() != KeyInfo::String ||
+        (!info.hasRange() && info.domain == KeyInfo::AnyValue))
         return std::nullopt;
     return info;
 }
@@ -121,6 +126,14 @@ const char* typeWord(const KeyInfo& info)
     default:
         return "number";
     }
+}
+
+// Digits with a fraction and an optional minus: what a file writes for a
+// frequency ("95.000").
+bool isPlainDecimal(const KeyInfo& info, const QString& text)
+{
+    static const QRegularExpression kPlain(QStringLiteral("^-?[0-9]+\\.[0-9]+$"));
+    return info.valueType() == KeyInfo::Double && kPlain.match(text).hasMatch();
 }
 
 // The clamped value in the form the store writes such a key.
@@ -222,15 +235,27 @@ bool FMSettings::conformListValue(const QString& stored, const KeyInfo& info)
     return !row;
 }
 
-// Kept as written; what the field carries is logged once.
+// Kept as written; what the field carries is logged once. A coding's name
+// the encoder does not know takes the default.
 void FMSettings::conformText(const QString& stored, const KeyInfo& info)
 {
     const QString text = textOf(rawValue(stored));
-    if (text.size() <= info.max)
+    if (info.domain == KeyInfo::CodingName) {
+        if (checkText(stored, info, text) == NoError)
+            return;
+        LogRing::warning("FMS: %s = \"%s\" is no character coding the encoder knows, default used",
+                 qPrintable(stored), qPrintable(text.left(40)));
+        rawRemove(stored);
         return;
-    LogRing::warning("FMS: %s = \"%s\" has more than %d characters, sent as \"%s\"",
-                     qPrintable(stored), qPrintable(text.left(80)), int(info.max),
-                     qPrintable(text.left(qsizetype(info.max))));
+    }
+    if (info.hasRange() && text.size() > info.max)
+        LogRing::warning("FMS: %s = \"%s\" has more than %d characters, sent as \"%s\"", qPrintable(stored),
+                 qPrintable(text.left(80)), int(info.max),
+                 qPrintable(text.left(qsizetype(info.max))));
+    if (info.domain != KeyInfo::AnyValue && checkText(stored, info, text) != NoError)
+        LogRing::warning("FMS: %s = \"%s\" has characters the coding %s cannot carry, sent with '?' in "
+                 "their place",
+                 qPrintable(stored), qPrintable(text.left(80)), qPrintable(keyInfo.name));
 }
 
 // Removes the rows and moves those after them up, with their sub-keys, so
@@ -268,15 +293,35 @@ void FMSettings::leaveOutRows(const QString& family, const QList<int>& rows)
 void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
 {
     const QVariant value = rawValue(stored);
-    const QString text = value.metaType().id() == QMetaType::QStringList
-                             ? value.toStringList().join(QStringLiteral(", "))
-                             : value.toString().trimmed();
+    const QString written = value.metaType().id() == QMetaType::QStringList
+                                ? value.toStringList().join(QStringLiteral(", "))
+                                : value.toString();
+    const QString text = written.trimmed();
     const ValueRule::Result read = ValueRule::check(info, text);
+    const QString schemaKey = resolveKey(stored);
+    // A carrier is never moved to another frequency: outside the band the
+    // channel stays off the air with its frequency kept, and one that does
+    // not read as a number is off too (the record reads it as 0 MHz).
+    if (schemaKey == QLatin1String("channel.freq") && read.verdict != ValueRule::Verdict::Valid) {
+        if (read.verdict == ValueRule::Verdict::Unreadable)
+            LogRing::warning("FMS: %s = \"%s\" is no number, the channel stays off the air",
+                     qPrintable(stored), qPrintable(text.left(40)));
+        else
+            LogRing::warning("FMS: %s = %s lies outside every band [%s..%s], the channel stays off the air",
+                     qPrintable(stored), qPrintable(text.left(40)),
+                     qPrintable(QString::number(info.min)), qPrintable(QString::number(info.max)));
+        if (read.verdict == ValueRule::Verdict::OutOfRange && read.normal != written &&
+            !isPlainDecimal(info, written))
+            rawStore(stored, read.normal);
+        return;
+    }
     // A number within the bounds that the encoder cannot carry has no
-    // nearest value to be clamped to.
-    if (read.verdict == ValueRule::Verdict::OutOfRange && info.domain != KeyInfo::AnyValue) {
-        LogRing::warning("FMS: %s = %s is no value the encoder carries, default used",
-                         qPrintable(stored), qPrintable(text.left(40)));
+    // nearest value to be clamped to; the board's band and attenuation
+    // clamped would run the board otherwise than the file says.
+    if (read.verdict == ValueRule::Verdict::OutOfRange &&
+        (info.domain != KeyInfo::AnyValue || schemaKey.startsWith(QLatin1String("board.")))) {
+        LogRing::warning("FMS: %s = %s is no value the board or encoder carries, default used",
+                 qPrintable(stored), qPrintable(text.left(40)));
         rawRemove(stored);
         return;
     }
@@ -287,8 +332,11 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
         return;
     }
     if (read.verdict == ValueRule::Verdict::Valid) {
-        // "true" or "+5" read as written, and are kept as what they mean.
-        if (read.normal != text)
+        // "true", "+5", " -12 " or "9.58e1" read as written, and are kept as
+        // what they mean. A plain decimal fraction ("87.600") stays as the
+        // file has it: opening a project changes nothing that reads alike,
+        // and GET answers its normal form.
+        if (read.normal != written && !isPlainDecimal(info, written))
             rawStore(stored, read.normal);
         return;
     }

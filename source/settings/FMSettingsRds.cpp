@@ -96,7 +96,7 @@ std::vector<KeyValue> scalarValues(const RDSSource& r)
         {"slow", int(r.slow)},
         {"pin", int(r.pin)},
         {"mode", int(r.mode)},
-        {"fused", r.fused},
+        {"fused", int(r.fused)},
     };
 }
 

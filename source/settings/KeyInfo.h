@@ -26,6 +26,11 @@ struct KeyInfo
         OdaTypeA = 2,     // a group type whose version A eRT or RT+ can go out in
         OdaGroupWord = 3, // a block B whose group type an ODA may use
         TmcLabel = 4,     // a label number with a value that fits its width
+        SampleRate = 5,   // a rate the board plays PCM at
+        CodingName = 6,   // the name of a character coding the encoder knows
+        CrtText = 7,      // a text whose characters the source's crt coding holds
+        ErtText = 8,      // the same in the eRT codec (enc)
+        LongPsText = 9,   // the same in the long PS codec (clps)
     };
 
     int type = None;

@@ -341,7 +341,13 @@ static_assert(std::size(kRows) == ParameterSchema::kEntryCount);
 const std::pair<const char*, int> kDomains[] = {
     {"rds.rtgrp", KeyInfo::OdaTypeA},     {"rds.ertg", KeyInfo::OdaTypeA},
     {"rds.afs", KeyInfo::AfFrequency},    {"rds.afr", KeyInfo::AfFrequency},
-    {"rds.eon.af", KeyInfo::AfFrequency},
+    {"rds.eon.af", KeyInfo::AfFrequency}, {"channel.rate", KeyInfo::SampleRate},
+    {"rds.enc", KeyInfo::CodingName},     {"rds.crt", KeyInfo::CodingName},
+    {"rds.clps", KeyInfo::CodingName},    {"rds.ps", KeyInfo::CrtText},
+    {"rds.rta", KeyInfo::CrtText},        {"rds.rtb", KeyInfo::CrtText},
+    {"rds.pn1", KeyInfo::CrtText},        {"rds.pn2", KeyInfo::CrtText},
+    {"rds.eon.ps", KeyInfo::CrtText},     {"rds.rtc", KeyInfo::ErtText},
+    {"rds.rtd", KeyInfo::ErtText},        {"rds.lps", KeyInfo::LongPsText},
 };
 
 // Groups per minute on one stream: 1187.5 bit/s over 104 bits a group.

@@ -2,6 +2,7 @@
 
 #include "settings/AirLimits.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -50,6 +51,8 @@ bool ValueRule::inDomain(const KeyInfo& info, qint64 number)
         return AirLimits::odaMayUse(int(number >> 11));
     case KeyInfo::TmcLabel:
         return AirLimits::isTmcLabel(number);
+    case KeyInfo::SampleRate:
+        return AirLimits::isSampleRate(number);
     default:
         return true;
     }
@@ -120,14 +123,17 @@ ValueRule::Result ValueRule::check(const KeyInfo& info, const QString& text)
     case KeyInfo::Hex: {
         bool ok = false;
         const qint64 number = text.trimmed().toLongLong(&ok, 16);
-        return ok ? bounded(info, double(number), text) : unreadable();
+        // As the file writes hexadecimal: lower case, no prefix, no sign.
+        return ok ? bounded(info, double(number), QString::number(number, 16)) : unreadable();
     }
     default: {
         bool ok = false;
-        const double number = text.toDouble(&ok);
+        const double number = text.trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(number))
             return unreadable();
-        return bounded(info, number, text);
+        // The shortest text that reads back as the number: "9.58e1" and
+        // ".958e2" are stored as "95.8".
+        return bounded(info, number, QString::number(number, 'g', QLocale::FloatingPointShortest));
     }
     }
 }

@@ -244,7 +244,7 @@ void TestOnAirValues::keyTextsReachTheBoardAsStored()
 }
 
 // A project opened while on air holds used channels below, inside and above
-// band 0; later the band changes to Japan's. Every carrier word the board
+// band 0 (one above every band); later the band changes to Japan's. Every carrier word the board
 // gets lies in the band its synthesizers were set to when the word was
 // built; a channel outside the band is off, and keeps its stored switch.
 void TestOnAirValues::noCarrierOutsideTheBand()
@@ -273,14 +273,14 @@ void TestOnAirValues::noCarrierOutsideTheBand()
         const auto full = fullAfter(channel, sequence);
         return full && full->on && !full->carrier.isEmpty();
     };
-    for (int channel : {1, 2}) {
+    for (int channel : {1, 2, 3}) {
         QTRY_VERIFY_WITH_TIMEOUT(isOff(channel, opened), kWaitMs);
         QCOMPARE(settings->get(QStringLiteral("channel.%1.used").arg(channel)).toString(), "1");
     }
-    // 109 MHz is held to the top of every band when the file is read.
-    QCOMPARE(settings->get(QStringLiteral("channel.3.freq")).toDouble(), 108.0);
-    for (int channel : {3, 4})
-        QTRY_VERIFY_WITH_TIMEOUT(isOn(channel, opened), kWaitMs);
+    // 109 MHz lies outside every band: kept as the file has it, never moved
+    // to the top of the band.
+    QCOMPARE(settings->get(QStringLiteral("channel.3.freq")).toString(), "109");
+    QTRY_VERIFY_WITH_TIMEOUT(isOn(4, opened), kWaitMs);
 
     // Japan: 76 to 95 MHz. The band's own datagrams come first; what is
     // built after them carries the new band's words.

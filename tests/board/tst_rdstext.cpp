@@ -2,7 +2,7 @@
 // AF code lists.
 #include "RdsTestDecoder.h"
 #include "board/AfCodeList.h"
-#include "board/RdsCharset.h"
+#include "settings/RdsCharset.h"
 #include "board/RdsEncoder.h"
 #include "board/RdsText.h"
 #include "settings/ListCodecs.h"

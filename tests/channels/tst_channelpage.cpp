@@ -102,7 +102,7 @@ void TestChannelPage::stripsWriteTheirKeys()
         slider->grab();
     }
     QTest::keyClick(slider, Qt::Key_Return);
-    QCOMPARE(store->get(QStringLiteral("channel.2.freq")).toString(), QStringLiteral("98.100"));
+    QCOMPARE(store->get(QStringLiteral("channel.2.freq")).toString(), QStringLiteral("98.1"));
 
     QTest::mouseClick(field(strip, "audio"), Qt::LeftButton);
     strip->audioChooser()->hidePopup();

@@ -377,7 +377,7 @@ void TestFMChannel::typingInTheSliderWritesTheKey_data()
     QTest::newRow("frequency") << "freq"
                                << "9 7 . 3 5 Return"
                                << "channel.5.freq"
-                               << "97.350";
+                               << "97.35"; // GET answers the normal form
     QTest::newRow("gain") << "gain"
                           << "1 2 Return"
                           << "channel.5.gain"

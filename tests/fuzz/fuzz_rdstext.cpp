@@ -4,7 +4,7 @@
 // the text codecs, and out through the groups that carry them.
 #include "FuzzKit.h"
 
-#include "board/RdsCharset.h"
+#include "settings/RdsCharset.h"
 #include "board/RdsEncoder.h"
 #include "board/RdsText.h"
 

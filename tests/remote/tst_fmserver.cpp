@@ -259,7 +259,8 @@ void TestFMServer::floodOfCommands()
                         : "SET channel.1.gain -" + QByteArray::number(i % 60) + "\r\n");
     client->send(flood + "VER\r\n");
     const QStringList replies = client->takeUntil(FMServer::infoLine(), 60000);
-    QCOMPARE(replies.filter(QRegularExpression("^SET ok: channel.1.gain = -\\d+$")).size(),
+    // "-0" is answered as the 0 it stores.
+    QCOMPARE(replies.filter(QRegularExpression("^SET ok: channel.1.gain = -?\\d+$")).size(),
              kCommands / 2);
     QVERIFY(replies.size() >= kCommands);
 

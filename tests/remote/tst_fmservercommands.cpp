@@ -80,8 +80,32 @@ void TestFMServerCommands::replies_data()
         << none << QByteArray("SET rdslog") << QStringList{"SET ok: rdslog = "};
     QTest::newRow("set band") << none << QByteArray("SET board.band 1")
                               << QStringList{"SET ok: board.band = 1"};
-    QTest::newRow("set band as parsed, not clamped")
-        << none << QByteArray("SET board.band 7") << QStringList{"SET ok: board.band = 7"};
+    QTest::newRow("set band 7 is refused, not clamped")
+        << none << QByteArray("SET board.band 7")
+        << QStringList{"SET error: data out of range [0..2]"};
+    QTest::newRow("set band -1 is refused") << none << QByteArray("SET board.band -1")
+                                            << QStringList{"SET error: data out of range [0..2]"};
+    QTest::newRow("set band with a sign")
+        << none << QByteArray("SET board.band +2") << QStringList{"SET ok: board.band = 2"};
+    QTest::newRow("set attenuation -40 is refused")
+        << none << QByteArray("SET board.attn -40")
+        << QStringList{"SET error: data out of range [-31..0]"};
+    QTest::newRow("set attenuation 5 is refused")
+        << none << QByteArray("SET board.attn 5")
+        << QStringList{"SET error: data out of range [-31..0]"};
+    QTest::newRow("set gain +0 is answered 0")
+        << none << QByteArray("SET channel.1.gain +0") << QStringList{"SET ok: channel.1.gain = 0"};
+    QTest::newRow("set frequency with an exponent is answered as stored")
+        << none << QByteArray("SET channel.1.freq 9.58e1")
+        << QStringList{"SET ok: channel.1.freq = 95.8"};
+    QTest::newRow("set sample rate 40000 is refused")
+        << none << QByteArray("SET channel.1.rate 40000")
+        << QStringList{"SET error: sample rate not one the board runs [32000 44100 48000]"};
+    QTest::newRow("set a range from -1 is refused")
+        << none << QByteArray("SET channel.-1.freq 95") << QStringList{"SET error: key is unknown"};
+    QTest::newRow("set a range past the channels is refused")
+        << none << QByteArray("SET channel.95-97.gain -2")
+        << QStringList{"SET error: key is unknown"};
     QTest::newRow("set band no number") << none << QByteArray("SET board.band x")
                                         << QStringList{"SET error: data out of range [0..2]"};
     QTest::newRow("a refused whole value names no field of an earlier list refusal")
@@ -320,8 +344,11 @@ void TestFMServerCommands::boardSettingsAndOnAir()
     QSignalSpy air(rig.server.get(), &FMServer::setOnAir);
 
     client->exchange("SET board.band 7");
+    QCOMPARE(band.size(), 0); // refused: the board keeps its band
+    QCOMPARE(rig.store->band(), 0);
+    client->exchange("SET board.band 2");
     QCOMPARE(band.size(), 1);
-    QCOMPARE(rig.store->band(), 2); // clamped by the store
+    QCOMPARE(rig.store->band(), 2);
     QCOMPARE(rig.store->attenuation(), -10);
     client->exchange("SET board.attn -12");
     QCOMPARE(band.size(), 2);

@@ -25,6 +25,7 @@ private slots:
     void setOverInstanceLists_data();
     void setOverInstanceLists();
     void hugeRangeIsClamped();
+    void defaultFrequenciesAreAnsweredInTenths();
     void failingInstanceStopsAndPublishesNothing();
     void listItemNeedsAddFirst();
     void valuesTheEncoderCannotCarry_data();
@@ -218,13 +219,24 @@ void TestCommands::setOverInstanceLists_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QList<int>>("written");
     QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("code");
+    const int ok = FMSettings::NoError;
+    const int unknown = FMSettings::UnknownKey;
     QTest::newRow("list and range") << "channel.1,3-4.gain" << QList<int>{1, 3, 4}
-                                    << QStringList{"channel.1/gain", "channel.3/gain"};
-    QTest::newRow("range past 96") << "channel.95-100.gain" << QList<int>{95, 96} << QStringList{};
-    QTest::newRow("range from 0") << "channel.0-2.gain" << QList<int>{1, 2}
-                                  << QStringList{"channel.1/gain"};
+                                    << QStringList{"channel.1/gain", "channel.3/gain"} << ok;
     QTest::newRow("single instance")
-        << "channel.3.gain" << QList<int>{3} << QStringList{"channel.3/gain"};
+        << "channel.3.gain" << QList<int>{3} << QStringList{"channel.3/gain"} << ok;
+    // A range that reaches past the channels is refused whole, not written
+    // in part.
+    QTest::newRow("range past 96")
+        << "channel.95-100.gain" << QList<int>{} << QStringList{} << unknown;
+    QTest::newRow("range to 97") << "channel.95-97.gain" << QList<int>{} << QStringList{}
+                                 << unknown;
+    QTest::newRow("range from 0") << "channel.0-2.gain" << QList<int>{} << QStringList{} << unknown;
+    QTest::newRow("-1 is no range 0-1")
+        << "channel.-1.gain" << QList<int>{} << QStringList{} << unknown;
+    QTest::newRow("range with a good list item")
+        << "channel.1,0-3.gain" << QList<int>{} << QStringList{} << unknown;
 }
 
 void TestCommands::setOverInstanceLists()
@@ -239,7 +251,8 @@ void TestCommands::setOverInstanceLists()
     store->subscribe(QStringLiteral("channel.3"), &three);
     store->subscribe(QStringLiteral("channel.3.freq"), &three);
 
-    QCOMPARE(store->set(key, QStringLiteral("-7")), 0);
+    QFETCH(int, code);
+    QCOMPARE(store->set(key, QStringLiteral("-7")), code);
     settle();
     for (int c = 0; c <= 97; ++c) {
         const bool expected = written.contains(c);
@@ -539,6 +552,17 @@ void TestCommands::getFallsBackToRecords()
     QCOMPARE(store->get(QStringLiteral("CHANNEL.2.FREQ")).toString(), QStringLiteral("99.5"));
 }
 
+// A channel's default frequency is answered as the tenths it is made of,
+// not with the rounding noise of a binary fraction ("91.80000000000001").
+void TestCommands::defaultFrequenciesAreAnsweredInTenths()
+{
+    for (int channel = 1; channel <= FMSettings::kChannelCount; ++channel) {
+        const QString text = store->get(QStringLiteral("channel.%1.freq").arg(channel)).toString();
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        QVERIFY2(point < 0 || text.size() - point - 1 <= 1, qPrintable(text));
+    }
+}
+
 // GET and the subscribers get what the records (and so the boards) take.
 void TestCommands::storedTextIsTheNormalForm_data()
 {
@@ -560,9 +584,24 @@ void TestCommands::storedTextIsTheNormalForm_data()
     QTest::newRow("integer list") << "rds.1.gmin.2"
                                   << "1  +20 0 -3 0"
                                   << "1 20 0 -3 0";
-    QTest::newRow("frequency as typed") << "channel.3.freq"
-                                        << "95.80"
-                                        << "95.80";
+    QTest::newRow("frequency with a trailing zero") << "channel.3.freq"
+                                                    << "95.80"
+                                                    << "95.8";
+    QTest::newRow("frequency with an exponent") << "channel.3.freq"
+                                                << "9.58e1"
+                                                << "95.8";
+    QTest::newRow("frequency without a leading digit") << "channel.3.freq"
+                                                       << ".958e2"
+                                                       << "95.8";
+    QTest::newRow("hexadecimal with a prefix") << "rds.1.pi"
+                                               << "0xD3FE"
+                                               << "d3fe";
+    QTest::newRow("hexadecimal with a sign") << "rds.1.pi"
+                                             << "+d3fd"
+                                             << "d3fd";
+    QTest::newRow("zero with a sign") << "channel.3.devi"
+                                      << "+0"
+                                      << "0";
 }
 
 void TestCommands::storedTextIsTheNormalForm()

@@ -309,7 +309,8 @@ void TestProjectFile::bandAndAttenuationLoadClamped_data()
     QTest::addColumn<double>("freqMax");
 
     QTest::newRow("in range") << QByteArray("band=1\nattn=-10") << 1 << -10 << 76.0 << 95.0;
-    QTest::newRow("above range") << QByteArray("band=7\nattn=-40") << 2 << -31 << 76.0 << 108.0;
+    // A band or attenuation the board has no setting for takes the default.
+    QTest::newRow("above range") << QByteArray("band=7\nattn=-40") << 0 << 0 << 87.5 << 108.0;
     QTest::newRow("lowest attenuation unchanged")
         << QByteArray("band=0\nattn=-31") << 0 << -31 << 87.5 << 108.0;
     QTest::newRow("positive attenuation")
@@ -471,8 +472,9 @@ void TestProjectFile::valuesAreHeldToTheSchema_data()
     QTest::newRow("deviation nan takes the default")
         << QByteArray("[channel.1]\ndevi=nan\n") << "channel.1.devi"
         << "75" << devi << QVariant(75) << true;
+    // A carrier is not moved: the channel stays off the air.
     QTest::newRow("frequency 1e308") << QByteArray("[channel.1]\nfreq=1e308\n") << "channel.1.freq"
-                                     << "108" << freq << QVariant(108.0) << true;
+                                     << "1e+308" << freq << QVariant(1e308) << true;
     QTest::newRow("frequency outside the band stays: the band may change")
         << QByteArray("[board]\nband=1\n[channel.1]\nfreq=98\n") << "channel.1.freq"
         << "98" << freq << QVariant(98.0) << false;
@@ -506,6 +508,52 @@ void TestProjectFile::valuesAreHeldToTheSchema_data()
                                                << "10" << pty << QVariant(10) << true;
     QTest::newRow("TMC repeats 0") << QByteArray("[tmc.1]\nrpt=0\n") << "tmc.1.rpt"
                                    << "1" << rpt << QVariant(1) << true;
+
+    const Field band = [](FMSettings& store, int) { return QVariant(store.band()); };
+    const Field attn = [](FMSettings& store, int) { return QVariant(store.attenuation()); };
+    const Field rate = [](FMSettings& store, int) { return QVariant(store.channel(1).rate); };
+    const Field crt = rdsField([](const RDSSource& r) { return QVariant(r.crt); });
+    const Field ps = rdsField([](const RDSSource& r) { return QVariant(r.ps); });
+    const Field fused = rdsField([](const RDSSource& r) { return QVariant(int(r.fused)); });
+    QTest::newRow("band 5 takes the default, not Brazil")
+        << QByteArray("[board]\nband=5\n") << "board.band"
+        << "0" << band << QVariant(0) << true;
+    QTest::newRow("attenuation -40 takes the default, not -31")
+        << QByteArray("[board]\nattn=-40\n") << "board.attn"
+        << "0" << attn << QVariant(0) << true;
+    QTest::newRow("sample rate 40000 takes the default")
+        << QByteArray("[channel.1]\nrate=40000\n") << "channel.1.rate"
+        << "44100" << rate << QVariant(44100) << true;
+    QTest::newRow("sample rate 32001 takes the default")
+        << QByteArray("[channel.1]\nrate=32001\n") << "channel.1.rate"
+        << "44100" << rate << QVariant(44100) << true;
+    QTest::newRow("frequency 109 stays, off the air")
+        << QByteArray("[channel.1]\nfreq=109\n") << "channel.1.freq"
+        << "109" << freq << QVariant(109.0) << true;
+    QTest::newRow("frequency 108.05 stays, off the air")
+        << QByteArray("[channel.1]\nfreq=108.05\n") << "channel.1.freq"
+        << "108.05" << freq << QVariant(108.05) << true;
+    QTest::newRow("frequency abc takes no carrier")
+        << QByteArray("[channel.1]\nfreq=abc\n") << "channel.1.freq"
+        << "abc" << freq << QVariant(0.0) << true;
+    QTest::newRow("frequency 9.58e1 is kept as 95.8")
+        << QByteArray("[channel.1]\nfreq=9.58e1\n") << "channel.1.freq"
+        << "95.8" << freq << QVariant(95.8) << false;
+    QTest::newRow("gain with blanks loses them")
+        << QByteArray("[channel.1]\ngain=\" -12 \"\n") << "channel.1.gain"
+        << "-12" << gain << QVariant(-12) << false;
+    QTest::newRow("pi 0xD3FE is kept as d3fe") << QByteArray("[rds.1]\npi=0xD3FE\n") << "rds.1.pi"
+                                               << "d3fe" << pi << QVariant(0xD3FE) << false;
+    QTest::newRow("log files flag true is kept as 1")
+        << QByteArray("[rds.1]\nfused=true\n") << "rds.1.fused"
+        << "1" << fused << QVariant(1) << false;
+    QTest::newRow("unknown coding takes the default")
+        << QByteArray("[rds.1]\ncrt=NoSuchCodec\n") << "rds.1.crt"
+        << "0" << crt << QVariant(QByteArray("0")) << true;
+    QTest::newRow("PS the table E.1 cannot carry is kept and logged")
+        << QByteArray("[rds.1]\nps=\"\xe6\x97\xa5\xe6\x9c\xac\"\n") << "rds.1.ps"
+        << QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac") << ps
+        << QVariant(QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac")) << true;
 }
 
 void TestProjectFile::valuesAreHeldToTheSchema()
@@ -522,7 +570,10 @@ void TestProjectFile::valuesAreHeldToTheSchema()
     auto store = ProjectFolder::open(folder.write(ini));
     QCOMPARE(store->get(key).toString(), loaded);
     QCOMPARE(field(*store, 1).toString(), expected.toString());
-    const QString stored = Settings::normalizeKey(key);
+    QString stored = Settings::normalizeKey(key);
+    // The board's values sit in the group "board" that no instance names.
+    if (!stored.contains(QLatin1Char('/')))
+        stored.replace(QLatin1Char('.'), QLatin1Char('/'));
     const QStringList lines = log.texts(QStringLiteral("FMS: ") + stored);
     QCOMPARE(lines.size(), logged ? 1 : 0);
     // The working copy holds the value in force, or no value when the

@@ -110,10 +110,13 @@ void TestRdsSource::signedFieldsAreWrittenSigned()
     record.zone = -2;
     record.mins = -90;
     record.pi = 0x00AB;
+    record.fused = true;
     store->setRDS(1, record);
     QCOMPARE(store->rawValue("rds.1/zone").toString(), QStringLiteral("-2"));
     QCOMPARE(store->rawValue("rds.1/mins").toString(), QStringLiteral("-90"));
     QCOMPARE(store->rawValue("rds.1/pi").toString(), QStringLiteral("ab"));
+    // A flag in its normal form, as GET answers it after a load too.
+    QCOMPARE(store->get(QStringLiteral("rds.1.fused")).toString(), QStringLiteral("1"));
 }
 
 void TestRdsSource::shorterTagListRemovesEveryOldTag()

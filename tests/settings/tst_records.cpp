@@ -132,7 +132,9 @@ void TestRecords::oneFieldReadsAsTheWholeRecord_data()
         // A flag file holds 0 or 1; any other text is not read as one.
         const bool flag = QByteArrayView(name) == "used" || QByteArrayView(name) == "mute" ||
                           QByteArrayView(name) == "mono" || QByteArrayView(name) == "auto";
-        QTest::addRow("%s stored", name) << name << (flag ? "1" : "300");
+        // A sample rate the board does not run would not be read at all.
+        const bool rate = QByteArrayView(name) == "rate";
+        QTest::addRow("%s stored", name) << name << (flag ? "1" : rate ? "32000" : "300");
         QTest::addRow("%s absent", name) << name << "";
     }
 }

@@ -1,4 +1,4 @@
-#include "board/RdsCharset.h"
+#include "settings/RdsCharset.h"
 
 #include <array>
 

@@ -1,0 +1,486 @@
+// Every key family through the control server: what SET and ADD confirm is
+// what GET answers, what the board emulator receives or the independent RDS
+// decoder reads, and what the saved project loads again. A refused command
+// changes nothing: not the file, not GET, not the board.
+#include "../board/BoardFixture.h"
+#include "RdsTestDecoder.h"
+#include "board/BandTable.h"
+#include "board/BoardCommand.h"
+#include "board/RdsEncoder.h"
+#include "remote/FMServer.h"
+
+#include "LineClient.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr int kChannel = 5;
+constexpr int kGroups = 1200;
+// Set after a refused command: once the board has this volume, it has had
+// every command built before it.
+constexpr int kMarkerVolume = 77;
+// KXWB carrier words count in 2^24 steps of 33.75 MHz from the oscillator.
+constexpr double kKxwbStepsPerMHz = 16777216.0 / 33.75;
+
+using Emu = BoardEmulator;
+
+// eRT in 9A, RT+ in 7A; 3A announces both and TMC; 0A, 8A and 14A have
+// rates.
+const QByteArray kProject = "[board]\nband=0\nattn=-10\n"
+                            "[channel.5]\nused=1\nfreq=95.0\nvolm=40\ngain=-5\nidrds=1\n"
+                            "[audio.1]\nused=1\ntype=0\nfrq1=440\n"
+                            "[playlist.1]\nname=Morning\n0=/music/a.wav\n"
+                            "[rds.1]\nused=1\npi=d311\nps=START\nmode=1\nrtxt=200\nertg=9\n"
+                            "rtgrp=7\ntmcsi=1\n"
+                            "eon\\0=0 d3a0 3 1 0 0\n"
+                            "gmin\\0=1 60 0 0 0\ngmin\\3=1 60 0 0 0\ngmin\\8=1 60 0 0 0\n"
+                            "gmin\\14=1 60 0 0 0\n"
+                            "[tmc.1]\nused=1\nflag=9\nrpt=1\n0=1 0 101 12007 1\n";
+
+// What a row expects of the air: the board's commands, the decoded groups,
+// or the records the encoder and the board take.
+struct Air
+{
+    BoardFixture& board;
+    FMSettings& store;
+    quint32 sequence; // the newest command before the row's
+};
+using Check = std::function<void(Air&)>;
+
+quint32 lastSequence(const BoardEmulator& emulator)
+{
+    quint32 last = 0;
+    for (const Emu::Datagram& d : emulator.receivedOfType(Emu::Command))
+        last = std::max(last, d.sequence);
+    return last;
+}
+
+QByteArray lastItem(const BoardEmulator& emulator, int target, quint16 tag, quint32 after)
+{
+    QByteArray item;
+    quint32 newest = 0;
+    for (const Emu::Datagram& d : emulator.receivedOfType(Emu::Command)) {
+        if (d.target == target && d.sequence > after && d.sequence >= newest &&
+            d.tags().contains(tag)) {
+            newest = d.sequence;
+            item = d.item(tag);
+        }
+    }
+    return item;
+}
+
+QByteArray word16(quint16 value)
+{
+    QByteArray bytes;
+    bytes.append(char(value >> 8)).append(char(value & 0xFF));
+    return bytes;
+}
+
+RdsTestDecoder decoded(const FMSettings& store)
+{
+    RdsEncoder encoder;
+    encoder.setSource(store.rdsSource(1), 95.0);
+    encoder.setTMCSource(store.tmcSource(1));
+    RdsTestDecoder decoder;
+    for (int i = 0; i < kGroups; ++i) {
+        quint8 out[13];
+        encoder.generate(out);
+        decoder.add(out);
+    }
+    return decoder;
+}
+
+// The programme's item of a tag, once the board has it.
+Check receives(quint16 tag, const QByteArray& item)
+{
+    return [=](Air& air) {
+        QTRY_COMPARE_WITH_TIMEOUT(lastItem(*air.board.emulator, kChannel, tag, air.sequence), item,
+                                  kWaitMs);
+    };
+}
+
+Check carrierAt(double mhz)
+{
+    return [=](Air& air) {
+        const auto carrier = [&] {
+            const QByteArray item =
+                lastItem(*air.board.emulator, kChannel, BoardCommand::kCarrier, air.sequence);
+            if (item.size() < 5)
+                return 0.0;
+            const quint32 raw = (quint32(quint8(item[1])) << 16) | (quint32(quint8(item[2])) << 8) |
+                                quint32(quint8(item[3]));
+            const qint32 word = (raw & 0x800000) ? qint32(raw) - 0x1000000 : qint32(raw);
+            const BandTable band = BandTable::forBand(0);
+            return (item[4] == 0 ? band.lo0 : band.lo1) + word / kKxwbStepsPerMHz;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(carrier() - mhz) < 0.001, kWaitMs);
+    };
+}
+
+// The board's own datagrams carry the band's oscillator words and the
+// attenuation, as built for that band and attenuation.
+Check boardSetTo(int band, int attn)
+{
+    return [=](Air& air) {
+        const auto matches = [&] {
+            QList<Emu::Datagram> own;
+            for (const Emu::Datagram& d : air.board.emulator->receivedOfType(Emu::Command)) {
+                if (d.target == BoardCommand::kBoardTarget && d.sequence > air.sequence)
+                    own.append(d);
+            }
+            if (own.size() < 2)
+                return false;
+            const Emu::Datagram& last = own.last();
+            const bool onAir = last.item(BoardCommand::kOnAir).startsWith('\x01');
+            const QList<QByteArray> expected =
+                BoardCommand::bandConfig(BoardType::KXWB, onAir, attn, band, 0);
+            const qsizetype header = BoardCommand::kHeaderSize;
+            return own[own.size() - 2].bytes.mid(header) == expected.value(0).mid(header) &&
+                   last.bytes.mid(header) == expected.value(1).mid(header);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(matches(), kWaitMs);
+        QCOMPARE(air.store.band(), band);
+        QCOMPARE(air.store.attenuation(), attn);
+    };
+}
+
+Check groups(const std::function<void(const RdsTestDecoder&)>& check)
+{
+    return [=](Air& air) { check(decoded(air.store)); };
+}
+
+Check record(const std::function<void(FMSettings&)>& check)
+{
+    return [=](Air& air) { check(air.store); };
+}
+
+QSet<int> tmcEvents(const RdsTestDecoder& decoder)
+{
+    QSet<int> events;
+    for (const RdsTestDecoder::Blocks& g : decoder.all) {
+        if (g.index() != 8)
+            continue;
+        const RdsTestDecoder::TmcGroup tmc = RdsTestDecoder::tmcGroup(g);
+        if (!tmc.tuning && tmc.single)
+            events.insert(tmc.event);
+    }
+    return events;
+}
+
+void answers(const QStringList& got, const QStringList& expected)
+{
+    if (expected.size() == 1 && got.size() == 1) {
+        QCOMPARE(got, expected);
+        return;
+    }
+    for (const QString& line : expected)
+        QVERIFY2(got.contains(line), qPrintable(got.join(QLatin1Char('|'))));
+}
+
+QByteArray fileText(FMSettings& store, const QString& path)
+{
+    store.writeNow();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestOnAirKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void confirmedIsOnAir_data();
+    void confirmedIsOnAir();
+
+private:
+    QTemporaryDir home;
+};
+
+void TestOnAirKeys::initTestCase()
+{
+    // The server's settings folder is made under the home directory.
+    qputenv("HOME", home.path().toUtf8());
+}
+
+void TestOnAirKeys::confirmedIsOnAir_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QStringList>("reply");
+    QTest::addColumn<QByteArray>("get");
+    // The lines GET answers; a list is read through its group, whose
+    // answer holds these lines among the others.
+    QTest::addColumn<QStringList>("answer");
+    QTest::addColumn<Check>("air"); // empty for a refused command
+    using C = BoardCommand;
+    const Check refused;
+    const QString range = QStringLiteral("SET error: data out of range [%1..%2]");
+
+    // channel: what the programme's commands carry
+    QTest::newRow("gain -12") << QByteArray("SET channel.5.gain -12")
+                              << QStringList{"SET ok: channel.5.gain = -12"}
+                              << QByteArray("GET channel.5.gain")
+                              << QStringList{"channel.5.gain -12"}
+                              << receives(C::kGain, word16(C::gain(-12)));
+    QTest::newRow("gain +0 is answered 0")
+        << QByteArray("SET channel.5.gain +0") << QStringList{"SET ok: channel.5.gain = 0"}
+        << QByteArray("GET channel.5.gain") << QStringList{"channel.5.gain 0"}
+        << receives(C::kGain, word16(C::gain(0)));
+    QTest::newRow("gain -61") << QByteArray("SET channel.5.gain -61")
+                              << QStringList{range.arg(-60).arg(0)}
+                              << QByteArray("GET channel.5.gain")
+                              << QStringList{"channel.5.gain -5"} << refused;
+    QTest::newRow("gain over a range of channels")
+        << QByteArray("SET channel.4-5.gain -3") << QStringList{"SET ok: channel.4-5.gain = -3"}
+        << QByteArray("GET channel.4,5.gain")
+        << QStringList{"channel.4.gain -3", "channel.5.gain -3"}
+        << receives(C::kGain, word16(C::gain(-3)));
+    QTest::newRow("range -1 is no range 0-1")
+        << QByteArray("SET channel.-1.freq 95") << QStringList{"SET error: key is unknown"}
+        << QByteArray("GET channel.1.freq") << QStringList{"channel.1.freq 87.5"} << refused;
+    QTest::newRow("range reaching past the channels")
+        << QByteArray("SET channel.95-97.gain -2") << QStringList{"SET error: key is unknown"}
+        << QByteArray("GET channel.95.gain") << QStringList{"channel.95.gain 0"} << refused;
+    QTest::newRow("frequency with an exponent")
+        << QByteArray("SET channel.5.freq 9.58e1") << QStringList{"SET ok: channel.5.freq = 95.8"}
+        << QByteArray("GET channel.5.freq") << QStringList{"channel.5.freq 95.8"}
+        << carrierAt(95.8);
+    QTest::newRow("frequency without a leading digit")
+        << QByteArray("SET channel.5.freq .958e2") << QStringList{"SET ok: channel.5.freq = 95.8"}
+        << QByteArray("GET channel.5.freq") << QStringList{"channel.5.freq 95.8"}
+        << carrierAt(95.8);
+    QTest::newRow("frequency at the band's top")
+        << QByteArray("SET channel.5.freq 108") << QStringList{"SET ok: channel.5.freq = 108"}
+        << QByteArray("GET channel.5.freq") << QStringList{"channel.5.freq 108"}
+        << carrierAt(108.0);
+    QTest::newRow("frequency 108.05")
+        << QByteArray("SET channel.5.freq 108.05") << QStringList{range.arg(87.5).arg(108)}
+        << QByteArray("GET channel.5.freq") << QStringList{"channel.5.freq 95"} << refused;
+    QTest::newRow("sample rate 48000")
+        << QByteArray("SET channel.5.rate 48000") << QStringList{"SET ok: channel.5.rate = 48000"}
+        << QByteArray("GET channel.5.rate") << QStringList{"channel.5.rate 48000"}
+        << receives(C::kRate, QByteArray(1, char(C::rateCode(48000))) + QByteArray(4, '\0'));
+    const QString rates =
+        QStringLiteral("SET error: sample rate not one the board runs [32000 44100 48000]");
+    QTest::newRow("sample rate 40000")
+        << QByteArray("SET channel.5.rate 40000") << QStringList{rates}
+        << QByteArray("GET channel.5.rate") << QStringList{"channel.5.rate 44100"} << refused;
+    QTest::newRow("sample rate 32001")
+        << QByteArray("SET channel.5.rate 32001") << QStringList{rates}
+        << QByteArray("GET channel.5.rate") << QStringList{"channel.5.rate 44100"} << refused;
+
+    // board: the board's own datagrams
+    QTest::newRow("band 1") << QByteArray("SET board.band 1")
+                            << QStringList{"SET ok: board.band = 1"} << QByteArray("GET board.band")
+                            << QStringList{"board.band 1"} << boardSetTo(1, -10);
+    QTest::newRow("band 5") << QByteArray("SET board.band 5") << QStringList{range.arg(0).arg(2)}
+                            << QByteArray("GET board.band") << QStringList{"board.band 0"}
+                            << refused;
+    QTest::newRow("band -1") << QByteArray("SET board.band -1") << QStringList{range.arg(0).arg(2)}
+                             << QByteArray("GET board.band") << QStringList{"board.band 0"}
+                             << refused;
+    QTest::newRow("attenuation -31")
+        << QByteArray("SET board.attn -31") << QStringList{"SET ok: board.attn = -31"}
+        << QByteArray("GET board.attn") << QStringList{"board.attn -31"} << boardSetTo(0, -31);
+    QTest::newRow("attenuation -40")
+        << QByteArray("SET board.attn -40") << QStringList{range.arg(-31).arg(0)}
+        << QByteArray("GET board.attn") << QStringList{"board.attn -10"} << refused;
+    QTest::newRow("attenuation 5")
+        << QByteArray("SET board.attn 5") << QStringList{range.arg(-31).arg(0)}
+        << QByteArray("GET board.attn") << QStringList{"board.attn -10"} << refused;
+
+    // audio and playlist: the records the decoder thread takes
+    QTest::newRow("tone 1000 Hz") << QByteArray("SET audio.1.frq1 1000")
+                                  << QStringList{"SET ok: audio.1.frq1 = 1000"}
+                                  << QByteArray("GET audio.1.frq1")
+                                  << QStringList{"audio.1.frq1 1000"} << record([](FMSettings& s) {
+                                         QCOMPARE(s.audioSource(1).frq1, quint16(1000));
+                                     });
+    QTest::newRow("tone 1e3 Hz") << QByteArray("SET audio.1.frq1 1e3")
+                                 << QStringList{range.arg(10).arg(22000)}
+                                 << QByteArray("GET audio.1.frq1")
+                                 << QStringList{"audio.1.frq1 440"} << refused;
+    QTest::newRow("playlist file")
+        << QByteArray("ADD playlist.1 /music/b.wav") << QStringList{"ADD ok: playlist.1"}
+        << QByteArray("GET playlist.1") << QStringList{"playlist.1.1 /music/b.wav"}
+        << record([](FMSettings& s) {
+               QCOMPARE(s.playlists().value(1).items.value(1), QStringLiteral("/music/b.wav"));
+           });
+
+    // rds: the groups an independent decoder reads
+    QTest::newRow("PS") << QByteArray("SET rds.1.ps Radio")
+                        << QStringList{"SET ok: rds.1.ps = Radio"} << QByteArray("GET rds.1.ps")
+                        << QStringList{"rds.1.ps Radio"} << groups([](const RdsTestDecoder& d) {
+                               QCOMPARE(d.ps, QByteArray("Radio   "));
+                           });
+    QTest::newRow("PS the table E.1 cannot carry")
+        << QByteArray("SET rds.1.ps \xe6\x97\xa5\xe6\x9c\xac")
+        << QStringList{"SET error: text has characters the coding E.1 cannot carry"}
+        << QByteArray("GET rds.1.ps") << QStringList{"rds.1.ps START"} << refused;
+    QTest::newRow("unknown RadioText coding")
+        << QByteArray("SET rds.1.crt NoSuchCodec")
+        << QStringList{"SET error: no character coding the encoder knows"}
+        << QByteArray("GET rds.1.crt") << QStringList{"rds.1.crt 0"} << refused;
+    QTest::newRow("unknown eRT codec")
+        << QByteArray("SET rds.1.enc NoSuchCodec")
+        << QStringList{"SET error: no character coding the encoder knows"}
+        << QByteArray("GET rds.1.enc") << QStringList{"rds.1.enc 0"} << refused;
+    QTest::newRow("eRT codec UTF-16BE")
+        << QByteArray("SET rds.1.enc UTF-16BE") << QStringList{"SET ok: rds.1.enc = UTF-16BE"}
+        << QByteArray("GET rds.1.enc") << QStringList{"rds.1.enc UTF-16BE"}
+        << record([](FMSettings& s) { QCOMPARE(s.rdsSource(1).enc, QByteArray("UTF-16BE")); });
+    QTest::newRow("PI with a prefix")
+        << QByteArray("SET rds.1.pi 0xD3FE") << QStringList{"SET ok: rds.1.pi = d3fe"}
+        << QByteArray("GET rds.1.pi") << QStringList{"rds.1.pi d3fe"}
+        << groups([](const RdsTestDecoder& d) { QCOMPARE(d.pi, quint16(0xD3FE)); });
+    QTest::newRow("PI with a sign")
+        << QByteArray("SET rds.1.pi +d3fd") << QStringList{"SET ok: rds.1.pi = d3fd"}
+        << QByteArray("GET rds.1.pi") << QStringList{"rds.1.pi d3fd"}
+        << groups([](const RdsTestDecoder& d) { QCOMPARE(d.pi, quint16(0xD3FD)); });
+    QTest::newRow("PI 10000") << QByteArray("SET rds.1.pi 10000")
+                              << QStringList{"SET error: data out of range [0..ffff]"}
+                              << QByteArray("GET rds.1.pi") << QStringList{"rds.1.pi d311"}
+                              << refused;
+    QTest::newRow("eRT in 12A") << QByteArray("SET rds.1.ertg 12")
+                                << QStringList{"SET ok: rds.1.ertg = 12"}
+                                << QByteArray("GET rds.1.ertg") << QStringList{"rds.1.ertg 12"}
+                                << groups([](const RdsTestDecoder& d) {
+                                       QCOMPARE(d.odaAids.value(24), quint16(0x6552));
+                                   });
+    QTest::newRow("eRT in the group type of RT+")
+        << QByteArray("SET rds.1.ertg 7")
+        << QStringList{"SET error: group type already carries RT+"} << QByteArray("GET rds.1.ertg")
+        << QStringList{"rds.1.ertg 9"} << refused;
+    QTest::newRow("RT+ in the group type of eRT")
+        << QByteArray("SET rds.1.rtgrp 9")
+        << QStringList{"SET error: group type already carries eRT"} << QByteArray("GET rds.1.rtgrp")
+        << QStringList{"rds.1.rtgrp 7"} << refused;
+    QTest::newRow("log files on as true")
+        << QByteArray("SET rds.1.fused true") << QStringList{"SET ok: rds.1.fused = 1"}
+        << QByteArray("GET rds.1.fused") << QStringList{"rds.1.fused 1"}
+        << record([](FMSettings& s) { QVERIFY(s.rdsSource(1).fused); });
+    QTest::newRow("group rates with signs")
+        << QByteArray("SET rds.1.gmin.14 1 +30 0 0 0")
+        << QStringList{"SET ok: rds.1.gmin.14 = 1 30 0 0 0"} << QByteArray("GET rds.1")
+        << QStringList{"rds.1.gmin.14 1 30 0 0 0"}
+        << groups([](const RdsTestDecoder& d) { QVERIFY(d.counts.value(14) > 0); });
+    QTest::newRow("EON row") << QByteArray("ADD rds.1.eon. 0 D3A2 6 1 0 0")
+                             << QStringList{"ADD ok: rds.1.eon."} << QByteArray("GET rds.1")
+                             << QStringList{"rds.1.eon.1 0 d3a2 6 1 0 0"}
+                             << groups([](const RdsTestDecoder& d) {
+                                    QCOMPARE(d.eon.value(0xD3A2).pty, 6);
+                                });
+    QTest::newRow("EON row with PI zzzz")
+        << QByteArray("ADD rds.1.eon. 0 zzzz 6 1 0 0")
+        << QStringList{"ADD error: rds.1.eon. field 2 (PI): data out of range [0..ffff]"}
+        << QByteArray("GET rds.1") << QStringList{"rds.1.eon.0 0 d3a0 3 1 0 0"} << refused;
+
+    // tmc: the messages in 8A
+    QTest::newRow("TMC message") << QByteArray("SET tmc.1.0 1 0 102 12007 1")
+                                 << QStringList{"SET ok: tmc.1.0 = 1 0 102 12007 1"}
+                                 << QByteArray("GET tmc.1")
+                                 << QStringList{"tmc.1.0 1 0 102 12007 1"}
+                                 << groups([](const RdsTestDecoder& d) {
+                                        QCOMPARE(tmcEvents(d), QSet<int>{102});
+                                    });
+    QTest::newRow("TMC event 70000")
+        << QByteArray("SET tmc.1.0 1 0 70000 12007 1")
+        << QStringList{"SET error: field 3 (event): data out of range [0..2047]"}
+        << QByteArray("GET tmc.1") << QStringList{"tmc.1.0 1 0 101 12007 1"} << refused;
+    QTest::newRow("TMC repeats 0")
+        << QByteArray("SET tmc.1.rpt 0") << QStringList{range.arg(1).arg(50)}
+        << QByteArray("GET tmc.1.rpt") << QStringList{"tmc.1.rpt 1"} << refused;
+}
+
+void TestOnAirKeys::confirmedIsOnAir()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QStringList, reply);
+    QFETCH(QByteArray, get);
+    QFETCH(QStringList, answer);
+    QFETCH(Check, air);
+
+    BoardFixture board;
+    QSharedPointer<FMSettings> store = board.project(kProject);
+    const QString path = board.dir.filePath(QStringLiteral("project1.fm"));
+    QVERIFY(board.bringOnline(store));
+    FMServer server;
+    server.setPort(0);
+    server.setCurrentDirectory(board.dir.path());
+    server.setProject(store, path);
+    // As the main window does: the board takes the store's band.
+    connect(&server, &FMServer::onBand, this, [&] {
+        int band = store->band();
+        board.board->setFMBand(band, store->attenuation());
+    });
+    LineClient client;
+    QVERIFY(client.connectTo(server.listeningPort()));
+    const auto exchange = [&client](const QByteArray& line) {
+        client.send(line + "\r\nVER\r\n");
+        return client.takeUntil(FMServer::infoLine());
+    };
+    client.takeUntil(FMServer::infoLine());
+    exchange(QByteArray()); // the greeting's registrations
+    for (const QString& key : server.registrations())
+        exchange("UNR " + key.toUtf8());
+
+    // The settings of going online are out before the command is sent.
+    QTRY_VERIFY_WITH_TIMEOUT(!board.emulator->commandsTo(kChannel).isEmpty(), kWaitMs);
+    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    const quint32 sequence = lastSequence(*board.emulator);
+    const QByteArray before = fileText(*store, path);
+
+    QCOMPARE(exchange(command), reply);
+    answers(exchange(get), answer);
+    if (QTest::currentTestFailed())
+        return;
+    if (air) {
+        Air onAir{board, *store, sequence};
+        air(onAir);
+        if (QTest::currentTestFailed())
+            return;
+    } else {
+        QCOMPARE(fileText(*store, path), before);
+        // Once the board has a later change, it has had all before it: no
+        // programme setting and no band changed in between.
+        QCOMPARE(exchange("SET channel.5.volm " + QByteArray::number(kMarkerVolume)),
+                 QStringList{QStringLiteral("SET ok: channel.5.volm = %1").arg(kMarkerVolume)});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            lastItem(*board.emulator, kChannel, BoardCommand::kVolume, sequence),
+            word16(BoardCommand::volume(false, kMarkerVolume)), kWaitMs);
+        for (const Emu::Datagram& d : board.emulator->receivedOfType(Emu::Command)) {
+            if (d.sequence <= sequence)
+                continue;
+            QVERIFY(d.target != BoardCommand::kBoardTarget);
+            for (quint16 tag : {BoardCommand::kGain, BoardCommand::kRate, BoardCommand::kCarrier,
+                                BoardCommand::kProgramConfig})
+                QVERIFY2(!d.tags().contains(tag), qPrintable(QString::number(tag, 16)));
+        }
+    }
+
+    // The saved project loads as GET answered, and goes on air so again.
+    const QString copy = board.dir.filePath(QStringLiteral("saved.fm"));
+    fileText(*store, path);
+    QVERIFY(QFile::copy(path, copy));
+    QSharedPointer<FMSettings> loaded = QSharedPointer<FMSettings>::create(copy);
+    server.setProject(loaded, copy);
+    client.takeUntil(QStringLiteral("LOAD ok: ") + copy);
+    answers(exchange(get), answer);
+    if (QTest::currentTestFailed())
+        return;
+    if (air && !command.startsWith("SET board.") && !command.startsWith("SET channel.")) {
+        BoardFixture offline;
+        Air reloaded{offline, *loaded, 0};
+        air(reloaded);
+    }
+}
+
+QTEST_MAIN(TestOnAirKeys)
+#include "tst_onairkeys.moc"
