@@ -132,11 +132,10 @@ void FMBoard::takeRequests()
 void FMBoard::carryOut(const Request& request)
 {
     switch (request.kind) {
-    case Request::Connect:
-        {
-            QMutexLocker data(&dataMutex);
-            target = request.address;
-        }
+    case Request::Connect: {
+        QMutexLocker data(&dataMutex);
+        target = request.address;
+    }
         // An answer about another board, or one given before, is void.
         unlockRequest = false;
         connState = Reconnect;
@@ -325,8 +324,10 @@ void FMBoard::releaseInItsThread(QSharedPointer<FMSettings> settings)
     if (!settings || settings->thread() == QThread::currentThread())
         return;
     QObject* home = settings.data();
+    // Let go of inside the call: the call object itself may be destroyed by
+    // whichever thread drops the last reference to it, this one included.
     QMetaObject::invokeMethod(
-        home, [held = std::move(settings)] {}, Qt::QueuedConnection);
+        home, [held = std::move(settings)]() mutable { held.reset(); }, Qt::QueuedConnection);
 }
 
 bool FMBoard::canSend() const

@@ -190,9 +190,9 @@ void ShutdownSignals::writeLastChanges()
     while (*written < 0 && !deadline.hasExpired())
         QThread::msleep(10);
     char line[64];
-    const int length = std::snprintf(
-        line, sizeof line, "man: working copy %s before the end\n",
-        *written < 0 ? "not written in time" : (*written ? "written" : "not written"));
+    const int length = std::snprintf(line, sizeof line, "man: working copy %s before the end\n",
+                                     *written < 0 ? "not written in time"
+                                                  : (*written ? "written" : "not written"));
     sayAtOnce(line, std::min(length, int(sizeof line) - 1));
 }
 

@@ -393,6 +393,11 @@ int FMSettings::writeOne(const QString& key, const QVariant& value, bool notify,
                 return OutOfRange;
             if (read.normal != text)
                 written = read.normal;
+            // The stored number written another way ("100.0" as a file
+            // keeps it, "100" typed) is no change.
+            if (contains(key) &&
+                ValueRule::check(info, this->value(key).toString()).normal == read.normal)
+                return Unchanged;
             if (schemaKey == QLatin1String("channel.used") && read.number != 0 &&
                 !frequencyInBand(key))
                 return OutOfRange;

@@ -244,18 +244,19 @@ void FMSettings::conformText(const QString& stored, const KeyInfo& info)
         if (checkText(stored, info, text) == NoError)
             return;
         LogRing::warning("FMS: %s = \"%s\" is no character coding the encoder knows, default used",
-                 qPrintable(stored), qPrintable(text.left(40)));
+                         qPrintable(stored), qPrintable(text.left(40)));
         rawRemove(stored);
         return;
     }
     if (info.hasRange() && text.size() > info.max)
-        LogRing::warning("FMS: %s = \"%s\" has more than %d characters, sent as \"%s\"", qPrintable(stored),
-                 qPrintable(text.left(80)), int(info.max),
-                 qPrintable(text.left(qsizetype(info.max))));
+        LogRing::warning("FMS: %s = \"%s\" has more than %d characters, sent as \"%s\"",
+                         qPrintable(stored), qPrintable(text.left(80)), int(info.max),
+                         qPrintable(text.left(qsizetype(info.max))));
     if (info.domain != KeyInfo::AnyValue && checkText(stored, info, text) != NoError)
-        LogRing::warning("FMS: %s = \"%s\" has characters the coding %s cannot carry, sent with '?' in "
-                 "their place",
-                 qPrintable(stored), qPrintable(text.left(80)), qPrintable(keyInfo.name));
+        LogRing::warning(
+            "FMS: %s = \"%s\" has characters the coding %s cannot carry, sent with '?' in "
+            "their place",
+            qPrintable(stored), qPrintable(text.left(80)), qPrintable(keyInfo.name));
 }
 
 // Removes the rows and moves those after them up, with their sub-keys, so
@@ -305,11 +306,12 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
     if (schemaKey == QLatin1String("channel.freq") && read.verdict != ValueRule::Verdict::Valid) {
         if (read.verdict == ValueRule::Verdict::Unreadable)
             LogRing::warning("FMS: %s = \"%s\" is no number, the channel stays off the air",
-                     qPrintable(stored), qPrintable(text.left(40)));
+                             qPrintable(stored), qPrintable(text.left(40)));
         else
-            LogRing::warning("FMS: %s = %s lies outside every band [%s..%s], the channel stays off the air",
-                     qPrintable(stored), qPrintable(text.left(40)),
-                     qPrintable(QString::number(info.min)), qPrintable(QString::number(info.max)));
+            LogRing::warning(
+                "FMS: %s = %s lies outside every band [%s..%s], the channel stays off the air",
+                qPrintable(stored), qPrintable(text.left(40)),
+                qPrintable(QString::number(info.min)), qPrintable(QString::number(info.max)));
         if (read.verdict == ValueRule::Verdict::OutOfRange && read.normal != written &&
             !isPlainDecimal(info, written))
             rawStore(stored, read.normal);
@@ -321,7 +323,7 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
     if (read.verdict == ValueRule::Verdict::OutOfRange &&
         (info.domain != KeyInfo::AnyValue || schemaKey.startsWith(QLatin1String("board.")))) {
         LogRing::warning("FMS: %s = %s is no value the board or encoder carries, default used",
-                 qPrintable(stored), qPrintable(text.left(40)));
+                         qPrintable(stored), qPrintable(text.left(40)));
         rawRemove(stored);
         return;
     }

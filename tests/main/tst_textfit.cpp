@@ -55,7 +55,8 @@ QStringList cutColumns(QTableView* table)
     QHeaderView* header = table->horizontalHeader();
     auto* view = static_cast<QAbstractItemView*>(table);
     for (int column = 0; column < header->count(); ++column) {
-        const int needed = std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+        const int needed =
+            std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column));
         if (header->sectionSize(column) < needed)
             cut.append(QStringLiteral("%1 column \"%2\" is %3 of %4 pixels")
                            .arg(table->objectName(),
@@ -223,8 +224,8 @@ FMManager* TestTextFit::openWindow(WindowKit& kit)
     QFETCH(QString, lang);
     kit.ini->setValue(QStringLiteral("Board/lang"), lang);
     kit.ini->setValue(QStringLiteral("Board/mods"), 4);
-    translator =
-        Startup::installLanguage(*kit.ini, *qobject_cast<QApplication*>(QCoreApplication::instance()));
+    translator = Startup::installLanguage(
+        *kit.ini, *qobject_cast<QApplication*>(QCoreApplication::instance()));
     FMManager* window = kit.open();
     window->resize(kScreenshotSize);
     return window;
