@@ -619,11 +619,16 @@ void TestFMManagerFiles::recentMenu()
     QVERIFY(QFile::remove(files[1]));
     window->addRecent(kit.path(QStringLiteral("unsaved-new.fm")));
     auto* menu = kit.find<QMenu>(QStringLiteral("menuLast"));
-    // Slots: 1 unsaved-new (no file), 2 m2, 3 m1 (removed), 4 m0.
-    QTRY_COMPARE_WITH_TIMEOUT(menu->actions().size(), 2, WindowKit::kWaitMs);
-    QCOMPARE(menu->actions()[0]->text(), files[0]);
+    // Slots: 1 unsaved-new (no file), 2 m2, 3 m1 (removed), 4 m0. The menu
+    // follows the list a little later and may still show an earlier one.
+    const auto shown = [menu] {
+        QStringList texts;
+        for (const QAction* entry : menu->actions())
+            texts.append(entry->text());
+        return texts;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{files[0], files[2]}), WindowKit::kWaitMs);
     QCOMPARE(menu->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+2")));
-    QCOMPARE(menu->actions()[1]->text(), files[2]);
     QCOMPARE(menu->actions()[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+4")));
     QVERIFY(menu->isEnabled());
 
