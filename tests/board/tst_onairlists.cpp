@@ -1,6 +1,7 @@
 // What SET and ADD confirm of the list values and the group-type keys is
 // what the encoder sends, read back by the independent decoder; a refused
 // value leaves the groups as they were.
+#include "EncodedGroups.h"
 #include "RdsTestDecoder.h"
 #include "board/RdsEncoder.h"
 #include "settings/FMSettings.h"
@@ -31,16 +32,7 @@ using Check = std::function<void(const RdsTestDecoder&)>;
 
 RdsTestDecoder onAir(const FMSettings& store)
 {
-    RdsEncoder encoder;
-    encoder.setSource(store.rdsSource(1), 95.8);
-    encoder.setTMCSource(store.tmcSource(1));
-    RdsTestDecoder decoder;
-    for (int i = 0; i < kGroups; ++i) {
-        quint8 out[13];
-        encoder.generate(out);
-        decoder.add(out);
-    }
-    return decoder;
+    return encodedGroups(store, 1, 95.8, kGroups);
 }
 
 // The events of the single-group TMC messages sent.

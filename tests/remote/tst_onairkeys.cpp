@@ -3,6 +3,7 @@
 // decoder reads, and what the saved project loads again. A refused command
 // changes nothing: not the file, not GET, not the board.
 #include "../board/BoardFixture.h"
+#include "EncodedGroups.h"
 #include "RdsTestDecoder.h"
 #include "board/BandTable.h"
 #include "board/BoardCommand.h"
@@ -83,16 +84,7 @@ QByteArray word16(quint16 value)
 
 RdsTestDecoder decoded(const FMSettings& store)
 {
-    RdsEncoder encoder;
-    encoder.setSource(store.rdsSource(1), 95.0);
-    encoder.setTMCSource(store.tmcSource(1));
-    RdsTestDecoder decoder;
-    for (int i = 0; i < kGroups; ++i) {
-        quint8 out[13];
-        encoder.generate(out);
-        decoder.add(out);
-    }
-    return decoder;
+    return encodedGroups(store, 1, 95.0, kGroups);
 }
 
 // The programme's item of a tag, once the board has it.
