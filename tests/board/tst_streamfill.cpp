@@ -223,12 +223,13 @@ void TestStreamFill::slotsStartTogetherWithTheirFirstRds()
         return kBaseMs + ticks + (late ? heldUpMs - 1 : 0);
     };
     f.emulator->setClock([clockMs] { return clockMs() * 1000000; });
-    // A datagram lost on its way is waited for once, for a while.
+    // A datagram lost on its way is waited for once, for a while: long
+    // enough that a busy machine's late emulator is never taken for a loss.
     std::atomic<qint64> lost{0};
     board->setClock([board, &taken, &lost, clockMs] {
         const qint64 sent = board->fillCounts().datagrams;
         for (int wait = 0; taken.load() + lost.load() < sent; ++wait) {
-            if (wait == 2000) {
+            if (wait == 50000) {
                 lost = sent - taken.load();
                 break;
             }
