@@ -5,7 +5,10 @@
 #include "ServerKit.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSemaphore>
+
+#include <memory>
 
 class TestFMServerWrites : public QObject
 {
@@ -54,11 +57,21 @@ void TestFMServerWrites::manyChangesAreNamedUpToABound()
     rig.quieten(*client);
     QVERIFY(rig.store->writeNow());
 
-    Settings::setAfterWriteHook([](const QString& name) { QFile::resize(name, 0); });
+    // The server answers in passes and the store may write between them:
+    // the failed write is held until every change is answered, so that one
+    // report is about all of them.
+    const auto answered = std::make_shared<QSemaphore>();
+    const auto releaseWrites = qScopeGuard([answered] { answered->release(); });
+    Settings::setAfterWriteHook([answered](const QString& name) {
+        answered->acquire();
+        answered->release();
+        QFile::resize(name, 0);
+    });
     QByteArray commands;
     for (int n = 1; n <= 70; ++n)
         commands += "SET channel." + QByteArray::number(n) + ".gain -7\r\n";
     QCOMPARE(client->exchange(commands).size(), 70);
+    answered->release();
     QStringList errors;
     while (errors.size() < 65)
         errors.append(client->takeStartingWith(QStringLiteral("SET error")));
