@@ -3,6 +3,7 @@
 # or form of a library includes no header of a library above or beside it.
 # Linking in order is not enough, since a header used only for its inline
 # parts or a promoted widget in a form links nothing.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/LibraryOrder.cmake)
 
 if(NOT SOURCE_ROOT OR NOT LIBRARY_DIRS)

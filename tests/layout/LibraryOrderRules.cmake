@@ -1,6 +1,7 @@
 # cmake -P LibraryOrderRules.cmake: the verdicts of the library order on
 # links that must pass and links that must fail, so a slip in the rules
 # cannot let every library through.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/LibraryOrder.cmake)
 
 set(failures "")
