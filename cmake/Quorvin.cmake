@@ -3,6 +3,8 @@
 
 set(QUORVIN_WARNINGS -Wall -Wextra)
 
+include(${CMAKE_CURRENT_LIST_DIR}/LibraryOrder.cmake)
+
 # quorvin_library(<name> [DEPENDS <targets>...] [EXCLUDE <paths>...])
 # Builds every source of the calling folder (and its sub-folders) into the
 # static library <name>; the include root is source/, so code includes
@@ -27,6 +29,45 @@ function(quorvin_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/source)
     target_compile_options(${name} PRIVATE ${QUORVIN_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    set_property(GLOBAL APPEND PROPERTY QUORVIN_LIBRARIES ${name})
+endfunction()
+
+# quorvin_check_library_order()
+# Once every library is made: fails the configuration when a library links
+# one above or beside it (cmake/LibraryOrder.cmake). Reads what each library
+# ends up linking, so a target_link_libraries after quorvin_library counts.
+function(quorvin_check_library_order)
+    get_property(libraries GLOBAL PROPERTY QUORVIN_LIBRARIES)
+    set(faults "")
+    foreach(library ${libraries})
+        get_target_property(links ${library} LINK_LIBRARIES)
+        foreach(linked ${links})
+            if(NOT linked IN_LIST libraries)
+                continue()
+            endif()
+            quorvin_order_fault(fault ${library} ${linked})
+            if(fault)
+                string(APPEND faults "\n  ${fault}")
+            endif()
+        endforeach()
+    endforeach()
+    if(faults)
+        message(FATAL_ERROR "Libraries out of order:${faults}")
+    endif()
+endfunction()
+
+# quorvin_library_dirs(<out>)
+# The folder of each library relative to source/, as "folder=library", for
+# the include check.
+function(quorvin_library_dirs out)
+    get_property(libraries GLOBAL PROPERTY QUORVIN_LIBRARIES)
+    set(dirs "")
+    foreach(library ${libraries})
+        get_target_property(dir ${library} SOURCE_DIR)
+        file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR}/source ${dir})
+        list(APPEND dirs "${dir}=${library}")
+    endforeach()
+    set(${out} "${dirs}" PARENT_SCOPE)
 endfunction()
 
 # quorvin_tests([LIBS <targets>...])

@@ -63,6 +63,8 @@ struct PCMDecoder::LoopState
 PCMDecoder::PCMDecoder(int number, QSharedPointer<FMSettings> settings)
     : number(number), store(std::move(settings))
 {
+    // The thread takes its system name from this at start.
+    setObjectName(QStringLiteral("decode %1").arg(number));
     start(QThread::LowPriority);
 }
 

@@ -54,6 +54,8 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
     // Before this thread and its decode threads take their arenas.
     HeapReserve::separateArenas();
     moveToThread(this);
+    // The thread takes its system name from this at start: "board 1".."board 4".
+    setObjectName(QStringLiteral("board %1").arg(board + 1));
     QMutexLocker locker(&mutex);
     start(QThread::TimeCriticalPriority);
     while (!running)

@@ -1,7 +1,7 @@
 #include "channels/ChannelView.h"
 
 #include "board/FMBoard.h"
-#include "connect/FMUnlock.h"
+#include "gui/FMUnlock.h"
 
 namespace {
 constexpr QRgb kNoConnection = 0x3030F0;

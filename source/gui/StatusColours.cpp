@@ -57,6 +57,17 @@ QColor colourComponents(const QColor& a, const QColor& b)
                   (a.alpha() + b.alpha()) / 2);
 }
 
+QPalette blendedPalette(const QPalette& palette, QPalette::ColorRole role, const QColor& signal)
+{
+    QPalette blended = palette;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        const auto colourGroup = QPalette::ColorGroup(group);
+        blended.setColor(colourGroup, role,
+                         colourComponents(palette.color(colourGroup, role), signal));
+    }
+    return blended;
+}
+
 QString colourSchemeName()
 {
     return windowColour().lightness() < kDarkBelow ? QStringLiteral("Dark")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 // Colours the pages paint status and warnings with. They start as the plain
 // colours and follow the window palette once the main window exists, so a
@@ -20,5 +21,9 @@ void paletteColour();
 QColor adjustLightness(const QColor& colour, int hue, int saturation);
 // Component-wise mean of two colours (each sum halved, rounded toward zero).
 QColor colourComponents(const QColor& a, const QColor& b);
+// A copy of the palette whose colour of the role is, in every colour group,
+// the even blend (colourComponents) of its colour and the signal colour: a
+// widget marked this way keeps a hint of the desktop's own colours.
+QPalette blendedPalette(const QPalette& palette, QPalette::ColorRole role, const QColor& signal);
 // "Dark" or "Light" after the lightness of the palette's window colour.
 QString colourSchemeName();

@@ -23,6 +23,7 @@
 #include "settings/CheckedIni.h"
 #include "settings/FMSettings.h"
 #include "settings/RunTimeKeys.h"
+#include "settings/ThreadName.h"
 #include "tmc/page/TabTMC.h"
 
 #include <QApplication>
@@ -588,6 +589,7 @@ void FMManager::loadRecent()
     const quint64 request = ++recentRequests;
     const QPointer<FMManager> window(this);
     std::thread([window, paths, request] {
+        nameThisThread("file wait");
         QList<bool> found;
         for (const QString& path : paths)
             found.append(!path.isEmpty() && QFileInfo::exists(path));

@@ -1,5 +1,7 @@
 #include "main/ProjectLoad.h"
 
+#include "settings/ThreadName.h"
+
 #include <QDebug>
 #include <QEventLoop>
 #include <QList>
@@ -37,6 +39,7 @@ bool ProjectLoad::run(Job job, Answer& answer)
     waiting = shared;
     running.append(this);
     std::thread([shared, job = std::move(job)] {
+        nameThisThread("file wait");
         Answer result = job();
         QMutexLocker locker(&shared->mutex);
         shared->answer = std::move(result);

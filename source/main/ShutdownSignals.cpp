@@ -3,6 +3,7 @@
 #include "gui/ModalQuestions.h"
 #include "main/ProjectLoad.h"
 #include "settings/Settings.h"
+#include "settings/ThreadName.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -125,6 +126,7 @@ ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent)
     const sigset_t handled = handledSet();
     pthread_sigmask(SIG_BLOCK, &handled, &maskBefore);
     watcher = std::thread([this] {
+        nameThisThread("signal watch");
         const sigset_t taken = handledSet();
         pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
         watch();
@@ -185,7 +187,10 @@ void ShutdownSignals::writeLastChanges()
     if (!store)
         return;
     auto written = std::make_shared<std::atomic_int>(-1);
-    std::thread([store, written] { *written = store->writeNow() ? 1 : 0; }).detach();
+    std::thread([store, written] {
+        nameThisThread("last write");
+        *written = store->writeNow() ? 1 : 0;
+    }).detach();
     const QDeadlineTimer deadline(kLastWriteMs);
     while (*written < 0 && !deadline.hasExpired())
         QThread::msleep(10);

@@ -1,6 +1,6 @@
 #include "rds/ODAEdit.h"
 
-#include "rds/HexSpinBox.h"
+#include "gui/HexSpinBox.h"
 #include "rds/ODAModel.h"
 #include "settings/ParameterSchema.h"
 

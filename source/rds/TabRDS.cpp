@@ -1,6 +1,7 @@
 #include "rds/TabRDS.h"
 
 #include "country/ECCSearch.h"
+#include "gui/StatusColours.h"
 #include "gui/TypingGuard.h"
 #include "gui/WheelGuard.h"
 #include "rds/AFTableAuto.h"
@@ -165,22 +166,6 @@ void TabRDS::fillCodecs()
     }
     uiRT->eRTcode->addItems(utf + others);
     uiRT->eRTcode->setCurrentIndex(-1);
-}
-
-QPalette TabRDS::blendedPalette(const QPalette& palette, QPalette::ColorRole role,
-                                const QColor& signal)
-{
-    QPalette blended = palette;
-    for (int group = 0; group < QPalette::NColorGroups; ++group) {
-        const auto colourGroup = QPalette::ColorGroup(group);
-        const QColor own = palette.color(colourGroup, role);
-        // Each of red, green, blue and alpha the integer mean of both colours.
-        blended.setColor(colourGroup, role,
-                         QColor((own.red() + signal.red()) / 2, (own.green() + signal.green()) / 2,
-                                (own.blue() + signal.blue()) / 2,
-                                (own.alpha() + signal.alpha()) / 2));
-    }
-    return blended;
 }
 
 QStringList TabRDS::fillPTYList()

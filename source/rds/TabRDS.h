@@ -62,10 +62,6 @@ public:
     void notify(SetValue* event) override;
 
     static QStringList fillPTYList();
-    // A copy of the palette whose colour of the role is, in every colour
-    // group, the even blend of its colour and the signal colour.
-    static QPalette blendedPalette(const QPalette& palette, QPalette::ColorRole role,
-                                   const QColor& signal);
     // The 64 RadioText+ content type names, by content type.
     static const QStringList& rtplusClassNames();
 

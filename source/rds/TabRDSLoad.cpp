@@ -1,6 +1,7 @@
 #include "rds/TabRDS.h"
 
 #include "board/RdsAirText.h"
+#include "gui/StatusColours.h"
 #include "gui/TypingGuard.h"
 #include "rds/EONModel.h"
 #include "rds/GroupEntries.h"

@@ -1,6 +1,7 @@
 #include "rds/TabRDS.h"
 
 #include "gui/SelectedRows.h"
+#include "gui/StatusColours.h"
 #include "rds/GroupEntries.h"
 #include "rds/ODAModel.h"
 #include "settings/FMSettings.h"

@@ -5,7 +5,7 @@
 #include "board/RdsText.h"
 #include "gui/SelectedRows.h"
 #include "gui/WheelGuard.h"
-#include "rds/HexSpinBox.h"
+#include "gui/HexSpinBox.h"
 #include "settings/FMSettings.h"
 #include "settings/RDSSource.h"
 #include "ui_TabRDS0.h"

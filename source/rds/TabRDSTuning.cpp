@@ -4,7 +4,7 @@
 #include "board/RdsText.h"
 #include "country/CountryTable.h"
 #include "country/ECC.h"
-#include "rds/HexSpinBox.h"
+#include "gui/HexSpinBox.h"
 #include "rds/RDSLogFiles.h"
 #include "settings/FMSettings.h"
 #include "settings/RDSSource.h"

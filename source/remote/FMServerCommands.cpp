@@ -4,6 +4,7 @@
 
 #include "remote/RemoteCommand.h"
 #include "settings/FMSettings.h"
+#include "settings/ThreadName.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -63,6 +64,7 @@ template <typename Result> bool answeredOffThread(std::function<Result()> job, R
     QEventLoop loop;
     shared->loop = &loop;
     std::thread([shared, job = std::move(job)] {
+        nameThisThread("file wait");
         Result answer = job();
         QMutexLocker locker(&shared->mutex);
         shared->result = std::move(answer);

@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 
 #include "settings/IniWrite.h"
+#include "settings/ThreadName.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -141,6 +142,9 @@ void Settings::scheduleWrite(int delayMs)
     const int delay =
         int(std::min<qint64>(std::max<qint64>(delayMs, lastWriteMs.load()), kRetryDelayMs));
     writer.start([this, delay] {
+        // This Qt names pooled threads "Thread (pooled)" whatever the pool's
+        // name, and a pool may end an idle thread and start another.
+        nameThisThread("store writer");
         waitUntilDue(delay);
         writeFile();
     });

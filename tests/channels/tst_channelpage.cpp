@@ -14,7 +14,7 @@
 #include "channels/Lister.h"
 #include "channels/OnOff.h"
 #include "channels/Slider.h"
-#include "connect/FMUnlock.h"
+#include "gui/FMUnlock.h"
 #include "remote/FMServer.h"
 
 #include <QAbstractItemView>

@@ -3,7 +3,7 @@
 #include "BoardEmulator.h"
 #include "board/FMBoard.h"
 #include "channels/ChannelView.h"
-#include "connect/FMUnlock.h"
+#include "gui/FMUnlock.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -17,6 +17,7 @@ private slots:
     void adjustLightness();
     void followPalette_data();
     void followPalette();
+    void blendedPalette();
 };
 
 void TestStatusColours::cleanup()
@@ -98,6 +99,24 @@ void TestStatusColours::followPalette()
     QCOMPARE(statusYellow.hslHue(), 60);
     QCOMPARE(statusGreen.lightness() < 128, dark);
     QCOMPARE(colourSchemeName(), dark ? QStringLiteral("Dark") : QStringLiteral("Light"));
+}
+
+void TestStatusColours::blendedPalette()
+{
+    // Each colour group its own colour, so a blend that reads one group for
+    // all of them shows.
+    QPalette palette;
+    palette.setColor(QPalette::Active, QPalette::WindowText, QColor(0, 0, 0));
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(100, 50, 20, 100));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255));
+    palette.setColor(QPalette::Active, QPalette::Base, QColor(10, 20, 30));
+
+    const QPalette blended = ::blendedPalette(palette, QPalette::WindowText, QColor(255, 0, 0));
+    QCOMPARE(blended.color(QPalette::Active, QPalette::WindowText), QColor(127, 0, 0));
+    QCOMPARE(blended.color(QPalette::Inactive, QPalette::WindowText), QColor(177, 25, 10, 177));
+    QCOMPARE(blended.color(QPalette::Disabled, QPalette::WindowText), QColor(255, 127, 127));
+    QCOMPARE(blended.color(QPalette::Active, QPalette::Base), QColor(10, 20, 30));
+    QCOMPARE(palette.color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 0));
 }
 
 QTEST_MAIN(TestStatusColours)

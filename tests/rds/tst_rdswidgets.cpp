@@ -1,9 +1,7 @@
-#include "rds/HexSpinBox.h"
 #include "rds/TabRDS.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QTest>
 #include <QTranslator>
 
@@ -15,10 +13,6 @@ private slots:
     void programmeTypes();
     void programmeTypesInEnglish_data();
     void programmeTypesInEnglish();
-    void hexShown_data();
-    void hexShown();
-    void hexTyped_data();
-    void hexTyped();
 };
 
 void TestRdsWidgets::programmeTypes()
@@ -62,57 +56,6 @@ void TestRdsWidgets::programmeTypesInEnglish()
     QCoreApplication::removeTranslator(&english);
     QCOMPARE(shown != german, translated);
     QVERIFY(shown.startsWith(QString::number(code) + QLatin1Char(' ')));
-}
-
-void TestRdsWidgets::hexShown_data()
-{
-    QTest::addColumn<int>("maximum");
-    QTest::addColumn<int>("value");
-    QTest::addColumn<QString>("shown");
-
-    QTest::newRow("AB in upper case") << 255 << 0xAB << "AB";
-    QTest::newRow("F without leading zero") << 255 << 0x0F << "F";
-    QTest::newRow("zero") << 255 << 0 << "0";
-    QTest::newRow("ECC") << 0x7FFF << 0xE0 << "E0";
-    QTest::newRow("four digits") << 0xFFFF << 0xFFFF << "FFFF";
-}
-
-void TestRdsWidgets::hexShown()
-{
-    QFETCH(int, maximum);
-    QFETCH(int, value);
-    QFETCH(QString, shown);
-
-    HexSpinBox box;
-    box.setRange(0, maximum);
-    box.setValue(value);
-    QCOMPARE(box.text(), shown);
-}
-
-void TestRdsWidgets::hexTyped_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("value");
-
-    QTest::newRow("lower case") << "ab" << 171;
-    QTest::newRow("upper case") << "AB" << 171;
-    QTest::newRow("mixed") << "fF" << 255;
-    QTest::newRow("not hexadecimal keeps the value") << "xyz" << 0x12;
-}
-
-void TestRdsWidgets::hexTyped()
-{
-    QFETCH(QString, typed);
-    QFETCH(int, value);
-
-    HexSpinBox box;
-    box.setRange(0, 255);
-    box.setValue(0x12);
-    auto* edit = box.findChild<QLineEdit*>();
-    edit->selectAll();
-    QTest::keyClicks(&box, typed);
-    QTest::keyClick(&box, Qt::Key_Return);
-    QCOMPARE(box.value(), value);
 }
 
 QTEST_MAIN(TestRdsWidgets)

@@ -1,6 +1,6 @@
 #include "RdsPageKit.h"
 
-#include "rds/HexSpinBox.h"
+#include "gui/HexSpinBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

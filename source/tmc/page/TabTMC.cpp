@@ -3,9 +3,9 @@
 #include "tmc/page/TabTMC.h"
 
 #include "country/ECCSearch.h"
+#include "gui/StatusColours.h"
 #include "gui/TypingGuard.h"
 #include "gui/WheelGuard.h"
-#include "rds/TabRDS.h"
 #include "settings/FMSettings.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
@@ -54,7 +54,7 @@ TabTMC::TabTMC(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TabTM
     ui->setupUi(this);
 
     // The time wheel of mode 1 is obsolete: its fields are marked reddish.
-    const QPalette reddish = TabRDS::blendedPalette(palette(), QPalette::WindowText, Qt::red);
+    const QPalette reddish = blendedPalette(palette(), QPalette::WindowText, Qt::red);
     for (QWidget* widget : std::initializer_list<QWidget*>{ui->M, ui->lta, ui->ltw, ui->ltd})
         widget->setPalette(reddish);
 

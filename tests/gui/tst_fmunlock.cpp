@@ -1,4 +1,4 @@
-#include "connect/FMUnlock.h"
+#include "gui/FMUnlock.h"
 
 #include <QLabel>
 #include <QPushButton>

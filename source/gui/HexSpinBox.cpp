@@ -1,4 +1,4 @@
-#include "rds/HexSpinBox.h"
+#include "gui/HexSpinBox.h"
 
 namespace {
 constexpr int kHexBase = 16;
