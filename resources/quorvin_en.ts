@@ -155,6 +155,49 @@
     </message>
 </context>
 <context>
+    <name>BoardController</name>
+    <message>
+        <source>%1. Modulator, Channels %2 - %3</source>
+        <translation>%1. Modulator, Channels %2 - %3</translation>
+    </message>
+    <message>
+        <source>Fernsteuerung:</source>
+        <translation>Remote control:</translation>
+    </message>
+    <message>
+        <source>Nicht verbunden: %1 ist schon die IP-Adresse des %2. Modulators</source>
+        <translation>Not connected: %1 is already the IP address of modulator %2</translation>
+    </message>
+    <message>
+        <source>Modulator nicht verbunden</source>
+        <translation>Modulator not connected</translation>
+    </message>
+    <message>
+        <source>Modulator extern verbunden</source>
+        <translation>Modulator connected elsewhere</translation>
+    </message>
+    <message>
+        <source>Port Fehler</source>
+        <translation>Port error</translation>
+    </message>
+    <message>
+        <source>Fernsteuerung inaktiv</source>
+        <translation>Remote control inactive</translation>
+    </message>
+    <message>
+        <source>Ferngesteuert von: </source>
+        <translation>Remote controlled by: </translation>
+    </message>
+    <message>
+        <source>keine Fernsteuerung verbunden</source>
+        <translation>no remote control connected</translation>
+    </message>
+    <message>
+        <source>Port %1</source>
+        <translation>Port %1</translation>
+    </message>
+</context>
+<context>
     <name>ConfigFM</name>
     <message>
         <source>Kanal Editor</source>
@@ -1035,92 +1078,8 @@ to different addresses!</translation>
         <translation>CTRL+P</translation>
     </message>
     <message>
-        <source>%1. Modulator, Channels %2 - %3</source>
-        <translation>%1. Modulator, Channels %2 - %3</translation>
-    </message>
-    <message>
-        <source>Fernsteuerung:</source>
-        <translation>Remote control:</translation>
-    </message>
-    <message>
-        <source>Modulator nicht verbunden</source>
-        <translation>Modulator not connected</translation>
-    </message>
-    <message>
-        <source>Modulator extern verbunden</source>
-        <translation>Modulator connected elsewhere</translation>
-    </message>
-    <message>
-        <source>Fernsteuerung inaktiv</source>
-        <translation>Remote control inactive</translation>
-    </message>
-    <message>
-        <source>Ferngesteuert von: </source>
-        <translation>Remote controlled by: </translation>
-    </message>
-    <message>
-        <source>keine Fernsteuerung verbunden</source>
-        <translation>no remote control connected</translation>
-    </message>
-    <message>
-        <source>Port %1</source>
-        <translation>Port %1</translation>
-    </message>
-    <message>
-        <source>Port Fehler</source>
-        <translation>Port error</translation>
-    </message>
-    <message>
-        <source>FM-Einstellung (*.fm);;Alle Dateien (*)</source>
-        <translation>FM settings (*.fm);;All files (*)</translation>
-    </message>
-    <message>
-        <source>Projekt laden</source>
-        <translation>Load project</translation>
-    </message>
-    <message>
-        <source>Datei existiert bereits</source>
-        <translation>File already exists</translation>
-    </message>
-    <message>
-        <source>FM-Einstellung laden</source>
-        <translation>Load FM settings</translation>
-    </message>
-    <message>
-        <source>Neues Projekt</source>
-        <translation>New project</translation>
-    </message>
-    <message>
-        <source>Neues Projekt...</source>
-        <translation>New project...</translation>
-    </message>
-    <message>
-        <source>Projekt zurück setzen?</source>
-        <translation>Revert project?</translation>
-    </message>
-    <message>
-        <source>Datei existiert nicht!</source>
-        <translation>File does not exist!</translation>
-    </message>
-    <message>
-        <source>Original Datei nicht gefunden, diese
-wurde evtl. umbenannt oder gelöscht.
-Das Projekt kann nicht zurückgesetzt werden.</source>
-        <translation>Original file not found, it may
-have been renamed or deleted.
-The project cannot be reverted.</translation>
-    </message>
-    <message>
-        <source>Speichern unter...</source>
-        <translation>Save as...</translation>
-    </message>
-    <message>
         <source>Nicht gespeichert!</source>
         <translation>Not saved!</translation>
-    </message>
-    <message>
-        <source>Sollen die Änderungen gespeichert oder verworfen werden?</source>
-        <translation>Save or discard the changes?</translation>
     </message>
     <message>
         <source>Datei nicht gefunden</source>
@@ -1129,14 +1088,6 @@ The project cannot be reverted.</translation>
     <message>
         <source>Datei kann nicht geladen werden</source>
         <translation>File cannot be loaded</translation>
-    </message>
-    <message>
-        <source>Dokumentation</source>
-        <translation>Manual</translation>
-    </message>
-    <message>
-        <source>Die Dokumentation %1 konnte nicht geöffnet werden.</source>
-        <translation>The manual %1 could not be opened.</translation>
     </message>
     <message>
         <source>Der Ordner existiert nicht.</source>
@@ -1159,28 +1110,6 @@ The project cannot be reverted.</translation>
         <translation>The file belongs to the program itself.</translation>
     </message>
     <message>
-        <source>Das Projekt konnte nicht gespeichert werden:
-%1
-%2</source>
-        <translation>The project could not be saved:
-%1
-%2</translation>
-    </message>
-    <message>
-        <source>Nicht verbunden: %1 ist schon die IP-Adresse des %2. Modulators</source>
-        <translation>Not connected: %1 is already the IP address of modulator %2</translation>
-    </message>
-    <message>
-        <source>Updates</source>
-        <translation>Updates</translation>
-    </message>
-    <message>
-        <source>Kein Browser konnte die Produktseite öffnen:
-%1</source>
-        <translation>No browser could open the product page:
-%1</translation>
-    </message>
-    <message>
         <source>Das ist ein Ordner, keine Datei</source>
         <translation>This is a folder, not a file</translation>
     </message>
@@ -1193,54 +1122,8 @@ The project cannot be reverted.</translation>
         <translation>Not an FM setting (project file)</translation>
     </message>
     <message>
-        <source>Änderungen konnten nicht gespeichert werden (Datenträger voll?): %1</source>
-        <translation>Changes could not be saved (disk full?): %1</translation>
-    </message>
-    <message>
-        <source>neues Projekt</source>
-        <translation>new project</translation>
-    </message>
-    <message>
-        <source>Im Fenster ist eine Frage zum Projekt offen.</source>
-        <translation>The window is asking a question about the project.</translation>
-    </message>
-    <message>
-        <source>Ein anderes Projekt wird gerade geladen.</source>
-        <translation>Another project is being loaded.</translation>
-    </message>
-    <message>
-        <source>Das Laden wurde abgebrochen.</source>
-        <translation>Loading was abandoned.</translation>
-    </message>
-    <message>
-        <source>Die Arbeitskopie ist nicht auf dem neuesten Stand: %1</source>
-        <translation>The working copy is not up to date: %1</translation>
-    </message>
-    <message>
         <source>Kein Dateiname.</source>
         <translation>No file name.</translation>
-    </message>
-    <message>
-        <source>Sprachwechsel</source>
-        <translation>Language change</translation>
-    </message>
-    <message>
-        <source>Für den Sprachwechsel die Anwendung
-schließen und neu starten.</source>
-        <translation>Close and restart the application
-for language change.</translation>
-    </message>
-    <message>
-        <source>Das Projekt wird gerade gespeichert.</source>
-        <translation>The project is being saved.</translation>
-    </message>
-    <message>
-        <source>Der Vorgang wurde abgebrochen.</source>
-        <translation>The operation was abandoned.</translation>
-    </message>
-    <message>
-        <source>Die Programmeinstellungen sind nicht gespeichert: %1</source>
-        <translation>The program settings are not stored: %1</translation>
     </message>
 </context>
 <context>
@@ -1948,6 +1831,37 @@ Measurements running there will be aborted!</translation>
     </message>
 </context>
 <context>
+    <name>HelpController</name>
+    <message>
+        <source>Updates</source>
+        <translation>Updates</translation>
+    </message>
+    <message>
+        <source>Kein Browser konnte die Produktseite öffnen:
+%1</source>
+        <translation>No browser could open the product page:
+%1</translation>
+    </message>
+    <message>
+        <source>Dokumentation</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Die Dokumentation %1 konnte nicht geöffnet werden.</source>
+        <translation>The manual %1 could not be opened.</translation>
+    </message>
+    <message>
+        <source>Sprachwechsel</source>
+        <translation>Language change</translation>
+    </message>
+    <message>
+        <source>Für den Sprachwechsel die Anwendung
+schließen und neu starten.</source>
+        <translation>Close and restart the application
+for language change.</translation>
+    </message>
+</context>
+<context>
     <name>LanguageUI</name>
     <message>
         <source>Select Language</source>
@@ -2070,6 +1984,105 @@ Measurements running there will be aborted!</translation>
     <message>
         <source>Gruppen pro Minute für Stream 3</source>
         <translation>Groups per minute on stream 3</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectController</name>
+    <message>
+        <source>FM-Einstellung (*.fm);;Alle Dateien (*)</source>
+        <translation>FM settings (*.fm);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Im Fenster ist eine Frage zum Projekt offen.</source>
+        <translation>The window is asking a question about the project.</translation>
+    </message>
+    <message>
+        <source>Das Projekt wird gerade gespeichert.</source>
+        <translation>The project is being saved.</translation>
+    </message>
+    <message>
+        <source>Ein anderes Projekt wird gerade geladen.</source>
+        <translation>Another project is being loaded.</translation>
+    </message>
+    <message>
+        <source>Datei existiert bereits</source>
+        <translation>File already exists</translation>
+    </message>
+    <message>
+        <source>Der Vorgang wurde abgebrochen.</source>
+        <translation>The operation was abandoned.</translation>
+    </message>
+    <message>
+        <source>Projekt laden</source>
+        <translation>Load project</translation>
+    </message>
+    <message>
+        <source>Das Laden wurde abgebrochen.</source>
+        <translation>Loading was abandoned.</translation>
+    </message>
+    <message>
+        <source>FM-Einstellung laden</source>
+        <translation>Load FM settings</translation>
+    </message>
+    <message>
+        <source>Neues Projekt</source>
+        <translation>New project</translation>
+    </message>
+    <message>
+        <source>Neues Projekt...</source>
+        <translation>New project...</translation>
+    </message>
+    <message>
+        <source>Projekt zurück setzen?</source>
+        <translation>Revert project?</translation>
+    </message>
+    <message>
+        <source>Datei existiert nicht!</source>
+        <translation>File does not exist!</translation>
+    </message>
+    <message>
+        <source>Original Datei nicht gefunden, diese
+wurde evtl. umbenannt oder gelöscht.
+Das Projekt kann nicht zurückgesetzt werden.</source>
+        <translation>Original file not found, it may
+have been renamed or deleted.
+The project cannot be reverted.</translation>
+    </message>
+    <message>
+        <source>Die Programmeinstellungen sind nicht gespeichert: %1</source>
+        <translation>The program settings are not stored: %1</translation>
+    </message>
+    <message>
+        <source>Die Arbeitskopie ist nicht auf dem neuesten Stand: %1</source>
+        <translation>The working copy is not up to date: %1</translation>
+    </message>
+    <message>
+        <source>Speichern unter...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>Nicht gespeichert!</source>
+        <translation>Not saved!</translation>
+    </message>
+    <message>
+        <source>Das Projekt konnte nicht gespeichert werden:
+%1
+%2</source>
+        <translation>The project could not be saved:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>Sollen die Änderungen gespeichert oder verworfen werden?</source>
+        <translation>Save or discard the changes?</translation>
+    </message>
+    <message>
+        <source>Änderungen konnten nicht gespeichert werden (Datenträger voll?): %1</source>
+        <translation>Changes could not be saved (disk full?): %1</translation>
+    </message>
+    <message>
+        <source>neues Projekt</source>
+        <translation>new project</translation>
     </message>
 </context>
 <context>

@@ -1,13 +1,10 @@
 // Construction of the program window: form, tool bar with the pages, docks,
-// board tiles and channel strips, status lights; page switching, channel
-// keys and the orderly stop of the board threads.
+// board tiles and channel strips, status lights and the controllers; page
+// switching, channel keys, the hand-over of each new store and the orderly
+// stop of the board threads.
 #include "main/FMManager.h"
-#include "main/ShutdownSignals.h"
-
-#include "gui/FramePacer.h"
 
 #include "main/EventLog.h"
-#include "main/ProjectFiles.h"
 #include "main/Updater.h"
 #include "ui_EventPlayer.h"
 #include "ui_FMManager.h"
@@ -16,6 +13,7 @@
 #include "channels/ChannelView.h"
 #include "channels/FMAudio.h"
 #include "channels/FMChannel.h"
+#include "channels/Spectrum.h"
 #include "channels/TabFlag.h"
 #include "dynamic/timeline/DynEdit.h"
 #include "dynamic/timeline/DynModel.h"
@@ -25,22 +23,28 @@
 #include "gui/WheelGuard.h"
 #include "rds/TabRDS.h"
 #include "remote/FMServer.h"
+#include "remote/ProductInfo.h"
 #include "settings/FMSettings.h"
+#include "settings/RunTimeKeys.h"
 #include "settings/SettingsDirectory.h"
 #include "tmc/page/TabTMC.h"
 
+#include "BuildRelease.h"
+
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QDockWidget>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -68,6 +72,18 @@ bool isDigitKey(int key)
     return key >= Qt::Key_0 && key <= Qt::Key_9;
 }
 
+// Items of a page tab's layout that are pages of type Page, in layout order.
+template <typename Page> QList<Page*> pagesIn(QWidget* tab)
+{
+    QList<Page*> found;
+    QLayout* layout = tab->layout();
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        if (auto* page = qobject_cast<Page*>(layout->itemAt(i)->widget()))
+            found.append(page);
+    }
+    return found;
+}
+
 } // namespace
 
 FMManager::FMManager(QSettings* settings, QWidget* parent)
@@ -84,82 +100,68 @@ FMManager::FMManager(QSettings* settings, QWidget* parent)
            qPrintable(colourSchemeName()));
     ui->menuLast->setWindowTitle(tr("Letzte Projekte"));
     ui->menuExamples->setWindowTitle(tr("Beispiel laden"));
-    // More than four boards cannot be driven, and no channel lies beyond 96.
-    modCount = std::clamp(ini->value(QStringLiteral("Board/mods"), 1).toInt(), 1, kBoards);
 
     createToolBar();
     createMenus();
-    connectActions();
     connectPages();
+    BoardController::View view;
+    view.window = this;
+    view.channelPage = ui->tabFM;
+    view.flag = flag;
+    view.onAir = ui->actOnAir;
+    view.disconnect = ui->actDisconnect;
+    view.tiles = tiles;
+    view.strips = strips;
+    boardControl = new BoardController(ini, view);
+    connect(boardControl, &BoardController::boardsChanged, this, &FMManager::enableBoardActions);
+    help = new HelpController(ini, this, ui->actDE, ui->actEN);
     addStatusLED();
     qRegisterMetaType<BoardInfo>("BoardInfo");
     qRegisterMetaType<BoardIP>("BoardIP");
 
-    startRemote();
-    startBoard();
-    initLang();
+    boardControl->startRemote();
+    files = new ProjectController(ini, this, ui->menuLast, server());
+    connect(files, &ProjectController::opened, this, &FMManager::handOver);
+    connect(server(), &FMServer::newFile, files,
+            qOverload<const QString&>(&ProjectController::newFile));
+    connect(server(), &FMServer::loadFile, files, &ProjectController::openFile);
+    connect(server(), &FMServer::saveFile, files, &ProjectController::saveProject);
+    connectActions();
+    boardControl->startBoard();
+    help->initLang();
 
-    QTimer::singleShot(kAskLanguageMs, this, &FMManager::askLang);
-    dirtyCheck = new QTimer(this);
-    connect(dirtyCheck, &QTimer::timeout, this, &FMManager::dirtyTimer);
-    dirtyCheck->start(kDirtyTickMs);
-
-    ProjectFiles::ownFilesInPlace(iniPath());
-    takeOverDefaultProject();
-    recentChanged = true;
-    loadRecent();
-    dirty = ini->value(QStringLiteral("Last/dirty"), false).toBool();
-    loadFile(defaultProject());
+    QTimer::singleShot(HelpController::kAskLanguageMs, help, &HelpController::askLang);
+    files->start();
 
     updater = new Updater(this);
-    connect(updater, &Updater::hasUpdate, this, &FMManager::tryUpdate);
+    connect(updater, &Updater::hasUpdate, help, &HelpController::tryUpdate);
     updater->check();
 
     restoreLayout();
-    if (remoteServer)
-        remoteServer->setCurrentDirectory(
-            ini->value(QStringLiteral("Remote/path"), settingsDir()).toString());
+    server()->setCurrentDirectory(
+        ini->value(QStringLiteral("Remote/path"), settingsDir()).toString());
 }
 
 FMManager::~FMManager()
 {
     qApp->removeEventFilter(this);
-    qDebug("~MAN quit mod threads");
-    // A board thread reports its board offline as it ends; the window stops
-    // listening first, so no report is queued to a window half torn down.
-    for (FMBoard* b : boards) {
-        if (b)
-            disconnect(b, nullptr, this, nullptr);
-    }
-    for (FMBoard* b : boards) {
-        if (b) {
-            ShutdownSignals::forget(b);
-            b->quit();
-        }
-    }
-    for (FMBoard* b : boards) {
-        if (b)
-            b->wait();
-    }
-    qDebug("~MAN kill mods");
-    for (FMBoard*& b : boards) {
-        delete b;
-        b = nullptr;
-    }
+    boardControl->stop();
     qDebug("~END");
-    store.reset();
+    files->release();
     delete player;
     delete ui;
+}
+
+// The servers' greetings and the update lookup keep the plain release; only
+// the window names the exact build.
+QString FMManager::versionText()
+{
+    return QString::fromLatin1(ProductInfo::kProduct) + QString::fromLatin1(kBuildRelease);
 }
 
 QString FMManager::settingsDir()
 {
     return settingsDirectory();
-}
-
-FMBoard* FMManager::board(int position) const
-{
-    return position >= 0 && position < kBoards ? boards[position] : nullptr;
 }
 
 FMChannel* FMManager::channel(int index) const
@@ -276,24 +278,25 @@ void FMManager::createPlayer(QWidget* dock)
 
 void FMManager::connectActions()
 {
-    connect(ui->actNew, &QAction::triggered, this, qOverload<>(&FMManager::newFile));
-    connect(ui->actLoad, &QAction::triggered, this, qOverload<>(&FMManager::loadFile));
-    connect(ui->actSave, &QAction::triggered, this, &FMManager::saveFileAs);
-    connect(ui->actRevert, &QAction::triggered, this, &FMManager::revertFile);
+    connect(ui->actNew, &QAction::triggered, files, qOverload<>(&ProjectController::newFile));
+    connect(ui->actLoad, &QAction::triggered, files, qOverload<>(&ProjectController::loadFile));
+    connect(ui->actSave, &QAction::triggered, files, &ProjectController::saveFileAs);
+    connect(ui->actRevert, &QAction::triggered, files, &ProjectController::revertFile);
     connect(ui->actQuit, &QAction::triggered, this, &FMManager::close);
-    connect(ui->actConnect, &QAction::triggered, this, &FMManager::onConnect);
-    connect(ui->actConfig, &QAction::triggered, this, &FMManager::onConfig);
-    connect(ui->actFMBand, &QAction::triggered, this, &FMManager::getFMBand);
-    connect(ui->actRemote, &QAction::triggered, this, qOverload<>(&FMManager::onRemote));
-    connect(ui->actRelease, &QAction::triggered, this, &FMManager::showReleaseNotes);
-    connect(ui->actDocu, &QAction::triggered, this, &FMManager::showDocu);
+    connect(ui->actConnect, &QAction::triggered, boardControl, &BoardController::onConnect);
+    connect(ui->actConfig, &QAction::triggered, boardControl, &BoardController::onConfig);
+    connect(ui->actFMBand, &QAction::triggered, boardControl, &BoardController::getFMBand);
+    connect(ui->actRemote, &QAction::triggered, boardControl,
+            qOverload<>(&BoardController::onRemote));
+    connect(ui->actRelease, &QAction::triggered, help, &HelpController::showReleaseNotes);
+    connect(ui->actDocu, &QAction::triggered, help, &HelpController::showDocu);
     for (QAction* example : {ui->act1, ui->act2, ui->act3, ui->act4, ui->act5, ui->act6})
         connect(example, &QAction::triggered, this, &FMManager::getExample);
-    connect(ui->actDE, &QAction::triggered, this, &FMManager::langDE);
-    connect(ui->actEN, &QAction::triggered, this, &FMManager::langEN);
-    connect(ui->actUpdate, &QAction::triggered, this, &FMManager::tryUpdate);
-    connect(ui->actAbout, &QAction::triggered, this, &FMManager::about);
-    connect(ui->menuLast, &QMenu::triggered, this, &FMManager::openRecent);
+    connect(ui->actDE, &QAction::triggered, help, &HelpController::langDE);
+    connect(ui->actEN, &QAction::triggered, help, &HelpController::langEN);
+    connect(ui->actUpdate, &QAction::triggered, help, &HelpController::tryUpdate);
+    connect(ui->actAbout, &QAction::triggered, help, &HelpController::about);
+    connect(ui->menuLast, &QMenu::triggered, files, &ProjectController::openRecent);
 }
 
 void FMManager::connectPages()
@@ -308,7 +311,6 @@ void FMManager::connectPages()
         tileGrid->setSpacing(3);
         tileGrid->setContentsMargins(4, 4, 4, 4);
         grid->addWidget(tile, b / kTileColumns, b % kTileColumns);
-        tile->setVisible(b < modCount);
         tiles[b] = tile;
         for (int i = 0; i < kChannelsPerBoard; ++i) {
             auto* strip = new FMChannel(kChannelsPerBoard * b + i + 1, tile);
@@ -332,46 +334,12 @@ void FMManager::connectPages()
     }
 }
 
+// The boards' lights and the remote control's light are the board
+// controller's; the window gives them their place.
 void FMManager::addStatusLED()
 {
-    auto makeContainer = [this] {
-        auto* container = new QWidget(this);
-        auto* row = new QHBoxLayout(container);
-        row->setSpacing(3);
-        row->setContentsMargins(0, 0, 3, 0);
-        return container;
-    };
-    QWidget* lights = makeContainer();
-    for (int b = 0; b < kBoards; ++b) {
-        auto* label = new QLabel(QStringLiteral("#???"), lights);
-        label->setObjectName(QStringLiteral("boardLabel%1").arg(b));
-        label->setToolTip(tr("%1. Modulator, Channels %2 - %3")
-                              .arg(b + 1)
-                              .arg(kChannelsPerBoard * b + 1)
-                              .arg(kChannelsPerBoard * b + kChannelsPerBoard));
-        auto* light = new QLabel(lights);
-        light->setObjectName(QStringLiteral("boardLight%1").arg(b));
-        light->setPixmap(QPixmap(QStringLiteral(":/icons/error.png")));
-        lights->layout()->addWidget(label);
-        lights->layout()->addWidget(light);
-        label->setVisible(b < modCount);
-        light->setVisible(b < modCount);
-        boardLabels[b] = label;
-        boardLights[b] = light;
-    }
-    statusBar()->addPermanentWidget(lights);
-
-    remoteStatus = makeContainer();
-    remoteStatus->setObjectName(QStringLiteral("remoteStatus"));
-    remoteLabel = new QLabel(tr("Fernsteuerung:"), remoteStatus);
-    remoteLabel->setObjectName(QStringLiteral("remoteLabel"));
-    remoteLight = new QLabel(remoteStatus);
-    remoteLight->setObjectName(QStringLiteral("remoteLight"));
-    remoteLight->setPixmap(QPixmap(QStringLiteral(":/icons/ledgreen.png")));
-    remoteStatus->layout()->addWidget(remoteLabel);
-    remoteStatus->layout()->addWidget(remoteLight);
-    statusBar()->addPermanentWidget(remoteStatus);
-    onRemote(0, QString());
+    statusBar()->addPermanentWidget(boardControl->boardStatus());
+    statusBar()->addPermanentWidget(boardControl->remoteStatus());
 }
 
 // A first start has no stored layout; the form's own size would show about
@@ -515,4 +483,82 @@ void FMManager::channelKey(int key, Qt::KeyboardModifiers modifiers)
     if (!strip->isVisibleTo(this))
         return;
     strip->setUsed(!strip->isUsed());
+}
+
+// --- the project's store
+
+void FMManager::getExample()
+{
+    files->openExample(qobject_cast<QAction*>(sender()));
+}
+
+// The default title is the window's: every question of the project files
+// names its own.
+QMessageBox::StandardButton FMManager::notifySave(const QString& title)
+{
+    return files->notifySave(title.isEmpty() ? tr("Nicht gespeichert!") : title);
+}
+
+// Every holder takes its own share of the new store; the old one lives on
+// until the last holder has let go of it.
+void FMManager::handOver(const QString& path)
+{
+    const QSharedPointer<FMSettings> store = files->project();
+    Spectrum* spectrum = flag->spectrum();
+    if (const QSharedPointer<FMSettings> previous = spectrumStore.toStrongRef())
+        previous->unsubscribeAll(spectrum);
+    spectrumStore = store;
+    const int modCount = modulators();
+    store->setModulatorCount(modCount);
+    flag->setBand(store->band(), store->attenuation());
+    spectrum->setChannelCount(modCount * kChannelsPerBoard);
+    store->subscribe(QStringLiteral("channel"), spectrum);
+    // Of the run-time values the spectrum shows only the distances.
+    store->subscribe(RunTimeKeys::ofEveryChannel(RunTimeKeys::kDistance), spectrum);
+    store->takeLatestStateValues(spectrum);
+    for (int n = 1; n <= kChannels; ++n)
+        spectrum->setChannel(store->channel(n));
+
+    timeline->setSettings(store);
+    eventLog->observeAll(store);
+    boardControl->setProject(store);
+    for (FMChannel* strip : strips) {
+        if (strip)
+            strip->refresh(store);
+    }
+    server()->setProject(store, path);
+
+    store->updateAutoAF(true);
+    store->publishDistances();
+
+    for (FMAudio* page : pagesIn<FMAudio>(ui->tabAudio))
+        page->attach(store);
+    for (TabRDS* page : pagesIn<TabRDS>(ui->tabRDS))
+        page->setProgram(store);
+    for (TabTMC* page : pagesIn<TabTMC>(ui->tabTMC))
+        page->setProgram(store);
+
+    enableBoardActions();
+    boardControl->updateBand();
+}
+
+void FMManager::enableBoardActions()
+{
+    pages[2]->setEnabled(true);
+    pages[3]->setEnabled(true);
+    ui->tabRDS->setEnabled(true);
+    ui->tabTMC->setEnabled(true);
+    files->restartDirtyTick();
+}
+
+// No question at close: the working copy holds every change, and the dirty
+// flag carries over to the next start.
+void FMManager::closeEvent(QCloseEvent* event)
+{
+    qDebug("man: close");
+    files->close();
+    ini->setValue(QStringLiteral("Main/geometry"), saveGeometry());
+    ini->setValue(QStringLiteral("Main/winstate"), saveState(kLayoutStateVersion));
+    deleteLater();
+    event->accept();
 }

@@ -1,31 +1,27 @@
 #pragma once
 
-#include "board/BoardIP.h"
-#include "board/BoardInfo.h"
+#include "main/BoardController.h"
+#include "main/HelpController.h"
 #include "main/KeyRepeat.h"
-#include "main/ProjectLoad.h"
+#include "main/ProjectController.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPointer>
 #include <QSharedPointer>
+#include <QWeakPointer>
 
 #include <array>
 
 class ChannelView;
 class Dynamic;
 class EventLog;
-class FMBand;
 class FMBoard;
 class FMChannel;
 class FMServer;
 class FMSettings;
 class QAction;
 class QActionGroup;
-class QLabel;
-class QSettings;
-class QTimer;
 class TabFlag;
 class Updater;
 
@@ -34,19 +30,19 @@ class FMManager;
 class EventPlayer;
 } // namespace Ui
 
-// The program window: it owns the board threads, the remote-control server
-// and the pages, maps the user's project files onto the store's working
-// copy and hands every new store to all that hold it.
+// The program window: it holds the form, the pages, the docks and the
+// channel keys, and hands every new store of the project to all that hold
+// it. Its three controllers own the rest: the project files
+// (ProjectController), the boards and the remote control (BoardController),
+// and the help menu with the language (HelpController); the window's
+// operations of each are passed on to it.
 class FMManager : public QMainWindow
 {
     Q_OBJECT
 public:
-    static constexpr int kBoards = 4;
-    static constexpr int kChannelsPerBoard = 24;
-    static constexpr int kChannels = kBoards * kChannelsPerBoard;
-    static constexpr int kDirtyTickMs = 1296;
-    static constexpr int kAskLanguageMs = 1000;
-    static constexpr int kRecentMenuDelayMs = 666;
+    static constexpr int kBoards = BoardController::kBoards;
+    static constexpr int kChannelsPerBoard = BoardController::kChannelsPerBoard;
+    static constexpr int kChannels = BoardController::kChannels;
 
     // ini is not owned; it must outlive the window.
     explicit FMManager(QSettings* ini, QWidget* parent = nullptr);
@@ -54,17 +50,17 @@ public:
 
     static QString versionText();
     static QString settingsDir();
-    QString defaultProject() const;
-    QString lastFile() const;
-    QString lastDirectory() const;
-    void addRecent(const QString& path);
+    QString defaultProject() const { return files->defaultProject(); }
+    QString lastFile() const { return files->lastFile(); }
+    QString lastDirectory() const { return files->lastDirectory(); }
+    void addRecent(const QString& path) { files->addRecent(path); }
 
-    QSharedPointer<FMSettings> project() const { return store; }
-    FMServer* server() const { return remoteServer; }
-    FMBoard* board(int position) const;
+    QSharedPointer<FMSettings> project() const { return files->project(); }
+    FMServer* server() const { return boardControl->server(); }
+    FMBoard* board(int position) const { return boardControl->board(position); }
     FMChannel* channel(int index) const;
-    int modulators() const { return modCount; }
-    bool isDirty() const { return dirty; }
+    int modulators() const { return boardControl->modulators(); }
+    bool isDirty() const { return files->isDirty(); }
 
 public slots:
     // --- pages
@@ -77,59 +73,59 @@ public slots:
     void showTMC(int source);
 
     // --- boards and remote control
-    void onRemote(uint port, const QString& text, uint error = 0);
-    void onRemoteCD(const QString& path);
-    void onRemote();
-    void onConfig();
-    void onConnect();
-    void connectTo(int count, const QList<BoardIP>& boards);
-    void checkFlag();
-    void showOnAir(bool on, int position);
-    void toggleOnAir();
-    void setAllOnAir(bool on);
-    void online(const BoardIP& address, int position);
-    void offline(const BoardIP& address, int position);
-    void boardInfo(const BoardInfo& info, int position);
-    void userUnlock(int position);
-    void getFMBand();
-    void updateBand();
+    void onRemote(uint port, const QString& text, uint error = 0)
+    {
+        boardControl->onRemote(port, text, error);
+    }
+    void onRemoteCD(const QString& path) { boardControl->onRemoteCD(path); }
+    void onRemote() { boardControl->onRemote(); }
+    void onConfig() { boardControl->onConfig(); }
+    void onConnect() { boardControl->onConnect(); }
+    void connectTo(int count, const QList<BoardIP>& list) { boardControl->connectTo(count, list); }
+    void checkFlag() { boardControl->checkFlag(); }
+    void showOnAir(bool on, int position) { boardControl->showOnAir(on, position); }
+    void toggleOnAir() { boardControl->toggleOnAir(); }
+    void setAllOnAir(bool on) { boardControl->setAllOnAir(on); }
+    void online(const BoardIP& address, int position) { boardControl->online(address, position); }
+    void offline(const BoardIP& address, int position) { boardControl->offline(address, position); }
+    void boardInfo(const BoardInfo& info, int position) { boardControl->boardInfo(info, position); }
+    void userUnlock(int position) { boardControl->userUnlock(position); }
+    void getFMBand() { boardControl->getFMBand(); }
+    void updateBand() { boardControl->updateBand(); }
 
     // --- language
-    void initLang();
-    void askLang();
-    void setLang(const QString& lang);
-    void langDE();
-    void langEN();
+    void initLang() { help->initLang(); }
+    void askLang() { help->askLang(); }
+    void setLang(const QString& lang) { help->setLang(lang); }
+    void langDE() { help->langDE(); }
+    void langEN() { help->langEN(); }
 
     // --- project files
-    void loadFile(const QString& path);
-    void loadFile();
-    // For the control server: refused with the reason while the window
-    // asks about the project or loads one.
-    QString openFile(const QString& path);
-    QString newFile(const QString& path);
-    bool saveFile(const QString& target);
-    // Empty when the project was saved onto target, else why not.
-    QString saveProject(const QString& target);
-    void newFile();
-    // True when the project was saved; a failure is shown to the user.
-    bool saveFileAs();
-    void revertFile();
-    void openRecent(QAction* entry);
+    void loadFile(const QString& path) { files->loadFile(path); }
+    void loadFile() { files->loadFile(); }
+    QString openFile(const QString& path) { return files->openFile(path); }
+    QString newFile(const QString& path) { return files->newFile(path); }
+    bool saveFile(const QString& target) { return files->saveFile(target); }
+    QString saveProject(const QString& target) { return files->saveProject(target); }
+    void newFile() { files->newFile(); }
+    bool saveFileAs() { return files->saveFileAs(); }
+    void revertFile() { files->revertFile(); }
+    void openRecent(QAction* entry) { files->openRecent(entry); }
+    // The sender is one of the actions act1 .. act6.
     void getExample();
-    void loadRecent();
-    void dirtyTimer();
-    void onWorkingCopyWritten(bool complete);
-    // Tells the operator that changes to file are not on disk.
-    void showUnwritten(const QString& file);
+    void loadRecent() { files->loadRecent(); }
+    void dirtyTimer() { files->dirtyTimer(); }
+    void onWorkingCopyWritten(bool complete) { files->onWorkingCopyWritten(complete); }
+    void showUnwritten(const QString& file) { files->showUnwritten(file); }
+    // An empty title asks under "Nicht gespeichert!".
     QMessageBox::StandardButton notifySave(const QString& title);
-    void resetTitle();
+    void resetTitle() { files->resetTitle(); }
 
     // --- help menu
-    void tryUpdate();
-    void showReleaseNotes();
-    void about();
-    void showDocu();
+    void tryUpdate() { help->tryUpdate(); }
+    void showReleaseNotes() { help->showReleaseNotes(); }
+    void about() { help->about(); }
+    void showDocu() { help->showDocu(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -145,79 +141,32 @@ private:
     void connectActions();
     void connectPages();
     void addStatusLED();
-    void takeOverDefaultProject();
     void restoreLayout();
     void fillScreen();
     void showPage(int index);
     int pageOfKey(QKeyCombination keys) const;
     void channelKey(int key, Qt::KeyboardModifiers modifiers);
 
-    // --- boards and remote control
-    void startRemote();
-    void startBoard();
-    void connectBoards(int count, const QList<BoardIP>& boards);
-    void showPosition(int position, bool shown);
-    void applyModulators();
-    void enableBoardActions();
-    BoardIP storedBoard(int position) const;
-    QString offlineTip(int position) const;
-    void storeBoard(int position, const BoardIP& address);
-
-    // --- project files
-    QString loadQuietly(const QString& path);
-    QString checkNewProject(const QString& path, bool mustNotExist, bool& isWorkingCopy);
-    void startNewProject(const QString& path, bool isWorkingCopy);
-    void openStore(const QString& path, bool isWorkingCopy);
+    // --- the project's store
     void handOver(const QString& path);
-    QString iniPath() const;
-    QString projectBusy() const;
-    QStringList storedRecent() const;
-    void fillRecent(const QStringList& paths, const QList<bool>& found, quint64 request);
-
-    // --- language: "Board/lang" in lower case, English when none is stored
-    QString language() const;
+    void enableBoardActions();
 
     QSettings* ini;
-    QSharedPointer<FMSettings> store;
     Ui::FMManager* ui;
     Ui::EventPlayer* player;
     TabFlag* flag;
     std::array<FMChannel*, kChannels> strips{};
     std::array<ChannelView*, kBoards> tiles{};
-    std::array<FMBoard*, kBoards> boards{};
-    std::array<QLabel*, kBoards> boardLabels{};
-    std::array<QLabel*, kBoards> boardLights{};
-    FMServer* remoteServer = nullptr;
-    QWidget* remoteStatus = nullptr;
-    QLabel* remoteLabel = nullptr;
-    QLabel* remoteLight = nullptr;
+    BoardController* boardControl = nullptr;
+    ProjectController* files = nullptr;
+    HelpController* help = nullptr;
     EventLog* eventLog = nullptr;
     Dynamic* timeline = nullptr;
     Updater* updater = nullptr;
     QActionGroup* pageActions = nullptr;
     QList<QAction*> pages;
-    QTimer* dirtyCheck = nullptr;
+    // The store the band display was last subscribed to.
+    QWeakPointer<FMSettings> spectrumStore;
     // The digit keys switch carriers: a held one switches once.
     KeyRepeat digitRepeat;
-    quint8 onlineMask = 0;
-    quint8 onAirMask = 0;
-    // True at first, so the first evaluation shows off air on the flag.
-    bool airShown = true;
-    bool dirty = false;
-    // The last write of the working copy failed; its warning is shown.
-    bool workingCopyFailed = false;
-    bool recentChanged = false;
-    quint64 recentRequests = 0;
-    // Window operations on the project under way (each may ask the
-    // operator); a remote load or new project waits for none of them.
-    int projectOperations = 0;
-    // The band dialog while it is open: a band or attenuation set elsewhere
-    // shows in the fields the operator has not changed.
-    QPointer<FMBand> bandDialog;
-    // The project being read, or written by a save, or a new project's
-    // name being checked; a shutdown abandons the wait for it.
-    ProjectLoad load;
-    bool saving = false;
-    bool closing = false;
-    int modCount = 1;
 };

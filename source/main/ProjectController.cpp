@@ -1,37 +1,28 @@
-// Project files of the window: the user's projects are copied onto the
+// The window's project files: the user's projects are copied onto the
 // store's working copy and back; new, open, save as, revert, examples, the
-// recent list, the unsaved-changes state and the hand-over of every new
-// store to all that hold it.
-#include "main/FMManager.h"
+// recent list, the unsaved-changes state and the window title.
+#include "main/ProjectController.h"
 
-#include "main/EventLog.h"
+#include "main/FMManager.h"
 #include "main/ProgramFolder.h"
 #include "main/ProjectFiles.h"
 #include "main/ShutdownSignals.h"
-#include "ui_FMManager.h"
 
-#include "board/FMBoard.h"
-#include "channels/FMAudio.h"
-#include "channels/FMChannel.h"
-#include "channels/Spectrum.h"
-#include "channels/TabFlag.h"
-#include "dynamic/timeline/Dynamic.h"
 #include "gui/FramePacer.h"
 #include "gui/ModalQuestions.h"
-#include "rds/TabRDS.h"
 #include "remote/FMServer.h"
 #include "settings/CheckedIni.h"
 #include "settings/FMSettings.h"
-#include "settings/RunTimeKeys.h"
+#include "settings/SettingsDirectory.h"
 #include "settings/ThreadName.h"
-#include "tmc/page/TabTMC.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
@@ -46,11 +37,10 @@ namespace {
 const QString kRecentKey = QStringLiteral("Last/file%1");
 const QString kOldWorkingCopy = QStringLiteral("default.fm");
 const QString kExamples = QStringLiteral("examples/");
-constexpr int kLayoutStateVersion = 0;
 
 QString projectFilter()
 {
-    return FMManager::tr("FM-Einstellung (*.fm);;Alle Dateien (*)");
+    return ProjectController::tr("FM-Einstellung (*.fm);;Alle Dateien (*)");
 }
 
 // Counts a window operation on the project while it runs.
@@ -66,26 +56,46 @@ private:
     int& count;
 };
 
-// Items of a page tab's layout that are pages of type Page, in layout order.
-template <typename Page> QList<Page*> pagesIn(QWidget* tab)
-{
-    QList<Page*> found;
-    QLayout* layout = tab->layout();
-    for (int i = 0; layout && i < layout->count(); ++i) {
-        if (auto* page = qobject_cast<Page*>(layout->itemAt(i)->widget()))
-            found.append(page);
-    }
-    return found;
-}
-
 } // namespace
 
-QString FMManager::iniPath() const
+ProjectController::ProjectController(QSettings* settings, QMainWindow* shownIn, QMenu* recent,
+                                     FMServer* remote)
+    : QObject(shownIn), ini(settings), window(shownIn), recentMenu(recent), server(remote),
+      dirtyCheck(new QTimer(this))
+{
+    dirtyCheck->setInterval(kDirtyTickMs);
+    connect(dirtyCheck, &QTimer::timeout, this, &ProjectController::dirtyTimer);
+}
+
+void ProjectController::start()
+{
+    dirtyCheck->start();
+    ProjectFiles::ownFilesInPlace(iniPath());
+    takeOverDefaultProject();
+    recentChanged = true;
+    loadRecent();
+    dirty = ini->value(QStringLiteral("Last/dirty"), false).toBool();
+    loadFile(defaultProject());
+}
+
+void ProjectController::release()
+{
+    if (store)
+        disconnect(store.get(), nullptr, this, nullptr);
+    store.reset();
+}
+
+void ProjectController::restartDirtyTick()
+{
+    dirtyCheck->start();
+}
+
+QString ProjectController::iniPath() const
 {
     return ini->fileName();
 }
 
-QString FMManager::defaultProject() const
+QString ProjectController::defaultProject() const
 {
     return ProjectFiles::workingCopyPath(iniPath());
 }
@@ -95,7 +105,7 @@ QString FMManager::defaultProject() const
 // any dialog, question or file chooser of the window is open (a channel's
 // dialog, the band dialog, a page's question): its answer would land in
 // the project loaded meanwhile.
-QString FMManager::projectBusy() const
+QString ProjectController::projectBusy() const
 {
     if (projectOperations > 0 || ModalQuestions::openQuestions() > 0)
         return tr("Im Fenster ist eine Frage zum Projekt offen.");
@@ -109,15 +119,16 @@ QString FMManager::projectBusy() const
 // which may sit on a mount that never answers: they run in a thread of
 // their own, as a load's reading does. An empty answer: the project may
 // be made there.
-QString FMManager::checkNewProject(const QString& path, bool mustNotExist, bool& isWorkingCopy)
+QString ProjectController::checkNewProject(const QString& path, bool mustNotExist,
+                                           bool& isWorkingCopy)
 {
     if (load.isRunning())
         return projectBusy();
     const QString workingCopy = defaultProject();
     ProjectLoad::Answer answer;
     // As during a load: the project about to be replaced takes no change.
-    remoteServer->holdChanges(QStringLiteral("a new project is being made"));
-    const auto release = qScopeGuard([this] { remoteServer->holdChanges(QString()); });
+    server->holdChanges(QStringLiteral("a new project is being made"));
+    const auto release = qScopeGuard([this] { server->holdChanges(QString()); });
     const bool done = load.run(
         [path, workingCopy, mustNotExist] {
             ProjectLoad::Answer checked;
@@ -137,29 +148,29 @@ QString FMManager::checkNewProject(const QString& path, bool mustNotExist, bool&
 
 // Older versions kept the working copy as default.fm in the settings
 // directory; the default ini takes it over once.
-void FMManager::takeOverDefaultProject()
+void ProjectController::takeOverDefaultProject()
 {
     if (QFileInfo(iniPath()).fileName() != QLatin1String("Quorvin.ini"))
         return;
     const QString workingCopy = defaultProject();
-    const QString older = settingsDir() + kOldWorkingCopy;
+    const QString older = settingsDirectory() + kOldWorkingCopy;
     if (!QFile::exists(workingCopy) && QFile::exists(older))
         QFile::copy(older, workingCopy);
 }
 
 // --- loading
 
-void FMManager::loadFile(const QString& path)
+void ProjectController::loadFile(const QString& path)
 {
     if (path.isEmpty())
         return;
     const QString error = loadQuietly(path);
     if (!error.isEmpty() && !closing)
-        ModalQuestions::ask(this, QMessageBox::Warning, tr("Projekt laden"),
+        ModalQuestions::ask(window, QMessageBox::Warning, tr("Projekt laden"),
                             error + QLatin1Char('\n') + path, QMessageBox::Ok);
 }
 
-QString FMManager::openFile(const QString& path)
+QString ProjectController::openFile(const QString& path)
 {
     const QString busy = projectBusy();
     if (!busy.isEmpty())
@@ -169,7 +180,7 @@ QString FMManager::openFile(const QString& path)
 
 // The chosen file is looked at and read in a thread of its own: a file on a
 // mount that hangs holds that thread, not the window's.
-QString FMManager::loadQuietly(const QString& path)
+QString ProjectController::loadQuietly(const QString& path)
 {
     if (load.isRunning())
         return tr("Ein anderes Projekt wird gerade geladen.");
@@ -185,15 +196,15 @@ QString FMManager::loadQuietly(const QString& path)
     ProjectLoad::Answer answer;
     // A change made meanwhile, remote or on a page, would go to the
     // project being replaced, confirmed and then lost with it.
-    remoteServer->holdChanges(QStringLiteral("a project is being loaded"));
-    ui->centralWidget->setEnabled(false);
+    server->holdChanges(QStringLiteral("a project is being loaded"));
+    window->centralWidget()->setEnabled(false);
     const QString loading = tr("Ein anderes Projekt wird gerade geladen.");
-    statusBar()->showMessage(loading);
+    window->statusBar()->showMessage(loading);
     const auto release = qScopeGuard([this, loading] {
-        remoteServer->holdChanges(QString());
-        ui->centralWidget->setEnabled(true);
-        if (statusBar()->currentMessage() == loading)
-            statusBar()->clearMessage();
+        server->holdChanges(QString());
+        window->centralWidget()->setEnabled(true);
+        if (window->statusBar()->currentMessage() == loading)
+            window->statusBar()->clearMessage();
     });
     const bool done = load.run(
         [path, workingCopy, previous] {
@@ -236,7 +247,7 @@ QString FMManager::loadQuietly(const QString& path)
 }
 
 // A project whose folder is missing could never be saved.
-QString FMManager::newFile(const QString& path)
+QString ProjectController::newFile(const QString& path)
 {
     const QString busy = projectBusy();
     if (!busy.isEmpty())
@@ -251,7 +262,7 @@ QString FMManager::newFile(const QString& path)
 
 // A new project starts from an empty working copy; a file of that name is
 // replaced only when the project is saved, and then keeps its backup.
-void FMManager::startNewProject(const QString& path, bool isWorkingCopy)
+void ProjectController::startNewProject(const QString& path, bool isWorkingCopy)
 {
     if (store)
         store->stopWriting();
@@ -261,82 +272,40 @@ void FMManager::startNewProject(const QString& path, bool isWorkingCopy)
 
 // isWorkingCopy: path names the working copy itself, as the caller found
 // out off this thread (path may be anywhere).
-void FMManager::openStore(const QString& path, bool isWorkingCopy)
+void ProjectController::openStore(const QString& path, bool isWorkingCopy)
 {
     const QString workingCopy = defaultProject();
-    if (store) {
+    if (store)
         store->stopWriting();
-        store->unsubscribeAll(flag->spectrum());
-    }
     // The store creates a missing working copy with the process's default
     // mode; the project is nobody else's business.
     ProjectFiles::makePrivate(workingCopy);
     store = QSharedPointer<FMSettings>::create(workingCopy);
     ShutdownSignals::writeAtSignal(store);
-    connect(store.get(), &FMSettings::written, this, &FMManager::onWorkingCopyWritten);
+    connect(store.get(), &FMSettings::written, this, &ProjectController::onWorkingCopyWritten);
     // The pages show the boards' run-time values (play position marks,
     // status lights, the RDS monitor) and the keys a remote client may set
     // line after line: every other frame is often enough for an eye that
     // watches them, and each delivery repaints and lays out dozens of strips.
     store->setRunTimeInterval(2 * FramePacer::kFrameMs);
     qDebug("man: open [%s]", qPrintable(workingCopy));
-    handOver(path);
+    emit opened(path);
     if (!isWorkingCopy) {
         dirty = false;
         addRecent(path);
     }
-    enableBoardActions();
-    updateBand();
 }
 
-// Every holder takes its own share of the new store; the old one lives on
-// until the last holder has let go of it.
-void FMManager::handOver(const QString& path)
-{
-    store->setModulatorCount(modCount);
-    flag->setBand(store->band(), store->attenuation());
-    Spectrum* spectrum = flag->spectrum();
-    spectrum->setChannelCount(modCount * kChannelsPerBoard);
-    store->subscribe(QStringLiteral("channel"), spectrum);
-    // Of the run-time values the spectrum shows only the distances.
-    store->subscribe(RunTimeKeys::ofEveryChannel(RunTimeKeys::kDistance), spectrum);
-    store->takeLatestStateValues(spectrum);
-    for (int n = 1; n <= kChannels; ++n)
-        spectrum->setChannel(store->channel(n));
-
-    timeline->setSettings(store);
-    eventLog->observeAll(store);
-    for (FMBoard* b : boards) {
-        if (b)
-            b->setConfig(store);
-    }
-    for (FMChannel* strip : strips) {
-        if (strip)
-            strip->refresh(store);
-    }
-    remoteServer->setProject(store, path);
-
-    store->updateAutoAF(true);
-    store->publishDistances();
-
-    for (FMAudio* page : pagesIn<FMAudio>(ui->tabAudio))
-        page->attach(store);
-    for (TabRDS* page : pagesIn<TabRDS>(ui->tabRDS))
-        page->setProgram(store);
-    for (TabTMC* page : pagesIn<TabTMC>(ui->tabTMC))
-        page->setProgram(store);
-}
-
-void FMManager::loadFile()
+void ProjectController::loadFile()
 {
     const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Projekt laden")) == QMessageBox::Cancel)
         return;
-    loadFile(ModalQuestions::openFileName(this, tr("FM-Einstellung laden"), lastDirectory(),
+    loadFile(ModalQuestions::openFileName(window, tr("FM-Einstellung laden"), lastDirectory(),
                                           projectFilter()));
 }
 
-void FMManager::newFile()
+void ProjectController::newFile()
 {
     const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Neues Projekt")) == QMessageBox::Cancel)
@@ -344,21 +313,21 @@ void FMManager::newFile()
     const QFileInfo last(lastDirectory());
     const QString folder = last.isDir() ? last.absoluteFilePath() : last.absolutePath();
     const QString path =
-        ModalQuestions::saveFileName(this, tr("Neues Projekt..."), folder, projectFilter());
+        ModalQuestions::saveFileName(window, tr("Neues Projekt..."), folder, projectFilter());
     if (path.isEmpty())
         return;
     bool isWorkingCopy = false;
     const QString refusal = checkNewProject(path, false, isWorkingCopy);
     if (!refusal.isEmpty()) {
         if (!closing)
-            ModalQuestions::ask(this, QMessageBox::Warning, tr("Neues Projekt"),
+            ModalQuestions::ask(window, QMessageBox::Warning, tr("Neues Projekt"),
                                 refusal + QLatin1Char('\n') + path, QMessageBox::Ok);
         return;
     }
     startNewProject(path, isWorkingCopy);
 }
 
-void FMManager::revertFile()
+void ProjectController::revertFile()
 {
     const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Projekt zurück setzen?")) == QMessageBox::Cancel)
@@ -368,13 +337,13 @@ void FMManager::revertFile()
         loadFile(file.filePath());
         return;
     }
-    ModalQuestions::ask(this, QMessageBox::Warning, tr("Datei existiert nicht!"),
+    ModalQuestions::ask(window, QMessageBox::Warning, tr("Datei existiert nicht!"),
                         tr("Original Datei nicht gefunden, diese\nwurde evtl. umbenannt oder "
                            "gelöscht.\nDas Projekt kann nicht zurückgesetzt werden."),
                         QMessageBox::Ok);
 }
 
-void FMManager::openRecent(QAction* entry)
+void ProjectController::openRecent(QAction* entry)
 {
     const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Projekt laden")) == QMessageBox::Cancel)
@@ -387,9 +356,8 @@ void FMManager::openRecent(QAction* entry)
 // directory (and so kept relative in the recent list), else from the copy
 // the build puts beside the program; a missing example is passed over
 // without a word.
-void FMManager::getExample()
+void ProjectController::openExample(const QAction* action)
 {
-    const auto* action = qobject_cast<QAction*>(sender());
     if (!action || !action->objectName().startsWith(QLatin1String("act")))
         return;
     QString path = kExamples + QStringLiteral("11-%1.fm").arg(action->objectName().mid(3));
@@ -405,7 +373,7 @@ void FMManager::getExample()
 
 // --- saving
 
-bool FMManager::saveFile(const QString& target)
+bool ProjectController::saveFile(const QString& target)
 {
     return saveProject(target).isEmpty();
 }
@@ -414,7 +382,7 @@ bool FMManager::saveFile(const QString& target)
 // thread of its own, as a load's reading is, so a mount that never answers
 // holds that thread and the window and the servers go on. The working copy
 // is written there first, from the values of the moment the save began.
-QString FMManager::saveProject(const QString& target)
+QString ProjectController::saveProject(const QString& target)
 {
     if (load.isRunning())
         return projectBusy();
@@ -482,11 +450,11 @@ QString FMManager::saveProject(const QString& target)
 
 // A typed name without an extension gets ".fm", as the filter offers, so
 // the open and new dialogs list the file.
-bool FMManager::saveFileAs()
+bool ProjectController::saveFileAs()
 {
     const ProjectOperation operation(projectOperations);
     QString target =
-        ModalQuestions::saveFileName(this, tr("Speichern unter..."), lastFile(), projectFilter());
+        ModalQuestions::saveFileName(window, tr("Speichern unter..."), lastFile(), projectFilter());
     if (target.isEmpty())
         return false;
     if (!QFileInfo(target).fileName().contains(QLatin1Char('.')))
@@ -494,7 +462,7 @@ bool FMManager::saveFileAs()
     const QString reason = saveProject(target);
     if (reason.isEmpty())
         return true;
-    ModalQuestions::ask(this, QMessageBox::Warning, tr("Nicht gespeichert!"),
+    ModalQuestions::ask(window, QMessageBox::Warning, tr("Nicht gespeichert!"),
                         tr("Das Projekt konnte nicht gespeichert werden:\n%1\n%2")
                             .arg(QDir::toNativeSeparators(target), reason),
                         QMessageBox::Ok);
@@ -503,15 +471,15 @@ bool FMManager::saveFileAs()
 
 // The store knows of every change at once; the window's own flag follows
 // only at its tick, and a change made just before must be asked about too.
-QMessageBox::StandardButton FMManager::notifySave(const QString& title)
+QMessageBox::StandardButton ProjectController::notifySave(const QString& title)
 {
     dirtyTimer();
     if (!dirty)
         return QMessageBox::Abort;
-    const QMessageBox::StandardButton answer = ModalQuestions::ask(
-        this, QMessageBox::Warning, title.isEmpty() ? tr("Nicht gespeichert!") : title,
-        tr("Sollen die Änderungen gespeichert oder verworfen werden?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer =
+        ModalQuestions::ask(window, QMessageBox::Warning, title,
+                            tr("Sollen die Änderungen gespeichert oder verworfen werden?"),
+                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     if (answer != QMessageBox::Save)
         return answer;
     // Going on after a save that did not happen would lose the changes.
@@ -520,11 +488,11 @@ QMessageBox::StandardButton FMManager::notifySave(const QString& title)
 
 // Every change goes to the working copy a moment after it is made; when the
 // disk refuses it the operator must know, since closing would lose it.
-void FMManager::onWorkingCopyWritten(bool complete)
+void ProjectController::onWorkingCopyWritten(bool complete)
 {
     if (complete) {
         if (workingCopyFailed)
-            statusBar()->clearMessage();
+            window->statusBar()->clearMessage();
         workingCopyFailed = false;
         return;
     }
@@ -538,15 +506,15 @@ void FMManager::onWorkingCopyWritten(bool complete)
     showUnwritten(defaultProject());
 }
 
-void FMManager::showUnwritten(const QString& file)
+void ProjectController::showUnwritten(const QString& file)
 {
-    statusBar()->showMessage(
+    window->statusBar()->showMessage(
         tr("Änderungen konnten nicht gespeichert werden (Datenträger voll?): %1").arg(file));
 }
 
 // --- recent list and title
 
-QStringList FMManager::storedRecent() const
+QStringList ProjectController::storedRecent() const
 {
     QStringList stored;
     for (int slot = 1; slot <= ProjectFiles::kRecentSlots; ++slot)
@@ -554,7 +522,7 @@ QStringList FMManager::storedRecent() const
     return stored;
 }
 
-void FMManager::addRecent(const QString& path)
+void ProjectController::addRecent(const QString& path)
 {
     const QString entry = ProjectFiles::recentNormalForm(path);
     if (entry == ProjectFiles::recentNormalForm(ini->value(kRecentKey.arg(1)).toString())) {
@@ -570,7 +538,7 @@ void FMManager::addRecent(const QString& path)
     }
     resetTitle();
     recentChanged = true;
-    QTimer::singleShot(kRecentMenuDelayMs, this, &FMManager::loadRecent);
+    QTimer::singleShot(kRecentMenuDelayMs, this, &ProjectController::loadRecent);
 }
 
 // An entry whose file is missing is left out together with its shortcut, so
@@ -578,7 +546,7 @@ void FMManager::addRecent(const QString& path)
 // exist is asked in a thread of its own: a recent project on a mount that
 // never answers must not hold the window, the boards' start or the control
 // server. The menu follows once the answers are in.
-void FMManager::loadRecent()
+void ProjectController::loadRecent()
 {
     if (!recentChanged)
         return;
@@ -587,28 +555,29 @@ void FMManager::loadRecent()
     for (int slot = 1; slot <= ProjectFiles::kRecentSlots; ++slot)
         paths.append(ini->value(kRecentKey.arg(slot)).toString().trimmed());
     const quint64 request = ++recentRequests;
-    const QPointer<FMManager> window(this);
-    std::thread([window, paths, request] {
+    const QPointer<ProjectController> controller(this);
+    std::thread([controller, paths, request] {
         nameThisThread("file wait");
         QList<bool> found;
         for (const QString& path : paths)
             found.append(!path.isEmpty() && QFileInfo::exists(path));
         QMetaObject::invokeMethod(
             qApp,
-            [window, paths, found, request] {
-                if (window)
-                    window->fillRecent(paths, found, request);
+            [controller, paths, found, request] {
+                if (controller)
+                    controller->fillRecent(paths, found, request);
             },
             Qt::QueuedConnection);
     }).detach();
 }
 
 // Only the answer to the newest request counts.
-void FMManager::fillRecent(const QStringList& paths, const QList<bool>& found, quint64 request)
+void ProjectController::fillRecent(const QStringList& paths, const QList<bool>& found,
+                                   quint64 request)
 {
     if (request != recentRequests)
         return;
-    QMenu* menu = ui->menuLast;
+    QMenu* menu = recentMenu;
     const QSignalBlocker blocker(menu);
     menu->setUpdatesEnabled(false);
     menu->clear();
@@ -622,7 +591,7 @@ void FMManager::fillRecent(const QStringList& paths, const QList<bool>& found, q
     menu->setUpdatesEnabled(true);
 }
 
-QString FMManager::lastFile() const
+QString ProjectController::lastFile() const
 {
     const QString last = ini->value(kRecentKey.arg(1)).toString().trimmed();
     return last.isEmpty() ? QDir::homePath() : last;
@@ -630,9 +599,9 @@ QString FMManager::lastFile() const
 
 // The newest recent project whose file was there when the recent menu was
 // last made: the file system is not asked again in the window's thread.
-QString FMManager::lastDirectory() const
+QString ProjectController::lastDirectory() const
 {
-    const QList<QAction*> entries = ui->menuLast->actions();
+    const QList<QAction*> entries = recentMenu->actions();
     for (const QAction* entry : entries) {
         const QString path = ProjectFiles::recentNormalForm(entry->text());
         if (!path.isEmpty())
@@ -643,15 +612,15 @@ QString FMManager::lastDirectory() const
 
 // Before the first project is opened or saved there is no project file:
 // the title says so rather than naming the folder a file dialog starts in.
-void FMManager::resetTitle()
+void ProjectController::resetTitle()
 {
     const bool named = !ini->value(kRecentKey.arg(1)).toString().trimmed().isEmpty();
-    setWindowTitle(versionText() + QStringLiteral(" - ") +
-                   (named ? lastFile() : tr("neues Projekt")) +
-                   (dirty ? QStringLiteral(" *") : QString()));
+    window->setWindowTitle(FMManager::versionText() + QStringLiteral(" - ") +
+                           (named ? lastFile() : tr("neues Projekt")) +
+                           (dirty ? QStringLiteral(" *") : QString()));
 }
 
-void FMManager::dirtyTimer()
+void ProjectController::dirtyTimer()
 {
     if (!store || dirty || !store->isDirty())
         return;
@@ -661,9 +630,8 @@ void FMManager::dirtyTimer()
 
 // No question at close: the working copy holds every change, and the dirty
 // flag carries over to the next start.
-void FMManager::closeEvent(QCloseEvent* event)
+void ProjectController::close()
 {
-    qDebug("man: close");
     // A project still being read is not waited for: its file may never
     // answer.
     closing = true;
@@ -672,8 +640,4 @@ void FMManager::closeEvent(QCloseEvent* event)
     if (store)
         store->writeNow();
     ini->setValue(QStringLiteral("Last/dirty"), dirty ? 1 : 0);
-    ini->setValue(QStringLiteral("Main/geometry"), saveGeometry());
-    ini->setValue(QStringLiteral("Main/winstate"), saveState(kLayoutStateVersion));
-    deleteLater();
-    event->accept();
 }

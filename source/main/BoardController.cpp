@@ -1,10 +1,8 @@
 // The window's side of the boards and the remote control: the server and
 // the four board threads, their status lights, the on-air state, band and
 // attenuation, and the board, port and band dialogs.
-#include "main/FMManager.h"
+#include "main/BoardController.h"
 #include "main/ShutdownSignals.h"
-
-#include "ui_FMManager.h"
 
 #include "board/FMBoard.h"
 #include "channels/ChannelView.h"
@@ -21,7 +19,9 @@
 #include "settings/CheckedIni.h"
 #include "settings/FMSettings.h"
 
+#include <QAction>
 #include <QDebug>
+#include <QHBoxLayout>
 #include <QHostAddress>
 #include <QLabel>
 #include <QSettings>
@@ -75,20 +75,106 @@ quint16 rdsStartPort(const QSettings& ini)
 
 } // namespace
 
-void FMManager::startRemote()
+BoardController::BoardController(QSettings* settings, const View& shownOn)
+    : QObject(shownOn.window), ini(settings), view(shownOn)
 {
-    remoteServer = new FMServer(this);
-    remoteServer->setPort(controlPort(*ini));
-    connect(remoteServer, &FMServer::newFile, this, qOverload<const QString&>(&FMManager::newFile));
-    connect(remoteServer, &FMServer::loadFile, this, &FMManager::openFile);
-    connect(remoteServer, &FMServer::saveFile, this, &FMManager::saveProject);
-    connect(remoteServer, &FMServer::onRemote, this,
-            qOverload<uint, const QString&, uint>(&FMManager::onRemote));
-    connect(remoteServer, &FMServer::onCD, this, &FMManager::onRemoteCD);
-    connect(remoteServer, &FMServer::onBand, this, &FMManager::updateBand);
+    // More than four boards cannot be driven, and no channel lies beyond 96.
+    modCount = std::clamp(ini->value(QStringLiteral("Board/mods"), 1).toInt(), 1, kBoards);
+    addStatusLights();
 }
 
-void FMManager::startBoard()
+void BoardController::addStatusLights()
+{
+    auto makeContainer = [this] {
+        auto* container = new QWidget(view.window);
+        auto* row = new QHBoxLayout(container);
+        row->setSpacing(3);
+        row->setContentsMargins(0, 0, 3, 0);
+        return container;
+    };
+    lights = makeContainer();
+    for (int b = 0; b < kBoards; ++b) {
+        auto* label = new QLabel(QStringLiteral("#???"), lights);
+        label->setObjectName(QStringLiteral("boardLabel%1").arg(b));
+        label->setToolTip(tr("%1. Modulator, Channels %2 - %3")
+                              .arg(b + 1)
+                              .arg(kChannelsPerBoard * b + 1)
+                              .arg(kChannelsPerBoard * b + kChannelsPerBoard));
+        auto* light = new QLabel(lights);
+        light->setObjectName(QStringLiteral("boardLight%1").arg(b));
+        light->setPixmap(QPixmap(kErrorLight));
+        lights->layout()->addWidget(label);
+        lights->layout()->addWidget(light);
+        label->setVisible(b < modCount);
+        light->setVisible(b < modCount);
+        boardLabels[b] = label;
+        boardLights[b] = light;
+    }
+
+    remoteBox = makeContainer();
+    remoteBox->setObjectName(QStringLiteral("remoteStatus"));
+    remoteLabel = new QLabel(tr("Fernsteuerung:"), remoteBox);
+    remoteLabel->setObjectName(QStringLiteral("remoteLabel"));
+    remoteLight = new QLabel(remoteBox);
+    remoteLight->setObjectName(QStringLiteral("remoteLight"));
+    remoteLight->setPixmap(QPixmap(kGreenLight));
+    remoteBox->layout()->addWidget(remoteLabel);
+    remoteBox->layout()->addWidget(remoteLight);
+    onRemote(0, QString());
+}
+
+FMBoard* BoardController::board(int position) const
+{
+    return position >= 0 && position < kBoards ? boards[position] : nullptr;
+}
+
+// A board thread reports its board offline as it ends; the controller stops
+// listening first, so no report is queued to a window half torn down.
+void BoardController::stop()
+{
+    qDebug("~MAN quit mod threads");
+    for (FMBoard* b : boards) {
+        if (b)
+            disconnect(b, nullptr, this, nullptr);
+    }
+    for (FMBoard* b : boards) {
+        if (b) {
+            ShutdownSignals::forget(b);
+            b->quit();
+        }
+    }
+    for (FMBoard* b : boards) {
+        if (b)
+            b->wait();
+    }
+    qDebug("~MAN kill mods");
+    for (FMBoard*& b : boards) {
+        delete b;
+        b = nullptr;
+    }
+    store.reset();
+}
+
+void BoardController::setProject(const QSharedPointer<FMSettings>& project)
+{
+    store = project;
+    for (FMBoard* b : boards) {
+        if (b)
+            b->setConfig(store);
+    }
+}
+
+void BoardController::startRemote()
+{
+    remoteServer = new FMServer(view.window);
+    remoteServer->setPort(controlPort(*ini));
+    connect(remoteServer, &FMServer::onRemote, this,
+            qOverload<uint, const QString&, uint>(&BoardController::onRemote));
+    connect(remoteServer, &FMServer::onCD, this, &BoardController::onRemoteCD);
+    connect(remoteServer, &FMServer::onBand, this, &BoardController::updateBand);
+}
+
+void BoardController::startBoard()
 {
     const unsigned rdsPort = rdsStartPort(*ini);
     const unsigned osci = ini->value(QStringLiteral("Board/osci"), kDefaultOsciMHz).toUInt();
@@ -98,17 +184,17 @@ void FMManager::startBoard()
         boards[b] = board;
         // A signal switches its carrier off even while this thread is stuck.
         ShutdownSignals::endAtSignal(board);
-        connect(board, &FMBoard::onair, this, &FMManager::showOnAir);
-        connect(board, &FMBoard::online, this, &FMManager::online);
-        connect(board, &FMBoard::offline, this, &FMManager::offline);
-        connect(board, &FMBoard::boardInfo, this, &FMManager::boardInfo);
-        connect(board, &FMBoard::userUnlock, this, &FMManager::userUnlock);
-        connect(ui->actDisconnect, &QAction::triggered, board, &FMBoard::disconnectRequest);
+        connect(board, &FMBoard::onair, this, &BoardController::showOnAir);
+        connect(board, &FMBoard::online, this, &BoardController::online);
+        connect(board, &FMBoard::offline, this, &BoardController::offline);
+        connect(board, &FMBoard::boardInfo, this, &BoardController::boardInfo);
+        connect(board, &FMBoard::userUnlock, this, &BoardController::userUnlock);
+        connect(view.disconnect, &QAction::triggered, board, &FMBoard::disconnectRequest);
     }
-    connect(remoteServer, &FMServer::setOnAir, this, &FMManager::setAllOnAir);
-    connect(flag, &TabFlag::clickOnAir, this, &FMManager::toggleOnAir);
-    connect(ui->actOnAir, &QAction::triggered, this, &FMManager::toggleOnAir);
-    connect(flag, &TabFlag::clickBand, this, &FMManager::getFMBand);
+    connect(remoteServer, &FMServer::setOnAir, this, &BoardController::setAllOnAir);
+    connect(view.flag, &TabFlag::clickOnAir, this, &BoardController::toggleOnAir);
+    connect(view.onAir, &QAction::triggered, this, &BoardController::toggleOnAir);
+    connect(view.flag, &TabFlag::clickBand, this, &BoardController::getFMBand);
     ini->remove(QStringLiteral("Board/host"));
     ini->remove(QStringLiteral("Board/port"));
 
@@ -121,7 +207,7 @@ void FMManager::startBoard()
 // Every used position starts red. One board can be driven from one position
 // only, so a position whose address repeats an earlier one stays without a
 // board (an empty address counts as address 0 and repeats too).
-void FMManager::connectBoards(int count, const QList<BoardIP>& list)
+void BoardController::connectBoards(int count, const QList<BoardIP>& list)
 {
     QList<quint32> seen;
     int b = 0;
@@ -142,29 +228,29 @@ void FMManager::connectBoards(int count, const QList<BoardIP>& list)
     }
 }
 
-void FMManager::showPosition(int position, bool shown)
+void BoardController::showPosition(int position, bool shown)
 {
-    tiles[position]->setVisible(shown);
+    view.tiles[position]->setVisible(shown);
     boardLights[position]->setVisible(shown);
     boardLabels[position]->setVisible(shown);
 }
 
-BoardIP FMManager::storedBoard(int position) const
+BoardIP BoardController::storedBoard(int position) const
 {
     return BoardIP::fromText(ini->value(boardKey(position)).toString());
 }
 
-void FMManager::storeBoard(int position, const BoardIP& address)
+void BoardController::storeBoard(int position, const BoardIP& address)
 {
     ini->setValue(boardKey(position), address.toText());
 }
 
-void FMManager::offline(const BoardIP&, int position)
+void BoardController::offline(const BoardIP&, int position)
 {
     if (position < 0 || position >= kBoards)
         return;
     onlineMask &= quint8(~(1u << position));
-    tiles[position]->setState(1);
+    view.tiles[position]->setState(1);
     boardLights[position]->setPixmap(QPixmap(kErrorLight));
     boardLights[position]->setToolTip(offlineTip(position));
     checkFlag();
@@ -172,7 +258,7 @@ void FMManager::offline(const BoardIP&, int position)
 
 // Boards are told apart by their IPv4 address: a position that repeats an
 // earlier one's address gets no board, and its light says which one has it.
-QString FMManager::offlineTip(int position) const
+QString BoardController::offlineTip(int position) const
 {
     const BoardIP address = storedBoard(position);
     for (int earlier = 0; earlier < position && address.ipv4 != 0; ++earlier) {
@@ -184,12 +270,12 @@ QString FMManager::offlineTip(int position) const
     return tr("Modulator nicht verbunden");
 }
 
-void FMManager::online(const BoardIP&, int position)
+void BoardController::online(const BoardIP&, int position)
 {
     if (position < 0 || position >= kBoards)
         return;
     onlineMask |= quint8(1u << position);
-    tiles[position]->setState(3);
+    view.tiles[position]->setState(3);
     QLabel* light = boardLights[position];
     light->setPixmap(QPixmap(kGreenLight));
     light->setToolTip(QString());
@@ -198,24 +284,24 @@ void FMManager::online(const BoardIP&, int position)
     checkFlag();
 }
 
-void FMManager::userUnlock(int position)
+void BoardController::userUnlock(int position)
 {
     if (position < 0 || position >= kBoards)
         return;
     boardLights[position]->setPixmap(QPixmap(kWarningLight));
     boardLights[position]->setToolTip(tr("Modulator extern verbunden"));
-    tiles[position]->askUnlock(boards[position]);
+    view.tiles[position]->askUnlock(boards[position]);
 }
 
 // One carrier state for the whole installation: the switch turns every
 // board off when any board is on air, else every board on. A board that is
 // away keeps the request and takes that state when it comes back.
-void FMManager::toggleOnAir()
+void BoardController::toggleOnAir()
 {
     setAllOnAir((onlineMask & onAirMask) == 0);
 }
 
-void FMManager::setAllOnAir(bool on)
+void BoardController::setAllOnAir(bool on)
 {
     for (FMBoard* board : boards) {
         if (board)
@@ -223,7 +309,7 @@ void FMManager::setAllOnAir(bool on)
     }
 }
 
-void FMManager::showOnAir(bool on, int position)
+void BoardController::showOnAir(bool on, int position)
 {
     if (position < 0 || position >= kBoards)
         return;
@@ -234,20 +320,20 @@ void FMManager::showOnAir(bool on, int position)
     checkFlag();
 }
 
-void FMManager::checkFlag()
+void BoardController::checkFlag()
 {
-    ui->actOnAir->setEnabled(onlineMask != 0);
+    view.onAir->setEnabled(onlineMask != 0);
     const bool air = onlineMask != 0 && onAirMask != 0;
     if (air == airShown)
         return;
     airShown = air;
-    flag->setOnAir(air);
+    view.flag->setOnAir(air);
     if (store)
         store->publish(air ? QStringLiteral("modul.onair") : QStringLiteral("modul.offline"),
                        QString());
 }
 
-void FMManager::boardInfo(const BoardInfo& info, int position)
+void BoardController::boardInfo(const BoardInfo& info, int position)
 {
     if (position < 0 || position >= kBoards)
         return;
@@ -264,21 +350,12 @@ void FMManager::boardInfo(const BoardInfo& info, int position)
     // Boards differ in their buffer sizes: each strip measures its fill
     // against its own board's.
     for (int i = 0; i < kChannelsPerBoard; ++i)
-        strips[position * kChannelsPerBoard + i]->updateInfo(info);
-    enableBoardActions();
+        view.strips[position * kChannelsPerBoard + i]->updateInfo(info);
+    emit boardsChanged();
     updateBand();
 }
 
-void FMManager::enableBoardActions()
-{
-    pages[2]->setEnabled(true);
-    pages[3]->setEnabled(true);
-    ui->tabRDS->setEnabled(true);
-    ui->tabTMC->setEnabled(true);
-    dirtyCheck->start();
-}
-
-void FMManager::updateBand()
+void BoardController::updateBand()
 {
     if (!store)
         return;
@@ -289,16 +366,16 @@ void FMManager::updateBand()
             b->setFMBand(band, attenuation);
     }
     store->setBandAttn(band, attenuation);
-    flag->setBand(band, attenuation);
+    view.flag->setBand(band, attenuation);
     if (bandDialog)
         bandDialog->follow(band, attenuation);
 }
 
 // Only what the operator changed is written: an attenuation or band a
 // remote client set while the dialog was open stays as it was set.
-void FMManager::getFMBand()
+void BoardController::getFMBand()
 {
-    FMBand dialog(this, store ? store->band() : 0, store ? store->attenuation() : 0);
+    FMBand dialog(view.window, store ? store->band() : 0, store ? store->attenuation() : 0);
     bandDialog = &dialog;
     const int result = ModalQuestions::exec(&dialog);
     bandDialog = nullptr;
@@ -311,7 +388,7 @@ void FMManager::getFMBand()
     updateBand();
 }
 
-void FMManager::onConnect()
+void BoardController::onConnect()
 {
     QList<BoardIP> list;
     for (int b = 0; b < kBoards; ++b) {
@@ -324,12 +401,12 @@ void FMManager::onConnect()
         if (!known)
             list.append(address);
     }
-    FMConnect dialog(modCount, list, ui->tabFM);
-    connect(&dialog, &FMConnect::connectTo, this, &FMManager::connectTo);
+    FMConnect dialog(modCount, list, view.channelPage);
+    connect(&dialog, &FMConnect::connectTo, this, &BoardController::connectTo);
     ModalQuestions::exec(&dialog);
 }
 
-void FMManager::connectTo(int count, const QList<BoardIP>& list)
+void BoardController::connectTo(int count, const QList<BoardIP>& list)
 {
     qDebug("MOD: connectTo %d %d", count, int(list.size()));
     modCount = std::clamp(count, 1, kBoards);
@@ -340,18 +417,18 @@ void FMManager::connectTo(int count, const QList<BoardIP>& list)
     applyModulators();
 }
 
-void FMManager::applyModulators()
+void BoardController::applyModulators()
 {
     if (!store)
         return;
     store->setModulatorCount(modCount);
-    flag->spectrum()->setChannelCount(modCount * kChannelsPerBoard);
-    enableBoardActions();
+    view.flag->spectrum()->setChannelCount(modCount * kChannelsPerBoard);
+    emit boardsChanged();
 }
 
-void FMManager::onRemote()
+void BoardController::onRemote()
 {
-    Remote dialog(controlPort(*ini), rdsStartPort(*ini), this);
+    Remote dialog(controlPort(*ini), rdsStartPort(*ini), view.window);
     if (ModalQuestions::exec(&dialog) != QDialog::Accepted)
         return;
     ini->setValue(kControlPortKey, dialog.portApp());
@@ -366,7 +443,7 @@ void FMManager::onRemote()
 // The folder is kept for the next start; a client whose CD the disk did
 // not take is told, as for its changes of the project, and the ini keeps
 // trying.
-void FMManager::onRemoteCD(const QString& path)
+void BoardController::onRemoteCD(const QString& path)
 {
     ini->setValue(QStringLiteral("Remote/path"), path);
     auto* checked = dynamic_cast<CheckedIni*>(ini);
@@ -374,31 +451,31 @@ void FMManager::onRemoteCD(const QString& path)
         remoteServer->reportUnstored(QStringLiteral("CD"), path, checked->writeError());
 }
 
-void FMManager::onRemote(uint port, const QString& text, uint error)
+void BoardController::onRemote(uint port, const QString& text, uint error)
 {
     remoteLight->setPixmap(QPixmap(kGreenLight));
     if (error != 0) {
         remoteLight->setPixmap(QPixmap(kErrorLight));
         remoteLight->setEnabled(true);
-        remoteStatus->setToolTip(text);
+        remoteBox->setToolTip(text);
         remoteLabel->setText(tr("Port Fehler"));
     } else if (port == 0) {
         remoteLight->setEnabled(false);
-        remoteStatus->setToolTip(tr("Fernsteuerung inaktiv"));
+        remoteBox->setToolTip(tr("Fernsteuerung inaktiv"));
         remoteLabel->setText(QString());
     } else if (!text.isEmpty()) {
         remoteLight->setEnabled(true);
-        remoteStatus->setToolTip(tr("Ferngesteuert von: ") + text);
+        remoteBox->setToolTip(tr("Ferngesteuert von: ") + text);
         remoteLabel->setText(text);
     } else {
         remoteLight->setEnabled(false);
-        remoteStatus->setToolTip(tr("keine Fernsteuerung verbunden"));
+        remoteBox->setToolTip(tr("keine Fernsteuerung verbunden"));
         remoteLabel->setText(tr("Port %1").arg(port));
     }
 }
 
-void FMManager::onConfig()
+void BoardController::onConfig()
 {
-    FMCalib dialog(this);
+    FMCalib dialog(view.window);
     ModalQuestions::exec(&dialog);
 }
