@@ -158,12 +158,12 @@ TabRDS::~TabRDS()
 void TabRDS::takeSchemaLimits()
 {
     const std::pair<QSpinBox*, const char*> plain[] = {
-        {ui0->D_PIN, "rds.pin"},      {ui0->rpty1, "rds.rp1"},     {ui0->rpty2, "rds.rp2"},
-        {ui0->endL, "rds.endl"},      {ui0->burstn1, "rds.eoc1"},  {ui0->burstn2, "rds.eoc2"},
-        {ui0->burstn3, "rds.buc1"},   {ui0->burstn4, "rds.buc2"},  {ui0->mins, "rds.mins"},
-        {ui0->BER, "rds.ber"},        {uiRT->rpA, "rds.rpa"},      {uiRT->rpB, "rds.rpb"},
-        {uiRT->rpC, "rds.rpc"},       {uiRT->rpD, "rds.rpd"},      {uiRT->endA, "rds.enda"},
-        {uiRT->endB, "rds.endb"},     {uiRT->endC, "rds.endc"},    {uiRT->endD, "rds.endd"},
+        {ui0->D_PIN, "rds.pin"},    {ui0->rpty1, "rds.rp1"},    {ui0->rpty2, "rds.rp2"},
+        {ui0->endL, "rds.endl"},    {ui0->burstn1, "rds.eoc1"}, {ui0->burstn2, "rds.eoc2"},
+        {ui0->burstn3, "rds.buc1"}, {ui0->burstn4, "rds.buc2"}, {ui0->mins, "rds.mins"},
+        {ui0->BER, "rds.ber"},      {uiRT->rpA, "rds.rpa"},     {uiRT->rpB, "rds.rpb"},
+        {uiRT->rpC, "rds.rpc"},     {uiRT->rpD, "rds.rpd"},     {uiRT->endA, "rds.enda"},
+        {uiRT->endB, "rds.endb"},   {uiRT->endC, "rds.endc"},   {uiRT->endD, "rds.endd"},
     };
     for (const auto& [box, key] : plain)
         SchemaLimits::apply(box, QString::fromLatin1(key));
@@ -182,9 +182,9 @@ void TabRDS::takeSchemaLimits()
     SchemaLimits::apply(ui0->PTYN2, QStringLiteral("rds.pn2"));
 
     constexpr int kRateField = 1; // "on", then the rates of streams 0 to 3
-    for (QSpinBox* rate : {ui0->rate0, ui0->rate1, ui0->rate3, ui0->rate8, ui0->rate10,
-                           ui0->rate14, ui0->rate15, uiRT->rateRT, uiRT->rateRTe, uiRT->rateRTp,
-                           ui2->g0, ui2->g1, ui2->g2, ui2->g3})
+    for (QSpinBox* rate :
+         {ui0->rate0, ui0->rate1, ui0->rate3, ui0->rate8, ui0->rate10, ui0->rate14, ui0->rate15,
+          uiRT->rateRT, uiRT->rateRTe, uiRT->rateRTp, ui2->g0, ui2->g1, ui2->g2, ui2->g3})
         SchemaLimits::applyMagnitude(rate, QStringLiteral("rds.gmin."), kRateField);
 }
 

@@ -329,8 +329,8 @@ QString FMSettings::limitText() const
 // The limit a refused value broke, in the words of the rule that holds it.
 QString FMSettings::limitTextOf(const KeyInfo& rule)
 {
-    const QString range = QStringLiteral("%1..%2").arg(errorBound(rule, rule.min),
-                                                       errorBound(rule, rule.max));
+    const QString range =
+        QStringLiteral("%1..%2").arg(errorBound(rule, rule.min), errorBound(rule, rule.max));
     switch (rule.domain) {
     case KeyInfo::AfFrequency:
         return tr("frequency outside the AF bands [%1]").arg(AirLimits::afBandsText());

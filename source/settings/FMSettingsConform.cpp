@@ -255,9 +255,8 @@ void FMSettings::conformOdaGroups(const QString& group)
     Held plus{"rtgrp", "RT+", defaults.rtgrp, std::nullopt};
     for (Held* held : {&ert, &plus}) {
         bool ok = false;
-        const int type = rawValue(group + QLatin1Char('/') + QLatin1String(held->key))
-                             .toString()
-                             .toInt(&ok, 10);
+        const int type =
+            rawValue(group + QLatin1Char('/') + QLatin1String(held->key)).toString().toInt(&ok, 10);
         if (ok)
             held->stored = type;
     }

@@ -153,8 +153,8 @@ private slots:
     void burstTimesTakeTheStoresRangeInSeconds()
     {
         RdsPageKit kit(RdsPageKit::sources({1}));
-        for (const auto& [widget, key] : {std::pair{"bursttime1", "rds.eot1"},
-                                          std::pair{"bursttime4", "rds.but2"}}) {
+        for (const auto& [widget, key] :
+             {std::pair{"bursttime1", "rds.eot1"}, std::pair{"bursttime4", "rds.but2"}}) {
             auto* box = kit.find<QDoubleSpinBox>(widget);
             const KeyInfo rule = ruleOf(QString::fromLatin1(key), -1);
             QCOMPARE(box->minimum(), rule.min / 10);
@@ -199,8 +199,7 @@ private slots:
         const KeyInfo rule = ParameterSchema::info(key);
         QStringList taken;
         for (int type = 0; type < 32; ++type) {
-            if (ValueRule::check(rule, QString::number(type)).verdict ==
-                ValueRule::Verdict::Valid)
+            if (ValueRule::check(rule, QString::number(type)).verdict == ValueRule::Verdict::Valid)
                 taken.append(QString::number(type) + QLatin1Char('A'));
         }
         QStringList listed;
@@ -228,8 +227,7 @@ private slots:
         kit.deliver();
         QCOMPARE(kit.store->get(QStringLiteral("rds.1.oda.0")).toString(), kNewOdaRow);
         QCOMPARE(kit.written(), QStringList());
-        QCOMPARE(view->model()->index(0, kBlockB).data().toString(),
-                 QStringLiteral("601F"));
+        QCOMPARE(view->model()->index(0, kBlockB).data().toString(), QStringLiteral("601F"));
         QVERIFY(RefusalMark::marked(view));
         QVERIFY2(RefusalMark::reason(view).startsWith(QStringLiteral("Zeile 1 ")),
                  qPrintable(RefusalMark::reason(view)));

@@ -685,9 +685,11 @@ void TestProjectFile::eRTAndRTPlusInOneGroupTypeAreParted()
         return;
     }
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines[0].startsWith(QStringLiteral("FMS: rds.1/%1 ").arg(logged)), qPrintable(lines[0]));
-    QVERIFY2(lines[0].endsWith(QStringLiteral("eRT goes out in %1A, RT+ in %2A").arg(ertg).arg(rtgrp)),
+    QVERIFY2(lines[0].startsWith(QStringLiteral("FMS: rds.1/%1 ").arg(logged)),
              qPrintable(lines[0]));
+    QVERIFY2(
+        lines[0].endsWith(QStringLiteral("eRT goes out in %1A, RT+ in %2A").arg(ertg).arg(rtgrp)),
+        qPrintable(lines[0]));
     // The next start reads the same: the value that broke the rule is gone.
     store->writeNow();
     QVERIFY(!ProjectFolder::existsOnDisk(folder.path(), QStringLiteral("rds.1/") + logged));

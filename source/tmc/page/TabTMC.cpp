@@ -75,8 +75,8 @@ TabTMC::TabTMC(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TabTM
 void TabTMC::takeSchemaLimits()
 {
     const std::pair<QSpinBox*, const char*> plain[] = {
-        {ui->LTN, "tmc.ltn"},     {ui->SID, "tmc.sid"},       {ui->LTCC, "tmc.ltcc"},
-        {ui->LTECC, "tmc.ltecc"}, {ui->repeat, "tmc.rpt"},    {ui->encid, "tmc.enc"},
+        {ui->LTN, "tmc.ltn"},     {ui->SID, "tmc.sid"},    {ui->LTCC, "tmc.ltcc"},
+        {ui->LTECC, "tmc.ltecc"}, {ui->repeat, "tmc.rpt"}, {ui->encid, "tmc.enc"},
         {ui->rate, "tmc.rate"},
     };
     for (const auto& [box, key] : plain)

@@ -76,10 +76,10 @@ bool TabTMC::storeMessage(int row, const TMCMessage& message, QWidget* field)
         return false;
     messageModel()->setMessages(store->tmcSource(currentSource).messages);
     showMessage(messageModel()->current());
-    RefusalMark::mark(
-        field, tr("Meldung %1 nicht übernommen, so kann sie nicht gesendet werden: %2")
-                   .arg(row + 1)
-                   .arg(reason));
+    RefusalMark::mark(field,
+                      tr("Meldung %1 nicht übernommen, so kann sie nicht gesendet werden: %2")
+                          .arg(row + 1)
+                          .arg(reason));
     return false;
 }
 
