@@ -2937,6 +2937,10 @@ no channels are sent</translation>
         <source>bei &gt;25 Frequenzen sollte Verfahren B eingesetzt werden</source>
         <translation>with more than 25 frequencies method B should be used</translation>
     </message>
+    <message>
+        <source>Zeile %1 nicht übernommen, so kann sie nicht gesendet werden: %2</source>
+        <translation>Row %1 not taken, it cannot be sent like this: %2</translation>
+    </message>
 </context>
 <context>
     <name>TabRDS0</name>
@@ -4426,6 +4430,10 @@ click twice for hex values</translation>
     <message>
         <source>TMC-Referenzlisten nicht gefunden: im Ordner %1 fehlt %2. Ohne diese Listen zeigen Ereignisse und Orte nur ihre Codes, und die Suche findet nichts.</source>
         <translation>TMC reference lists not found: the folder %1 lacks %2. Without these lists events and locations show only their codes, and the search finds nothing.</translation>
+    </message>
+    <message>
+        <source>Meldung %1 nicht übernommen, so kann sie nicht gesendet werden: %2</source>
+        <translation>Message %1 not taken, it cannot be sent like this: %2</translation>
     </message>
 </context>
 <context>

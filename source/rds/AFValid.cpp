@@ -1,5 +1,7 @@
 #include "rds/AFValid.h"
 
+#include "settings/AirLimits.h"
+
 #include <QDebug>
 #include <QLocale>
 
@@ -8,12 +10,13 @@
 
 namespace {
 
-// AF frequencies in tenths of MHz; from here on a value is taken as kHz.
-constexpr int kFmFirst = 876, kFmLast = 1079;
-// LF and MF raster of the AF code table (IEC 62106, LF/MF codes).
-constexpr int kLfFirst = 153, kLfLast = 279;
-constexpr int kMfFirst = 531, kMfLast = 1602;
-constexpr int kRaster = 9;
+// The AF bands the store holds AF lists to: FM in tenths of MHz (from
+// here on a value is taken as kHz), LF and MF in kHz on their raster.
+constexpr int kFmFirst = AirLimits::kFmFirst, kFmLast = AirLimits::kFmLast;
+constexpr int kKHz = 10; // the store counts LF and MF in tenths of a kHz
+constexpr int kLfFirst = AirLimits::kLfFirst / kKHz, kLfLast = AirLimits::kLfLast / kKHz;
+constexpr int kMfFirst = AirLimits::kMfFirst / kKHz, kMfLast = AirLimits::kMfLast / kKHz;
+constexpr int kRaster = AirLimits::kLfMfStep / kKHz;
 constexpr int kLfTypedFirst = 161; // 154-160 may still become 1540-1602
 constexpr int kMfTypedLast = 1609; // a fourth digit beyond 1609 cannot fit
 constexpr int kToMfFirst = 400;    // from here on up to the first MF point

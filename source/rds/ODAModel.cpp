@@ -1,7 +1,6 @@
 #include "rds/ODAModel.h"
 
 #include "settings/ParameterSchema.h"
-#include "settings/ValueRule.h"
 
 #include <QDebug>
 
@@ -114,12 +113,13 @@ bool ODAModel::setData(const QModelIndex& index, const QVariant& value, int role
     const qlonglong number = value.toLongLong(&isNumber);
     ODARow& row = odaRows[index.row()];
     const int column = index.column();
-    // A data word or rate the store would refuse is not taken: a block B
-    // must name a group type an ODA may use.
+    // A number that does not fit its field would be stored as another;
+    // one that fits but that the encoder cannot carry (a block B naming a
+    // group type no ODA may use) is the store's to refuse, with its reason.
     if (isNumber && (column < CheckA || column >= RateS0)) {
         const KeyInfo rule =
             ParameterSchema::info(QStringLiteral("rds.oda.")).fields.at(size_t(column));
-        if (number < rule.min || number > rule.max || !ValueRule::inDomain(rule, number))
+        if (number < rule.min || number > rule.max)
             return false;
     }
     if (column < CheckA) {

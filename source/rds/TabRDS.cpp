@@ -1,6 +1,7 @@
 #include "rds/TabRDS.h"
 
 #include "country/ECCSearch.h"
+#include "gui/SchemaLimits.h"
 #include "gui/StatusColours.h"
 #include "gui/TypingGuard.h"
 #include "gui/WheelGuard.h"
@@ -74,6 +75,7 @@ TabRDS::TabRDS(QWidget* parent)
             groups->addItem(QString::number(type) + QLatin1Char('A'));
     }
     fitDateBox();
+    takeSchemaLimits();
 
     pagePalette = palette();
     groupButtonPalette = QApplication::palette();
@@ -149,6 +151,42 @@ TabRDS::~TabRDS()
         child->disconnect(this);
     delete eccSearch; // a window of its own: it has no parent to take it along
     eccSearch = nullptr;
+}
+
+// The fields take what the store takes for their keys; the rate fields
+// hold the magnitude of a group's rate on stream 0 (RDS2 fields: of each
+// stream), its sign being the filler box beside them.
+void TabRDS::takeSchemaLimits()
+{
+    const std::pair<QSpinBox*, const char*> plain[] = {
+        {ui0->D_PIN, "rds.pin"},    {ui0->rpty1, "rds.rp1"},    {ui0->rpty2, "rds.rp2"},
+        {ui0->endL, "rds.endl"},    {ui0->burstn1, "rds.eoc1"}, {ui0->burstn2, "rds.eoc2"},
+        {ui0->burstn3, "rds.buc1"}, {ui0->burstn4, "rds.buc2"}, {ui0->mins, "rds.mins"},
+        {ui0->BER, "rds.ber"},      {uiRT->rpA, "rds.rpa"},     {uiRT->rpB, "rds.rpb"},
+        {uiRT->rpC, "rds.rpc"},     {uiRT->rpD, "rds.rpd"},     {uiRT->endA, "rds.enda"},
+        {uiRT->endB, "rds.endb"},   {uiRT->endC, "rds.endc"},   {uiRT->endD, "rds.endd"},
+    };
+    for (const auto& [box, key] : plain)
+        SchemaLimits::apply(box, QString::fromLatin1(key));
+
+    // Burst times are stored in tenths of a second.
+    constexpr double kTenths = 10;
+    const std::pair<QDoubleSpinBox*, const char*> times[] = {{ui0->bursttime1, "rds.eot1"},
+                                                             {ui0->bursttime2, "rds.eot2"},
+                                                             {ui0->bursttime3, "rds.but1"},
+                                                             {ui0->bursttime4, "rds.but2"}};
+    for (const auto& [box, key] : times)
+        SchemaLimits::apply(box, QString::fromLatin1(key), kTenths);
+    SchemaLimits::apply(ui0->zone, QStringLiteral("rds.zone"));
+
+    SchemaLimits::apply(ui0->PTYN1, QStringLiteral("rds.pn1"));
+    SchemaLimits::apply(ui0->PTYN2, QStringLiteral("rds.pn2"));
+
+    constexpr int kRateField = 1; // "on", then the rates of streams 0 to 3
+    for (QSpinBox* rate :
+         {ui0->rate0, ui0->rate1, ui0->rate3, ui0->rate8, ui0->rate10, ui0->rate14, ui0->rate15,
+          uiRT->rateRT, uiRT->rateRTe, uiRT->rateRTp, ui2->g0, ui2->g1, ui2->g2, ui2->g3})
+        SchemaLimits::applyMagnitude(rate, QStringLiteral("rds.gmin."), kRateField);
 }
 
 void TabRDS::fillCodecs()

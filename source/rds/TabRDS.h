@@ -135,6 +135,9 @@ private:
     void connectRadioText();
     void connectOthers();
     void fillCodecs();
+    void takeSchemaLimits();
+    // What a list table says when the store refused one of its rows.
+    static QString refusedRowText(int row, const QString& reason);
 
     void fillSources(int select);
     void setSourceRow(const RDSSource& source, int id, int row);

@@ -1,5 +1,6 @@
 #include "rds/TabRDS.h"
 
+#include "gui/RefusalMark.h"
 #include "gui/SelectedRows.h"
 #include "rds/EONModel.h"
 #include "settings/FMSettings.h"
@@ -29,5 +30,22 @@ void TabRDS::saveEON()
     // The store fills linked rows from their channels' sources; the table
     // shows that once the source is loaded again.
     QList<EON> rows = eonModel->rows();
-    store->setEON(sourceId, rows);
+    QString reason;
+    int row = -1;
+    if (store->setEON(sourceId, rows, &reason, &row)) {
+        RefusalMark::clear(ui0->EON);
+        return;
+    }
+    if (reason.isEmpty())
+        return;
+    // The table shows what is sent again, and says why the edit was not.
+    eonModel->reload(store->rdsSource(sourceId).eon);
+    RefusalMark::mark(ui0->EON, refusedRowText(row, reason));
+}
+
+QString TabRDS::refusedRowText(int row, const QString& reason)
+{
+    return tr("Zeile %1 nicht übernommen, so kann sie nicht gesendet werden: %2")
+        .arg(row + 1)
+        .arg(reason);
 }

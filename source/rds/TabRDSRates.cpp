@@ -1,5 +1,6 @@
 #include "rds/TabRDS.h"
 
+#include "gui/RefusalMark.h"
 #include "gui/SelectedRows.h"
 #include "gui/StatusColours.h"
 #include "rds/GroupEntries.h"
@@ -74,7 +75,17 @@ void TabRDS::saveODA()
 {
     if (!store || loading)
         return;
-    store->setODA(sourceId, odaModel->rowList());
+    QString reason;
+    int row = -1;
+    if (store->setODA(sourceId, odaModel->rowList(), &reason, &row)) {
+        RefusalMark::clear(ui2->ODA);
+        return;
+    }
+    if (reason.isEmpty())
+        return;
+    // The table shows what is sent again, and says why the edit was not.
+    odaModel->reload(store->rdsSource(sourceId).oda);
+    RefusalMark::mark(ui2->ODA, refusedRowText(row, reason));
 }
 
 void TabRDS::selectGroup(int group)

@@ -91,12 +91,18 @@ public:
     // True when the name changed.
     bool setRDSName(int id, const QString& name);
     // Linked entries (channel != 0) take PI, PS, PTY, TP, TA and AF lists of
-    // the source their channel uses; list is refreshed in place.
-    bool setEON(int id, QList<EON>& list);
+    // the source their channel uses; list is refreshed in place. A list
+    // with a row the encoder cannot carry as given (a field outside its
+    // rule, a PS too long for its field or with characters its coding
+    // lacks) is refused whole, as SET refuses it: nothing is written, false
+    // is returned and refusal, when given, names the row (from 0) and why.
+    bool setEON(int id, QList<EON>& list, QString* refusal = nullptr, int* refusedRow = nullptr);
     // Refreshes and publishes the EON entries of every source that point at
     // a channel using source id.
     void publishEON(int id, const RDSSource& rec);
-    bool setODA(int id, const QList<ODARow>& list);
+    // Refuses a list with a row the encoder cannot carry as setEON does.
+    bool setODA(int id, const QList<ODARow>& list, QString* refusal = nullptr,
+                int* refusedRow = nullptr);
     // Sets the regional flags of list in place from the source's afr.
     bool setAFs(int id, QList<AFEntry>& list);
     // Toggles one frequency (x10) in the regional list.
@@ -114,8 +120,11 @@ public:
     // messages and service key table are not taken.
     bool setTMCFile(int id, const TMCSource& src);
     bool setTMCWord(int id, quint8 index, quint16 value);
-    // An index at or beyond the count appends the message.
-    void setTMCMessage(int id, int index, const TMCMessage& message);
+    // An index at or beyond the count appends the message. A message the
+    // encoder cannot carry as given (a field or label outside its rule) is
+    // refused as SET refuses it: nothing is written, false is returned and
+    // refusal, when given, says why.
+    bool setTMCMessage(int id, int index, const TMCMessage& message, QString* refusal = nullptr);
     // Drops the messages from index to the end.
     void removeTMCMessage(int id, int index);
 
@@ -183,6 +192,9 @@ public:
     // the key's bounds (the error text then names them).
     int readInteger(const QString& schemaKey, const QString& text, int& number);
     static bool channelInstancesExist(const QString& prefix, const QList<int>& instances);
+    // Why the encoder could not carry an item of a list key ("rds.oda.")
+    // as given, in the words of a refused SET; empty when it can.
+    static QString itemRefusal(const QString& schemaKey, const QString& text);
 
     // --- frequency plan, distances and automatic AF lists
     void setModulatorCount(int count);
@@ -226,6 +238,9 @@ private:
     bool sharesOdaGroup(const QString& storedKey, const QString& schemaKey, qint64 type);
     static QVariant normalValue(const QString& keyPath, const QVariant& stored);
     QString limitText() const;
+    static QString limitTextOf(const KeyInfo& rule);
+    static QString codingWord(int domain, const QByteArray& coding);
+    QString eonRefusal(int id, const EON& row) const;
     // Takes the rule that a refusal of the next check names, as a whole key.
     void takeRule(const KeyInfo& rule);
     QVariant boardValue(const QString& keyPath) const;
@@ -239,6 +254,7 @@ protected:
     void conformValue(const QString& storedKey, const KeyInfo& info);
     bool conformListValue(const QString& storedKey, const KeyInfo& info);
     void conformText(const QString& storedKey, const KeyInfo& info);
+    void conformOdaGroups(const QString& group);
     void conformCoding(const QString& storedKey, const KeyInfo& info);
     void leaveOutRows(const QString& family, const QList<int>& rows);
     void loadBoard();

@@ -321,12 +321,17 @@ void FMSettings::takeRule(const KeyInfo& rule)
     errorField = -1;
 }
 
-// The limit a refused value broke, in the words of the rule that holds it.
 QString FMSettings::limitText() const
 {
-    const QString range = QStringLiteral("%1..%2").arg(errorBound(keyInfo, keyInfo.min),
-                                                       errorBound(keyInfo, keyInfo.max));
-    switch (keyInfo.domain) {
+    return limitTextOf(keyInfo);
+}
+
+// The limit a refused value broke, in the words of the rule that holds it.
+QString FMSettings::limitTextOf(const KeyInfo& rule)
+{
+    const QString range =
+        QStringLiteral("%1..%2").arg(errorBound(rule, rule.min), errorBound(rule, rule.max));
+    switch (rule.domain) {
     case KeyInfo::AfFrequency:
         return tr("frequency outside the AF bands [%1]").arg(AirLimits::afBandsText());
     case KeyInfo::OdaGroupWord:
@@ -342,19 +347,19 @@ QString FMSettings::limitText() const
     case KeyInfo::ErtText:
     case KeyInfo::LongPsText:
         // A text too long for its field names its length.
-        if (!keyInfo.name.isEmpty())
-            return tr("text has characters the coding %1 cannot carry").arg(keyInfo.name);
+        if (!rule.name.isEmpty())
+            return tr("text has characters the coding %1 cannot carry").arg(rule.name);
         break;
     case KeyInfo::OdaTypeA:
-        if (!keyInfo.name.isEmpty())
-            return tr("group type already carries %1").arg(keyInfo.name);
+        if (!rule.name.isEmpty())
+            return tr("group type already carries %1").arg(rule.name);
         return tr("group type not one eRT or RT+ can be sent in [%1]")
             .arg(AirLimits::odaTypesAText());
     default:
         break;
     }
     return tr("data out of range [%1..%2]")
-        .arg(errorBound(keyInfo, keyInfo.min), errorBound(keyInfo, keyInfo.max));
+        .arg(errorBound(rule, rule.min), errorBound(rule, rule.max));
 }
 
 int FMSettings::setOne(const QString& key, const QVariant& value, bool notify, QObject* sender)
@@ -461,16 +466,36 @@ int FMSettings::checkText(const QString& storedKey, const KeyInfo& info, const Q
                                  : RdsCodings::longTextEncodes(text, coding);
         if (encodes)
             return NoError;
-        if (info.domain == KeyInfo::CrtText && RdsCodings::usesE1Table(coding))
-            keyInfo.name = QStringLiteral("E.1");
-        else if (!RdsCodings::codecNamed(coding))
-            keyInfo.name = QStringLiteral("UTF-8");
-        else
-            keyInfo.name = QString::fromUtf8(coding);
+        keyInfo.name = codingWord(info.domain, coding);
         return OutOfRange;
     }
     default:
         return NoError;
+    }
+}
+
+// The coding a text goes out in, as a refusal names it.
+QString FMSettings::codingWord(int domain, const QByteArray& coding)
+{
+    if (domain == KeyInfo::CrtText && RdsCodings::usesE1Table(coding))
+        return QStringLiteral("E.1");
+    if (!RdsCodings::codecNamed(coding))
+        return QStringLiteral("UTF-8");
+    return QString::fromUtf8(coding);
+}
+
+QString FMSettings::itemRefusal(const QString& schemaKey, const QString& text)
+{
+    const ValueRule::ItemResult read = ValueRule::checkItem(ParameterSchema::info(schemaKey), text);
+    switch (read.verdict) {
+    case ValueRule::Verdict::Valid:
+        return QString();
+    case ValueRule::Verdict::WrongCount:
+        return tr("expecting %1 values")
+            .arg(QString::number(ParameterSchema::info(schemaKey).step, 'g', 6));
+    default:
+        return tr("field %1 (%2): ").arg(read.field + 1).arg(read.rule.name) +
+               limitTextOf(read.rule);
     }
 }
 

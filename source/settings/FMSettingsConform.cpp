@@ -183,6 +183,8 @@ void FMSettings::conformToSchema()
         }
         for (auto it = dropped.cbegin(); it != dropped.cend(); ++it)
             leaveOutRows(it.key(), it.value());
+        if (family == QLatin1String("rds"))
+            conformOdaGroups(group);
         // A source whose only key did not read still is a source; "used"
         // holds what the reader takes when it is missing.
         if (family != QLatin1String("board") && family != QLatin1String("channel") &&
@@ -233,6 +235,47 @@ bool FMSettings::conformListValue(const QString& stored, const KeyInfo& info)
     if (!row)
         rawRemove(stored);
     return !row;
+}
+
+// eRT and RT+ in one group type: the scheduler would send that type for
+// one of them only while 3A announces both in it. As SET refuses the
+// second of the two, the file's value that makes them meet takes its
+// default, eRT's first; GET then answers the type each goes out in.
+void FMSettings::conformOdaGroups(const QString& group)
+{
+    const RDSSource defaults;
+    struct Held
+    {
+        const char* key;
+        const char* name;
+        int fallback;
+        std::optional<int> stored;
+    };
+    Held ert{"ertg", "eRT", defaults.ertg, std::nullopt};
+    Held plus{"rtgrp", "RT+", defaults.rtgrp, std::nullopt};
+    for (Held* held : {&ert, &plus}) {
+        bool ok = false;
+        const int type =
+            rawValue(group + QLatin1Char('/') + QLatin1String(held->key)).toString().toInt(&ok, 10);
+        if (ok)
+            held->stored = type;
+    }
+    const int ertType = ert.stored.value_or(ert.fallback);
+    const int plusType = plus.stored.value_or(plus.fallback);
+    if (ertType != plusType)
+        return;
+    for (const auto& [held, other] : {std::pair{&ert, &plus}, std::pair{&plus, &ert}}) {
+        if (!held->stored || held->fallback == *held->stored)
+            continue;
+        const QString stored = group + QLatin1Char('/') + QLatin1String(held->key);
+        const int ertOnAir = held == &ert ? ert.fallback : ertType;
+        const int plusOnAir = held == &plus ? plus.fallback : plusType;
+        LogRing::warning("FMS: %s = %d is the group type %s goes out in, default used: eRT goes "
+                         "out in %dA, RT+ in %dA",
+                         qPrintable(stored), *held->stored, other->name, ertOnAir, plusOnAir);
+        rawRemove(stored);
+        return;
+    }
 }
 
 // Kept as written; what the field carries is logged once. A coding's name

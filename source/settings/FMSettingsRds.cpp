@@ -3,7 +3,9 @@
 #include "settings/FMSettings.h"
 
 #include "settings/ListCodecs.h"
+#include "settings/ParameterSchema.h"
 #include "settings/RDSSampleText.h"
+#include "settings/RdsCodings.h"
 #include "settings/SourceNumbers.h"
 
 #include <QDebug>
@@ -332,13 +334,42 @@ void FMSettings::followAllLinkedAFs(QMap<int, RDSSource>& sources, Publications&
     }
 }
 
-bool FMSettings::setEON(int id, QList<EON>& list)
+// A linked row's PS is its source's, which scrolls there: only a PS typed
+// for the row is held to the field of eight characters.
+QString FMSettings::eonRefusal(int id, const EON& row) const
+{
+    const QString reason = itemRefusal(QStringLiteral("rds.eon."), eonToText(row));
+    if (!reason.isEmpty() || row.channel != 0)
+        return reason;
+    KeyInfo ps = ParameterSchema::info(QStringLiteral("rds.eon.ps"));
+    if (row.ps.size() > ps.max)
+        return QStringLiteral("ps: ") + limitTextOf(ps);
+    const QByteArray coding = codingOf(rdsPath(id, QStringLiteral("eon")), KeyInfo::CrtText);
+    if (RdsCodings::shortTextEncodes(row.ps, coding))
+        return QString();
+    ps.name = codingWord(KeyInfo::CrtText, coding);
+    return QStringLiteral("ps: ") + limitTextOf(ps);
+}
+
+bool FMSettings::setEON(int id, QList<EON>& list, QString* refusal, int* refusedRow)
 {
     if (id < 1)
         return false;
     QWriteLocker locker(&recordsLock);
+    QList<EON> rows = list;
+    for (int m = 0; m < rows.size(); ++m) {
+        rows[m] = linkedEON(rows[m]);
+        const QString reason = eonRefusal(id, rows[m]);
+        if (reason.isEmpty())
+            continue;
+        if (refusal)
+            *refusal = reason;
+        if (refusedRow)
+            *refusedRow = m;
+        return false;
+    }
+    list = rows;
     for (int m = 0; m < list.size(); ++m) {
-        list[m] = linkedEON(list[m]);
         const QString entryKey = rdsPath(id, QStringLiteral("eon/%1").arg(m));
         setValue(entryKey, eonToText(list[m]));
         setValue(entryKey + QLatin1String("/ps"), list[m].ps);
@@ -411,10 +442,20 @@ void FMSettings::publishAllEONsLocked()
     }
 }
 
-bool FMSettings::setODA(int id, const QList<ODARow>& list)
+bool FMSettings::setODA(int id, const QList<ODARow>& list, QString* refusal, int* refusedRow)
 {
     if (id < 1)
         return false;
+    for (int m = 0; m < list.size(); ++m) {
+        const QString reason = itemRefusal(QStringLiteral("rds.oda."), wordsToHex(list[m]));
+        if (reason.isEmpty())
+            continue;
+        if (refusal)
+            *refusal = reason;
+        if (refusedRow)
+            *refusedRow = m;
+        return false;
+    }
     QWriteLocker locker(&recordsLock);
     for (int m = 0; m < list.size(); ++m)
         setValue(rdsPath(id, QStringLiteral("oda/%1").arg(m)), wordsToHex(list[m]));

@@ -190,23 +190,31 @@ bool FMSettings::setTMCWord(int id, quint8 index, quint16 value)
     return true;
 }
 
-void FMSettings::setTMCMessage(int id, int index, const TMCMessage& message)
+bool FMSettings::setTMCMessage(int id, int index, const TMCMessage& message, QString* refusal)
 {
     if (index < 0)
-        return;
+        return false;
+    const QString text = tmcMessageToText(message);
+    const QString reason = itemRefusal(QStringLiteral("tmc."), text);
+    if (!reason.isEmpty()) {
+        if (refusal)
+            *refusal = reason;
+        return false;
+    }
     QWriteLocker locker(&recordsLock);
     auto it = tmcMap.find(id);
     if (id < 1 || it == tmcMap.end())
-        return;
+        return false;
     if (index < it->messages.size()) {
         it->messages[index] = message;
-        setValue(tmcPath(id, QString::number(index)), tmcMessageToText(message));
-        return;
+        setValue(tmcPath(id, QString::number(index)), text);
+        return true;
     }
     // Stored under its real position: a gap would end the list on the next
     // load and hide every message after it.
     it->messages.append(message);
     writeTMCMessagesFrom(id, int(it->messages.size()) - 1);
+    return true;
 }
 
 void FMSettings::removeTMCMessage(int id, int index)

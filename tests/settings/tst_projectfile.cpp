@@ -64,6 +64,8 @@ private slots:
     void valuesAreHeldToTheSchema_data();
     void valuesAreHeldToTheSchema();
     void listRowsTheEncoderCannotCarryAreLeftOut();
+    void eRTAndRTPlusInOneGroupTypeAreParted_data();
+    void eRTAndRTPlusInOneGroupTypeAreParted();
     void groupsWithoutAPlainNumberAreSkipped();
     void reloadGroupRereadsOneFamily();
     void everyRecordSurvivesARoundTrip();
@@ -640,6 +642,57 @@ void TestProjectFile::listRowsTheEncoderCannotCarryAreLeftOut()
     QCOMPARE(tmc.messages[0].event, quint16(101));
     QCOMPARE(store->get(QStringLiteral("tmc.1.0")).toString(), tmcMessageToText(tmc.messages[0]));
     QVERIFY(!store->rawContains(QStringLiteral("tmc.1/1")));
+}
+
+// eRT and RT+ named in one group type: as SET refuses the second of them,
+// the value that makes them meet takes its default, with one log line that
+// says where each goes out; GET answers what the encoder's record holds.
+void TestProjectFile::eRTAndRTPlusInOneGroupTypeAreParted_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("ertg");
+    QTest::addColumn<int>("rtgrp");
+    QTest::addColumn<QString>("logged"); // the key of the log line, empty for none
+
+    QTest::newRow("eRT in RT+'s default group") << QByteArray("ertg=7\n") << 9 << 7 << "ertg";
+    QTest::newRow("RT+ in eRT's default group") << QByteArray("rtgrp=9\n") << 9 << 7 << "rtgrp";
+    QTest::newRow("both in 11A: eRT takes its default")
+        << QByteArray("ertg=11\nrtgrp=11\n") << 9 << 11 << "ertg";
+    QTest::newRow("both in 9A: RT+ takes its default")
+        << QByteArray("ertg=9\nrtgrp=9\n") << 9 << 7 << "rtgrp";
+    QTest::newRow("apart stay as they are") << QByteArray("ertg=12\nrtgrp=13\n") << 12 << 13 << "";
+}
+
+void TestProjectFile::eRTAndRTPlusInOneGroupTypeAreParted()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, ertg);
+    QFETCH(int, rtgrp);
+    QFETCH(QString, logged);
+
+    ProjectFolder folder;
+    LogCapture log(QStringLiteral("FMS:"));
+    auto store = ProjectFolder::open(folder.write("[rds.1]\nused=1\n" + ini));
+    const RDSSource rds = store->rdsSource(1);
+    QCOMPARE(int(rds.ertg), ertg);
+    QCOMPARE(int(rds.rtgrp), rtgrp);
+    QCOMPARE(store->get(QStringLiteral("rds.1.ertg")).toInt(), ertg);
+    QCOMPARE(store->get(QStringLiteral("rds.1.rtgrp")).toInt(), rtgrp);
+
+    const QStringList lines = log.texts(QStringLiteral("FMS: rds.1/"));
+    if (logged.isEmpty()) {
+        QCOMPARE(lines, QStringList());
+        return;
+    }
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("FMS: rds.1/%1 ").arg(logged)),
+             qPrintable(lines[0]));
+    QVERIFY2(
+        lines[0].endsWith(QStringLiteral("eRT goes out in %1A, RT+ in %2A").arg(ertg).arg(rtgrp)),
+        qPrintable(lines[0]));
+    // The next start reads the same: the value that broke the rule is gone.
+    store->writeNow();
+    QVERIFY(!ProjectFolder::existsOnDisk(folder.path(), QStringLiteral("rds.1/") + logged));
 }
 
 void TestProjectFile::groupsWithoutAPlainNumberAreSkipped()

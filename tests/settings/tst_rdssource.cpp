@@ -174,10 +174,13 @@ void TestRdsSource::shorterListRemovesEveryOldRow()
             }
             store->setEON(1, list);
         } else {
+            // Block B names group 6A, one an ODA may use.
             QList<ODARow> list(count);
-            for (int m = 0; m < count; ++m)
+            for (int m = 0; m < count; ++m) {
                 list[m].data[0] = quint16(m);
-            store->setODA(1, list);
+                list[m].data[1] = 0x6000;
+            }
+            QVERIFY(store->setODA(1, list));
         }
     };
     write(before);

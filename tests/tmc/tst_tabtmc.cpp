@@ -5,7 +5,10 @@
 #include "LogCapture.h"
 #include "country/ECCSearch.h"
 #include "gui/ModalQuestions.h"
+#include "gui/RefusalMark.h"
 #include "settings/FMSettings.h"
+#include "settings/ParameterSchema.h"
+#include "settings/ValueRule.h"
 #include "tmc/page/TMCEventSearch.h"
 #include "tmc/page/TMCEvtModel.h"
 #include "tmc/page/TMCLabel.h"
@@ -14,6 +17,7 @@
 #include "tmc/page/TMCTable.h"
 #include "tmc/page/TabTMC.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -419,12 +423,13 @@ private slots:
         QTest::newRow("SPN") << quint16(0x0047) << quint16(0x400D) << quint8(9) << "SPN"
                              << "Nordfunk"
                              << "spn=Nordfunk";
-        // The fields take what the store takes.
+        // The fields take what the store takes: the provider name has the
+        // eight characters group 8A carries, no more.
         const QString longName =
             QStringLiteral("Verkehrsfunk-Nord-und-Ost-alle-Strecken-fuenfzig-Z");
-        QTest::newRow("SPN of 50 characters")
+        QTest::newRow("SPN of 50 characters typed")
             << quint16(0x0047) << quint16(0x400D) << quint8(9) << "SPN" << longName
-            << QStringLiteral("spn=") + longName;
+            << QStringLiteral("spn=") + longName.left(8);
         QTest::newRow("rate 255") << quint16(0x0047) << quint16(0x400D) << quint8(11) << "rate"
                                   << "255"
                                   << "rate=255";
@@ -1056,6 +1061,138 @@ private slots:
         kit.settle();
         QCOMPARE(kit.key(1, "2").section(u' ', 1, 1), QStringLiteral("8"));
         QCOMPARE(kit.key(1, "0"), QStringLiteral("0 0 101 1101 0"));
+    }
+
+    // The fields offer the range their keys have in the store; what lies
+    // beyond cannot be typed.
+    void fieldsTakeTheStoresRange_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("field"); // of a message line, -1 for the key itself
+        QTest::addColumn<QString>("beyond");
+
+        QTest::newRow("LTN") << "LTN"
+                             << "tmc.ltn" << -1 << "64";
+        QTest::newRow("repeat") << "repeat"
+                                << "tmc.rpt" << -1 << "51";
+        QTest::newRow("ENCID") << "encid"
+                               << "tmc.enc" << -1 << "32";
+        QTest::newRow("rate") << "rate"
+                              << "tmc.rate" << -1 << "256";
+        QTest::newRow("duration") << "duration"
+                                  << "tmc." << 0 << "8";
+    }
+
+    void fieldsTakeTheStoresRange()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, key);
+        QFETCH(int, field);
+        QFETCH(QString, beyond);
+
+        TmcPageKit kit(1);
+        kit.addMessages(1, 1);
+        kit.clickCell(kit.messages(), 0, TMCMsgModel::EventColumn);
+        auto* box = kit.find<QSpinBox>(qPrintable(widget));
+        const KeyInfo info = ParameterSchema::info(key);
+        const KeyInfo rule = field < 0 ? info : info.fields.at(size_t(field));
+        QCOMPARE(box->minimum(), int(rule.min));
+        QCOMPARE(box->maximum(), int(rule.max));
+        typeInto(box, beyond);
+        kit.settle();
+        QVERIFY(box->value() <= int(rule.max));
+    }
+
+    void serviceNameTakesTheStoresLength()
+    {
+        TmcPageKit kit(1);
+        QCOMPARE(kit.find<QLineEdit>("SPN")->maxLength(),
+                 int(ParameterSchema::info(QStringLiteral("tmc.spn")).max));
+    }
+
+    // A label's value editor offers the bits its number carries in group 8A.
+    void labelValueEditorTakesTheLabelsWidth_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("label 0, 3 bits") << 0 << 7;
+        QTest::newRow("label 4, 5 bits") << 4 << 31;
+        QTest::newRow("label 5, 8 bits") << 5 << 255;
+        QTest::newRow("label 10, 16 bits") << 10 << 65535;
+    }
+
+    void labelValueEditorTakesTheLabelsWidth()
+    {
+        QFETCH(int, number);
+        QFETCH(int, maximum);
+        TmcPageKit kit(1);
+        TMCMessage withLabel = message(101);
+        withLabel.labels = {TMCLblModel::makeLabel(number, 1)};
+        QVERIFY(kit.store->setTMCMessage(1, 0, withLabel));
+        kit.settle();
+        kit.clickCell(kit.messages(), 0, TMCMsgModel::EventColumn);
+        auto* labels = kit.find<TMCLabel>("labels");
+        const QModelIndex value = labels->model()->index(0, 1);
+        std::unique_ptr<QWidget> editor(labels->itemDelegateForIndex(value)->createEditor(
+            labels->viewport(), QStyleOptionViewItem(), value));
+        auto* box = qobject_cast<QSpinBox*>(editor.get());
+        QVERIFY(box);
+        QCOMPARE(box->maximum(), maximum);
+        // The store's rule of a label, as the line holds it: number << 16 | value.
+        const KeyInfo label = ParameterSchema::info(QStringLiteral("tmc.")).fields.back();
+        QVERIFY(ValueRule::inDomain(label, (qint64(number) << 16) | maximum));
+        if (maximum < 0xFFFF)
+            QVERIFY(!ValueRule::inDomain(label, (qint64(number) << 16) | (maximum + 1)));
+    }
+
+    // A label number whose width the value does not fit: the store refuses
+    // the message, the labels show it as stored and say why.
+    void refusedLabelIsShownAsStored()
+    {
+        TmcPageKit kit(1);
+        TMCMessage withLabel = message(101);
+        constexpr int kWideLabel = 10;
+        withLabel.labels = {TMCLblModel::makeLabel(kWideLabel, 60000)};
+        QVERIFY(kit.store->setTMCMessage(1, 0, withLabel));
+        kit.settle();
+        const QString line = kit.key(1, "0");
+        kit.clickCell(kit.messages(), 0, TMCMsgModel::EventColumn);
+        auto* labels = kit.find<TMCLabel>("labels");
+        const QModelIndex number = labels->model()->index(0, 0);
+        QAbstractItemDelegate* delegate = labels->itemDelegateForIndex(number);
+        std::unique_ptr<QWidget> editor(
+            delegate->createEditor(labels->viewport(), QStyleOptionViewItem(), number));
+        auto* names = qobject_cast<QComboBox*>(editor.get());
+        QVERIFY(names);
+        delegate->setEditorData(names, number);
+        QCOMPARE(names->currentIndex(), kWideLabel);
+        // Label 1, whose value has three bits.
+        QTest::keyClick(names, Qt::Key_Home);
+        QTest::keyClick(names, Qt::Key_Down);
+        QCOMPARE(names->currentIndex(), 1);
+        kit.recorder.clear();
+        delegate->setModelData(names, labels->model(), number);
+        kit.settle();
+
+        QCOMPARE(kit.key(1, "0"), line);
+        QCOMPARE(kit.store->tmcSource(1).messages.at(0).labels, withLabel.labels);
+        QCOMPARE(kit.recorder.keys(), QStringList());
+        QCOMPARE(labels->model()->index(0, 0).data(Qt::EditRole).toInt(), kWideLabel);
+        QCOMPARE(kit.messageModel()->message(0).labels, withLabel.labels);
+        QVERIFY(RefusalMark::marked(labels));
+        QVERIFY2(RefusalMark::reason(labels).startsWith(QStringLiteral("Meldung 1 ")),
+                 qPrintable(RefusalMark::reason(labels)));
+        QVERIFY2(RefusalMark::reason(labels).contains(QStringLiteral("label")),
+                 qPrintable(RefusalMark::reason(labels)));
+
+        // A value that fits is taken, and the mark goes.
+        const QModelIndex value = labels->model()->index(0, 1);
+        QVERIFY(labels->model()->setData(value, 5, Qt::EditRole));
+        kit.settle();
+        QCOMPARE(kit.store->tmcSource(1).messages.at(0).labels.at(0),
+                 TMCLblModel::makeLabel(kWideLabel, 5));
+        QVERIFY(!RefusalMark::marked(labels));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "tmc/page/TMCLblEdit.h"
 
+#include "settings/AirLimits.h"
 #include "tmc/page/TMCLabelNames.h"
 
 #include <QComboBox>
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr int kVisibleNames = 20;
-constexpr int kMaxValue = 65535;
 
 } // namespace
 
@@ -30,8 +30,14 @@ QWidget* TMCLblEdit::createEditor(QWidget* parent, const QStyleOptionViewItem&,
         names->setMaxVisibleItems(kVisibleNames);
         return names;
     }
+    // A value takes the bits its label number carries in the group, as the
+    // store's rule of a message's labels has it.
+    const int number = index.siblingAtColumn(0).data(Qt::EditRole).toInt();
+    const int width = number >= 0 && number < int(AirLimits::kTmcLabelWidth.size())
+                          ? AirLimits::kTmcLabelWidth.at(size_t(number))
+                          : 0;
     auto* box = new QSpinBox(parent);
-    box->setRange(0, kMaxValue);
+    box->setRange(0, int((1U << width) - 1));
     return box;
 }
 

@@ -3,6 +3,7 @@
 #include "tmc/page/TabTMC.h"
 
 #include "country/ECCSearch.h"
+#include "gui/SchemaLimits.h"
 #include "gui/StatusColours.h"
 #include "gui/TypingGuard.h"
 #include "gui/WheelGuard.h"
@@ -58,6 +59,7 @@ TabTMC::TabTMC(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TabTM
     for (QWidget* widget : std::initializer_list<QWidget*>{ui->M, ui->lta, ui->ltw, ui->ltd})
         widget->setPalette(reddish);
 
+    takeSchemaLimits();
     installEventFilter(new SetHandler(this));
     eccSearch = new ECCSearch(this);
     connectForm();
@@ -66,6 +68,22 @@ TabTMC::TabTMC(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TabTM
     showListsHint();
     WheelGuard::guard(this);
     TypingGuard::watch(this);
+}
+
+// The fields take what the store takes for their keys; the message fields
+// the rule of their field of a message line.
+void TabTMC::takeSchemaLimits()
+{
+    const std::pair<QSpinBox*, const char*> plain[] = {
+        {ui->LTN, "tmc.ltn"},     {ui->SID, "tmc.sid"},    {ui->LTCC, "tmc.ltcc"},
+        {ui->LTECC, "tmc.ltecc"}, {ui->repeat, "tmc.rpt"}, {ui->encid, "tmc.enc"},
+        {ui->rate, "tmc.rate"},
+    };
+    for (const auto& [box, key] : plain)
+        SchemaLimits::apply(box, QString::fromLatin1(key));
+    SchemaLimits::apply(ui->SPN, QStringLiteral("tmc.spn"));
+    constexpr int kDurationField = 0;
+    SchemaLimits::apply(ui->duration, QStringLiteral("tmc."), kDurationField);
 }
 
 // The project ships no reference lists: without them every event and place

@@ -62,6 +62,8 @@ public slots:
 
 private:
     void connectForm();
+    void takeSchemaLimits();
+    bool storeMessage(int row, const TMCMessage& message, QWidget* field);
     void fillSources(int select);
     void showListsHint();
     void setSourceRow(const QString& name, int number, int row);

@@ -3,6 +3,7 @@
 #include "tmc/page/TabTMC.h"
 
 #include "gui/ModalQuestions.h"
+#include "gui/RefusalMark.h"
 #include "gui/SelectedRows.h"
 #include "settings/FMSettings.h"
 #include "tmc/TMCEvents.h"
@@ -58,6 +59,30 @@ void TabTMC::showMessage(int row)
     enableMessageFlags();
 }
 
+// A message the encoder cannot carry as given is refused by the store: the
+// tables show the stored message again, and the field the edit came from
+// says why.
+bool TabTMC::storeMessage(int row, const TMCMessage& message, QWidget* field)
+{
+    if (!store)
+        return true;
+    QString reason;
+    if (store->setTMCMessage(currentSource, row, message, &reason)) {
+        RefusalMark::clear(ui->messages);
+        RefusalMark::clear(ui->labels);
+        return true;
+    }
+    if (reason.isEmpty())
+        return false;
+    messageModel()->setMessages(store->tmcSource(currentSource).messages);
+    showMessage(messageModel()->current());
+    RefusalMark::mark(field,
+                      tr("Meldung %1 nicht übernommen, so kann sie nicht gesendet werden: %2")
+                          .arg(row + 1)
+                          .arg(reason));
+    return false;
+}
+
 void TabTMC::rowChanged(const QModelIndex& index)
 {
     messageModel()->setCurrent(index.row());
@@ -66,8 +91,7 @@ void TabTMC::rowChanged(const QModelIndex& index)
 
 void TabTMC::setMessage(int row, const TMCMessage& message)
 {
-    if (store)
-        store->setTMCMessage(currentSource, row, message);
+    storeMessage(row, message, ui->messages);
     // A code dropped on another row than the current one: that row becomes
     // the message the edit group shows and writes, so the group never shows
     // one message while its edits go to another.
@@ -81,8 +105,7 @@ void TabTMC::setMessage(int row, const TMCMessage& message)
 void TabTMC::addMessage()
 {
     const int count = messageModel()->addMessage(TMCMessage());
-    if (store)
-        store->setTMCMessage(currentSource, count - 1, messageModel()->message(count - 1));
+    storeMessage(count - 1, messageModel()->message(count - 1), ui->messages);
 }
 
 void TabTMC::delMessage()
@@ -99,8 +122,7 @@ void TabTMC::delMessage()
     model->removeMessage(rows);
     const int count = model->rowCount();
     for (int row = 0; row < count; ++row) {
-        if (store)
-            store->setTMCMessage(currentSource, row, model->message(row));
+        storeMessage(row, model->message(row), ui->messages);
         showMessage(row);
     }
     if (store)
@@ -128,8 +150,7 @@ void TabTMC::dataChanged()
         quint8((ui->extent->value() & kExtentMask) | (ui->direction->isChecked() ? kDirection : 0) |
                (ui->diversion->isChecked() ? kDiversion : 0));
     model->setFlags(row, message.duration, message.extentFlags);
-    if (store)
-        store->setTMCMessage(currentSource, row, message);
+    storeMessage(row, message, ui->messages);
     showMessage(row);
 }
 
@@ -158,7 +179,6 @@ void TabTMC::infoChanged()
     if (!ui->messages->model() || row < 0 || row >= model->rowCount())
         return;
     model->setLabels(row, labelModel()->labels());
-    if (store)
-        store->setTMCMessage(currentSource, row, model->message(row));
+    storeMessage(row, model->message(row), ui->labels);
     showMessage(row);
 }

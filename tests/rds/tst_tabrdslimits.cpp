@@ -1,0 +1,275 @@
+// The RDS page's fields against the store's rules: each field offers the
+// range or length its key has in the store, and a list row the store
+// refuses is shown as it is stored, with the reason at its table.
+#include "RdsPageKit.h"
+#include "gui/RefusalMark.h"
+#include "rds/EONModel.h"
+#include "rds/ODAModel.h"
+#include "settings/ListCodecs.h"
+#include "settings/ParameterSchema.h"
+#include "settings/ValueRule.h"
+
+#include <QAbstractItemDelegate>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+namespace {
+
+// A new ODA row as the add button makes it, in its stored form.
+constexpr int kBlockB = ODAModel::DataA + 1;
+const QString kNewOdaRow = QStringLiteral("0 601f cafe 1234 400 400 400 400 0 0 0 0 0");
+
+KeyInfo ruleOf(const QString& key, int field)
+{
+    const KeyInfo info = ParameterSchema::info(key);
+    return field < 0 ? info : info.fields.at(size_t(field));
+}
+
+// Types into a spin box as the operator does and confirms with Return.
+void typeInto(QAbstractSpinBox* box, const QString& text)
+{
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// Opens the table's own editor on a cell, types text into it and commits
+// it; the editor is a spin box or a line edit.
+void editCell(QTableView* view, int row, int column, const QString& text)
+{
+    const QModelIndex index = view->model()->index(row, column);
+    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
+    std::unique_ptr<QWidget> editor(
+        delegate->createEditor(view->viewport(), QStyleOptionViewItem(), index));
+    QVERIFY(editor);
+    delegate->setEditorData(editor.get(), index);
+    if (auto* box = qobject_cast<QSpinBox*>(editor.get())) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    } else {
+        auto* line = qobject_cast<QLineEdit*>(editor.get());
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        // Typed as text events, so characters beyond Latin-1 arrive too.
+        QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, text, Qt::NoModifier);
+    }
+    delegate->setModelData(editor.get(), view->model(), index);
+}
+
+// Sends the groups on stream 0, so that their boxes on the page, and the
+// fields in them, are enabled.
+void sendGroups(RdsPageKit& kit, std::initializer_list<int> groups)
+{
+    std::array<GroupRate, GroupRate::kGroupCount> rates = kit.store->rdsSource(1).gmin;
+    for (int group : groups)
+        rates[size_t(group)] = GroupRate{1, {60, 0, 0, 0}};
+    kit.store->setGroupRates(1, rates);
+    kit.deliver();
+}
+
+constexpr int kPtynGroup = 10;
+constexpr int kEonGroup = 14;
+
+} // namespace
+
+class TestTabRDSLimits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void spinBoxesTakeTheStoresRange_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("field"); // of a list item, -1 for the key itself
+        QTest::addColumn<QString>("beyond");
+
+        QTest::newRow("PTYN 1 repeat") << "rpty1"
+                                       << "rds.rp1" << -1 << "300";
+        QTest::newRow("minute offset") << "mins"
+                                       << "rds.mins" << -1 << "999";
+        QTest::newRow("15B burst count") << "burstn3"
+                                         << "rds.buc1" << -1 << "101";
+        QTest::newRow("RadioText C repeat") << "rpC"
+                                            << "rds.rpc" << -1 << "256";
+        QTest::newRow("bit error rate") << "BER"
+                                        << "rds.ber" << -1 << "101";
+    }
+
+    void spinBoxesTakeTheStoresRange()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, key);
+        QFETCH(int, field);
+        QFETCH(QString, beyond);
+
+        RdsPageKit kit(RdsPageKit::sources({1}));
+        kit.page->show();
+        auto* box = kit.find<QSpinBox>(qPrintable(widget));
+        const KeyInfo rule = ruleOf(key, field);
+        QCOMPARE(box->minimum(), int(rule.min));
+        QCOMPARE(box->maximum(), int(rule.max));
+
+        box->setFocus();
+        typeInto(box, beyond);
+        kit.deliver();
+        QVERIFY(box->value() <= rule.max);
+        const QVariant stored = kit.store->get(QStringLiteral("rds.1.") + key.mid(4));
+        QVERIFY2(ValueRule::check(rule, stored.toString()).verdict == ValueRule::Verdict::Valid,
+                 qPrintable(stored.toString()));
+    }
+
+    // A group's rate is stored with its sign as the filler flag: the rate
+    // fields offer the magnitude the store takes.
+    void rateFieldsTakeTheStoresMagnitude_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::newRow("0A on the basic form") << "rate0";
+        QTest::newRow("8A on the basic form") << "rate8";
+        QTest::newRow("RadioText") << "rateRT";
+        QTest::newRow("RT+") << "rateRTp";
+        QTest::newRow("RDS2 stream 3") << "g3";
+    }
+
+    void rateFieldsTakeTheStoresMagnitude()
+    {
+        QFETCH(QString, widget);
+        RdsPageKit kit(RdsPageKit::sources({1}));
+        auto* box = kit.find<QSpinBox>(qPrintable(widget));
+        const KeyInfo rate = ruleOf(QStringLiteral("rds.gmin."), 1);
+        QCOMPARE(box->maximum(), int(rate.max));
+        QCOMPARE(-box->maximum(), int(rate.min));
+        box->setValue(int(rate.max) + 1);
+        QCOMPARE(box->value(), int(rate.max));
+    }
+
+    void burstTimesTakeTheStoresRangeInSeconds()
+    {
+        RdsPageKit kit(RdsPageKit::sources({1}));
+        for (const auto& [widget, key] :
+             {std::pair{"bursttime1", "rds.eot1"}, std::pair{"bursttime4", "rds.but2"}}) {
+            auto* box = kit.find<QDoubleSpinBox>(widget);
+            const KeyInfo rule = ruleOf(QString::fromLatin1(key), -1);
+            QCOMPARE(box->minimum(), rule.min / 10);
+            QCOMPARE(box->maximum(), rule.max / 10);
+        }
+    }
+
+    void programmeTypeNamesTakeTheStoresLength()
+    {
+        RdsPageKit kit(RdsPageKit::sources({1}));
+        sendGroups(kit, {kPtynGroup});
+        kit.page->show();
+        auto* name = kit.find<QLineEdit>("PTYN1");
+        QVERIFY(name->isEnabled());
+        const int most = int(ParameterSchema::info(QStringLiteral("rds.pn1")).max);
+        QCOMPARE(name->maxLength(), most);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("ROCKMUSIC-NIGHT"));
+        QTest::keyClick(name, Qt::Key_Return);
+        kit.deliver();
+        QCOMPARE(name->text(), QStringLiteral("ROCKMUSIC-NIGHT").left(most));
+        QCOMPARE(kit.store->rdsSource(1).pn1, QStringLiteral("ROCKMUSIC-NIGHT").left(most));
+    }
+
+    // eRT and RT+ are offered exactly the group types the store takes.
+    void groupCombosListTheTypesTheStoreTakes_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("eRT") << "eRTgroup"
+                             << "rds.ertg";
+        QTest::newRow("RT+") << "pRTgroup"
+                             << "rds.rtgrp";
+    }
+
+    void groupCombosListTheTypesTheStoreTakes()
+    {
+        QFETCH(QString, combo);
+        QFETCH(QString, key);
+        RdsPageKit kit(RdsPageKit::sources({1}));
+        auto* groups = kit.find<QComboBox>(qPrintable(combo));
+        const KeyInfo rule = ParameterSchema::info(key);
+        QStringList taken;
+        for (int type = 0; type < 32; ++type) {
+            if (ValueRule::check(rule, QString::number(type)).verdict == ValueRule::Verdict::Valid)
+                taken.append(QString::number(type) + QLatin1Char('A'));
+        }
+        QStringList listed;
+        for (int item = 0; item < groups->count(); ++item)
+            listed.append(groups->itemText(item));
+        QCOMPARE(listed, taken);
+        QCOMPARE(listed, QStringList({"5A", "6A", "7A", "9A", "11A", "12A", "13A"}));
+    }
+
+    // A row the store refuses is not kept on the page: the table shows the
+    // stored row again and says why; the next edit the store takes clears
+    // the mark.
+    void refusedOdaRowIsShownAsStored()
+    {
+        RdsPageKit kit(RdsPageKit::sources({1}));
+        kit.page->show();
+        kit.find<QPushButton>("BaddODA")->click();
+        kit.deliver();
+        auto* view = kit.find<QTableView>("ODA");
+        QCOMPARE(kit.store->get(QStringLiteral("rds.1.oda.0")).toString(), kNewOdaRow);
+        kit.recorder.clear();
+
+        // Block B 0000 names group 0A, which no ODA may use.
+        editCell(view, 0, kBlockB, QStringLiteral("0"));
+        kit.deliver();
+        QCOMPARE(kit.store->get(QStringLiteral("rds.1.oda.0")).toString(), kNewOdaRow);
+        QCOMPARE(kit.written(), QStringList());
+        QCOMPARE(view->model()->index(0, kBlockB).data().toString(), QStringLiteral("601F"));
+        QVERIFY(RefusalMark::marked(view));
+        QVERIFY2(RefusalMark::reason(view).startsWith(QStringLiteral("Zeile 1 ")),
+                 qPrintable(RefusalMark::reason(view)));
+        QVERIFY2(RefusalMark::reason(view).contains(QStringLiteral("block B")),
+                 qPrintable(RefusalMark::reason(view)));
+
+        editCell(view, 0, kBlockB, QStringLiteral("6020"));
+        kit.deliver();
+        QCOMPARE(kit.store->rdsSource(1).oda.at(0).data[1], quint16(0x6020));
+        QVERIFY(!RefusalMark::marked(view));
+    }
+
+    void refusedEonPsIsShownAsStored()
+    {
+        RdsPageKit kit(RdsPageKit::sources({1}));
+        sendGroups(kit, {kEonGroup});
+        kit.page->show();
+        kit.find<QPushButton>("BaddEON")->click();
+        kit.deliver();
+        auto* view = kit.find<QTableView>("EON");
+        const QList<EON> before = kit.store->rdsSource(1).eon;
+        QCOMPARE(before.size(), 1);
+        const QString row = kit.store->get(QStringLiteral("rds.1.eon.0")).toString();
+        QCOMPARE(row, eonToText(before.at(0)));
+        constexpr int kPsColumn = EONModel::PsColumn;
+
+        // The table E.1 the source sends its PS in has no code for these.
+        editCell(view, 0, kPsColumn, QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac"));
+        kit.deliver();
+        QCOMPARE(kit.store->rdsSource(1).eon, before);
+        QCOMPARE(kit.store->get(QStringLiteral("rds.1.eon.0")).toString(), row);
+        QCOMPARE(view->model()->index(0, kPsColumn).data().toString(), before.at(0).ps);
+        QVERIFY(RefusalMark::marked(view));
+        QVERIFY2(RefusalMark::reason(view).contains(QStringLiteral("E.1")),
+                 qPrintable(RefusalMark::reason(view)));
+
+        editCell(view, 0, kPsColumn, QStringLiteral("NACHBAR"));
+        kit.deliver();
+        QCOMPARE(kit.store->rdsSource(1).eon.at(0).ps, QStringLiteral("NACHBAR"));
+        QVERIFY(!RefusalMark::marked(view));
+    }
+};
+
+QTEST_MAIN(TestTabRDSLimits)
+#include "tst_tabrdslimits.moc"
