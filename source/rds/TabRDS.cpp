@@ -165,6 +165,7 @@ void TabRDS::takeSchemaLimits()
         {ui0->BER, "rds.ber"},      {uiRT->rpA, "rds.rpa"},     {uiRT->rpB, "rds.rpb"},
         {uiRT->rpC, "rds.rpc"},     {uiRT->rpD, "rds.rpd"},     {uiRT->endA, "rds.enda"},
         {uiRT->endB, "rds.endb"},   {uiRT->endC, "rds.endc"},   {uiRT->endD, "rds.endd"},
+        {ui0->B_PAG, "rds.page"},
     };
     for (const auto& [box, key] : plain)
         SchemaLimits::apply(box, QString::fromLatin1(key));

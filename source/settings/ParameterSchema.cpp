@@ -253,7 +253,7 @@ const Row kRows[] = {
      QT_TRANSLATE_NOOP("FMSettings", "rds eon program service name")},
     {"rds.eon.af", KeyInfo::List | KeyInfo::Integer, 876, 16020, 0, "MHz",
      QT_TRANSLATE_NOOP("FMSettings", "rds eon alternative frequencies * 10 (958 -> 95.8 MHz)")},
-    {"rds.page", KeyInfo::Integer, 0, 255, 0, "",
+    {"rds.page", KeyInfo::Integer, 0, 31, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds group 1 radio paging (5 bits)")},
     {"rds.slow", KeyInfo::Integer, 0, 65535, 0, "",
      QT_TRANSLATE_NOOP("FMSettings", "rds group 1 slow labeling code")},

@@ -101,6 +101,8 @@ private slots:
                                             << "rds.rpc" << -1 << "256";
         QTest::newRow("bit error rate") << "BER"
                                         << "rds.ber" << -1 << "101";
+        QTest::newRow("paging code") << "B_PAG"
+                                     << "rds.page" << -1 << "20";
     }
 
     void spinBoxesTakeTheStoresRange()

@@ -354,6 +354,13 @@ void TestOnAirKeys::confirmedIsOnAir_data()
         << QByteArray("SET rds.1.rtgrp 9")
         << QStringList{"SET error: group type already carries eRT"} << QByteArray("GET rds.1.rtgrp")
         << QStringList{"rds.1.rtgrp 7"} << refused;
+    QTest::newRow("paging code 31")
+        << QByteArray("SET rds.1.page 31") << QStringList{"SET ok: rds.1.page = 31"}
+        << QByteArray("GET rds.1.page") << QStringList{"rds.1.page 31"}
+        << record([](FMSettings& s) { QCOMPARE(int(s.rdsSource(1).page), 31); });
+    QTest::newRow("paging code 32, past its five bits")
+        << QByteArray("SET rds.1.page 32") << QStringList{range.arg(0).arg(31)}
+        << QByteArray("GET rds.1.page") << QStringList{"rds.1.page 0"} << refused;
     QTest::newRow("log files on as true")
         << QByteArray("SET rds.1.fused true") << QStringList{"SET ok: rds.1.fused = 1"}
         << QByteArray("GET rds.1.fused") << QStringList{"rds.1.fused 1"}
