@@ -63,8 +63,8 @@ public:
     void noteSent(int slot, int pcmFrames, int rdsWords);
     // Right after the status request was written.
     void noteStatusRequest();
-    // True when no status request waits, or the last one's reply is late
-    // enough to be lost (SlotFill).
+    // One status request waits at a time: true when none waits, or its reply
+    // is late enough to be lost (SlotFill).
     bool statusRequestDue() const;
     // A new connection: no reply to an earlier request is awaited.
     void forgetStatusRequest();

@@ -109,8 +109,8 @@ void FMBoard::actByState()
         break;
     case Online: {
         // A reply already here answers the request before: read first, so
-        // the next request goes out as the only one waiting. One not
-        // answered by this tick may be lost, and a second one joins it.
+        // the next request can go out. A board that lags behind keeps its
+        // request waiting, and no second one joins it.
         boardLink->readUdp();
         bool written = true;
         if (boardLink->statusRequestDue()) {

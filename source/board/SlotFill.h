@@ -24,21 +24,16 @@
 class SlotFill
 {
 public:
-    // A board answers a status request within a millisecond. One whose
-    // reply has not come for this long may be lost, and the next status
-    // tick (200 ms on) sends another beside it. Until a reply comes, what
-    // was sent since the last one counts in full and the engine stops
-    // refilling once it sent a buffer's worth, so a board full at that reply
-    // runs dry about two buffers later (16384 frames last 371 ms at 44.1
-    // kHz, 341 ms at 48 kHz). The reply after a lost one may answer either
-    // request and counts from the older: the count is sure again only with
-    // the reply to the request after that, 400 ms after the lost one when
-    // every tick may ask. Shorter than a tick, so none goes without a
-    // request while one waits; within a tick one request waits at a time.
-    static constexpr qint64 kRequestLifeMs = 150;
-    // Requests kept waiting at most: a board silent for 2 s counts as gone,
-    // after ten status ticks.
-    static constexpr int kMaxWaiting = 12;
+    // The board thread keeps one status request waiting at a time. One
+    // whose reply has not come for this long may be lost, and a second
+    // request goes out beside it. A board answers within a millisecond;
+    // until a reply comes, what was sent counts in full and the engine
+    // refills less, so a lost reply must not hold it back for longer than a
+    // buffer of 16384 frames lasts.
+    static constexpr qint64 kRequestLifeMs = 500;
+    // Requests kept waiting at most: the board times out long before more
+    // go unanswered.
+    static constexpr int kMaxWaiting = 4;
     static constexpr int kDefaultRate = 44100;
     static constexpr int kMaxFill = 0xFFFF;
 

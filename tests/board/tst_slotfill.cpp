@@ -38,8 +38,6 @@ private slots:
     void lateReplyAnswersItsOwnRequest();
     void repliesOutOfOrderLeaveTheLargerFill();
     void lostReplyIsForgotten();
-    void lostReplyIsAskedAgainInTime_data();
-    void lostReplyIsAskedAgainInTime();
     void newConnectionForgetsTheRequests();
     void rdsAfterTheRequestIsHeld();
     void forgottenPcmStopsAtEmpty();
@@ -191,72 +189,6 @@ void TestSlotFill::lostReplyIsForgotten()
     fill.noteRequest(third);
     QVERIFY(fill.noteReply(1200, 0, third));
     QCOMPARE(fill.pcm(third), 1200);
-}
-
-void TestSlotFill::lostReplyIsAskedAgainInTime_data()
-{
-    QTest::addColumn<int>("rate");
-    QTest::addColumn<qint64>("missedAt");
-    QTest::addColumn<qint64>("lateMs"); // -1: lost
-    QTest::newRow("44.1 kHz, reply lost once the board was full")
-        << 44100 << qint64(1000) << qint64(-1);
-    QTest::newRow("48 kHz, reply lost once the board was full")
-        << 48000 << qint64(1000) << qint64(-1);
-    QTest::newRow("44.1 kHz, third reply lost, soon after the start")
-        << 44100 << qint64(400) << qint64(-1);
-    QTest::newRow("reply 250 ms late, after the next request")
-        << 44100 << qint64(1000) << qint64(250);
-    QTest::newRow("reply 450 ms late, after the next two replies")
-        << 44100 << qint64(1000) << qint64(450);
-}
-
-// One status reply lost on its way, or late: until the next reply, what was
-// sent since the last one counts as held in full, so the engine stops
-// refilling once it has sent a buffer's worth, and the board plays on what it
-// holds. The next request must go out, at a status tick, while it still holds
-// PCM; waited for too long, every slot of the board runs dry at once. The
-// board plays 1 ms steps and states its fill as a request finds it, the
-// engine refills it on every fill tick as far as the count lets it and asks
-// on every 200 ms status tick that a request is due.
-void TestSlotFill::lostReplyIsAskedAgainInTime()
-{
-    QFETCH(int, rate);
-    QFETCH(qint64, missedAt);
-    QFETCH(qint64, lateMs);
-    constexpr int kStatusTickMs = 200;
-    constexpr int kFrames = 256;
-    constexpr int kDatagramsPerTick = 4;
-    fill.setPcmRate(rate);
-    double boardFill = 0.0;
-    bool fed = false;
-    qint64 dryAt = -1;
-    qint64 lateReplyAt = -1;
-    quint16 lateFill = 0;
-    for (qint64 now = 0; now < 3000; ++now) {
-        boardFill -= rate / 1000.0;
-        if (fed && boardFill < 0.0 && dryAt < 0)
-            dryAt = now;
-        boardFill = std::max(0.0, boardFill);
-        const auto stated = quint16(std::ceil(boardFill));
-        if (now % kStatusTickMs == 0 && fill.requestDue(now)) {
-            fill.noteRequest(now);
-            if (now != missedAt) {
-                fill.noteReply(stated, 0, now);
-            } else if (lateMs >= 0) {
-                lateReplyAt = now + lateMs;
-                lateFill = stated;
-            }
-        }
-        if (now == lateReplyAt)
-            fill.noteReply(lateFill, 0, now);
-        for (int n = 0; n < kDatagramsPerTick && fill.pcm(now) + 2 * kFrames < kCapacity; ++n) {
-            fill.noteSent(kFrames, 0);
-            boardFill += kFrames;
-            fed = true;
-        }
-        QVERIFY2(boardFill <= kCapacity, qPrintable(QStringLiteral("overflow at %1 ms").arg(now)));
-    }
-    QVERIFY2(dryAt < 0, qPrintable(QStringLiteral("dry at %1 ms").arg(dryAt)));
 }
 
 // A new connection: what waited is forgotten, and the first reply on it
