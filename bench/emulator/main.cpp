@@ -17,7 +17,11 @@
 // with the milliseconds since it was locked, since that slot's first and last
 // PCM datagram, and what that slot had received, so a benchmark can tell which
 // slots ran dry when and whether their datagrams or all of them stopped.
+// It runs with real-time scheduling one step below the board threads where
+// the system allows it and QUORVIN_NO_REALTIME is not set (see
+// runAsBoardsDo()).
 #include "BoardEmulator.h"
+#include "board/ThreadScheduling.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,9 +31,13 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
+
+#include <pthread.h>
+#include <sched.h>
 
 namespace {
 
@@ -76,6 +84,29 @@ bool parsePlace(const QString& text, QHostAddress& address, quint16& port)
 }
 
 constexpr int kSignalCheckMs = 100;
+
+// A board answers in hardware, at once, whatever the host is busy with. One
+// ordinary thread standing in for four boards is not: while the decode
+// threads fill their first buffers, or builds run beside it, it waits for a
+// core for 100-400 ms, although it is runnable. Its status replies are then
+// that late, the engine counts what it sent since the last reply as held and
+// holds the next PCM back, and the slots run dry by the datagrams' arrival
+// stamps: dry slots of the emulator, not of the engine. Real-time one step
+// below the board threads, it never holds them up and waits for no ordinary
+// thread. Before any thread is made, so all of them run so.
+void runAsBoardsDo()
+{
+    const QByteArray off = qgetenv(ThreadScheduling::kSwitch);
+    if (!off.isEmpty() && off != "0")
+        return;
+    sched_param param{};
+    param.sched_priority = ThreadScheduling::kRealtimePriority - 1;
+    if (const int error = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param))
+        std::fprintf(stderr,
+                     "board_emulator: no real-time scheduling (%s); while it waits for a "
+                     "core, slots may run dry that the engine fed\n",
+                     std::strerror(error));
+}
 
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t reportRequested = 0;
@@ -239,6 +270,7 @@ void report(std::vector<EmulatedBoard>& boards)
 
 int main(int argc, char* argv[])
 {
+    runAsBoardsDo();
     QCoreApplication app(argc, argv);
     const QStringList ports = app.arguments().mid(1);
     if (ports.isEmpty()) {

@@ -250,7 +250,7 @@ void BoardLink::onAck(const QByteArray& datagram)
 void BoardLink::noteSent(int slot, int pcmFrames, int rdsWords)
 {
     if (slot >= 0 && slot < kSlots)
-        fills[slot].noteSent(pcmFrames, rdsWords);
+        fills[slot].noteSent(pcmFrames, rdsWords, now());
 }
 
 // Every slot takes the same requests and replies; slot 0 stands for all.
@@ -277,6 +277,11 @@ void BoardLink::noteStatusRequest()
 int BoardLink::pcmFill(int slot) const
 {
     return slot >= 0 && slot < kSlots ? fills[slot].pcm(now()) : 0;
+}
+
+int BoardLink::pcmPlaying(int slot) const
+{
+    return slot >= 0 && slot < kSlots ? fills[slot].pcmPlaying(now()) : 0;
 }
 
 int BoardLink::rdsFill(int slot) const

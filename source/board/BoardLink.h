@@ -70,6 +70,7 @@ public:
     void forgetStatusRequest();
     // What the engine counts as held in a slot now (SlotFill).
     int pcmFill(int slot) const;
+    int pcmPlaying(int slot) const;
     int rdsFill(int slot) const;
     void forgetPcm(int slot, int frames);
 

@@ -326,11 +326,12 @@ void FMBoard::timeFillBuffer()
     // slots each tick instead of on the last slots every time.
     const int first = fillStart;
     fillStart = (fillStart + 1) % kSlots;
-    // PCM goes first where it runs out first (FillOrder).
+    // PCM goes first where it runs out first (FillOrder), by what the
+    // board plays down between two status replies.
     static_assert(FillOrder::kSlots == kSlots);
     std::array<double, kSlots> heldMs{};
     for (int slot = 0; slot < kSlots; ++slot)
-        heldMs[size_t(slot)] = boardLink->pcmFill(slot) * 1000.0 / programs[slot]->nominalRate();
+        heldMs[size_t(slot)] = boardLink->pcmPlaying(slot) * 1000.0 / programs[slot]->nominalRate();
     const FillOrder::Order order = FillOrder::byNeed(heldMs, first);
     // While slots start, the first RDS of every slot and the programme
     // commands would take the whole tick: RDS then stops where it leaves

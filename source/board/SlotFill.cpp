@@ -68,8 +68,10 @@ void SlotFill::forgetRequests()
     unsure = false;
 }
 
-void SlotFill::noteSent(int pcmFrames, int rdsWords)
+void SlotFill::noteSent(int pcmFrames, int rdsWords, qint64 nowMs)
 {
+    playing = playingAt(nowMs) + std::max(0, pcmFrames);
+    playingMs = nowMs;
     pcmTotal += std::max(0, pcmFrames);
     rdsTotal += std::max(0, rdsWords);
 }
@@ -103,11 +105,16 @@ std::optional<SlotFill::Interval> SlotFill::noteReply(quint16 pcmFill, quint16 r
                             double(request.at - before.at) / 1000.0};
     }
     answered = Answered{request, pcmFill, rdsFill};
+    // The board's word bounds the running count from above.
+    playing = std::min(playingAt(nowMs), heldAt(nowMs));
+    playingMs = nowMs;
     return interval;
 }
 
 void SlotFill::forgetPcm(int frames, qint64 nowMs)
 {
+    playing = std::max(0.0, playingAt(nowMs) - std::max(0, frames));
+    playingMs = nowMs;
     pcmForgotten += int(std::min<double>(std::max(0, frames), heldAt(nowMs)));
 }
 
@@ -116,6 +123,18 @@ int SlotFill::pcm(qint64 nowMs) const
     // Rounded up: a frame too many held costs nothing, one too few may
     // overflow the board.
     return int(std::ceil(heldAt(nowMs)));
+}
+
+double SlotFill::playingAt(qint64 nowMs) const
+{
+    return std::max(0.0, playing - played(playingMs, nowMs));
+}
+
+int SlotFill::pcmPlaying(qint64 nowMs) const
+{
+    if (!answered)
+        return pcm(nowMs);
+    return int(std::ceil(std::min(playingAt(nowMs), heldAt(nowMs))));
 }
 
 int SlotFill::rds() const

@@ -57,7 +57,7 @@ public:
     void noteRequest(qint64 nowMs);
     // A new connection: no reply to an earlier request can come.
     void forgetRequests();
-    void noteSent(int pcmFrames, int rdsWords);
+    void noteSent(int pcmFrames, int rdsWords, qint64 nowMs);
     // The interval for the rates; nothing when no earlier request was
     // answered, or when no request waits for this reply.
     std::optional<Interval> noteReply(quint16 pcmFill, quint16 rdsFill, qint64 nowMs);
@@ -67,6 +67,14 @@ public:
 
     // Frames held now, between 0 and the capacity.
     int pcm(qint64 nowMs) const;
+    // Frames the board holds now if it played what it was sent from the
+    // moment it was sent, without a break (at most pcm()): what a slot's
+    // need is ranked by. pcm() keeps what was sent after the request in full
+    // until the next reply, up to 200 ms, as the board must not be
+    // overfilled; a slot started after a reply with 70 ms would count as
+    // holding them until the next one, and wait behind the slots still to
+    // start while it runs dry. Before the first reply, as pcm().
+    int pcmPlaying(qint64 nowMs) const;
     // Words held: the last reported fill and what was sent since its request.
     // (Nothing reported yet: what was sent.)
     int rds() const;
@@ -88,6 +96,7 @@ private:
     double played(qint64 fromMs, qint64 toMs) const;
     double heldAt(qint64 nowMs) const;
     double full() const;
+    double playingAt(qint64 nowMs) const;
     bool unsureExpired(qint64 nowMs) const;
 
     int capacity = 0;
@@ -96,6 +105,9 @@ private:
     qint64 rdsTotal = 0;
     qint64 reportedAt = 0; // when the last reply came
     int pcmForgotten = 0;
+    // What the board holds if it plays all it gets at once, as of playingMs.
+    double playing = 0.0;
+    qint64 playingMs = 0;
     // Requests without a reply, the oldest first.
     std::array<Request, kMaxWaiting> waiting{};
     int waitingCount = 0;

@@ -4,6 +4,7 @@
 // rate from the reply on and the count within the buffer, late, reordered
 // and lost replies leaving the larger fill, and the rates worked out from what was
 // sent between two requests.
+#include "board/FillOrder.h"
 #include "board/SlotFill.h"
 #include "board/StatusRates.h"
 
@@ -43,6 +44,7 @@ private slots:
     void forgottenPcmStopsAtEmpty();
     void lateRefillKeepsTheRateNominal();
     void firstReplyGivesNoRate();
+    void startedSlotsRankByWhatTheyPlayed();
 
 private:
     void answerEmpty(qint64 atMs);
@@ -68,7 +70,7 @@ void TestSlotFill::answerEmpty(qint64 atMs)
 void TestSlotFill::fullUntilTheBoardTells()
 {
     QCOMPARE(fill.pcm(0), kCapacity);
-    fill.noteSent(0, 13);
+    fill.noteSent(0, 13, 0);
     QCOMPARE(fill.rds(), 13);
     answerEmpty(10);
     QCOMPARE(fill.pcm(10), 0);
@@ -84,7 +86,7 @@ void TestSlotFill::pcmAfterTheRequestIsHeld()
     answerEmpty(4800);
     fill.noteRequest(5000);
     for (int i = 0; i < 62; ++i)
-        fill.noteSent(256, 0);
+        fill.noteSent(256, 0, 0);
     QCOMPARE(fill.pcm(5000), 15872);
     fill.noteReply(0, 0, 5000);
     QCOMPARE(fill.pcm(5000), 15872);
@@ -122,7 +124,7 @@ void TestSlotFill::fillAtSendTime()
     QFETCH(qint64, replyMs);
     QFETCH(qint64, askedMs);
     fill.noteRequest(0);
-    fill.noteSent(sentAfterRequest, 0);
+    fill.noteSent(sentAfterRequest, 0, 0);
     fill.noteReply(quint16(reported), 0, replyMs);
     QTEST(fill.pcm(askedMs), "held");
 }
@@ -137,7 +139,7 @@ void TestSlotFill::lateReplyAnswersItsOwnRequest()
     fill.setCapacity(65535);
     answerEmpty(0);
     fill.noteRequest(10);
-    fill.noteSent(40000, 0);
+    fill.noteSent(40000, 0, 0);
     QVERIFY(!fill.requestDue(10 + SlotFill::kRequestLifeMs));
     QVERIFY(fill.requestDue(610));
     fill.noteRequest(610);
@@ -145,7 +147,7 @@ void TestSlotFill::lateReplyAnswersItsOwnRequest()
     QCOMPARE(fill.pcm(620), 40000);
     // The second reply cannot tell whether the board's replies kept their
     // order: it counts from the first request too, as the larger fill.
-    fill.noteSent(1000, 0);
+    fill.noteSent(1000, 0, 0);
     fill.noteReply(40000 - 26460, 0, 621);
     QCOMPARE(fill.pcm(621), 40000 - 26460 + 41000);
     QVERIFY(fill.requestDue(621));
@@ -162,9 +164,9 @@ void TestSlotFill::repliesOutOfOrderLeaveTheLargerFill()
 {
     answerEmpty(0);
     fill.noteRequest(10);
-    fill.noteSent(6000, 0);
+    fill.noteSent(6000, 0, 0);
     fill.noteRequest(600);
-    fill.noteSent(3000, 0);
+    fill.noteSent(3000, 0, 0);
     fill.noteReply(9000, 0, 605); // the second request's
     QCOMPARE(fill.pcm(605), kCapacity);
     fill.noteReply(500, 0, 606); // the first's
@@ -178,7 +180,7 @@ void TestSlotFill::lostReplyIsForgotten()
 {
     answerEmpty(0);
     fill.noteRequest(10);
-    fill.noteSent(8000, 0);
+    fill.noteSent(8000, 0, 0);
     const qint64 second = 10 + SlotFill::kRequestLifeMs + 190;
     fill.noteRequest(second);
     fill.noteReply(500, 0, second);
@@ -201,7 +203,7 @@ void TestSlotFill::newConnectionForgetsTheRequests()
     QVERIFY(fill.requestDue(11));
     QVERIFY(!fill.noteReply(100, 0, 11));
     fill.noteRequest(20);
-    fill.noteSent(300, 0);
+    fill.noteSent(300, 0, 0);
     fill.noteReply(100, 0, 21);
     QCOMPARE(fill.pcm(21), 400);
 }
@@ -209,9 +211,9 @@ void TestSlotFill::newConnectionForgetsTheRequests()
 // RDS does not drain between replies: the board takes it slowly.
 void TestSlotFill::rdsAfterTheRequestIsHeld()
 {
-    fill.noteSent(0, 13);
+    fill.noteSent(0, 13, 0);
     fill.noteRequest(10);
-    fill.noteSent(0, 26);
+    fill.noteSent(0, 26, 0);
     fill.noteReply(0, 40, 12);
     QCOMPARE(fill.rds(), 40 + 26);
     fill.noteRequest(210);
@@ -228,7 +230,7 @@ void TestSlotFill::forgottenPcmStopsAtEmpty()
     QCOMPARE(fill.pcm(0), 8000 - 5512);
     fill.forgetPcm(5512, 0);
     QCOMPARE(fill.pcm(0), 0);
-    fill.noteSent(256, 0);
+    fill.noteSent(256, 0, 0);
     QCOMPARE(fill.pcm(0), 256);
 }
 
@@ -244,7 +246,7 @@ void TestSlotFill::lateRefillKeepsTheRateNominal()
     const auto refill = [&](qint64 now) {
         const int room = kCapacity - kMargin - fill.pcm(now);
         if (room > 0) {
-            fill.noteSent(room, 0);
+            fill.noteSent(room, 0, 0);
             boardFill += room;
         }
     };
@@ -276,6 +278,65 @@ void TestSlotFill::firstReplyGivesNoRate()
     QCOMPARE(interval->pcmHeld, 100);
     QCOMPARE(interval->rdsHeld, 10);
     QCOMPARE(interval->seconds, 0.2);
+}
+
+// 24 slots start together after a status reply: the board plays 1 ms steps
+// and answers every 200 ms, the fill tick offers the PCM datagrams the first
+// RDS and commands leave it in the order of need, and one tick comes 15 ms
+// late while slots still start. A slot started with 70 ms still counts as
+// holding them until the next reply, as far as overfilling goes; ranked by
+// that, it waited behind the slots still to start and ran dry.
+void TestSlotFill::startedSlotsRankByWhatTheyPlayed()
+{
+    constexpr int kSlots = FillOrder::kSlots;
+    constexpr int kFrames = 256;
+    constexpr int kStatusTickMs = 200;
+    constexpr int kDatagramsPerTick = 5;
+    constexpr int kDatagramsPerSlot = 4;
+    constexpr qint64 kLateTick = 40;
+    constexpr qint64 kLateMs = 15;
+    std::array<SlotFill, kSlots> fills;
+    std::array<double, kSlots> board{};
+    std::array<bool, kSlots> fed{};
+    for (SlotFill& slotFill : fills) {
+        slotFill.setCapacity(kCapacity);
+        slotFill.setPcmRate(kRate);
+    }
+    for (qint64 now = 0; now < 2000; ++now) {
+        for (int slot = 0; slot < kSlots; ++slot) {
+            double& held = board[size_t(slot)];
+            held -= kRate / 1000.0;
+            QVERIFY2(!fed[size_t(slot)] || held >= 0.0,
+                     qPrintable(QStringLiteral("slot %1 dry at %2 ms").arg(slot).arg(now)));
+            held = std::max(0.0, held);
+        }
+        if (now % kStatusTickMs == 0) {
+            for (int slot = 0; slot < kSlots; ++slot) {
+                fills[size_t(slot)].noteRequest(now);
+                fills[size_t(slot)].noteReply(quint16(std::ceil(board[size_t(slot)])), 0, now);
+            }
+        }
+        if (now > kLateTick && now < kLateTick + kLateMs)
+            continue;
+        std::array<double, kSlots> heldMs{};
+        for (int slot = 0; slot < kSlots; ++slot)
+            heldMs[size_t(slot)] = fills[size_t(slot)].pcmPlaying(now) * 1000.0 / kRate;
+        const FillOrder::Order order = FillOrder::byNeed(heldMs, int(now % kSlots));
+        int budget = kDatagramsPerTick;
+        for (const int slot : order.sequence) {
+            SlotFill& slotFill = fills[size_t(slot)];
+            for (int n = 0;
+                 n < kDatagramsPerSlot && budget > 0 && slotFill.pcm(now) + 2 * kFrames < kCapacity;
+                 ++n, --budget) {
+                slotFill.noteSent(kFrames, 0, now);
+                board[size_t(slot)] += kFrames;
+                fed[size_t(slot)] = true;
+            }
+            QVERIFY(board[size_t(slot)] <= kCapacity);
+            if (budget == 0)
+                break;
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSlotFill)
