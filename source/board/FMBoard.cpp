@@ -400,8 +400,8 @@ void FMBoard::run()
         running = true;
         started.wakeAll();
     }
-    // Before the engines start their decode threads, which ask for a low
-    // priority of their own and so keep ordinary scheduling.
+    // Before the engines start their decode threads and file readers, which
+    // put themselves back to ordinary scheduling first.
     ThreadScheduling::raiseCurrentThread(qPrintable(QStringLiteral("mo%1: ").arg(index)));
     HeapReserve::forCurrentThread();
     boardLink = new BoardLink(index);
