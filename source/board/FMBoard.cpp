@@ -260,14 +260,19 @@ FMProgram* FMBoard::program(int slot) const
 
 void FMBoard::applyConfig()
 {
+    // The window holds the mutex for a copy, but a thread of ordinary
+    // priority may be put aside inside it for as long as the scheduler
+    // likes: a tick that finds it held takes the store at the next one.
+    if (!mutex.tryLock()) {
+        configWaiting = true;
+        return;
+    }
+    QSharedPointer<FMSettings> settings = store;
+    mutex.unlock();
+    configWaiting = false;
     // Held until the engines have let go of it, then handed to its own
     // thread: the last reference to a store may be the engines'.
     QSharedPointer<FMSettings> left = threadStore;
-    QSharedPointer<FMSettings> settings;
-    {
-        QMutexLocker locker(&mutex);
-        settings = store;
-    }
     const int band = BandSetting::unpack(pendingBand.load()).band;
     if (boardLink)
         boardLink->setStore(settings);
