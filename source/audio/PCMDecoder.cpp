@@ -2,6 +2,7 @@
 
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
+#include "settings/OrdinaryScheduling.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -400,6 +401,10 @@ void PCMDecoder::finishSong(LoopState& state)
 
 void PCMDecoder::run()
 {
+    // The board thread that makes its programmes starts this thread: a
+    // policy asked for at the start (a low QThread priority) leaves the
+    // board thread's raised nice value in place.
+    OrdinaryScheduling::applyToCurrentThread();
     if (logsEvents())
         LogRing::debug("de%2d thread started", number);
     LoopState state;

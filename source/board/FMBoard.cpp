@@ -262,14 +262,19 @@ FMProgram* FMBoard::program(int slot) const
 
 void FMBoard::applyConfig()
 {
+    // The window holds the mutex for a copy, but a thread of ordinary
+    // priority may be put aside inside it for as long as the scheduler
+    // likes: a tick that finds it held takes the store at the next one.
+    if (!mutex.tryLock()) {
+        configWaiting = true;
+        return;
+    }
+    QSharedPointer<FMSettings> settings = store;
+    mutex.unlock();
+    configWaiting = false;
     // Held until the engines have let go of it, then handed to its own
     // thread: the last reference to a store may be the engines'.
     QSharedPointer<FMSettings> left = threadStore;
-    QSharedPointer<FMSettings> settings;
-    {
-        QMutexLocker locker(&mutex);
-        settings = store;
-    }
     const int band = BandSetting::unpack(pendingBand.load()).band;
     if (boardLink)
         boardLink->setStore(settings);
@@ -402,8 +407,8 @@ void FMBoard::run()
         running = true;
         started.wakeAll();
     }
-    // Before the engines start their decode threads, which ask for a low
-    // priority of their own and so keep ordinary scheduling.
+    // Before the engines start their decode threads and file readers, which
+    // put themselves back to ordinary scheduling first.
     ThreadScheduling::raiseCurrentThread(qPrintable(QStringLiteral("mo%1: ").arg(index)));
     HeapReserve::forCurrentThread();
     boardLink = new BoardLink(index);

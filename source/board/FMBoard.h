@@ -225,6 +225,8 @@ private:
     // The store the programmes read and have yet to subscribe to, with
     // their keys (board thread only).
     QSharedPointer<FMSettings> joiningStore;
+    // A store the board thread found the mutex held for: taken on a tick.
+    bool configWaiting = false;
     FMProgram::Joining joining;
     void sendWaitingPublications();
 

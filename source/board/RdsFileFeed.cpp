@@ -7,7 +7,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-RdsFileFeed::RdsFileFeed(std::function<void()> wake) : wake(std::move(wake)) {}
+RdsFileFeed::RdsFileFeed(std::function<void()> wake, Opener open)
+    : wake(std::move(wake)), opener(open ? std::move(open) : Opener(&openWithoutWaiting))
+{
+}
+
+// Its reader leaves at once instead of at its next look.
+RdsFileFeed::~RdsFileFeed()
+{
+    if (wake)
+        wake();
+}
 
 void RdsFileFeed::restart(const QStringList& next)
 {
@@ -131,7 +141,7 @@ void RdsFileFeed::openTextFile()
     }
     if (textFile.isOpen())
         return;
-    if (openWithoutWaiting()) {
+    if (openTextFileWithoutWaiting()) {
         failuresInRow = 0;
         failing.remove(textFileName);
         return;
@@ -143,14 +153,17 @@ void RdsFileFeed::openTextFile()
     }
 }
 
-// A plain open of a named pipe waits for a writer, and this thread reads
-// the files of every channel: one pipe nobody writes would starve them all.
-// Opened without waiting, such a pipe reads as at its end at once. (A
-// regular file reads the same either way.)
-bool RdsFileFeed::openWithoutWaiting()
+// A plain open of a named pipe waits for a writer: opened without waiting,
+// such a pipe reads as at its end at once. (A regular file reads the same
+// either way.)
+int RdsFileFeed::openWithoutWaiting(const QByteArray& path)
 {
-    const int fd =
-        ::open(QFile::encodeName(textFileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+bool RdsFileFeed::openTextFileWithoutWaiting()
+{
+    const int fd = opener(QFile::encodeName(textFileName));
     if (fd < 0)
         return false;
     if (textFile.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle))

@@ -33,9 +33,15 @@ public:
     static constexpr qint64 kRetryMs = 1000;
     static constexpr qint64 kNoCall = -1;
 
-    // wake is called, from the board thread, when the queue runs low and
-    // when the files change; it must not wait.
-    explicit RdsFileFeed(std::function<void()> wake = {});
+    // Opens a file for reading without waiting for a pipe's writer: a
+    // descriptor, or -1. Tests hand in one that does not return.
+    using Opener = std::function<int(const QByteArray& path)>;
+    static int openWithoutWaiting(const QByteArray& path);
+
+    // wake is called, from the board thread, when the queue runs low, when
+    // the files change and when the feed is given up; it must not wait.
+    explicit RdsFileFeed(std::function<void()> wake = {}, Opener open = {});
+    ~RdsFileFeed();
     RdsFileFeed(const RdsFileFeed&) = delete;
     RdsFileFeed& operator=(const RdsFileFeed&) = delete;
 
@@ -56,10 +62,11 @@ private:
     void startOver(const QStringList& files, quint64 generation);
     RdsGroupLine nextLine();
     void openTextFile();
-    bool openWithoutWaiting();
+    bool openTextFileWithoutWaiting();
     bool push(const RdsGroupLine& line, quint64 generation);
 
     std::function<void()> wake;
+    const Opener opener;
 
     // Shared with the reader, under mutex.
     InheritingMutex mutex;

@@ -1,7 +1,6 @@
 #include "board/RdsFileReader.h"
 
-#include "board/RdsFileFeed.h"
-#include "board/ThreadScheduling.h"
+#include "settings/OrdinaryScheduling.h"
 
 #include <QtGlobal>
 
@@ -23,13 +22,27 @@ qint64 nowMs()
 
 } // namespace
 
-RdsFileReader::RdsFileReader() : thread([this] { run(); }) {}
+// Shared by a feed's thread and the feed's wake: either may outlast the
+// reader's bookkeeping of the other.
+struct RdsFileReader::Reading
+{
+    DecoderWake wake;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
+    std::weak_ptr<RdsFileFeed> feed;
+};
+
+RdsFileReader::RdsFileReader(RdsFileFeed::Opener open) : opener(std::move(open)) {}
 
 RdsFileReader::~RdsFileReader()
 {
-    stop.store(true, std::memory_order_release);
-    wakeUp.wake();
-    thread.join();
+    std::lock_guard locker(lock);
+    for (auto& [reading, thread] : threads) {
+        reading->stop.store(true, std::memory_order_release);
+        reading->wake.wake();
+    }
+    for (auto& [reading, thread] : threads)
+        thread.join();
 }
 
 RdsFileReader& RdsFileReader::shared()
@@ -38,44 +51,45 @@ RdsFileReader& RdsFileReader::shared()
     return *reader;
 }
 
+void RdsFileReader::setOpener(RdsFileFeed::Opener open)
+{
+    std::lock_guard locker(lock);
+    opener = std::move(open);
+}
+
 std::shared_ptr<RdsFileFeed> RdsFileReader::makeFeed()
 {
-    auto feed = std::make_shared<RdsFileFeed>([this] { wake(); });
-    std::lock_guard locker(feedsLock);
-    feeds.push_back(feed);
+    auto reading = std::make_shared<Reading>();
+    std::lock_guard locker(lock);
+    auto feed = std::make_shared<RdsFileFeed>([reading] { reading->wake.wake(); }, opener);
+    reading->feed = feed;
+    // The threads of feeds given up have ended by now, or will soon.
+    std::erase_if(threads, [](std::pair<std::shared_ptr<Reading>, std::thread>& entry) {
+        if (!entry.first->ended.load(std::memory_order_acquire))
+            return false;
+        entry.second.join();
+        return true;
+    });
+    threads.emplace_back(reading, std::thread([reading] { run(reading); }));
     return feed;
 }
 
-// The feeds still owned, held for this round; those given up are dropped.
-std::vector<std::shared_ptr<RdsFileFeed>> RdsFileReader::takeFeeds()
+void RdsFileReader::run(const std::shared_ptr<Reading>& reading)
 {
-    std::vector<std::shared_ptr<RdsFileFeed>> held;
-    std::lock_guard locker(feedsLock);
-    std::erase_if(feeds, [](const std::weak_ptr<RdsFileFeed>& feed) { return feed.expired(); });
-    held.reserve(feeds.size());
-    for (const auto& feed : feeds) {
-        if (auto owned = feed.lock())
-            held.push_back(std::move(owned));
-    }
-    return held;
-}
-
-void RdsFileReader::run()
-{
-    // The first encoder, in a board thread, starts this thread.
-    ThreadScheduling::ordinaryCurrentThread();
+    // The encoders, in a board thread, start these threads.
+    OrdinaryScheduling::applyToCurrentThread();
     pthread_setname_np(pthread_self(), "RdsFiles");
-    while (!stop.load(std::memory_order_acquire)) {
-        const qint64 start = nowMs();
-        qint64 next = start + kIdleMs;
+    while (!reading->stop.load(std::memory_order_acquire)) {
+        qint64 next = 0;
         {
-            const auto held = takeFeeds();
-            for (const auto& feed : held) {
-                const qint64 due = feed->readAhead(nowMs());
-                if (due != RdsFileFeed::kNoCall)
-                    next = std::min(next, due);
-            }
+            const std::shared_ptr<RdsFileFeed> feed = reading->feed.lock();
+            if (!feed)
+                break;
+            const qint64 now = nowMs();
+            const qint64 due = feed->readAhead(now);
+            next = due == RdsFileFeed::kNoCall ? now + kIdleMs : std::min(due, now + kIdleMs);
         }
-        wakeUp.pause(int(std::max<qint64>(0, next - nowMs())), stop);
+        reading->wake.pause(int(std::max<qint64>(0, next - nowMs())), reading->stop);
     }
+    reading->ended.store(true, std::memory_order_release);
 }

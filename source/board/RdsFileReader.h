@@ -1,23 +1,25 @@
 #pragma once
 
 #include "audio/DecoderWake.h"
+#include "board/RdsFileFeed.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
-class RdsFileFeed;
-
-// The thread that reads the RDS text files of every channel ahead of the
-// board threads (see RdsFileFeed). An ordinary thread: it sleeps until a
-// feed runs low or changes, or a feed's retry falls due.
+// Reads the RDS text files of the channels ahead of the board threads (see
+// RdsFileFeed), each feed in a thread of its own: an open or read that does
+// not return (a file on a hung mount) holds that channel's files only, never
+// another channel's. Ordinary threads: each sleeps until its feed runs low or
+// changes, or its retry falls due.
 class RdsFileReader
 {
 public:
-    RdsFileReader();
-    // Stops and joins the thread.
+    explicit RdsFileReader(RdsFileFeed::Opener open = {});
+    // Stops and joins the threads.
     ~RdsFileReader();
     RdsFileReader(const RdsFileReader&) = delete;
     RdsFileReader& operator=(const RdsFileReader&) = delete;
@@ -26,18 +28,17 @@ public:
     // that does not answer must not hold up the program's end.
     static RdsFileReader& shared();
 
-    // A new feed that this reader serves for as long as its owner keeps it.
+    // A new feed, read by a thread of its own for as long as its owner keeps
+    // it. Starts the thread: not for a tick.
     std::shared_ptr<RdsFileFeed> makeFeed();
-    // Any thread; takes no lock.
-    void wake() { wakeUp.wake(); }
+    // The feeds made from now on open their files with open.
+    void setOpener(RdsFileFeed::Opener open);
 
 private:
-    void run();
-    std::vector<std::shared_ptr<RdsFileFeed>> takeFeeds();
+    struct Reading;
+    static void run(const std::shared_ptr<Reading>& reading);
 
-    std::mutex feedsLock;
-    std::vector<std::weak_ptr<RdsFileFeed>> feeds;
-    DecoderWake wakeUp;
-    std::atomic<bool> stop{false};
-    std::thread thread;
+    std::mutex lock;
+    RdsFileFeed::Opener opener;
+    std::vector<std::pair<std::shared_ptr<Reading>, std::thread>> threads;
 };

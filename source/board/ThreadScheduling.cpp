@@ -77,19 +77,7 @@ ThreadScheduling::Result ThreadScheduling::raiseCurrentThread(const char* logPre
     return nice < before ? Result::Raised : Result::Unchanged;
 }
 
-void ThreadScheduling::ordinaryCurrentThread()
-{
-    sched_param param{};
-    param.sched_priority = 0;
-    pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
-    // The main thread's nice value is the process's.
-    const int processNice = getpriority(PRIO_PROCESS, id_t(getpid()));
-    setpriority(PRIO_PROCESS, id_t(gettid()), processNice);
-}
-
 #else
-
-void ThreadScheduling::ordinaryCurrentThread() {}
 
 // Elsewhere the thread keeps the time-critical priority it was started with.
 ThreadScheduling::Result ThreadScheduling::raiseCurrentThread(const char*)

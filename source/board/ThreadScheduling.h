@@ -24,11 +24,7 @@ public:
     // system refuses, logs one line and raises the thread's priority as far
     // as it allows. logPrefix starts the log line ("mo0: ").
     static Result raiseCurrentThread(const char* logPrefix);
-    // For the calling thread, first thing in a thread that a board thread
-    // starts: such a thread inherits the board thread's real-time policy
-    // (or its raised nice value), and would then take the CPU from board
-    // threads for ordinary work. Ordinary scheduling at the process's nice
-    // value; lowering a priority needs no right.
-    static void ordinaryCurrentThread();
+    // (A thread that a board thread starts puts itself back to ordinary
+    // scheduling first: OrdinaryScheduling.)
     static bool switchedOff();
 };

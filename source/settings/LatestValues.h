@@ -122,6 +122,13 @@ private:
         };
         QHash<QString, Slot> latestEntry;
         quint64 delivery = 1; // counts the deliveries of the queue
+        // Values replaced while they waited, let go of in the receivers'
+        // thread with the next delivery: a board thread that freed them
+        // could wait for the allocator inside its tick. Filled only within
+        // the storage the receivers' thread made; the spare is empty.
+        std::vector<QVariant> replaced;
+        std::vector<QVariant> replacedSpare;
+        size_t replacedInPlace = 0; // let go of here for want of room: more next time
     };
     class Courier;
     struct Mailbox;
@@ -193,7 +200,7 @@ private:
     std::vector<HeldDrop> heldDrops;
     qint64 heldDropsPosted = -1;    // when the held drops were last posted, by clock
     QTimer* heldDropsDue = nullptr; // a child of the others' courier
-    QThread* home = nullptr; // the receivers' thread, where the couriers live
+    QThread* home = nullptr;        // the receivers' thread, where the couriers live
     // Drops for receivers in the receivers' thread made in other threads:
     // posted there when woken. Both keep their storage.
     std::vector<HeldDrop> wokenDrops;

@@ -1,6 +1,7 @@
 // The RDS text files read ahead of the board thread: what a call gets when
 // nothing is read yet, after the files change, from a file that does not
 // open, and from a file that does not answer at all.
+#include "BoardFixture.h"
 #include "LogCapture.h"
 #include "RdsTestDecoder.h"
 #include "board/RdsEncoder.h"
@@ -8,11 +9,14 @@
 #include "board/RdsFileReader.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,6 +59,47 @@ QList<int> range(int first, int count)
     return values;
 }
 
+// Block D of each group the board received on the first RDS stream of slot.
+QList<int> blocksDOnBoard(const BoardEmulator& emulator, int slot)
+{
+    QList<int> seen;
+    for (const BoardEmulator::Datagram& d : emulator.receivedOfType(BoardEmulator::RdsStream)) {
+        if (d.slot != slot || d.kind != 1)
+            continue;
+        for (int at = 0; at + RdsEncoder::kGroupBytes <= d.payload.size();
+             at += RdsEncoder::kGroupBytes) {
+            const auto* group = reinterpret_cast<const quint8*>(d.payload.constData() + at);
+            seen << RdsTestDecoder::unpack(group).data[3];
+        }
+    }
+    return seen;
+}
+
+// An open that does not return until the test lets it go, as on a hung
+// network mount, for one file; any other file opens as usual.
+struct HungOpen
+{
+    explicit HungOpen(const QString& path) : path(QFile::encodeName(path))
+    {
+        released = release.get_future().share();
+    }
+    const QByteArray path;
+    std::promise<void> release;
+    std::shared_future<void> released;
+    std::atomic<int> waiting{0};
+
+    static RdsFileFeed::Opener opener(const std::shared_ptr<HungOpen>& hung)
+    {
+        return [hung](const QByteArray& path) {
+            if (path != hung->path)
+                return RdsFileFeed::openWithoutWaiting(path);
+            ++hung->waiting;
+            hung->released.wait();
+            return -1;
+        };
+    }
+};
+
 } // namespace
 
 class TestRdsFileFeed : public QObject
@@ -67,6 +112,7 @@ private slots:
     void aMissingFileIsLoggedOnceAndTriedAgainLater();
     void aFileThatDoesNotAnswerDoesNotHoldTheEncoder();
     void aPipeWithoutWriterDoesNotStarveAnotherChannel();
+    void aFileThatNeverOpensHoldsNoOtherChannel();
 };
 
 void TestRdsFileFeed::nothingIsReadUntilTheReaderRuns()
@@ -235,6 +281,44 @@ void TestRdsFileFeed::aPipeWithoutWriterDoesNotStarveAnotherChannel()
     };
     QTRY_VERIFY_WITH_TIMEOUT(blockD(), 60000);
     QCOMPARE(seen.mid(0, 3), QList<int>({0x100, 0x101, 0x102}));
+}
+
+// A file on a hung mount as the first channel's RDS file: its open never
+// returns while the board plays. The second channel's file must reach the
+// board all the same, counted in the groups the board received.
+void TestRdsFileFeed::aFileThatNeverOpensHoldsNoOtherChannel()
+{
+    QTemporaryDir dir;
+    const QString hungPath = dir.filePath("hung.txt");
+    const QString plain = dir.filePath("plain.txt");
+    QVERIFY(writeFile(hungPath, groupLines(0x200, 3)));
+    QVERIFY(writeFile(plain, groupLines(0x100, 3)));
+    auto hung = std::make_shared<HungOpen>(hungPath);
+    RdsFileReader::shared().setOpener(HungOpen::opener(hung));
+    // Let go of after the board: its reader thread then finds the feed gone.
+    const auto release = qScopeGuard([&] {
+        RdsFileReader::shared().setOpener({});
+        hung->release.set_value();
+    });
+
+    BoardFixture f;
+    const QByteArray project =
+        "[channel.1]\nused=1\nidrds=1\n[channel.2]\nused=1\nidrds=2\n"
+        "[rds.1]\nused=1\npi=d311\nfused=true\nfiles=" +
+        QFile::encodeName(hungPath) +
+        "\n[rds.2]\nused=1\npi=d312\nfused=true\nfiles=" + QFile::encodeName(plain) + "\n";
+    QVERIFY(f.bringOnline(f.project(project)));
+    QTRY_VERIFY_WITH_TIMEOUT(hung->waiting.load() > 0, 60000);
+    const auto played = [&] {
+        const QList<int> seen = blocksDOnBoard(*f.emulator, 1);
+        const int first = int(seen.indexOf(0x100));
+        return first >= 0 && seen.mid(first, 3) == QList<int>({0x100, 0x101, 0x102});
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(played(), 60000);
+    // The hung file gave its channel nothing, and the open still waits.
+    QVERIFY(!blocksDOnBoard(*f.emulator, 0).contains(0x200));
+    QCOMPARE(hung->waiting.load(), 1);
+    f.stopBoard();
 }
 
 QTEST_GUILESS_MAIN(TestRdsFileFeed)

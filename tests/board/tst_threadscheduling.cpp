@@ -1,10 +1,11 @@
 // Scheduling of the board threads: switched off by the test programs'
 // environment, and what it reports is what the system gave the thread.
+#include "audio/PCMDecoder.h"
 #include "board/RdsFileReader.h"
 #include "board/ThreadScheduling.h"
 
 #include <QDir>
-#include <QFile>
+#include <QSet>
 
 #include <QTest>
 
@@ -13,6 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -59,19 +61,21 @@ Scheduling ownScheduling()
     return schedulingOf(gettid());
 }
 
-// The thread of this process that carries name, or 0.
-pid_t threadNamed(const QByteArray& name)
+QSet<pid_t> threadsOfProcess()
 {
+    QSet<pid_t> threads;
     const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& entry : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(entry) + QStringLiteral("/comm"));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
-            return pid_t(entry.toInt());
-    }
-    return 0;
+    for (const QString& entry : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        threads.insert(pid_t(entry.toInt()));
+    return threads;
 }
 
+// Starts threads in the calling thread; they run while the result is held.
+using Starter = std::function<std::shared_ptr<void>()>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Starter)
 
 class TestThreadScheduling : public QObject
 {
@@ -83,7 +87,8 @@ private slots:
     void switchValues();
     void switchedOffLeavesTheThreadAlone();
     void reportIsWhatTheThreadGot();
-    void fileReaderOfARaisedThreadRunsOrdinary();
+    void threadsStartedByABoardThreadRunOrdinary_data();
+    void threadsStartedByABoardThreadRunOrdinary();
 
 private:
     const QByteArray saved = qgetenv(ThreadScheduling::kSwitch);
@@ -148,43 +153,59 @@ void TestThreadScheduling::reportIsWhatTheThreadGot()
     }
 }
 
-// The RDS file reader is started by the first encoder, in a board thread:
-// it must not keep the board thread's real-time policy or raised nice value.
-// As root the raised thread runs first-in-first-out, without the right it
-// may only have a better nice value; the plain thread beside the reader
-// shows what a thread would inherit.
-void TestThreadScheduling::fileReaderOfARaisedThreadRunsOrdinary()
+void TestThreadScheduling::threadsStartedByABoardThreadRunOrdinary_data()
 {
+    QTest::addColumn<Starter>("start");
+    QTest::newRow("RDS file reader") << Starter([] {
+        auto reader = std::make_shared<RdsFileReader>();
+        auto feed = reader->makeFeed();
+        // The feed goes before its reader.
+        return std::shared_ptr<void>(nullptr, [reader, feed](void*) mutable { feed.reset(); });
+    });
+    QTest::newRow("decode thread") << Starter([] { return std::make_shared<PCMDecoder>(7); });
+}
+
+// A board thread makes its programmes, whose encoders and decoders start
+// threads of their own: these must not keep the board thread's real-time
+// policy or its better nice value. As root the board thread runs
+// first-in-first-out and is given a better nice value besides (as a system
+// without the real-time right would give it); the plain thread beside shows
+// what a thread would inherit.
+void TestThreadScheduling::threadsStartedByABoardThreadRunOrdinary()
+{
+    QFETCH(Starter, start);
     qunsetenv(ThreadScheduling::kSwitch);
-    QVERIFY(threadNamed("RdsFiles") == 0);
     const Scheduling process = schedulingOf(getpid());
-    std::unique_ptr<RdsFileReader> reader;
+    const QSet<pid_t> before = threadsOfProcess();
+    std::shared_ptr<void> started;
     ThreadScheduling::Result raised = ThreadScheduling::Result::Unchanged;
     Scheduling inherited;
     std::thread board([&] {
         raised = ThreadScheduling::raiseCurrentThread("test: ");
+        setpriority(PRIO_PROCESS, id_t(gettid()), process.nice - 5);
         std::thread plain([&inherited] { inherited = ownScheduling(); });
         plain.join();
-        reader = std::make_unique<RdsFileReader>();
+        started = start();
     });
     board.join();
-    switch (raised) {
-    case ThreadScheduling::Result::Realtime:
+    if (raised == ThreadScheduling::Result::Realtime)
         QCOMPARE(inherited.policy, SCHED_FIFO);
-        break;
-    case ThreadScheduling::Result::Raised:
-        QVERIFY(inherited.nice < process.nice);
-        break;
-    case ThreadScheduling::Result::Unchanged:
-        qInfo("no raised scheduling here: the reader's is checked alone");
-        break;
-    }
-    // The reader names its thread after it has set its scheduling.
-    QTRY_VERIFY_WITH_TIMEOUT(threadNamed("RdsFiles") != 0, 60000);
-    const Scheduling own = schedulingOf(threadNamed("RdsFiles"));
-    QCOMPARE(own.policy, SCHED_OTHER);
-    QCOMPARE(own.nice, process.nice);
-    reader.reset();
+    if (inherited.policy == SCHED_OTHER && inherited.nice == process.nice)
+        qInfo("no raised scheduling here: the started threads are checked alone");
+
+    const QSet<pid_t> startedThreads = threadsOfProcess() - before;
+    QVERIFY(!startedThreads.isEmpty());
+    // Each thread puts itself back as the first thing it does.
+    const auto ordinary = [&] {
+        for (const pid_t tid : startedThreads) {
+            const Scheduling own = schedulingOf(tid);
+            if (own.policy >= 0 && (own.policy != SCHED_OTHER || own.nice != process.nice))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ordinary(), 60000);
+    started.reset();
 }
 
 QTEST_GUILESS_MAIN(TestThreadScheduling)

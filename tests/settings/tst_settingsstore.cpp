@@ -13,6 +13,27 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
+
+namespace {
+
+// A value that tells in which thread its last copy went.
+struct LastCopy
+{
+    struct Mark
+    {
+        explicit Mark(std::shared_ptr<std::atomic<QThread*>> goneIn) : goneIn(std::move(goneIn)) {}
+        Mark(const Mark&) = delete;
+        Mark& operator=(const Mark&) = delete;
+        ~Mark() { goneIn->store(QThread::currentThread()); }
+        const std::shared_ptr<std::atomic<QThread*>> goneIn;
+    };
+    std::shared_ptr<Mark> mark;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(LastCopy)
 
 class TestSettingsStore : public QObject
 {
@@ -39,6 +60,7 @@ private slots:
     void showingReceiverGetsTheNewestStateValue_data();
     void showingReceiverGetsTheNewestStateValue();
     void runTimeValuesKeepTheOrderOfTheirFirstPublication();
+    void replacedWaitingValueGoesInTheReceiversThread();
     void eachDeliveryCarriesOnlyItsOwnValues();
     void receiverLeavingDuringADeliveryHearsNoMore_data();
     void receiverLeavingDuringADeliveryHearsNoMore();
@@ -489,6 +511,43 @@ void TestSettingsStore::runTimeValuesKeepTheOrderOfTheirFirstPublication()
     store->unsubscribeAll(&page);
 }
 
+// A board thread replaces a value a page has yet to take: the value it
+// replaced is let go of in the page's thread with the delivery, not in the
+// board thread, where a free may wait for the allocator inside its tick.
+// Round after round: the room for such values is made in the page's thread.
+void TestSettingsStore::replacedWaitingValueGoesInTheReceiversThread()
+{
+    KeyRecorder page;
+    QVERIFY(store->subscribe(QStringLiteral("chinfo"), &page));
+    store->takeLatestStateValues(&page);
+    const QString key = QStringLiteral("chinfo.1.playpos");
+    for (int round = 1; round <= 3; ++round) {
+        page.clear();
+        // Many more than the first room, so that a round must grow it.
+        constexpr int kReplaced = 200;
+        std::vector<std::shared_ptr<std::atomic<QThread*>>> goneIn;
+        for (int n = 0; n < kReplaced; ++n)
+            goneIn.push_back(std::make_shared<std::atomic<QThread*>>(nullptr));
+        std::thread board([&] {
+            for (const auto& gone : goneIn)
+                store->publish(
+                    key, QVariant::fromValue(LastCopy{std::make_shared<LastCopy::Mark>(gone)}));
+            store->publish(key, round);
+        });
+        board.join();
+        QTRY_COMPARE(page.values(), QVariantList{round});
+        int inBoardThread = 0;
+        for (const auto& gone : goneIn) {
+            QVERIFY(gone->load() != nullptr);
+            inBoardThread += gone->load() != QThread::currentThread();
+        }
+        // The first round has room for the first few only.
+        if (round > 1)
+            QCOMPARE(inBoardThread, 0);
+    }
+    store->unsubscribeAll(&page);
+}
+
 // The queues keep their storage from one delivery to the next: a delivery
 // brings what was published since the one before, in order, and nothing of
 // an earlier one, both to a page and to a receiver that hears every value.
@@ -763,8 +822,8 @@ void TestSettingsStore::subscriptionPatterns()
              (QStringList{QStringLiteral("channel.1"), QStringLiteral("rds.2/ps")}));
     // Several keys at once: the same patterns, counted as they are new.
     QObject several;
-    const QStringList keys = {QStringLiteral("channel.1.*"), QStringLiteral("channel.1"),
-                              QString(), QStringLiteral("RDS.2.PS")};
+    const QStringList keys = {QStringLiteral("channel.1.*"), QStringLiteral("channel.1"), QString(),
+                              QStringLiteral("RDS.2.PS")};
     QCOMPARE(store->subscribe(keys, &several), 2);
     QCOMPARE(store->subscriptions(&several), store->subscriptions(&receiver));
     QCOMPARE(store->subscribe(keys, &several), 0);
