@@ -2,10 +2,10 @@
 
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
+#include "settings/MutexLocker.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
-#include <QMutexLocker>
 
 #include <cstring>
 #include <utility>
@@ -108,7 +108,7 @@ void PCMDecoder::clearBuffers()
 
 void PCMDecoder::setPlaylist(const QStringList& paths)
 {
-    QMutexLocker locker(&lock);
+    MutexLocker locker(&lock);
     if (paths == playlist)
         return;
     playlist = paths;
@@ -124,7 +124,7 @@ void PCMDecoder::jumpTo(qint32 index)
     if (logsEvents()) {
         qsizetype size = 0;
         {
-            QMutexLocker locker(&lock);
+            MutexLocker locker(&lock);
             size = playlist.size();
         }
         LogRing::debug("de%2d jump to [%d/%d]", number, index, int(size));
@@ -210,7 +210,7 @@ qint32 PCMDecoder::positionOf(qint64 divisor) const
 
 SongInfo PCMDecoder::playInfo() const
 {
-    QMutexLocker locker(&lock);
+    MutexLocker locker(&lock);
     SongInfo info = ownCopy(current);
     info.position = positionOf(positionDivisorOf(current));
     return info;
@@ -225,7 +225,7 @@ qint32 PCMDecoder::playPosition() const
 
 QList<SongInfo> PCMDecoder::takeSongInfo()
 {
-    QMutexLocker locker(&lock);
+    MutexLocker locker(&lock);
     QList<SongInfo> songs;
     songs.reserve(pending.size() - pendingTaken);
     for (qsizetype i = pendingTaken; i < pending.size(); ++i)
@@ -237,7 +237,7 @@ QList<SongInfo> PCMDecoder::takeSongInfo()
 
 qsizetype PCMDecoder::keptSongRecords() const
 {
-    QMutexLocker locker(&lock);
+    MutexLocker locker(&lock);
     return pending.size();
 }
 
@@ -254,7 +254,7 @@ bool PCMDecoder::takePlaylistChange(LoopState& state)
 {
     QStringList paths;
     {
-        QMutexLocker locker(&lock);
+        MutexLocker locker(&lock);
         if (!playlistChanged)
             return false;
         paths = playlist;
@@ -279,7 +279,7 @@ bool PCMDecoder::takePlaylistChange(LoopState& state)
         // Nothing left to play: the old song must not go on decoding.
         state.next = SongInfo();
         SongInfo replaced;
-        QMutexLocker locker(&lock);
+        MutexLocker locker(&lock);
         replaced = replaceCurrentLocked(SongInfo());
         locker.unlock();
     }
@@ -324,7 +324,7 @@ void PCMDecoder::publish(const SongInfo& song)
     // The record it replaces is freed after the lock is let go.
     SongInfo replaced;
     {
-        QMutexLocker locker(&lock);
+        MutexLocker locker(&lock);
         if (song.path == current.path && song.kind == current.kind &&
             song.sampleRate == current.sampleRate)
             return;

@@ -8,9 +8,9 @@
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
 #include "settings/LogWriter.h"
+#include "settings/MutexLocker.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -54,10 +54,10 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
     // Before this thread and its decode threads take their arenas.
     HeapReserve::separateArenas();
     moveToThread(this);
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     start(QThread::TimeCriticalPriority);
     while (!running)
-        started.wait(&mutex);
+        started.wait(mutex.native());
 }
 
 FMBoard::~FMBoard()
@@ -91,7 +91,7 @@ int FMBoard::connectTo(const BoardIP& requested)
         requested.ipv4 == 0 || BoardIP::namesOneBoard(requested.ipv4) ? requested : BoardIP();
     {
         // The window names the board it asked for at once.
-        QMutexLocker data(&dataMutex);
+        MutexLocker data(&dataMutex);
         target = address;
         infoCopy = BoardInfo();
     }
@@ -104,7 +104,7 @@ void FMBoard::reconnect()
     const BoardIP address = this->address();
     qDebug("mo%d: #%03d reconnect %s", index, address.boxNumber(), qPrintable(address.toString()));
     {
-        QMutexLocker data(&dataMutex);
+        MutexLocker data(&dataMutex);
         infoCopy = BoardInfo();
     }
     postRequest({Request::Reconnect, address, {}});
@@ -112,7 +112,7 @@ void FMBoard::reconnect()
 
 void FMBoard::postRequest(const Request& request)
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     requests.append(request);
 }
 
@@ -133,7 +133,7 @@ void FMBoard::carryOut(const Request& request)
 {
     switch (request.kind) {
     case Request::Connect: {
-        QMutexLocker data(&dataMutex);
+        MutexLocker data(&dataMutex);
         target = request.address;
     }
         // An answer about another board, or one given before, is void.
@@ -190,7 +190,7 @@ void FMBoard::setConfig(QSharedPointer<FMSettings> settings)
     }
     QSharedPointer<FMSettings> replaced;
     {
-        QMutexLocker locker(&mutex);
+        MutexLocker locker(&mutex);
         replaced = std::exchange(store, std::move(settings));
     }
     replaced.reset();
@@ -235,19 +235,19 @@ void FMBoard::updatePending(const std::function<void(BandSetting&)>& change)
 
 BoardIP FMBoard::address() const
 {
-    QMutexLocker data(&dataMutex);
+    MutexLocker data(&dataMutex);
     return target;
 }
 
 BoardInfo FMBoard::lastBoardInfo() const
 {
-    QMutexLocker data(&dataMutex);
+    MutexLocker data(&dataMutex);
     return infoCopy;
 }
 
 BoardLock FMBoard::lockRecord() const
 {
-    QMutexLocker data(&dataMutex);
+    MutexLocker data(&dataMutex);
     return lockCopy;
 }
 
@@ -265,7 +265,7 @@ void FMBoard::applyConfig()
     QSharedPointer<FMSettings> left = threadStore;
     QSharedPointer<FMSettings> settings;
     {
-        QMutexLocker locker(&mutex);
+        MutexLocker locker(&mutex);
         settings = store;
     }
     const int band = BandSetting::unpack(pendingBand.load()).band;
@@ -396,7 +396,7 @@ void FMBoard::run()
 {
     LogRing::attachCurrentThread(logRing.get());
     {
-        QMutexLocker locker(&mutex);
+        MutexLocker locker(&mutex);
         running = true;
         started.wakeAll();
     }

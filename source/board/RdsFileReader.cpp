@@ -2,6 +2,7 @@
 
 #include "board/RdsFileFeed.h"
 #include "board/ThreadScheduling.h"
+#include "settings/MutexLocker.h"
 
 #include <QtGlobal>
 
@@ -41,7 +42,7 @@ RdsFileReader& RdsFileReader::shared()
 std::shared_ptr<RdsFileFeed> RdsFileReader::makeFeed()
 {
     auto feed = std::make_shared<RdsFileFeed>([this] { wake(); });
-    std::lock_guard locker(feedsLock);
+    MutexLocker locker(&feedsLock);
     feeds.push_back(feed);
     return feed;
 }
@@ -50,7 +51,7 @@ std::shared_ptr<RdsFileFeed> RdsFileReader::makeFeed()
 std::vector<std::shared_ptr<RdsFileFeed>> RdsFileReader::takeFeeds()
 {
     std::vector<std::shared_ptr<RdsFileFeed>> held;
-    std::lock_guard locker(feedsLock);
+    MutexLocker locker(&feedsLock);
     std::erase_if(feeds, [](const std::weak_ptr<RdsFileFeed>& feed) { return feed.expired(); });
     held.reserve(feeds.size());
     for (const auto& feed : feeds) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/DecoderWake.h"
+#include "settings/Mutex.h"
 
 #include <atomic>
 #include <memory>
@@ -35,8 +36,8 @@ private:
     void run();
     std::vector<std::shared_ptr<RdsFileFeed>> takeFeeds();
 
-    std::mutex feedsLock;
-    std::vector<std::weak_ptr<RdsFileFeed>> feeds;
+    Mutex feedsLock;
+    std::vector<std::weak_ptr<RdsFileFeed>> feeds GUARDED_BY(feedsLock);
     DecoderWake wakeUp;
     std::atomic<bool> stop{false};
     std::thread thread;
