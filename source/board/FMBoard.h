@@ -215,7 +215,7 @@ private:
     Mutex mutex; // board mutex: store and connection requests, held briefly
     QList<Request> requests GUARDED_BY(mutex);
     QWaitCondition started;
-    bool running = false;
+    bool running GUARDED_BY(mutex) = false;
     // Set by the board thread as the last thing run() does.
     std::atomic<bool> runEnded{false};
     QSharedPointer<FMSettings> store;
