@@ -86,9 +86,9 @@ private:
     void takeJump(LoopState& state);
     bool openSong(LoopState& state);
     void publish(const SongInfo& song);
-    // Under the lock: makes song the current one and returns the record it
-    // replaces, for the caller to free after letting the lock go.
-    SongInfo replaceCurrentLocked(SongInfo song);
+    // Makes song the current one and returns the record it replaces, for
+    // the caller to free after letting the lock go.
+    SongInfo replaceCurrentLocked(SongInfo song) REQUIRES(lock);
     static qint64 positionDivisorOf(const SongInfo& song);
     qint32 positionOf(qint64 divisor) const;
     void fillBuffer(LoopState& state, int target);
