@@ -2,6 +2,12 @@
 # executable per tst_*.cpp file.
 
 set(QUORVIN_WARNINGS -Wall -Wextra)
+# Which lock guards a member and which locks a function expects are declared
+# in the code (settings/ThreadSafety.h); clang checks every access and call
+# against them, and a finding fails the build.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    list(APPEND QUORVIN_WARNINGS -Wthread-safety -Werror=thread-safety)
+endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/LibraryOrder.cmake)
 

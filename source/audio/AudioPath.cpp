@@ -1,13 +1,14 @@
 #include "audio/AudioPath.h"
+#include "settings/Mutex.h"
+#include "settings/MutexLocker.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
 
 namespace {
 
-QMutex folderLock;
+Mutex folderLock;
 
 QString& chosenFolder()
 {
@@ -28,14 +29,14 @@ QString AudioPath::resolved(const QString& path)
 
 void AudioPath::setFallbackFolder(const QString& folder)
 {
-    QMutexLocker locker(&folderLock);
+    MutexLocker locker(&folderLock);
     chosenFolder() = folder;
 }
 
 QString AudioPath::fallbackFolder()
 {
     {
-        QMutexLocker locker(&folderLock);
+        MutexLocker locker(&folderLock);
         if (!chosenFolder().isEmpty())
             return chosenFolder();
     }

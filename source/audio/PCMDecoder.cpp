@@ -2,11 +2,11 @@
 
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
+#include "settings/MutexLocker.h"
 #include "settings/OrdinaryScheduling.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
-#include <QMutexLocker>
 
 #include <cstring>
 #include <utility>
@@ -111,7 +111,7 @@ void PCMDecoder::clearBuffers()
 
 void PCMDecoder::setPlaylist(const QStringList& paths)
 {
-    QMutexLocker locker(&lock);
+    MutexLocker locker(&lock);
     if (paths == playlist)
         return;
     playlist = paths;
@@ -127,7 +127,7 @@ void PCMDecoder::jumpTo(qint32 index)
     if (logsEvents()) {
         qsizetype size = 0;
         {
-            QMutexLocker locker(&lock);
+            MutexLocker locker(&lock);
             size = playlist.size();
         }
         LogRing::debug("de%2d jump to [%d/%d]", number, index, int(size));
@@ -213,7 +213,7 @@ qint32 PCMDecoder::positionOf(qint64 divisor) const
 
 SongInfo PCMDecoder::playInfo() const
 {
-    QMutexLocker locker(&lock);
+    MutexLocker locker(&lock);
     SongInfo info = ownCopy(current);
     info.position = positionOf(positionDivisorOf(current));
     return info;
@@ -228,7 +228,7 @@ qint32 PCMDecoder::playPosition() const
 
 QList<SongInfo> PCMDecoder::takeSongInfo()
 {
-    QMutexLocker locker(&lock);
+    MutexLocker locker(&lock);
     QList<SongInfo> songs;
     songs.reserve(pending.size() - pendingTaken);
     for (qsizetype i = pendingTaken; i < pending.size(); ++i)
@@ -240,7 +240,7 @@ QList<SongInfo> PCMDecoder::takeSongInfo()
 
 qsizetype PCMDecoder::keptSongRecords() const
 {
-    QMutexLocker locker(&lock);
+    MutexLocker locker(&lock);
     return pending.size();
 }
 
@@ -257,7 +257,7 @@ bool PCMDecoder::takePlaylistChange(LoopState& state)
 {
     QStringList paths;
     {
-        QMutexLocker locker(&lock);
+        MutexLocker locker(&lock);
         if (!playlistChanged)
             return false;
         paths = playlist;
@@ -282,7 +282,7 @@ bool PCMDecoder::takePlaylistChange(LoopState& state)
         // Nothing left to play: the old song must not go on decoding.
         state.next = SongInfo();
         SongInfo replaced;
-        QMutexLocker locker(&lock);
+        MutexLocker locker(&lock);
         replaced = replaceCurrentLocked(SongInfo());
         locker.unlock();
     }
@@ -327,7 +327,7 @@ void PCMDecoder::publish(const SongInfo& song)
     // The record it replaces is freed after the lock is let go.
     SongInfo replaced;
     {
-        QMutexLocker locker(&lock);
+        MutexLocker locker(&lock);
         if (song.path == current.path && song.kind == current.kind &&
             song.sampleRate == current.sampleRate)
             return;

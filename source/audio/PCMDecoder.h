@@ -86,9 +86,9 @@ private:
     void takeJump(LoopState& state);
     bool openSong(LoopState& state);
     void publish(const SongInfo& song);
-    // Under the lock: makes song the current one and returns the record it
-    // replaces, for the caller to free after letting the lock go.
-    SongInfo replaceCurrentLocked(SongInfo song);
+    // Makes song the current one and returns the record it replaces, for
+    // the caller to free after letting the lock go.
+    SongInfo replaceCurrentLocked(SongInfo song) REQUIRES(lock);
     static qint64 positionDivisorOf(const SongInfo& song);
     qint32 positionOf(qint64 divisor) const;
     void fillBuffer(LoopState& state, int target);
@@ -108,8 +108,8 @@ private:
     // The board thread takes it for every song record: a decode thread
     // holding it takes on the board thread's priority meanwhile.
     mutable InheritingMutex lock;
-    QStringList playlist;
-    bool playlistChanged = false;
+    QStringList playlist GUARDED_BY(lock);
+    bool playlistChanged GUARDED_BY(lock) = false;
     SongInfo current;
     std::atomic<quint32> serial{0};
     // Bytes of the playing song as delivered, for playPosition().
@@ -117,8 +117,8 @@ private:
     // Songs published for the board thread. The first pendingTaken of them
     // were copied out by takeSongInfo() already; the decode thread drops them
     // itself, so the memory it allocated is also freed by it.
-    QList<SongInfo> pending;
-    qsizetype pendingTaken = 0;
+    QList<SongInfo> pending GUARDED_BY(lock);
+    qsizetype pendingTaken GUARDED_BY(lock) = 0;
     std::atomic<bool> songInfoChanged{false};
 
     std::atomic<qint32> jumpTarget{-1};

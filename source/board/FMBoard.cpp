@@ -8,9 +8,9 @@
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
 #include "settings/LogWriter.h"
+#include "settings/MutexLocker.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -56,10 +56,10 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
     moveToThread(this);
     // The thread takes its system name from this at start: "board 1".."board 4".
     setObjectName(QStringLiteral("board %1").arg(board + 1));
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     start(QThread::TimeCriticalPriority);
     while (!running)
-        started.wait(&mutex);
+        started.wait(mutex.native());
 }
 
 FMBoard::~FMBoard()
@@ -93,7 +93,7 @@ int FMBoard::connectTo(const BoardIP& requested)
         requested.ipv4 == 0 || BoardIP::namesOneBoard(requested.ipv4) ? requested : BoardIP();
     {
         // The window names the board it asked for at once.
-        QMutexLocker data(&dataMutex);
+        MutexLocker data(&dataMutex);
         target = address;
         infoCopy = BoardInfo();
     }
@@ -106,7 +106,7 @@ void FMBoard::reconnect()
     const BoardIP address = this->address();
     qDebug("mo%d: #%03d reconnect %s", index, address.boxNumber(), qPrintable(address.toString()));
     {
-        QMutexLocker data(&dataMutex);
+        MutexLocker data(&dataMutex);
         infoCopy = BoardInfo();
     }
     postRequest({Request::Reconnect, address, {}});
@@ -114,7 +114,7 @@ void FMBoard::reconnect()
 
 void FMBoard::postRequest(const Request& request)
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     requests.append(request);
 }
 
@@ -135,7 +135,7 @@ void FMBoard::carryOut(const Request& request)
 {
     switch (request.kind) {
     case Request::Connect: {
-        QMutexLocker data(&dataMutex);
+        MutexLocker data(&dataMutex);
         target = request.address;
     }
         // An answer about another board, or one given before, is void.
@@ -192,7 +192,7 @@ void FMBoard::setConfig(QSharedPointer<FMSettings> settings)
     }
     QSharedPointer<FMSettings> replaced;
     {
-        QMutexLocker locker(&mutex);
+        MutexLocker locker(&mutex);
         replaced = std::exchange(store, std::move(settings));
     }
     replaced.reset();
@@ -237,19 +237,19 @@ void FMBoard::updatePending(const std::function<void(BandSetting&)>& change)
 
 BoardIP FMBoard::address() const
 {
-    QMutexLocker data(&dataMutex);
+    MutexLocker data(&dataMutex);
     return target;
 }
 
 BoardInfo FMBoard::lastBoardInfo() const
 {
-    QMutexLocker data(&dataMutex);
+    MutexLocker data(&dataMutex);
     return infoCopy;
 }
 
 BoardLock FMBoard::lockRecord() const
 {
-    QMutexLocker data(&dataMutex);
+    MutexLocker data(&dataMutex);
     return lockCopy;
 }
 
@@ -403,7 +403,7 @@ void FMBoard::run()
 {
     LogRing::attachCurrentThread(logRing.get());
     {
-        QMutexLocker locker(&mutex);
+        MutexLocker locker(&mutex);
         running = true;
         started.wakeAll();
     }

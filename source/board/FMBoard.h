@@ -6,12 +6,12 @@
 #include "board/BoardLock.h"
 #include "board/FMProgram.h"
 #include "board/FillTickStats.h"
+#include "settings/Mutex.h"
 #include "settings/Settings.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QSharedPointer>
 #include <QThread>
 #include <QWaitCondition>
@@ -212,10 +212,10 @@ private:
     const unsigned osci;
     // The board thread's log lines, written out by an ordinary thread.
     std::shared_ptr<LogRing> logRing;
-    QMutex mutex;            // board mutex: store and connection requests, held briefly
-    QList<Request> requests; // under mutex
+    Mutex mutex; // board mutex: store and connection requests, held briefly
+    QList<Request> requests GUARDED_BY(mutex);
     QWaitCondition started;
-    bool running = false;
+    bool running GUARDED_BY(mutex) = false;
     // Set by the board thread as the last thing run() does.
     std::atomic<bool> runEnded{false};
     QSharedPointer<FMSettings> store;
@@ -230,10 +230,10 @@ private:
     FMProgram::Joining joining;
     void sendWaitingPublications();
 
-    mutable QMutex dataMutex; // address, info and lock copies read by others
-    BoardIP target;
-    BoardInfo infoCopy;
-    BoardLock lockCopy;
+    mutable Mutex dataMutex; // address, info and lock copies read by others
+    BoardIP target GUARDED_BY(dataMutex);
+    BoardInfo infoCopy GUARDED_BY(dataMutex);
+    BoardLock lockCopy GUARDED_BY(dataMutex);
 
     std::atomic<int> connState{Idle};
     std::atomic<quint32> pendingBand;

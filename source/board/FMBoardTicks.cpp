@@ -8,10 +8,10 @@
 #include "board/TickTimer.h"
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
+#include "settings/MutexLocker.h"
 
 #include <QDebug>
 #include <QHostAddress>
-#include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUdpSocket>
@@ -180,7 +180,7 @@ void FMBoard::disconnectBoard()
                                quint8(ownIdentity.at(0)), quint8(holderIdentity.at(0)));
             }
             {
-                QMutexLocker data(&dataMutex);
+                MutexLocker data(&dataMutex);
                 target = BoardIP();
             }
             ownIdentity.fill(char(0xFF));
@@ -201,7 +201,7 @@ void FMBoard::setLock()
     ownIdentity = datagram.mid(2, BoardLock::kIdentitySize);
     holderIdentity = ownIdentity;
     {
-        QMutexLocker data(&dataMutex);
+        MutexLocker data(&dataMutex);
         lockCopy.holderIdentity = holderIdentity;
     }
     LogRing::debug("mo%d: SET LOCK %02X [%s]", index, random,
@@ -224,7 +224,7 @@ void FMBoard::goOnline()
 void FMBoard::onInfo(const BoardInfo& info)
 {
     {
-        QMutexLocker data(&dataMutex);
+        MutexLocker data(&dataMutex);
         infoCopy = info;
     }
     emit boardInfo(info, index);
@@ -242,7 +242,7 @@ void FMBoard::onLock(const BoardLock& lock, int length)
 {
     holderIdentity = lock.holderIdentity;
     {
-        QMutexLocker data(&dataMutex);
+        MutexLocker data(&dataMutex);
         lockCopy = lock;
     }
     const int now = connState.load();

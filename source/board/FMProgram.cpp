@@ -5,12 +5,12 @@
 #include "board/FMBoard.h"
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
+#include "settings/MutexLocker.h"
 #include "settings/RunTimeKeys.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 
 namespace {
 
@@ -161,7 +161,7 @@ void FMProgram::readAfterJoining(const QSharedPointer<FMSettings>& settings, con
 
 void FMProgram::takeStore(QSharedPointer<FMSettings> settings, int band)
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     setBandTable(band);
     if (server)
         server->setProject(settings);
@@ -173,7 +173,7 @@ void FMProgram::takeStore(QSharedPointer<FMSettings> settings, int band)
 
 QStringList FMProgram::readConfig()
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     if (!store)
         return {};
     playlistKey.clear();
@@ -221,7 +221,7 @@ void FMProgram::readChannel()
 }
 
 // Hands the channel's RDS source (and the TMC source it names) to the
-// encoder. Expects the mutex held and a store.
+// encoder. Expects a store.
 void FMProgram::readRdsSource(bool announce)
 {
     const QMap<int, RDSSource> sources = store->rdsSources();
@@ -293,7 +293,7 @@ void FMProgram::notify(SetValue* event)
     const QString key = event->key.toLower();
     if (key.startsWith(QLatin1String("rds.")) && key.endsWith(QLatin1String("/name")))
         return;
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     if (!store)
         return;
     // A value the project left behind may reach the programme after it took

@@ -8,13 +8,13 @@
 #include "board/RemoteRdsQueue.h"
 #include "settings/AudioSource.h"
 #include "settings/ChannelConfig.h"
+#include "settings/Mutex.h"
 #include "settings/Observer.h"
 #include "settings/Settings.h"
 #include "settings/SongInfo.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -137,7 +137,7 @@ public:
 private:
     void setBandTable(int band);
     void readChannel();
-    void readRdsSource(bool announce);
+    void readRdsSource(bool announce) REQUIRES(mutex);
     void readTmcSource();
     void readAudioSource();
     void bindPlaylist(const QString& reference);
@@ -150,7 +150,7 @@ private:
     void subscribe(const QString& key);
     void unsubscribe(const QString& key);
     void onChannelKey(const QString& key, const QVariant& value);
-    void onRdsKey(const QString& key, const QVariant& value);
+    void onRdsKey(const QString& key, const QVariant& value) REQUIRES(mutex);
     void onEonKey(const QString& key);
 
     void sendFullCommand();
@@ -177,7 +177,7 @@ private:
     const QString playPositionKey;
     FMBoard* board;
     QSharedPointer<FMSettings> store;
-    mutable QMutex mutex;
+    mutable Mutex mutex;
     // While a new store is taken: where subscribe() gathers its keys.
     QStringList* gathering = nullptr;
 

@@ -6,10 +6,10 @@
 #include "board/TestTone.h"
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
+#include "settings/MutexLocker.h"
 #include "settings/RunTimeKeys.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 #include <QTime>
 #include <QtEndian>
 
@@ -48,7 +48,7 @@ void FMProgram::takeSongs()
 void FMProgram::sendRDSOut()
 {
     takeSongs();
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     if (!channel.used)
         return;
     if (!remoteInput && remote.count() == 0 && remoteGroupsOut > 0) {
@@ -146,7 +146,7 @@ bool FMProgram::queueRemoteGroup(QByteArray& line, int& fillLevel)
         fillLevel = rdsFillLevel();
         return false;
     }
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     fillLevel = board->rdsFill(slotIndex) * 2 / kGroupBytes + remote.count();
     if (remote.isFull()) {
         line = QByteArrayLiteral("full");
@@ -166,13 +166,13 @@ bool FMProgram::queueRemoteGroup(QByteArray& line, int& fillLevel)
 
 int FMProgram::rdsFillLevel()
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     return board->rdsFill(slotIndex) * 2 / kGroupBytes + (remote.count() & ~1);
 }
 
 int FMProgram::remoteQueued() const
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     return remote.count();
 }
 

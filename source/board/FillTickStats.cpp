@@ -1,12 +1,11 @@
 #include "board/FillTickStats.h"
-
-#include <QMutexLocker>
+#include "settings/MutexLocker.h"
 
 #include <algorithm>
 
 void FillTickStats::addTick(qint64 intervalMicros, int tickBytes, int tickDatagrams)
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     ++ticks;
     bytes += tickBytes;
     datagrams += tickDatagrams;
@@ -21,7 +20,7 @@ void FillTickStats::addTick(qint64 intervalMicros, int tickBytes, int tickDatagr
 
 void FillTickStats::addStatus(int underrunSlots, int overflowSlots)
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     ++statusReplies;
     pcmUnderruns += underrunSlots;
     pcmOverflows += overflowSlots;
@@ -29,7 +28,7 @@ void FillTickStats::addStatus(int underrunSlots, int overflowSlots)
 
 void FillTickStats::reset()
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     ticks = intervals = bytes = datagrams = pcmUnderruns = pcmOverflows = statusReplies =
         maxInterval = 0;
     maxTickBytes = 0;
@@ -52,7 +51,7 @@ double FillTickStats::quantile(double share) const
 
 FillTickStats::Snapshot FillTickStats::snapshot() const
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     Snapshot s;
     s.ticks = ticks;
     s.bytes = bytes;
@@ -69,6 +68,6 @@ FillTickStats::Snapshot FillTickStats::snapshot() const
 
 FillTickStats::Counts FillTickStats::counts() const
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     return Counts{ticks, datagrams};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMutex>
+#include "settings/Mutex.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -44,17 +45,17 @@ public:
     Counts counts() const;
 
 private:
-    double quantile(double share) const;
+    double quantile(double share) const REQUIRES(mutex);
 
-    mutable QMutex mutex;
-    qint64 ticks = 0;
-    qint64 intervals = 0;
-    qint64 bytes = 0;
-    qint64 datagrams = 0;
-    int maxTickBytes = 0;
-    qint64 pcmUnderruns = 0;
-    qint64 pcmOverflows = 0;
-    qint64 statusReplies = 0;
-    qint64 maxInterval = 0;
-    std::array<qint64, kBuckets> histogram{};
+    mutable Mutex mutex;
+    qint64 ticks GUARDED_BY(mutex) = 0;
+    qint64 intervals GUARDED_BY(mutex) = 0;
+    qint64 bytes GUARDED_BY(mutex) = 0;
+    qint64 datagrams GUARDED_BY(mutex) = 0;
+    int maxTickBytes GUARDED_BY(mutex) = 0;
+    qint64 pcmUnderruns GUARDED_BY(mutex) = 0;
+    qint64 pcmOverflows GUARDED_BY(mutex) = 0;
+    qint64 statusReplies GUARDED_BY(mutex) = 0;
+    qint64 maxInterval GUARDED_BY(mutex) = 0;
+    std::array<qint64, kBuckets> histogram GUARDED_BY(mutex){};
 };

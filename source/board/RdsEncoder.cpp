@@ -8,11 +8,11 @@
 #include "board/RdsGroupBytes.h"
 #include "board/RdsText.h"
 #include "settings/LogRing.h"
+#include "settings/ReadLocker.h"
+#include "settings/WriteLocker.h"
 
 #include <QDebug>
-#include <QReadLocker>
 #include <QTextCodec>
-#include <QWriteLocker>
 
 #include <cmath>
 #include <cstring>
@@ -125,7 +125,7 @@ void RdsEncoder::removeGroups(const std::array<GroupRate, GroupRate::kGroupCount
 
 void RdsEncoder::setSource(const RDSSource& next, double frequencyMHz)
 {
-    QWriteLocker locker(&lock);
+    WriteLocker locker(&lock);
     if (next.ps != source.ps || next.pss != source.pss) {
         for (StreamCursor& cursor : cursors) {
             cursor.psSegment = 0;
@@ -187,7 +187,7 @@ void RdsEncoder::setSource(const RDSSource& next, double frequencyMHz)
 
 void RdsEncoder::setTMCSource(const TMCSource& next)
 {
-    QWriteLocker locker(&lock);
+    WriteLocker locker(&lock);
     tmc = next;
     tmcHasMessage = false;
     tmcMessage = TMCMessage();
@@ -205,7 +205,7 @@ void RdsEncoder::setTMCSource(const TMCSource& next)
 
 void RdsEncoder::setEONList(const QList<EON>& list, int changedIndex)
 {
-    QWriteLocker locker(&lock);
+    WriteLocker locker(&lock);
     if (changedIndex >= 0 && changedIndex < list.size() && changedIndex < source.eon.size() &&
         list[changedIndex].ta != source.eon[changedIndex].ta)
         burst14.count = 1;
@@ -238,7 +238,7 @@ int RdsEncoder::generate(quint8* stream0, quint8* stream1, quint8* stream2, quin
     if (clockTime.isValid()) {
         const QDateTime time = clockTime;
         clockTime = QDateTime();
-        QReadLocker locker(&lock);
+        ReadLocker locker(&lock);
         buildGroup4A(stream0, time);
     } else {
         nextGroup(stream0, 0);
@@ -285,7 +285,7 @@ bool RdsEncoder::runBurst(Burst& burst, int count, int tenths, const char* name,
 
 int RdsEncoder::nextGroup(quint8* out, int stream)
 {
-    QReadLocker locker(&lock);
+    ReadLocker locker(&lock);
     if (source.fused && readFileGroup(out) > 0)
         return kGroupBytes;
 

@@ -3,13 +3,13 @@
 #include "board/RdsGroup.h"
 #include "board/RdsRandom.h"
 #include "settings/RDSSource.h"
+#include "settings/ReadWriteLock.h"
 #include "settings/TMCSource.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
-#include <QReadWriteLock>
 #include <QString>
 
 #include <array>
@@ -222,7 +222,7 @@ private:
     TMCMessage tmcMessage;
     QList<quint32> tmcChunks;
 
-    QReadWriteLock lock;
+    ReadWriteLock lock;
 
     std::array<Counts, kStatEntries> stats{};
     QList<Counts> odaStats;

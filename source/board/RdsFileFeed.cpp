@@ -1,8 +1,7 @@
 #include "board/RdsFileFeed.h"
+#include "settings/MutexLocker.h"
 
 #include <QDebug>
-
-#include <mutex>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,7 +21,7 @@ RdsFileFeed::~RdsFileFeed()
 void RdsFileFeed::restart(const QStringList& next)
 {
     {
-        std::lock_guard locker(mutex);
+        MutexLocker locker(&mutex);
         files = next;
         ++generation;
         head = 0;
@@ -37,7 +36,7 @@ bool RdsFileFeed::take(RdsGroupLine* line)
     bool low = false;
     bool taken = false;
     {
-        std::lock_guard locker(mutex);
+        MutexLocker locker(&mutex);
         if (count > 0) {
             *line = queue[head];
             head = (head + 1) % kReadAhead;
@@ -57,7 +56,7 @@ qint64 RdsFileFeed::readAhead(qint64 nowMs)
     quint64 current = 0;
     QStringList list;
     {
-        std::lock_guard locker(mutex);
+        MutexLocker locker(&mutex);
         current = generation;
         room = kReadAhead - count;
         list = files;
@@ -100,7 +99,7 @@ void RdsFileFeed::startOver(const QStringList& list, quint64 next)
 
 bool RdsFileFeed::push(const RdsGroupLine& line, quint64 readFrom)
 {
-    std::lock_guard locker(mutex);
+    MutexLocker locker(&mutex);
     if (generation != readFrom)
         return false;
     if (count < kReadAhead) {

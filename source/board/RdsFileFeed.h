@@ -68,13 +68,13 @@ private:
     std::function<void()> wake;
     const Opener opener;
 
-    // Shared with the reader, under mutex.
+    // Shared with the reader.
     InheritingMutex mutex;
-    std::array<RdsGroupLine, kReadAhead> queue;
-    int head = 0;
-    int count = 0;
-    QStringList files;
-    quint64 generation = 0;
+    std::array<RdsGroupLine, kReadAhead> queue GUARDED_BY(mutex);
+    int head GUARDED_BY(mutex) = 0;
+    int count GUARDED_BY(mutex) = 0;
+    QStringList files GUARDED_BY(mutex);
+    quint64 generation GUARDED_BY(mutex) = 0;
 
     // The reader's own.
     quint64 readGeneration = 0;

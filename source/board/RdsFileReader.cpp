@@ -1,5 +1,6 @@
 #include "board/RdsFileReader.h"
 
+#include "settings/MutexLocker.h"
 #include "settings/OrdinaryScheduling.h"
 
 #include <QtGlobal>
@@ -36,7 +37,7 @@ RdsFileReader::RdsFileReader(RdsFileFeed::Opener open) : opener(std::move(open))
 
 RdsFileReader::~RdsFileReader()
 {
-    std::lock_guard locker(lock);
+    MutexLocker locker(&lock);
     for (auto& [reading, thread] : threads) {
         reading->stop.store(true, std::memory_order_release);
         reading->wake.wake();
@@ -53,14 +54,14 @@ RdsFileReader& RdsFileReader::shared()
 
 void RdsFileReader::setOpener(RdsFileFeed::Opener open)
 {
-    std::lock_guard locker(lock);
+    MutexLocker locker(&lock);
     opener = std::move(open);
 }
 
 std::shared_ptr<RdsFileFeed> RdsFileReader::makeFeed()
 {
     auto reading = std::make_shared<Reading>();
-    std::lock_guard locker(lock);
+    MutexLocker locker(&lock);
     auto feed = std::make_shared<RdsFileFeed>([reading] { reading->wake.wake(); }, opener);
     reading->feed = feed;
     // The threads of feeds given up have ended by now, or will soon.

@@ -2,10 +2,10 @@
 
 #include "audio/DecoderWake.h"
 #include "board/RdsFileFeed.h"
+#include "settings/Mutex.h"
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -38,7 +38,7 @@ private:
     struct Reading;
     static void run(const std::shared_ptr<Reading>& reading);
 
-    std::mutex lock;
-    RdsFileFeed::Opener opener;
-    std::vector<std::pair<std::shared_ptr<Reading>, std::thread>> threads;
+    Mutex lock;
+    RdsFileFeed::Opener opener GUARDED_BY(lock);
+    std::vector<std::pair<std::shared_ptr<Reading>, std::thread>> threads GUARDED_BY(lock);
 };

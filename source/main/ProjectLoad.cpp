@@ -1,12 +1,12 @@
 #include "main/ProjectLoad.h"
+#include "settings/Mutex.h"
+#include "settings/MutexLocker.h"
 
 #include "settings/ThreadName.h"
 
 #include <QDebug>
 #include <QEventLoop>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <atomic>
 #include <thread>
@@ -24,24 +24,25 @@ QList<ProjectLoad*> running;
 // outlives an abandoned wait and must then find nobody to wake.
 struct ProjectLoad::Shared
 {
-    QMutex mutex;
-    QEventLoop* loop = nullptr; // under mutex; null once the wait is over
-    bool done = false;          // under mutex
-    Answer answer;              // under mutex
-    bool abandoned = false;     // under mutex
+    explicit Shared(QEventLoop* loop) : loop(loop) {}
+
+    Mutex mutex;
+    QEventLoop* loop GUARDED_BY(mutex) = nullptr; // null once the wait is over
+    bool done GUARDED_BY(mutex) = false;
+    Answer answer GUARDED_BY(mutex);
+    bool abandoned GUARDED_BY(mutex) = false;
 };
 
 bool ProjectLoad::run(Job job, Answer& answer)
 {
-    auto shared = std::make_shared<Shared>();
     QEventLoop loop;
-    shared->loop = &loop;
+    auto shared = std::make_shared<Shared>(&loop);
     waiting = shared;
     running.append(this);
     std::thread([shared, job = std::move(job)] {
         nameThisThread("file wait");
         Answer result = job();
-        QMutexLocker locker(&shared->mutex);
+        MutexLocker locker(&shared->mutex);
         shared->answer = std::move(result);
         shared->done = true;
         if (shared->abandoned)
@@ -54,7 +55,7 @@ bool ProjectLoad::run(Job job, Answer& answer)
     loop.exec();
     running.removeOne(this);
     waiting.reset();
-    QMutexLocker locker(&shared->mutex);
+    MutexLocker locker(&shared->mutex);
     shared->loop = nullptr;
     if (!shared->done) {
         shared->abandoned = true;
@@ -81,7 +82,7 @@ void ProjectLoad::abandon()
 {
     if (!waiting)
         return;
-    QMutexLocker locker(&waiting->mutex);
+    MutexLocker locker(&waiting->mutex);
     if (waiting->loop)
         waiting->loop->quit();
 }

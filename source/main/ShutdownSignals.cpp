@@ -2,6 +2,8 @@
 
 #include "gui/ModalQuestions.h"
 #include "main/ProjectLoad.h"
+#include "settings/Mutex.h"
+#include "settings/MutexLocker.h"
 #include "settings/Settings.h"
 #include "settings/ThreadName.h"
 
@@ -10,8 +12,6 @@
 #include <QDebug>
 #include <QDialog>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -99,9 +99,9 @@ void tellStuck(int waited, int signalNumber)
 
 struct EndedThreads
 {
-    QMutex mutex;
-    QList<QThread*> threads;
-    QWeakPointer<Settings> store;
+    Mutex mutex;
+    QList<QThread*> threads GUARDED_BY(mutex);
+    QWeakPointer<Settings> store GUARDED_BY(mutex);
 };
 
 EndedThreads& endedAtSignal()
@@ -157,19 +157,19 @@ ShutdownSignals::~ShutdownSignals()
 
 void ShutdownSignals::endAtSignal(QThread* thread)
 {
-    QMutexLocker locker(&endedAtSignal().mutex);
+    MutexLocker locker(&endedAtSignal().mutex);
     endedAtSignal().threads.append(thread);
 }
 
 void ShutdownSignals::forget(QThread* thread)
 {
-    QMutexLocker locker(&endedAtSignal().mutex);
+    MutexLocker locker(&endedAtSignal().mutex);
     endedAtSignal().threads.removeAll(thread);
 }
 
 void ShutdownSignals::writeAtSignal(const QWeakPointer<Settings>& store)
 {
-    QMutexLocker locker(&endedAtSignal().mutex);
+    MutexLocker locker(&endedAtSignal().mutex);
     endedAtSignal().store = store;
 }
 
@@ -181,7 +181,7 @@ void ShutdownSignals::writeLastChanges()
 {
     QSharedPointer<Settings> store;
     {
-        QMutexLocker locker(&endedAtSignal().mutex);
+        MutexLocker locker(&endedAtSignal().mutex);
         store = endedAtSignal().store.toStrongRef();
     }
     if (!store)
@@ -220,7 +220,7 @@ void ShutdownSignals::watch()
 // decode threads).
 void ShutdownSignals::endThreads()
 {
-    QMutexLocker locker(&endedAtSignal().mutex);
+    MutexLocker locker(&endedAtSignal().mutex);
     for (QThread* thread : std::as_const(endedAtSignal().threads))
         thread->quit();
     const QDeadlineTimer deadline(kThreadEndMs);

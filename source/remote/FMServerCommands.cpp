@@ -4,13 +4,13 @@
 
 #include "remote/RemoteCommand.h"
 #include "settings/FMSettings.h"
+#include "settings/Mutex.h"
+#include "settings/MutexLocker.h"
 #include "settings/ThreadName.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QTcpSocket>
 
 #include <functional>
@@ -55,18 +55,19 @@ template <typename Result> bool answeredOffThread(std::function<Result()> job, R
 {
     struct Shared
     {
-        QMutex mutex;
-        QEventLoop* loop = nullptr; // under mutex; null once the wait is over
-        bool done = false;          // under mutex
-        Result result;              // under mutex
+        explicit Shared(QEventLoop* loop) : loop(loop) {}
+
+        Mutex mutex;
+        QEventLoop* loop GUARDED_BY(mutex); // null once the wait is over
+        bool done GUARDED_BY(mutex) = false;
+        Result result GUARDED_BY(mutex);
     };
-    auto shared = std::make_shared<Shared>();
     QEventLoop loop;
-    shared->loop = &loop;
+    auto shared = std::make_shared<Shared>(&loop);
     std::thread([shared, job = std::move(job)] {
         nameThisThread("file wait");
         Result answer = job();
-        QMutexLocker locker(&shared->mutex);
+        MutexLocker locker(&shared->mutex);
         shared->result = std::move(answer);
         shared->done = true;
         // Posted: the loop may not run yet, and it runs in the waiting thread.
@@ -74,7 +75,7 @@ template <typename Result> bool answeredOffThread(std::function<Result()> job, R
             QMetaObject::invokeMethod(shared->loop, &QEventLoop::quit, Qt::QueuedConnection);
     }).detach();
     loop.exec();
-    QMutexLocker locker(&shared->mutex);
+    MutexLocker locker(&shared->mutex);
     shared->loop = nullptr;
     if (!shared->done)
         return false;

@@ -1,10 +1,9 @@
 #include "settings/FMSettings.h"
 
 #include "settings/ParameterSchema.h"
+#include "settings/ReadLocker.h"
 #include "settings/ValueRule.h"
-
-#include <QReadLocker>
-#include <QWriteLocker>
+#include "settings/WriteLocker.h"
 
 #include <algorithm>
 
@@ -132,19 +131,19 @@ void FMSettings::setChannelConfig(int number, const ChannelConfig& config)
 
 int FMSettings::band() const
 {
-    QReadLocker locker(&recordsLock);
+    ReadLocker locker(&recordsLock);
     return bandValue;
 }
 
 int FMSettings::attenuation() const
 {
-    QReadLocker locker(&recordsLock);
+    ReadLocker locker(&recordsLock);
     return attnValue;
 }
 
 void FMSettings::setBandAttn(int& band, int& attn)
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     band = std::clamp(band, 0, 2);
     attn = std::clamp(attn, -31, 0);
     bandValue = band;

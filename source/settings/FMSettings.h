@@ -13,11 +13,11 @@
 #include "settings/TMCSource.h"
 
 #include "dynamic/Event.h"
+#include "settings/ReadWriteLock.h"
 
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QReadWriteLock>
 #include <QSet>
 #include <QTime>
 
@@ -259,42 +259,39 @@ protected:
     void leaveOutRows(const QString& family, const QList<int>& rows);
     void loadBoard();
     void loadGroups();
-    void logUnknownTmcSources() const;
+    void logUnknownTmcSources() const REQUIRES_SHARED(recordsLock);
     void readGroupRates(int n, RDSSource& source);
     void readRadioTextTags(int n, RDSSource& source);
-    void readEONs(int n, RDSSource& source);
+    void readEONs(int n, RDSSource& source) REQUIRES(recordsLock);
     void readODAs(int n, RDSSource& source);
-    // Both expect recordsLock held for writing.
-    void publishEONLocked(int id, const RDSSource& rec);
+    void publishEONLocked(int id, const RDSSource& rec) REQUIRES(recordsLock);
     // Every EON entry that names a channel, from the source that channel
     // sends, in one pass over the sources.
-    void publishAllEONsLocked();
-    EON linkedEON(EON entry) const;
+    void publishAllEONsLocked() REQUIRES(recordsLock);
+    EON linkedEON(EON entry) const REQUIRES_SHARED(recordsLock);
     // The AF list of the network that an EON row's channel carries: that
     // channel's own frequency, the automatic list and the manual list of its
-    // RDS source. False when the channel names no known source. Expects
-    // recordsLock held.
-    bool linkedAF(int channel, QList<AFEntry>& list) const;
+    // RDS source. False when the channel names no known source.
+    bool linkedAF(int channel, QList<AFEntry>& list) const REQUIRES_SHARED(recordsLock);
     bool linkedAF(const QMap<int, RDSSource>& sources, int channel, QList<AFEntry>& list) const;
     // Key and text of values to publish once the records are let go of.
     using Publications = QList<std::pair<QString, QString>>;
     // Gives a linked EON row the AF list its network sends now and publishes
-    // it as "rds.<id>.eon.<row>.af" when it changed. Expects recordsLock held
-    // for writing.
-    void followLinkedAF(int id, int row, EON& entry);
+    // it as "rds.<id>.eon.<row>.af" when it changed.
+    void followLinkedAF(int id, int row, EON& entry) REQUIRES(recordsLock);
     // As followLinkedAF(), on sources, adding its publication to changed.
     void followLinkedAF(const QMap<int, RDSSource>& sources, int id, int row, EON& entry,
                         Publications& changed) const;
     // followLinkedAF for every linked row of every source.
-    void followAllLinkedAFs();
+    void followAllLinkedAFs() REQUIRES(recordsLock);
     void followAllLinkedAFs(QMap<int, RDSSource>& sources, Publications& changed) const;
     // The automatic AF lists, or without them the linked rows' lists, worked
-    // out anew and published where they changed. Takes recordsLock.
-    void refreshAFLists();
+    // out anew and published where they changed.
+    void refreshAFLists() EXCLUDES(recordsLock);
     // Removes the numbered keys (and what lies below them) of a group from
     // count upward, so that no deleted row comes back on the next load.
     void removeNumberedFrom(const QString& group, int count);
-    void writeTMCMessagesFrom(int id, int first);
+    void writeTMCMessagesFrom(int id, int first) REQUIRES(recordsLock);
     // With held, only the fields whose values differ from it.
     void writeRDSScalars(int id, const RDSSource& rec, const RDSSource* held = nullptr);
     // With held, only the fields whose values differ from it.
@@ -306,13 +303,13 @@ protected:
 
     int gminFlag = 0; // 1: the stream-0 group rates in the file are groups per minute
 
-    mutable QReadWriteLock recordsLock;
-    QMap<int, AudioSource> audioMap;
-    QMap<int, Playlist> playlistMap;
-    QMap<int, RDSSource> rdsMap;
+    mutable ReadWriteLock recordsLock;
+    QMap<int, AudioSource> audioMap GUARDED_BY(recordsLock);
+    QMap<int, Playlist> playlistMap GUARDED_BY(recordsLock);
+    QMap<int, RDSSource> rdsMap GUARDED_BY(recordsLock);
     // True while the load reads the groups of the file.
     bool loadingGroups = false;
-    QMap<int, TMCSource> tmcMap;
+    QMap<int, TMCSource> tmcMap GUARDED_BY(recordsLock);
 
     // The automatic AF lists of sources, a copy of the records; what is to
     // be published is added to changed.
@@ -339,11 +336,11 @@ protected:
     struct ChannelRunTime
     {
         mutable InheritingMutex lock;
-        ChannelStatus status;
-        SongInfo playing;
+        ChannelStatus status GUARDED_BY(lock);
+        SongInfo playing GUARDED_BY(lock);
     };
     std::array<ChannelRunTime, kChannelCount + 1> channelRunTime; // by channel number
     const ChannelKeyTable runTimeKeys{kChannelCount};
     mutable InheritingMutex songLock;
-    QHash<QString, SongInfo> songTable;
+    QHash<QString, SongInfo> songTable GUARDED_BY(songLock);
 };

@@ -1,12 +1,12 @@
 // Audio sources, playlists and the name lists of the source choosers.
 #include "settings/FMSettings.h"
 
+#include "settings/ReadLocker.h"
 #include "settings/SourceNumbers.h"
+#include "settings/WriteLocker.h"
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QReadLocker>
-#include <QWriteLocker>
 
 namespace {
 
@@ -19,19 +19,19 @@ QString audioKey(int number, const char* field)
 
 QMap<int, AudioSource> FMSettings::audioSources() const
 {
-    QReadLocker locker(&recordsLock);
+    ReadLocker locker(&recordsLock);
     return audioMap;
 }
 
 AudioSource FMSettings::audioSource(int number) const
 {
-    QReadLocker locker(&recordsLock);
+    ReadLocker locker(&recordsLock);
     return audioMap.value(number);
 }
 
 AudioSource FMSettings::setAudio(const QString& path)
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     auto makeFile = [&](int number, AudioSource& source) {
         if (path.isEmpty())
             return;
@@ -60,7 +60,7 @@ AudioSource FMSettings::setAudio(const QString& path)
 
 bool FMSettings::removeAudio(int number)
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     auto it = audioMap.find(number);
     if (it == audioMap.end())
         return false;
@@ -71,7 +71,7 @@ bool FMSettings::removeAudio(int number)
 
 bool FMSettings::setAudioUsed(int number, bool used)
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     setValue(audioKey(number, "used"), used ? 1 : 0);
     audioMap[number].used = used;
     return true;
@@ -79,7 +79,7 @@ bool FMSettings::setAudioUsed(int number, bool used)
 
 bool FMSettings::setAudioType(int number, int type)
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     setValue(audioKey(number, "type"), type);
     audioMap[number].type = type;
     return true;
@@ -87,7 +87,7 @@ bool FMSettings::setAudioType(int number, int type)
 
 bool FMSettings::setAudioName(int number, const QString& name)
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     setValue(audioKey(number, "name"), name);
     audioMap[number].name = name;
     return true;
@@ -95,7 +95,7 @@ bool FMSettings::setAudioName(int number, const QString& name)
 
 bool FMSettings::setAudioFile(int number, const QString& path)
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     if (path.isEmpty())
         remove(audioKey(number, "file"), false);
     else
@@ -108,7 +108,7 @@ bool FMSettings::setAudioSignal(int number, int frq1, int frq2, int vol1, int vo
 {
     if (number <= 0)
         return false;
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     AudioSource& source = audioMap[number];
     auto apply = [&](int argument, quint16& field, const char* key) {
         if (argument < 0)
@@ -126,13 +126,13 @@ bool FMSettings::setAudioSignal(int number, int frq1, int frq2, int vol1, int vo
 
 QMap<int, Playlist> FMSettings::playlists() const
 {
-    QReadLocker locker(&recordsLock);
+    ReadLocker locker(&recordsLock);
     return playlistMap;
 }
 
 QStringList FMSettings::playlist(int number) const
 {
-    QReadLocker locker(&recordsLock);
+    ReadLocker locker(&recordsLock);
     return playlistMap.value(number).items;
 }
 
@@ -148,7 +148,7 @@ QStringList FMSettings::addPlaylistFiles(int number, int row, const QStringList&
     for (QString& item : items)
         item = QFileInfo(item).absoluteFilePath();
     writePlaylist(QStringLiteral("playlist.%1").arg(number), items);
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     playlistMap[number].items = items;
     return items;
 }
@@ -156,14 +156,14 @@ QStringList FMSettings::addPlaylistFiles(int number, int row, const QStringList&
 QStringList FMSettings::removePlaylistFiles(int number, const QStringList& paths)
 {
     writePlaylist(QStringLiteral("playlist.%1").arg(number), paths);
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     playlistMap[number].items = paths;
     return paths;
 }
 
 bool FMSettings::setPlaylistName(int number, const QString& name)
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     auto it = playlistMap.find(number);
     if (it == playlistMap.end())
         return false;
@@ -173,7 +173,7 @@ bool FMSettings::setPlaylistName(int number, const QString& name)
 
 int FMSettings::newPlaylist()
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     int number = 1;
     while (playlistMap.contains(number))
         ++number;
@@ -183,7 +183,7 @@ int FMSettings::newPlaylist()
 
 bool FMSettings::deletePlaylist(int number)
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     if (!playlistMap.remove(number))
         return false;
     const QString group = QStringLiteral("playlist.%1").arg(number);
@@ -221,7 +221,7 @@ void FMSettings::writePlaylist(const QString& group, const QStringList& items)
 
 QMap<int, QString> FMSettings::audioSourceNames() const
 {
-    QReadLocker locker(&recordsLock);
+    ReadLocker locker(&recordsLock);
     QMap<int, QString> names{{0, tr("<kein>")}};
     for (auto it = audioMap.cbegin(); it != audioMap.cend(); ++it)
         if (it->used && it.key() != 0)
@@ -231,7 +231,7 @@ QMap<int, QString> FMSettings::audioSourceNames() const
 
 QMap<int, QString> FMSettings::rdsSourceNames() const
 {
-    QReadLocker locker(&recordsLock);
+    ReadLocker locker(&recordsLock);
     QMap<int, QString> names{{0, tr("<kein>")}};
     for (auto it = rdsMap.cbegin(); it != rdsMap.cend(); ++it)
         if (it->used && it.key() >= 1)
@@ -241,7 +241,7 @@ QMap<int, QString> FMSettings::rdsSourceNames() const
 
 QMap<int, QString> FMSettings::tmcSourceNames() const
 {
-    QReadLocker locker(&recordsLock);
+    ReadLocker locker(&recordsLock);
     QMap<int, QString> names;
     for (auto it = tmcMap.cbegin(); it != tmcMap.cend(); ++it)
         if (it->used)

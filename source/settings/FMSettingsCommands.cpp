@@ -6,12 +6,12 @@
 #include "settings/ListCodecs.h"
 #include "settings/ParameterSchema.h"
 #include "settings/RdsCodings.h"
+#include "settings/ReadLocker.h"
 #include "settings/RunTimeKeys.h"
 #include "settings/ValueRule.h"
 
 #include <QDebug>
 #include <QLocale>
-#include <QReadLocker>
 
 #include <algorithm>
 #include <climits>
@@ -520,7 +520,7 @@ bool FMSettings::sharesOdaGroup(const QString& storedKey, const QString& schemaK
     int number = 0;
     if (!isDecimalInt(group.section(QLatin1Char('.'), 1), &number))
         return false;
-    QReadLocker locker(&recordsLock);
+    ReadLocker locker(&recordsLock);
     const auto it = rdsMap.constFind(number);
     if (it == rdsMap.cend() || (ert ? it->rtgrp : it->ertg) != type)
         return false;
@@ -534,7 +534,7 @@ bool FMSettings::namesTmcSource(qint64 number) const
 {
     if (number == 0)
         return true;
-    QReadLocker locker(&recordsLock);
+    ReadLocker locker(&recordsLock);
     return tmcMap.contains(int(number));
 }
 
@@ -649,7 +649,7 @@ QVariant FMSettings::get(const QString& keyPath) const
         bool rowOk = false;
         const int id = parts[0].mid(4).toInt(&sourceOk);
         const int row = parts[2].toInt(&rowOk);
-        QReadLocker locker(&recordsLock);
+        ReadLocker locker(&recordsLock);
         const auto it = rdsMap.constFind(id);
         if (sourceOk && rowOk && it != rdsMap.cend() && row >= 0 && row < it->eon.size() &&
             it->eon[row].channel != 0)
@@ -666,13 +666,13 @@ QVariant FMSettings::get(const QString& keyPath) const
         if (keyPath.startsWith(QLatin1String("channel")) && instance <= kChannelCount)
             return channelField(channel(instance), lastPart(keyPath));
         if (keyPath.startsWith(QLatin1String("rds"))) {
-            QReadLocker locker(&recordsLock);
+            ReadLocker locker(&recordsLock);
             const auto it = rdsMap.constFind(instance);
             if (it != rdsMap.cend())
                 return rdsField(*it, lastPart(keyPath));
         }
         if (keyPath.startsWith(QLatin1String("tmc"))) {
-            QReadLocker locker(&recordsLock);
+            ReadLocker locker(&recordsLock);
             const auto it = tmcMap.constFind(instance);
             if (it != tmcMap.cend())
                 return tmcField(*it, lastPart(keyPath));

@@ -3,10 +3,9 @@
 #include "settings/FMSettings.h"
 
 #include "settings/ListCodecs.h"
+#include "settings/ReadLocker.h"
 #include "settings/RunTimeKeys.h"
-
-#include <QReadLocker>
-#include <QWriteLocker>
+#include "settings/WriteLocker.h"
 
 #include <algorithm>
 
@@ -115,7 +114,7 @@ void FMSettings::refreshAFLists()
 {
     QMap<int, RDSSource> sources;
     {
-        QReadLocker locker(&recordsLock);
+        ReadLocker locker(&recordsLock);
         sources = rdsMap;
     }
     Publications changed;
@@ -124,7 +123,7 @@ void FMSettings::refreshAFLists()
     else
         followAllLinkedAFs(sources, changed);
     {
-        QWriteLocker locker(&recordsLock);
+        WriteLocker locker(&recordsLock);
         for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
             const auto stored = rdsMap.find(it.key());
             if (stored == rdsMap.end())

@@ -4,12 +4,12 @@
 
 #include "settings/ListCodecs.h"
 #include "settings/RDSSampleText.h"
+#include "settings/ReadLocker.h"
+#include "settings/WriteLocker.h"
 
 #include <QDate>
 #include <QDebug>
 #include <QRandomGenerator>
-#include <QReadLocker>
-#include <QWriteLocker>
 
 #include <cmath>
 
@@ -120,7 +120,7 @@ void FMSettings::load()
     sync();
     {
         // Board threads copy the maps under this lock.
-        QWriteLocker locker(&recordsLock);
+        WriteLocker locker(&recordsLock);
         audioMap.clear();
         playlistMap.clear();
     }
@@ -165,13 +165,13 @@ void FMSettings::loadGroups()
             loadTMC(n);
     }
     loadingGroups = false;
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     publishAllEONsLocked();
     logUnknownTmcSources();
 }
 
 // A source whose tmcsi names no TMC source sends neither 3A's TMC
-// announcement nor 8A; the file keeps the number. Expects recordsLock held.
+// announcement nor 8A; the file keeps the number.
 void FMSettings::logUnknownTmcSources() const
 {
     for (auto it = rdsMap.cbegin(); it != rdsMap.cend(); ++it) {
@@ -201,7 +201,7 @@ Playlist FMSettings::loadPlaylist(int n)
 {
     if (n < 1)
         return Playlist();
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     const QString group = QStringLiteral("playlist.%1").arg(n);
     if (!hasContent(*this, group)) {
         playlistMap.remove(n);
@@ -220,7 +220,7 @@ AudioSource FMSettings::loadAudio(int n)
 {
     if (n < 1)
         return AudioSource();
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     const QString group = QStringLiteral("audio.%1").arg(n);
     if (!hasContent(*this, group)) {
         audioMap.remove(n);
@@ -244,7 +244,7 @@ RDSSource FMSettings::loadRDS(int n)
 {
     if (n < 1)
         return RDSSource();
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     const QString group = QStringLiteral("rds.%1").arg(n);
     if (!hasContent(*this, group)) {
         rdsMap.remove(n);
@@ -434,7 +434,7 @@ TMCSource FMSettings::loadTMC(int n)
 {
     if (n < 1)
         return TMCSource();
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     const QString group = QStringLiteral("tmc.%1").arg(n);
     if (!hasContent(*this, group)) {
         tmcMap.remove(n);

@@ -6,11 +6,11 @@
 #include "settings/ParameterSchema.h"
 #include "settings/RDSSampleText.h"
 #include "settings/RdsCodings.h"
+#include "settings/ReadLocker.h"
 #include "settings/SourceNumbers.h"
+#include "settings/WriteLocker.h"
 
 #include <QDebug>
-#include <QReadLocker>
-#include <QWriteLocker>
 
 #include <algorithm>
 #include <cmath>
@@ -146,7 +146,7 @@ bool FMSettings::setRDS(int id, const RDSSource& rec)
 {
     if (id < 1)
         return false;
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     // A field the project file lacks reads as the loader's default, which
     // the record holds: writing the same value there would be no change,
     // but every subscriber would hear of it. A source the store has no
@@ -183,7 +183,7 @@ bool FMSettings::setRDS(int id, const RDSSource& rec)
 
 int FMSettings::newRDS()
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     for (auto it = rdsMap.begin(); it != rdsMap.end(); ++it) {
         if (it->used || it.key() < 1)
             continue;
@@ -232,7 +232,7 @@ void FMSettings::writeRDSScalars(int id, const RDSSource& rec, const RDSSource* 
 
 bool FMSettings::removeRDS(int id)
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     auto it = rdsMap.find(id);
     if (id < 1 || it == rdsMap.end())
         return false;
@@ -245,7 +245,7 @@ bool FMSettings::setRDSName(int id, const QString& name)
 {
     if (id < 1)
         return false;
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     rdsMap[id].name = name;
     return setValue(rdsKey(id, QStringLiteral("name")), name);
 }
@@ -355,7 +355,7 @@ bool FMSettings::setEON(int id, QList<EON>& list, QString* refusal, int* refused
 {
     if (id < 1)
         return false;
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     QList<EON> rows = list;
     for (int m = 0; m < rows.size(); ++m) {
         rows[m] = linkedEON(rows[m]);
@@ -382,7 +382,7 @@ bool FMSettings::setEON(int id, QList<EON>& list, QString* refusal, int* refused
 
 void FMSettings::publishEON(int id, const RDSSource& rec)
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     publishEONLocked(id, rec);
 }
 
@@ -456,7 +456,7 @@ bool FMSettings::setODA(int id, const QList<ODARow>& list, QString* refusal, int
             *refusedRow = m;
         return false;
     }
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     for (int m = 0; m < list.size(); ++m)
         setValue(rdsPath(id, QStringLiteral("oda/%1").arg(m)), wordsToHex(list[m]));
     removeNumberedFrom(rdsPath(id, QStringLiteral("oda")), int(list.size()));
@@ -468,7 +468,7 @@ bool FMSettings::setAFs(int id, QList<AFEntry>& list)
 {
     if (id < 1)
         return false;
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     RDSSource& source = rdsMap[id];
     markRegional(list, source.afr);
     source.afs = list;
@@ -483,7 +483,7 @@ bool FMSettings::setAFr(int id, uint freq)
 {
     if (id < 1)
         return false;
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     RDSSource& source = rdsMap[id];
     const auto frequency = qint32(freq);
     if (source.afr.contains(frequency))
@@ -502,7 +502,7 @@ bool FMSettings::setGroupRates(int id, const std::array<GroupRate, GroupRate::kG
 {
     if (id < 1)
         return false;
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     RDSSource& source = rdsMap[id];
     for (int k = 0; k < GroupRate::kGroupCount; ++k) {
         GroupRate& stored = source.gmin[k];

@@ -7,10 +7,9 @@
 // they were set, and the status and song list announcements carry no value
 // (a listener reads the table).
 #include "settings/FMSettings.h"
+#include "settings/MutexLocker.h"
 #include "settings/RdsLogRecord.h"
 #include "settings/RunTimeKeys.h"
-
-#include <QMutexLocker>
 
 #include <array>
 #include <utility>
@@ -30,7 +29,7 @@ void FMSettings::setChannelStatus(int number, const ChannelStatus& status)
         return;
     {
         ChannelRunTime& channel = channelRunTime[size_t(number)];
-        QMutexLocker locker(&channel.lock);
+        MutexLocker locker(&channel.lock);
         channel.status = status;
     }
     publishWithoutWaiting(runTimeKeys.channelStatus(number), QVariant());
@@ -41,7 +40,7 @@ ChannelStatus FMSettings::channelInfo(int number) const
     if (number < 1 || number > kChannelCount)
         return ChannelStatus();
     const ChannelRunTime& channel = channelRunTime[size_t(number)];
-    QMutexLocker locker(&channel.lock);
+    MutexLocker locker(&channel.lock);
     return channel.status;
 }
 
@@ -52,7 +51,7 @@ void FMSettings::setPlayInfo(int number, const SongInfo& song)
     SongInfo previous;
     {
         ChannelRunTime& channel = channelRunTime[size_t(number)];
-        QMutexLocker locker(&channel.lock);
+        MutexLocker locker(&channel.lock);
         previous = std::exchange(channel.playing, song.path.isEmpty() ? SongInfo() : song);
     }
     if (song.sampleRate != previous.sampleRate)
@@ -66,7 +65,7 @@ SongInfo FMSettings::songInfo(int number) const
     if (number < 1 || number > kChannelCount)
         return SongInfo();
     const ChannelRunTime& channel = channelRunTime[size_t(number)];
-    QMutexLocker locker(&channel.lock);
+    MutexLocker locker(&channel.lock);
     return channel.playing;
 }
 
@@ -74,7 +73,7 @@ void FMSettings::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
 {
     bool changed = false;
     {
-        QMutexLocker locker(&songLock);
+        MutexLocker locker(&songLock);
         for (const SongInfo& song : songs) {
             const auto found = songTable.constFind(song.path);
             if (found != songTable.constEnd() && !songChanged(*found, song))
@@ -89,7 +88,7 @@ void FMSettings::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
 
 QHash<QString, SongInfo> FMSettings::songInfos() const
 {
-    QMutexLocker locker(&songLock);
+    MutexLocker locker(&songLock);
     return songTable;
 }
 

@@ -3,9 +3,9 @@
 #include "settings/FMSettings.h"
 
 #include "settings/SourceNumbers.h"
+#include "settings/WriteLocker.h"
 
 #include <QDebug>
-#include <QWriteLocker>
 
 #include <algorithm>
 #include <iterator>
@@ -86,7 +86,7 @@ std::vector<std::pair<const char*, QVariant>> FMSettings::tmcSystemInfo(const TM
 
 int FMSettings::newTMC()
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     int row = 0;
     for (auto it = tmcMap.begin(); it != tmcMap.end(); ++it, ++row) {
         if (it->used || it.key() < 1)
@@ -113,7 +113,7 @@ int FMSettings::newTMC()
 
 bool FMSettings::removeTMC(int id)
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     auto it = tmcMap.find(id);
     if (id < 1 || it == tmcMap.end())
         return false;
@@ -126,7 +126,7 @@ bool FMSettings::setTMCName(int id, const QString& name)
 {
     if (id < 1)
         return false;
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     tmcMap[id].name = name;
     setValue(tmcKey(id, "name"), name);
     return true;
@@ -136,7 +136,7 @@ bool FMSettings::setTMCFile(int id, const TMCSource& src)
 {
     if (id < 1)
         return false;
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     // As for RDS sources: a field the file lacks reads as the record's
     // default, and writing that same value again would be announced as a
     // change. A source the store has no record of goes into the file whole.
@@ -183,7 +183,7 @@ bool FMSettings::setTMCWord(int id, quint8 index, quint16 value)
 {
     if (id < 1 || index >= std::tuple_size_v<decltype(TMCSource::skt)>)
         return false;
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     TMCSource& stored = tmcMap[id];
     stored.skt[index] = value;
     setValue(tmcKey(id, "skt"), sktText(stored.skt));
@@ -201,7 +201,7 @@ bool FMSettings::setTMCMessage(int id, int index, const TMCMessage& message, QSt
             *refusal = reason;
         return false;
     }
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     auto it = tmcMap.find(id);
     if (id < 1 || it == tmcMap.end())
         return false;
@@ -219,7 +219,7 @@ bool FMSettings::setTMCMessage(int id, int index, const TMCMessage& message, QSt
 
 void FMSettings::removeTMCMessage(int id, int index)
 {
-    QWriteLocker locker(&recordsLock);
+    WriteLocker locker(&recordsLock);
     auto it = tmcMap.find(id);
     if (id < 1 || it == tmcMap.end())
         return;

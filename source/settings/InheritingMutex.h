@@ -1,5 +1,8 @@
 #pragma once
 
+#include "settings/MutexLocker.h"
+#include "settings/ThreadSafety.h"
+
 #include <pthread.h>
 
 // A mutex with priority inheritance, for what a board thread shares with
@@ -9,8 +12,8 @@
 // lasts as long as the holder's few lines under the lock. With a plain mutex
 // the holder may be pre-empted by any other work of the machine while the
 // board thread waits, for as long as the scheduler gives that work.
-// Not recursive. Usable with QMutexLocker and std::lock_guard.
-class InheritingMutex
+// Not recursive. Usable with MutexLocker and std::lock_guard.
+class CAPABILITY("mutex") InheritingMutex
 {
 public:
     InheritingMutex();
@@ -18,10 +21,10 @@ public:
     InheritingMutex(const InheritingMutex&) = delete;
     InheritingMutex& operator=(const InheritingMutex&) = delete;
 
-    void lock() noexcept;
-    bool tryLock() noexcept;
-    bool try_lock() noexcept { return tryLock(); }
-    void unlock() noexcept;
+    void lock() noexcept ACQUIRE();
+    bool tryLock() noexcept TRY_ACQUIRE(true);
+    bool try_lock() noexcept TRY_ACQUIRE(true) { return tryLock(); }
+    void unlock() noexcept RELEASE();
 
 private:
     pthread_mutex_t handle;

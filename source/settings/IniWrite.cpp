@@ -1,12 +1,12 @@
 #include "settings/IniWrite.h"
 
 #include "settings/IniText.h"
+#include "settings/Mutex.h"
+#include "settings/MutexLocker.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSettings>
 
 #include <sys/stat.h>
@@ -20,9 +20,9 @@ constexpr mode_t kPrivateMode = 0600;
 
 // The hook is set by a test's thread while a store's writer thread may
 // write: it is taken under a mutex, and called from a copy.
-QMutex& hookMutex()
+Mutex& hookMutex()
 {
-    static QMutex mutex;
+    static Mutex mutex;
     return mutex;
 }
 
@@ -34,7 +34,7 @@ std::function<void(const QString&)>& afterWriteHook()
 
 std::function<void(const QString&)> currentHook()
 {
-    QMutexLocker locker(&hookMutex());
+    MutexLocker locker(&hookMutex());
     return afterWriteHook();
 }
 
@@ -75,7 +75,7 @@ FileId idOf(const QString& fileName)
 
 void IniWrite::setAfterWriteHook(std::function<void(const QString&)> hook)
 {
-    QMutexLocker locker(&hookMutex());
+    MutexLocker locker(&hookMutex());
     afterWriteHook() = std::move(hook);
 }
 

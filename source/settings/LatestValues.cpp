@@ -1,12 +1,12 @@
 #include "settings/LatestValues.h"
 
 #include "settings/MonotonicClock.h"
+#include "settings/MutexLocker.h"
 #include "settings/Observer.h"
 #include "settings/RunTimeKeys.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <algorithm>
@@ -74,9 +74,9 @@ struct LatestValues::Mailbox
     explicit Mailbox(quint64 store) : store(store) {}
     const quint64 store;   // handed on with each value
     InheritingMutex mutex; // a board thread takes out what another thread put in
-    std::vector<Entry> entries;
-    std::vector<Entry> spare; // empty; the storage of a delivery before
-    bool posted = false;      // a MailboxDrop is on its way
+    std::vector<Entry> entries GUARDED_BY(mutex);
+    std::vector<Entry> spare GUARDED_BY(mutex); // empty; the storage of a delivery before
+    bool posted GUARDED_BY(mutex) = false;      // a MailboxDrop is on its way
 };
 
 // Posted to the receiver when its mailbox gets its first value; whatever
@@ -96,7 +96,7 @@ public:
             return;
         // Taken back undelivered (the receiver went away or dropped what was
         // on its way): so is what it carried.
-        QMutexLocker locker(&box->mutex);
+        MutexLocker locker(&box->mutex);
         box->entries.clear();
         box->posted = false;
     }
@@ -105,7 +105,7 @@ public:
     {
         std::vector<Entry> entries;
         {
-            QMutexLocker locker(&box->mutex);
+            MutexLocker locker(&box->mutex);
             entries.swap(box->entries);
             box->entries.swap(box->spare);
             box->posted = false;
@@ -117,7 +117,7 @@ public:
             observer.notify(&event);
         }
         entries.clear();
-        QMutexLocker locker(&box->mutex);
+        MutexLocker locker(&box->mutex);
         if (box->spare.capacity() == 0 && entries.capacity() <= kKeptEntries)
             box->spare.swap(entries);
     }
@@ -171,7 +171,7 @@ LatestValues::LatestValues(quint64 store) : store(store), clock(monotonicMs)
     heldDropsDue->setSingleShot(true);
     heldDropsDue->setTimerType(Qt::PreciseTimer);
     QObject::connect(heldDropsDue, &QTimer::timeout, others.courier.get(), [this] {
-        QMutexLocker locker(&mutex);
+        MutexLocker locker(&mutex);
         postHeldDrops();
         heldDropsPosted = clock();
     });
@@ -205,7 +205,7 @@ LatestValues::~LatestValues()
 {
     delete wakeNotifier;
     close(wakeFd);
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     postHeldDrops();
     for (HeldDrop& held : wokenDrops)
         QCoreApplication::postEvent(held.receiver, new MailboxDrop(std::move(held.box)),
@@ -250,7 +250,7 @@ void LatestValues::add(QObject* receiver)
     std::vector<QVariant> spareRoom;
     room.reserve(kReplacedFirst);
     spareRoom.reserve(kReplacedFirst);
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     skipping.remove(receiver);
     receivers.insert(receiver);
     Queue& queue = runTime.queues[receiver];
@@ -262,14 +262,14 @@ void LatestValues::add(QObject* receiver)
 
 void LatestValues::skip(QObject* receiver)
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     receivers.insert(receiver);
     skipping.insert(receiver);
 }
 
 void LatestValues::forget(QObject* receiver)
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     receivers.remove(receiver);
     ++forgets;
     skipping.remove(receiver);
@@ -317,7 +317,7 @@ void LatestValues::post(std::span<QObject* const> receivers, const QString& key,
 void LatestValues::post(std::span<QObject* const> receivers, const QString& key,
                         const QVariant& value, KeyKind kind)
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     postLocked(receivers, key, value, kind);
 }
 
@@ -360,7 +360,7 @@ void LatestValues::postToMailbox(QObject* receiver, const QString& key, const QV
     if (!box)
         box = std::make_shared<Mailbox>(store);
     {
-        QMutexLocker locker(&box->mutex);
+        MutexLocker locker(&box->mutex);
         box->entries.push_back({key, value});
         if (box->posted)
             return;
@@ -466,7 +466,7 @@ void LatestValues::woken()
     bool runTimeDue = false;
     bool othersDue = false;
     {
-        QMutexLocker locker(&mutex);
+        MutexLocker locker(&mutex);
         drops.swap(wokenDrops);
         wokenDrops.swap(wokenSpare);
         runTimeDue = std::exchange(runTime.woken, false);
@@ -477,7 +477,7 @@ void LatestValues::woken()
                                     Qt::NormalEventPriority);
     drops.clear();
     {
-        QMutexLocker locker(&mutex);
+        MutexLocker locker(&mutex);
         if (wokenSpare.capacity() == 0 && drops.capacity() <= kWokenDropsKept)
             wokenSpare.swap(drops);
     }
@@ -489,7 +489,7 @@ void LatestValues::woken()
 
 bool LatestValues::takes(QObject* receiver)
 {
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     return receivers.contains(receiver);
 }
 
@@ -524,7 +524,7 @@ void LatestValues::deliver(Batch& from)
     };
     std::vector<Replaced> replaced;
     {
-        QMutexLocker locker(&mutex);
+        MutexLocker locker(&mutex);
         batch.reserve(size_t(from.queued.size()));
         replaced.reserve(size_t(from.queued.size()));
         for (QObject* receiver : std::as_const(from.queued)) {
@@ -575,7 +575,7 @@ void LatestValues::deliver(Batch& from)
         if (let.inPlace > 0)
             let.values.reserve(std::clamp(2 * wanted, kReplacedFirst, kReplacedMost));
     }
-    QMutexLocker locker(&mutex);
+    MutexLocker locker(&mutex);
     for (auto& [receiver, entries] : batch) {
         const auto queue = from.queues.find(receiver);
         if (queue != from.queues.end() && queue->spare.capacity() == 0 &&

@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QSocketNotifier>
@@ -99,9 +98,8 @@ public:
                  KeyKind kind);
 
 private:
-    // Expects the mutex held.
     void postLocked(std::span<QObject* const> receivers, const QString& key, const QVariant& value,
-                    KeyKind kind);
+                    KeyKind kind) REQUIRES(mutex);
     struct Entry
     {
         QString key;
@@ -158,16 +156,15 @@ private:
     // Hands every value queued in from to its receiver, in the order queued.
     void deliver(Batch& from);
     bool takes(QObject* receiver);
-    // Expects the mutex held.
-    void postToMailbox(QObject* receiver, const QString& key, const QVariant& value);
-    // Expects the mutex held.
-    void postHeldDrops();
-    // Expects the mutex held; in the receivers' thread. Posts the held drops
-    // now, or when a millisecond has passed since the last were posted.
-    void releaseHeldDrops();
-    // Expects the mutex held. From the receivers' thread a delivery is a
-    // posted event; from any other it is a wake (wakeHome()).
-    void postCourier(Batch& batch);
+    void postToMailbox(QObject* receiver, const QString& key, const QVariant& value)
+        REQUIRES(mutex);
+    void postHeldDrops() REQUIRES(mutex);
+    // In the receivers' thread. Posts the held drops now, or when a
+    // millisecond has passed since the last were posted.
+    void releaseHeldDrops() REQUIRES(mutex);
+    // From the receivers' thread a delivery is a posted event; from any
+    // other it is a wake (wakeHome()).
+    void postCourier(Batch& batch) REQUIRES(mutex);
     // Wakes the receivers' thread for what another thread queued, without
     // a lock or an allocation: Qt's queue of posted events takes a mutex
     // that does not lend a waiting board thread its priority, and each
@@ -175,21 +172,20 @@ private:
     void wakeHome();
     // In the receivers' thread, when another thread woke it.
     void woken();
-    // Expects the mutex held. latestOnly: a value of the key still waiting
-    // is replaced, in its place.
+    // latestOnly: a value of the key still waiting is replaced, in its place.
     void enqueue(Batch& batch, QObject* receiver, const QString& key, const QVariant& value,
-                 bool latestOnly);
+                 bool latestOnly) REQUIRES(mutex);
 
     // Taken by the board threads on every value they publish: a holder in
     // another thread takes on their priority while they wait.
     InheritingMutex mutex;
-    QSet<QObject*> receivers;
+    QSet<QObject*> receivers GUARDED_BY(mutex);
     std::atomic<quint64> forgets{0}; // counts forget(): a delivery asks takes() only after one
-    QSet<QObject*> skipping;
+    QSet<QObject*> skipping GUARDED_BY(mutex);
     Batch runTime; // the pages' values, paced by the interval
     Batch others;  // for the receivers that skip the stream, in the next pass
     // Of the receivers outside the batches, for as long as they are heard of.
-    QHash<QObject*, std::shared_ptr<Mailbox>> mailboxes;
+    QHash<QObject*, std::shared_ptr<Mailbox>> mailboxes GUARDED_BY(mutex);
     // Drops for receivers in other threads, made in the store's thread: they
     // go out with the next delivery of the others batch (postToMailbox()).
     struct HeldDrop
@@ -197,13 +193,13 @@ private:
         QObject* receiver;
         std::shared_ptr<Mailbox> box;
     };
-    std::vector<HeldDrop> heldDrops;
-    qint64 heldDropsPosted = -1;    // when the held drops were last posted, by clock
-    QTimer* heldDropsDue = nullptr; // a child of the others' courier
-    QThread* home = nullptr;        // the receivers' thread, where the couriers live
+    std::vector<HeldDrop> heldDrops GUARDED_BY(mutex);
+    qint64 heldDropsPosted GUARDED_BY(mutex) = -1; // when the held drops were last posted, by clock
+    QTimer* heldDropsDue = nullptr;                // a child of the others' courier
+    QThread* home = nullptr;                       // the receivers' thread, where the couriers live
     // Drops for receivers in the receivers' thread made in other threads:
     // posted there when woken. Both keep their storage.
-    std::vector<HeldDrop> wokenDrops;
+    std::vector<HeldDrop> wokenDrops GUARDED_BY(mutex);
     std::vector<HeldDrop> wokenSpare;
     int wakeFd = -1;                         // an eventfd
     QSocketNotifier* wakeNotifier = nullptr; // on wakeFd, in the receivers' thread

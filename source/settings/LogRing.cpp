@@ -1,4 +1,5 @@
 #include "settings/LogRing.h"
+#include "settings/MutexLocker.h"
 
 #include <QDebug>
 
@@ -88,7 +89,7 @@ bool LogRing::push(Kind kind, const char* format, va_list* args)
 
 bool LogRing::take(Line* line)
 {
-    std::lock_guard locker(takerLock);
+    MutexLocker locker(&takerLock);
     const quint32 at = taken.load(std::memory_order_relaxed);
     if (at == written.load(std::memory_order_acquire))
         return false;
@@ -112,7 +113,7 @@ int LogRing::drain()
     }
     quint64 lost = 0;
     {
-        std::lock_guard locker(takerLock);
+        MutexLocker locker(&takerLock);
         const quint64 now = droppedLines.load(std::memory_order_relaxed);
         lost = now - droppedReported;
         droppedReported = now;

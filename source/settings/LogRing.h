@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Mutex.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -72,6 +74,6 @@ private:
     std::atomic<quint32> written{0};
     std::atomic<quint32> taken{0};
     std::atomic<quint64> droppedLines{0};
-    std::mutex takerLock;        // one taker at a time; never taken by the writer
-    quint64 droppedReported = 0; // under takerLock
+    Mutex takerLock; // one taker at a time; never taken by the writer
+    quint64 droppedReported GUARDED_BY(takerLock) = 0;
 };

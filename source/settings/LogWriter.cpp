@@ -1,6 +1,7 @@
 #include "settings/LogWriter.h"
 
 #include "settings/LogRing.h"
+#include "settings/MutexLocker.h"
 
 #include <chrono>
 #include <thread>
@@ -15,7 +16,7 @@ LogWriter& LogWriter::shared()
 
 void LogWriter::watch(const std::shared_ptr<LogRing>& ring)
 {
-    std::lock_guard locker(ringsLock);
+    MutexLocker locker(&ringsLock);
     rings.push_back(ring);
     if (!thread.joinable())
         thread = std::thread([this] { run(); });
@@ -24,7 +25,7 @@ void LogWriter::watch(const std::shared_ptr<LogRing>& ring)
 std::vector<std::shared_ptr<LogRing>> LogWriter::takeRings()
 {
     std::vector<std::shared_ptr<LogRing>> held;
-    std::lock_guard locker(ringsLock);
+    MutexLocker locker(&ringsLock);
     std::erase_if(rings, [](const std::weak_ptr<LogRing>& ring) { return ring.expired(); });
     held.reserve(rings.size());
     for (const auto& ring : rings) {

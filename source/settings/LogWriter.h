@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Mutex.h"
+
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,7 +32,7 @@ private:
     void run();
     std::vector<std::shared_ptr<LogRing>> takeRings();
 
-    std::mutex ringsLock;
-    std::vector<std::weak_ptr<LogRing>> rings;
+    Mutex ringsLock;
+    std::vector<std::weak_ptr<LogRing>> rings GUARDED_BY(ringsLock);
     std::thread thread;
 };

@@ -1,6 +1,9 @@
 #include "settings/Settings.h"
 
 #include "settings/IniWrite.h"
+#include "settings/MutexLocker.h"
+#include "settings/ReadLocker.h"
+#include "settings/WriteLocker.h"
 #include "settings/ThreadName.h"
 
 #include <QCoreApplication>
@@ -104,8 +107,8 @@ Settings::~Settings()
 {
     finishWrites();
     writePending();
-    QWriteLocker locker(&lock);
-    QWriteLocker subscriptions(&subscriberLock);
+    WriteLocker locker(&lock);
+    WriteLocker subscriptions(&subscriberLock);
     for (const auto& connection : std::as_const(watchedReceivers))
         QObject::disconnect(connection);
     watchedReceivers.clear();
@@ -152,22 +155,22 @@ void Settings::scheduleWrite(int delayMs)
 
 void Settings::waitUntilDue(int delayMs)
 {
-    QMutexLocker locker(&dueMutex);
+    MutexLocker locker(&dueMutex);
     const QDeadlineTimer due(delayMs);
     while (!hurry && !due.hasExpired())
-        dueChanged.wait(&dueMutex, due);
+        dueChanged.wait(dueMutex.native(), due);
 }
 
 // The writes scheduled go at once and are waited for.
 void Settings::finishWrites()
 {
     {
-        QMutexLocker locker(&dueMutex);
+        MutexLocker locker(&dueMutex);
         hurry = true;
         dueChanged.wakeAll();
     }
     writer.waitForDone();
-    QMutexLocker locker(&dueMutex);
+    MutexLocker locker(&dueMutex);
     hurry = false;
 }
 
@@ -183,7 +186,7 @@ void Settings::writeFile()
         return;
     bool hurried = false;
     {
-        QMutexLocker locker(&dueMutex);
+        MutexLocker locker(&dueMutex);
         hurried = hurry;
     }
     // Whoever hurries the writes writes what is left itself.
@@ -210,7 +213,7 @@ void Settings::setAfterWriteHook(std::function<void(const QString&)> hook)
 
 QString Settings::writeError() const
 {
-    QReadLocker locker(&lock);
+    ReadLocker locker(&lock);
     return lastWriteError;
 }
 
@@ -228,7 +231,7 @@ void Settings::reportWrite(Write result)
 
 Settings::Write Settings::writePending()
 {
-    QMutexLocker file(&fileLock);
+    MutexLocker file(&fileLock);
     if (handedOver)
         return Write::NothingPending;
     takeInOutsideChanges();
@@ -236,7 +239,7 @@ Settings::Write Settings::writePending()
     quint64 copied = 0;
     bool failedBefore = false;
     {
-        QReadLocker locker(&lock);
+        ReadLocker locker(&lock);
         if (changeCount == writtenCount)
             return Write::NothingPending;
         shared = data.groups();
@@ -252,7 +255,7 @@ Settings::Write Settings::writePending()
     lastWriteMs.store(took.elapsed());
     syncedStamp = stampOfFile();
     {
-        QWriteLocker locker(&lock);
+        WriteLocker locker(&lock);
         lastWriteError = error;
         if (error.isEmpty()) {
             writtenCount = copied;
@@ -283,7 +286,7 @@ StoreData::Groups Settings::referencesTo(const StoreData::Groups& groups)
     return copy;
 }
 
-// Under fileLock. Another program changed the file since this store last
+// Another program changed the file since this store last
 // wrote or read it: its keys are read (outside the store's lock) and the
 // changes made here since the last complete write are laid over them.
 void Settings::takeInOutsideChanges()
@@ -293,7 +296,7 @@ void Settings::takeInOutsideChanges()
         return;
     syncedStamp = stamp;
     StoreData fromFile = readFile();
-    QWriteLocker locker(&lock);
+    WriteLocker locker(&lock);
     if (changesOverflowed) {
         qWarning("FMS: %s changed outside while too many changes were unwritten; kept as here",
                  qPrintable(fileName()));
@@ -331,11 +334,11 @@ bool Settings::writeNow()
 {
     quint64 asked = 0;
     {
-        QReadLocker locker(&lock);
+        ReadLocker locker(&lock);
         asked = changeCount;
     }
     reportWrite(writePending());
-    QReadLocker locker(&lock);
+    ReadLocker locker(&lock);
     return lastWriteError.isEmpty() && writtenCount >= asked;
 }
 
@@ -343,7 +346,7 @@ bool Settings::stopWriting()
 {
     finishWrites();
     const bool complete = writeNow();
-    QMutexLocker file(&fileLock);
+    MutexLocker file(&fileLock);
     handedOver = true;
     return complete;
 }
@@ -351,7 +354,7 @@ bool Settings::stopWriting()
 void Settings::keepWriting()
 {
     {
-        QMutexLocker file(&fileLock);
+        MutexLocker file(&fileLock);
         handedOver = false;
     }
     sync();
@@ -403,13 +406,13 @@ QString Settings::shownKey(QString storedKey)
 
 QVariant Settings::value(const QString& key, const QVariant& defaultValue) const
 {
-    QReadLocker locker(&lock);
+    ReadLocker locker(&lock);
     return data.value(normalizeKey(key), defaultValue);
 }
 
 bool Settings::contains(const QString& key) const
 {
-    QReadLocker locker(&lock);
+    ReadLocker locker(&lock);
     return data.contains(normalizeKey(key));
 }
 
@@ -432,7 +435,7 @@ bool Settings::sameValue(const QVariant& a, const QVariant& b)
 
 bool Settings::setValue(const QString& key, const QVariant& value, bool notify, QObject* sender)
 {
-    QWriteLocker locker(&lock);
+    WriteLocker locker(&lock);
     const QString n = normalizeKey(key);
     if (!n.contains(QLatin1Char('/')))
         return false;
@@ -446,7 +449,7 @@ bool Settings::setValue(const QString& key, const QVariant& value, bool notify, 
 
     // Notified under the store's lock: two changes of a key are heard in
     // the order they were made.
-    QReadLocker subscriptions(&subscriberLock);
+    ReadLocker subscriptions(&subscriberLock);
     ServedSet served(sender);
     collectStoredKeySubscribers(n, served);
     postToServed(served, n, value);
@@ -455,13 +458,13 @@ bool Settings::setValue(const QString& key, const QVariant& value, bool notify, 
 
 void Settings::remove(const QString& key, bool notify)
 {
-    QWriteLocker locker(&lock);
+    WriteLocker locker(&lock);
     const QString n = normalizeKey(key);
     removeLocked(n);
     noteChange(n, true);
     if (!notify)
         return;
-    QReadLocker subscriptions(&subscriberLock);
+    ReadLocker subscriptions(&subscriberLock);
     ServedSet served;
     collectStoredKeySubscribers(n, served);
     postToServed(served, n, QVariant());
@@ -469,12 +472,11 @@ void Settings::remove(const QString& key, bool notify)
 
 void Settings::publish(const QString& key, const QVariant& value) const
 {
-    QReadLocker locker(&subscriberLock);
+    ReadLocker locker(&subscriberLock);
     postPublication(normalizeKey(key), value, true);
 }
 
-bool Settings::postPublication(const QString& storedKey, const QVariant& value,
-                               bool mayWait) const
+bool Settings::postPublication(const QString& storedKey, const QVariant& value, bool mayWait) const
 {
     const Publication& to = publicationOf(storedKey);
     if (to.receivers.isEmpty())
@@ -572,11 +574,14 @@ void Settings::sendWaiting(WaitingPublications& waiting) const
 const Settings::Publication& Settings::publicationOf(const QString& storedKey) const
 {
     thread_local SubscriptionLookups<Publication> publications;
-    return publications.get(subscriptionGeneration, storedKey, [this, &storedKey] {
-        ServedSet fresh;
-        collectPublicationSubscribersUncached(storedKey, fresh);
-        return Publication{fresh.all, LatestValues::kindOf(storedKey)};
-    });
+    // The lookup runs inside get(), still under the caller's hold of the
+    // subscribers' lock, which the analysis cannot see into a lambda.
+    return publications.get(subscriptionGeneration, storedKey,
+                            [this, &storedKey]() NO_THREAD_SAFETY_ANALYSIS {
+                                ServedSet fresh;
+                                collectPublicationSubscribersUncached(storedKey, fresh);
+                                return Publication{fresh.all, LatestValues::kindOf(storedKey)};
+                            });
 }
 
 void Settings::collectPublicationSubscribersUncached(const QString& n, ServedSet& served) const
@@ -642,7 +647,7 @@ QList<int> Settings::parseKey(const QString& storedKey, QString& prefix, QString
 void Settings::publishPattern(const QString& keyPath, const QVariant& value,
                               const QList<int>& changedInstances, QObject* sender) const
 {
-    QReadLocker locker(&subscriberLock);
+    ReadLocker locker(&subscriberLock);
     ServedSet served(sender);
     const QString n = normalizeKey(keyPath);
     for (const PatternGroup& group : patternPlan(n, changedInstances)) {
@@ -656,8 +661,10 @@ const Settings::PatternPlan& Settings::patternPlan(const QString& storedKey,
                                                    const QList<int>& changedInstances) const
 {
     thread_local SubscriptionLookups<PatternPlan, PatternChange> plans;
-    return plans.get(subscriptionGeneration, PatternChange{storedKey, changedInstances},
-                     [&] { return planPattern(storedKey, changedInstances); });
+    return plans.get(
+        subscriptionGeneration, PatternChange{storedKey, changedInstances},
+        // Under the caller's hold, as in publicationOf().
+        [&]() NO_THREAD_SAFETY_ANALYSIS { return planPattern(storedKey, changedInstances); });
 }
 
 Settings::PatternPlan Settings::planPattern(const QString& storedKey,
@@ -720,7 +727,7 @@ bool Settings::subscribe(const QString& key, QObject* receiver)
 {
     if (!receiver || key.isEmpty())
         return false;
-    QWriteLocker locker(&subscriberLock);
+    WriteLocker locker(&subscriberLock);
     return subscribeLocked(key, receiver);
 }
 
@@ -731,7 +738,7 @@ int Settings::subscribe(const QStringList& keys, QObject* receiver)
 
 int Settings::subscribe(const QList<Subscription>& subscriptions)
 {
-    QWriteLocker locker(&subscriberLock);
+    WriteLocker locker(&subscriberLock);
     return subscribeLocked(subscriptions);
 }
 
@@ -790,7 +797,7 @@ void Settings::skipRunTimeValues(QObject* receiver)
 
 bool Settings::unsubscribe(const QString& key, QObject* receiver)
 {
-    QWriteLocker locker(&subscriberLock);
+    WriteLocker locker(&subscriberLock);
     const QString n = subscriptionPattern(key);
     bool removed = false;
     auto [it, last] = subscribers.equal_range(n);
@@ -809,13 +816,13 @@ bool Settings::unsubscribe(const QString& key, QObject* receiver)
 
 bool Settings::unsubscribeAll(QObject* receiver)
 {
-    QWriteLocker locker(&subscriberLock);
+    WriteLocker locker(&subscriberLock);
     return unsubscribeAllLocked(receiver);
 }
 
 void Settings::unsubscribeAll(const QList<QObject*>& receivers)
 {
-    QWriteLocker locker(&subscriberLock);
+    WriteLocker locker(&subscriberLock);
     for (QObject* receiver : receivers)
         unsubscribeAllLocked(receiver);
 }
@@ -834,7 +841,7 @@ bool Settings::unsubscribeAllLocked(QObject* receiver)
 
 void Settings::forgetReceiver(QObject* receiver)
 {
-    QWriteLocker locker(&subscriberLock);
+    WriteLocker locker(&subscriberLock);
     std::erase_if(subscribers, [receiver](const auto& entry) { return entry.second == receiver; });
     subscriptionsChanged();
     watchedReceivers.remove(receiver);
@@ -843,7 +850,7 @@ void Settings::forgetReceiver(QObject* receiver)
 
 QStringList Settings::subscriptions(QObject* receiver) const
 {
-    QReadLocker locker(&subscriberLock);
+    ReadLocker locker(&subscriberLock);
     QStringList patterns;
     for (const auto& [pattern, subscriber] : subscribers)
         if (subscriber == receiver)
@@ -911,27 +918,27 @@ QString Settings::wildFormOf(const QString& storedKey)
 
 QVariant Settings::rawValue(const QString& key, const QVariant& defaultValue) const
 {
-    QReadLocker locker(&lock);
+    ReadLocker locker(&lock);
     return data.value(key, defaultValue);
 }
 
 bool Settings::rawContains(const QString& key) const
 {
-    QReadLocker locker(&lock);
+    ReadLocker locker(&lock);
     return data.contains(key);
 }
 
 // The raw writers leave the dirty flag to their callers.
 void Settings::rawStore(const QString& key, const QVariant& value)
 {
-    QWriteLocker locker(&lock);
+    WriteLocker locker(&lock);
     storeLocked(key, value);
     noteChange(key, false);
 }
 
 void Settings::rawRemove(const QString& key)
 {
-    QWriteLocker locker(&lock);
+    WriteLocker locker(&lock);
     removeLocked(key);
     noteChange(key, true);
 }
@@ -957,25 +964,25 @@ void Settings::removeLocked(const QString& key)
 
 QStringList Settings::rawChildKeys(const QString& group) const
 {
-    QReadLocker locker(&lock);
+    ReadLocker locker(&lock);
     return data.childKeys(group);
 }
 
 QStringList Settings::rawChildGroups(const QString& group) const
 {
-    QReadLocker locker(&lock);
+    ReadLocker locker(&lock);
     return data.childGroups(group);
 }
 
 QStringList Settings::rawAllKeys(const QString& group) const
 {
-    QReadLocker locker(&lock);
+    ReadLocker locker(&lock);
     return data.allKeys(group);
 }
 
 QStringList Settings::rawGroupsStartingWith(const QString& text) const
 {
-    QReadLocker locker(&lock);
+    ReadLocker locker(&lock);
     return index.groupsStartingWith(text);
 }
 

@@ -2,14 +2,14 @@
 
 #include "settings/GroupIndex.h"
 #include "settings/LatestValues.h"
+#include "settings/Mutex.h"
+#include "settings/ReadWriteLock.h"
 #include "settings/StoreData.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QMutex>
 #include <QObject>
-#include <QReadWriteLock>
 #include <QSet>
 #include <QSettings>
 #include <QStringList>
@@ -217,16 +217,19 @@ protected:
 
     // Adds the subscribers of pattern to served; postToServed() notifies
     // those added since its last call, taking the store's batching lock once.
-    void collectSubscribers(const QString& pattern, ServedSet& served) const;
+    void collectSubscribers(const QString& pattern, ServedSet& served) const
+        REQUIRES_SHARED(subscriberLock);
     // Those of a changed or removed key: "*", the key, its group, its word.
-    void collectStoredKeySubscribers(const QString& storedKey, ServedSet& served) const;
-    void postToServed(ServedSet& served, const QString& key, const QVariant& value) const;
+    void collectStoredKeySubscribers(const QString& storedKey, ServedSet& served) const
+        REQUIRES_SHARED(subscriberLock);
+    void postToServed(ServedSet& served, const QString& key, const QVariant& value) const
+        REQUIRES_SHARED(subscriberLock);
 
     static QString groupOf(const QString& storedKey);
     static QString firstWordOf(const QString& storedKey);
     static QString wildFormOf(const QString& storedKey);
 
-    mutable QReadWriteLock lock;
+    mutable ReadWriteLock lock;
     // Guards the subscriber table, its generation and the watched receivers,
     // and is held (for reading) while their notifications are posted, so a
     // receiver that unsubscribed is never posted to again. Written only when
@@ -235,15 +238,15 @@ protected:
     // holds while it copies the changed group. Taken alone or under the
     // store's lock, never the other way round; LatestValues' mutex is taken
     // under it.
-    mutable QReadWriteLock subscriberLock;
+    mutable ReadWriteLock subscriberLock;
     std::atomic_bool dirty{false};
 
 private:
     static bool isStoredForm(QStringView key);
     static QString subscriptionPattern(const QString& key);
     void forgetReceiver(QObject* receiver);
-    // Expects the write lock held: the change is written a moment later.
-    void noteChange(const QString& key, bool removed);
+    // The change is written a moment later.
+    void noteChange(const QString& key, bool removed) REQUIRES(lock);
     void scheduleWrite(int delayMs);
     void writeFile();
     enum class Write
@@ -254,9 +257,9 @@ private:
     };
     // Writes the values as they are now, if any change is not on disk yet.
     // Takes fileLock, and the store's lock only to copy the values.
-    Write writePending();
+    Write writePending() EXCLUDES(fileLock, lock);
     static StoreData::Groups referencesTo(const StoreData::Groups& groups);
-    void takeInOutsideChanges();
+    void takeInOutsideChanges() REQUIRES(fileLock);
     void reportWrite(Write result);
 
     std::atomic_bool writeScheduled{false};
@@ -267,45 +270,41 @@ private:
     QThreadPool writer;
     // Waits until a write is due, or until finishWrites() wants it now.
     void waitUntilDue(int delayMs);
-    QMutex dueMutex;
+    Mutex dueMutex;
     QWaitCondition dueChanged;
-    // Under dueMutex: finishWrites() waits for the writes, which go at once.
-    bool hurry = false;
+    // finishWrites() waits for the writes, which go at once.
+    bool hurry GUARDED_BY(dueMutex) = false;
     // One write of the file at a time (the writer thread, writeNow(),
     // sync(), the end); taken before the store's lock, never under it, and
     // never by a board thread.
-    QMutex fileLock;
-    // Set by stopWriting(); guarded by fileLock.
-    bool handedOver = false;
+    Mutex fileLock;
+    // Set by stopWriting().
+    bool handedOver GUARDED_BY(fileLock) = false;
 
     const QString projectFile;
-    // The values; the store's lock guards them.
-    StoreData data;
+    StoreData data GUARDED_BY(lock);
     // Counts every change, so a write knows whether its copy is the newest.
     // Written under the lock; read without it by changes().
     std::atomic<quint64> changeCount{0};
-    quint64 writtenCount = 0;
+    quint64 writtenCount GUARDED_BY(lock) = 0;
     // The changes since the last complete write, in order (key, removed):
     // what another writer put into the file is taken in under them. Past
     // kMaxChangesKept this store's values win whole.
     static constexpr size_t kMaxChangesKept = 100000;
-    std::vector<std::pair<QString, bool>> changesSinceWrite;
-    bool changesOverflowed = false;
-    // Why the last write failed; guarded by the store's lock.
-    QString lastWriteError;
+    std::vector<std::pair<QString, bool>> changesSinceWrite GUARDED_BY(lock);
+    bool changesOverflowed GUARDED_BY(lock) = false;
+    // Why the last write failed.
+    QString lastWriteError GUARDED_BY(lock);
     std::atomic<qint64> lastWriteMs{0};
 
-    // The top-level groups the store holds; changed with it under the write
-    // lock.
-    GroupIndex index;
-    // Expect the write lock held.
-    void storeLocked(const QString& key, const QVariant& value);
-    void removeLocked(const QString& key);
+    // The top-level groups the store holds.
+    GroupIndex index GUARDED_BY(lock);
+    void storeLocked(const QString& key, const QVariant& value) REQUIRES(lock);
+    void removeLocked(const QString& key) REQUIRES(lock);
     // Every key and value of the file, read outside the store's lock.
     StoreData readFile() const;
     // Size and time of the file as the last write or read left it: when
-    // another writer changed them, the file is taken in again. Guarded by
-    // fileLock.
+    // another writer changed them, the file is taken in again.
     struct FileStamp
     {
         qint64 size = -1;
@@ -313,7 +312,7 @@ private:
         bool operator==(const FileStamp&) const = default;
     };
     FileStamp stampOfFile() const;
-    FileStamp syncedStamp;
+    FileStamp syncedStamp GUARDED_BY(fileLock);
 
     // Those of a publication: "*", the key and its wild form, each
     // ancestor and its wild form, the key's first word. Looked up once per
@@ -324,8 +323,10 @@ private:
         QVarLengthArray<QObject*, 16> receivers; // each once
         LatestValues::KeyKind kind;
     };
-    const Publication& publicationOf(const QString& storedKey) const;
-    void collectPublicationSubscribersUncached(const QString& storedKey, ServedSet& served) const;
+    const Publication& publicationOf(const QString& storedKey) const
+        REQUIRES_SHARED(subscriberLock);
+    void collectPublicationSubscribersUncached(const QString& storedKey, ServedSet& served) const
+        REQUIRES_SHARED(subscriberLock);
     // Whom a command over several instances notifies, under which key, in
     // order, each receiver once. Looked up once per key, changed instances
     // and thread until the subscriptions change: a remote client sets the
@@ -337,16 +338,18 @@ private:
     };
     using PatternPlan = std::vector<PatternGroup>;
     const PatternPlan& patternPlan(const QString& storedKey,
-                                   const QList<int>& changedInstances) const;
-    PatternPlan planPattern(const QString& storedKey, const QList<int>& changedInstances) const;
-    // Expects subscriberLock held for writing.
-    void subscriptionsChanged();
-    bool subscribeLocked(const QString& key, QObject* receiver);
-    int subscribeLocked(const QList<Subscription>& subscriptions);
-    bool unsubscribeAllLocked(QObject* receiver);
-    // Expects subscriberLock held (for reading). Without mayWait only when
-    // the deliveries' mutex is free: false when it was held.
-    bool postPublication(const QString& storedKey, const QVariant& value, bool mayWait) const;
+                                   const QList<int>& changedInstances) const
+        REQUIRES_SHARED(subscriberLock);
+    PatternPlan planPattern(const QString& storedKey, const QList<int>& changedInstances) const
+        REQUIRES_SHARED(subscriberLock);
+    void subscriptionsChanged() REQUIRES(subscriberLock);
+    bool subscribeLocked(const QString& key, QObject* receiver) REQUIRES(subscriberLock);
+    int subscribeLocked(const QList<Subscription>& subscriptions) REQUIRES(subscriberLock);
+    bool unsubscribeAllLocked(QObject* receiver) REQUIRES(subscriberLock);
+    // Without mayWait only when the deliveries' mutex is free: false when it
+    // was held.
+    bool postPublication(const QString& storedKey, const QVariant& value, bool mayWait) const
+        REQUIRES_SHARED(subscriberLock);
     // Sends what waits in the calling thread's queue, as long as no lock is
     // held by another thread.
     struct WaitingPublications;
@@ -357,10 +360,10 @@ private:
     // never reused.
     const quint64 serial;
     // pattern -> receivers; among equal patterns the newest comes first
-    std::multimap<QString, QObject*> subscribers;
+    std::multimap<QString, QObject*> subscribers GUARDED_BY(subscriberLock);
     // Unique among all stores: a thread's lookups made for one state of one
     // store's subscriptions serve only that state.
-    quint64 subscriptionGeneration = 0;
-    QHash<QObject*, QMetaObject::Connection> watchedReceivers;
+    quint64 subscriptionGeneration GUARDED_BY(subscriberLock) = 0;
+    QHash<QObject*, QMetaObject::Connection> watchedReceivers GUARDED_BY(subscriberLock);
     mutable LatestValues latestValues;
 };

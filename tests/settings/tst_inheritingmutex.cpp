@@ -85,7 +85,9 @@ class TestInheritingMutex : public QObject
     Q_OBJECT
 
 private slots:
-    void excludesOtherThreads()
+    // Try-locks whose outcome the test asserts: the analysis cannot follow a
+    // lock held according to a QVERIFY or a flag.
+    void excludesOtherThreads() NO_THREAD_SAFETY_ANALYSIS
     {
         InheritingMutex mutex;
         QVERIFY(mutex.tryLock());
@@ -94,7 +96,7 @@ private slots:
         other.join();
         QVERIFY(!otherGotIt);
         mutex.unlock();
-        std::thread again([&] {
+        std::thread again([&]() NO_THREAD_SAFETY_ANALYSIS {
             otherGotIt = mutex.tryLock();
             if (otherGotIt)
                 mutex.unlock();

@@ -4,10 +4,10 @@
 // priority holds them while it is off its CPU: tests show who goes on.
 
 #include "settings/FMSettings.h"
+#include "settings/ReadWriteLock.h"
+#include "settings/WriteLocker.h"
 
-#include <QReadWriteLock>
 #include <QSemaphore>
-#include <QWriteLocker>
 
 #include <thread>
 
@@ -16,15 +16,15 @@ struct StoreLocks : FMSettings
 {
     // Of its values: a change of a large project holds it while it copies
     // the changed group.
-    static QReadWriteLock& values(FMSettings& store)
+    static ReadWriteLock& values(FMSettings& store)
     {
-        QReadWriteLock Settings::*const member = &StoreLocks::lock;
+        ReadWriteLock Settings::*const member = &StoreLocks::lock;
         return store.*member;
     }
     // Of its subscribers: held for writing while a subscription changes.
-    static QReadWriteLock& subscribers(FMSettings& store)
+    static ReadWriteLock& subscribers(FMSettings& store)
     {
-        QReadWriteLock Settings::*const member = &StoreLocks::subscriberLock;
+        ReadWriteLock Settings::*const member = &StoreLocks::subscriberLock;
         return store.*member;
     }
 };
@@ -33,9 +33,9 @@ struct StoreLocks : FMSettings
 class HeldWriteLock
 {
 public:
-    explicit HeldWriteLock(QReadWriteLock& lock)
+    explicit HeldWriteLock(ReadWriteLock& lock)
         : holder([this, &lock] {
-              QWriteLocker locker(&lock);
+              WriteLocker locker(&lock);
               holding.release();
               released.acquire();
           })
