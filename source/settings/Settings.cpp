@@ -199,9 +199,11 @@ void Settings::setRunTimeInterval(int ms, LatestValues::Clock clock)
     latestValues.setInterval(ms, std::move(clock));
 }
 
-void Settings::setAfterWriteHook(std::function<void(const QString&)> hook)
+void Settings::TestSeam::setAfterWrite(Settings& store, IniWrite::AfterWrite hook)
 {
-    IniWrite::setAfterWriteHook(std::move(hook));
+    // The store's writer thread may be writing meanwhile.
+    QMutexLocker locker(&store.fileLock);
+    store.afterWrite = std::move(hook);
 }
 
 QString Settings::writeError() const
@@ -243,7 +245,7 @@ Settings::Write Settings::writePending()
     took.start();
     StoreData::Groups values = referencesTo(shared);
     shared = {};
-    const QString error = IniWrite::write(fileName(), values);
+    const QString error = IniWrite::write(fileName(), values, afterWrite);
     values = {};
     lastWriteMs.store(took.elapsed());
     syncedStamp = stampOfFile();

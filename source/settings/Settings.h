@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/GroupIndex.h"
+#include "settings/IniWrite.h"
 #include "settings/LatestValues.h"
 #include "settings/StoreData.h"
 
@@ -142,10 +143,8 @@ public:
     // the previous file in place and keeps the changes for the next one.
     QString writeError() const;
 
-    // Runs right after each write of the new file, before it is checked and
-    // put in place, with its name: tests stand in for a full disk by cutting
-    // it short. Empty: nothing.
-    static void setAfterWriteHook(std::function<void(const QString& fileName)> hook);
+    // The only way tests reach the store's inside.
+    class TestSeam;
 
     // Direct access to the values under the store's lock, with the key taken as
     // written ("board/band", "rds.1/eon/2"): no normalisation, no dirty flag,
@@ -277,6 +276,8 @@ private:
     QMutex fileLock;
     // Set by stopWriting(); guarded by fileLock.
     bool handedOver = false;
+    // See TestSeam::setAfterWrite(); guarded by fileLock.
+    IniWrite::AfterWrite afterWrite;
 
     const QString projectFile;
     // The values; the store's lock guards them.
@@ -363,4 +364,22 @@ private:
     quint64 subscriptionGeneration = 0;
     QHash<QObject*, QMetaObject::Connection> watchedReceivers;
     mutable LatestValues latestValues;
+};
+
+class Settings::TestSeam
+{
+public:
+    // A test holds one of the store's locks in a thread of its own, as a
+    // thread of ordinary priority holds it while it is off its CPU.
+    // Of the values: a change of a large project holds it while it copies
+    // the changed group.
+    static auto& valueLock(Settings& store) { return store.lock; }
+    // Of the subscribers: held for writing while a subscription changes.
+    static auto& subscriberLock(Settings& store) { return store.subscriberLock; }
+    // Runs right after each write of the store's new file, before it is
+    // checked and put in place, with its name: tests stand in for a full
+    // disk by cutting it short, or for a disk that does not answer by
+    // waiting. Empty: nothing. Set between two writes: while a hook waits,
+    // setting another waits for it.
+    static void setAfterWrite(Settings& store, IniWrite::AfterWrite hook);
 };

@@ -12,7 +12,6 @@ class TestFMServerWrites : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { Settings::setAfterWriteHook({}); }
     void changesThatWereNotStoredAreReported();
     void manyChangesAreNamedUpToABound();
     void everyKindOfChangeIsReported();
@@ -27,7 +26,8 @@ void TestFMServerWrites::changesThatWereNotStoredAreReported()
     rig.quieten(*client);
     QVERIFY(rig.store->writeNow());
 
-    Settings::setAfterWriteHook([](const QString& name) { QFile::resize(name, 0); });
+    Settings::TestSeam::setAfterWrite(*rig.store,
+                                      [](const QString& name) { QFile::resize(name, 0); });
     QCOMPARE(client->exchange("SET channel.1.freq 99.9\r\nSET channel.2.gain -5\r\n"
                               "SET channel.1.freq 99.8\r\n"),
              (QStringList{"SET ok: channel.1.freq = 99.9", "SET ok: channel.2.gain = -5",
@@ -39,7 +39,7 @@ void TestFMServerWrites::changesThatWereNotStoredAreReported()
     QVERIFY(QFileInfo(rig.projectPath).size() > 0);
 
     // Once written, nothing is reported.
-    Settings::setAfterWriteHook({});
+    Settings::TestSeam::setAfterWrite(*rig.store, {});
     QCOMPARE(client->exchange("SET channel.3.gain -6\r\n"),
              QStringList{"SET ok: channel.3.gain = -6"});
     QVERIFY(rig.store->writeNow());
@@ -54,7 +54,8 @@ void TestFMServerWrites::manyChangesAreNamedUpToABound()
     rig.quieten(*client);
     QVERIFY(rig.store->writeNow());
 
-    Settings::setAfterWriteHook([](const QString& name) { QFile::resize(name, 0); });
+    Settings::TestSeam::setAfterWrite(*rig.store,
+                                      [](const QString& name) { QFile::resize(name, 0); });
     QByteArray commands;
     for (int n = 1; n <= 70; ++n)
         commands += "SET channel." + QByteArray::number(n) + ".gain -7\r\n";
@@ -80,7 +81,8 @@ void TestFMServerWrites::everyKindOfChangeIsReported()
     rig.quieten(*client);
     QVERIFY(rig.store->writeNow());
 
-    Settings::setAfterWriteHook([](const QString& name) { QFile::resize(name, 0); });
+    Settings::TestSeam::setAfterWrite(*rig.store,
+                                      [](const QString& name) { QFile::resize(name, 0); });
     QCOMPARE(client->exchange("ADD tmc.1 4 5 6 7\r\nDEL tmc.1.*\r\nSET board.attn -3\r\n"),
              (QStringList{"ADD ok: tmc.1", "DEL ok: tmc.1.*", "SET ok: board.attn = -3"}));
     QCOMPARE(client->takeStartingWith(QStringLiteral("ADD error")),
@@ -103,7 +105,7 @@ void TestFMServerWrites::nextClientHearsNothingOfTheLast()
 
     // The write is held until the next client is in.
     QSemaphore nextIn;
-    Settings::setAfterWriteHook([&nextIn](const QString& name) {
+    Settings::TestSeam::setAfterWrite(*rig.store, [&nextIn](const QString& name) {
         nextIn.acquire();
         nextIn.release();
         QFile::resize(name, 0);
@@ -118,7 +120,7 @@ void TestFMServerWrites::nextClientHearsNothingOfTheLast()
     // The report of the failed write has come in behind these.
     QVERIFY(!next->exchange("GET channel.2.gain\r\n").join(u'|').contains(u"not stored"));
     QVERIFY(!next->exchange(QByteArray()).join(u'|').contains(u"not stored"));
-    Settings::setAfterWriteHook({});
+    Settings::TestSeam::setAfterWrite(*rig.store, {});
 }
 
 QTEST_GUILESS_MAIN(TestFMServerWrites)
