@@ -292,6 +292,8 @@ void FMBoard::applyConfig()
     const bool joined = !joiningStore;
     joining = FMProgram::readStore(QList<FMProgram*>(programs.cbegin(), programs.cend()), settings,
                                    band, joined);
+    if (joinHook && settings)
+        joinHook();
     joiningStore = settings;
     tryJoin();
     releaseInItsThread(std::move(left));

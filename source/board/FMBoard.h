@@ -122,6 +122,9 @@ public:
     // one, however many projects came while the lock was held.
     int joinRetriesPending() const { return joinRetries.load(std::memory_order_relaxed); }
 
+    // The only way tests reach the board thread's inside.
+    class TestSeam;
+
 public slots:
     void disconnectRequest();
     // The answer to the take-over question about the board at address()
@@ -228,6 +231,9 @@ private:
     // A store the board thread found the mutex held for: taken on a tick.
     bool configWaiting = false;
     FMProgram::Joining joining;
+    // See TestSeam::setJoinHook(); read by the board thread in
+    // applyConfig() only.
+    std::function<void()> joinHook;
     void sendWaitingPublications();
 
     mutable Mutex dataMutex; // address, info and lock copies read by others
@@ -262,4 +268,19 @@ private:
     int fillStart = 0;
     std::atomic_int offlineFillTicks{0};
     FillTickStats stats;
+};
+
+class FMBoard::TestSeam
+{
+public:
+    // Runs in the board thread when its programmes have read a new store
+    // and before they try to subscribe to it: tests make a change there
+    // that only the reading after the subscription can find, or hold the
+    // subscribers' lock. Empty: nothing. Set before the setConfig() it is
+    // for, and changed only once the board thread has taken that store:
+    // setConfig() hands it over with the store, so no lock guards it.
+    static void setJoinHook(FMBoard& board, std::function<void()> hook)
+    {
+        board.joinHook = std::move(hook);
+    }
 };

@@ -38,12 +38,6 @@ RdsDataInput::Maker& dataInputMaker()
     return maker;
 }
 
-std::function<void()>& joinHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 } // namespace
 
 FMProgram::FMProgram(int number, QSharedPointer<FMSettings> settings, FMBoard* owner)
@@ -123,8 +117,6 @@ FMProgram::Joining FMProgram::readStore(const QList<FMProgram*>& programmes,
         p->takeStore(settings, band);
         joining.subscriptions.append({p, p->readConfig()});
     }
-    if (const auto& hook = joinHook(); hook && settings)
-        hook();
     return joining;
 }
 
@@ -458,9 +450,4 @@ void FMProgram::startRDSServer(unsigned port)
 void FMProgram::setDataInputMaker(RdsDataInput::Maker maker)
 {
     dataInputMaker() = std::move(maker);
-}
-
-void FMProgram::setJoinHook(std::function<void()> hook)
-{
-    joinHook() = std::move(hook);
 }

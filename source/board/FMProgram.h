@@ -116,11 +116,6 @@ public:
     // The maker of every programme's data input server, installed once at
     // start-up before any board exists; without one no programme listens.
     static void setDataInputMaker(RdsDataInput::Maker maker);
-    // Runs in the board thread when a board's programmes have read a new
-    // store and before they try to subscribe to it: tests make a change
-    // there that only the reading after the subscription can find, or hold
-    // the subscribers' lock. Empty: nothing.
-    static void setJoinHook(std::function<void()> hook);
     bool hasDataInput() const { return server != nullptr; }
     bool queueRemoteGroup(QByteArray& line, int& fillLevel) override;
     int rdsFillLevel() override;

@@ -46,12 +46,6 @@ constexpr int kBitsPerRdsWord = 16;
 
 const QString kTipPrefix = QStringLiteral("<p style='white-space:pre'>");
 
-FMInfo::Clock& secondsClock()
-{
-    static FMInfo::Clock now = [] { return QDateTime::currentSecsSinceEpoch(); };
-    return now;
-}
-
 QRect inclusive(int left, int top, int right, int bottom)
 {
     return QRect(QPoint(left, top), QPoint(right, bottom));
@@ -102,9 +96,9 @@ FMInfo::~FMInfo()
         store->unsubscribeAll(this);
 }
 
-void FMInfo::setClock(Clock now)
+FMInfo::Clock FMInfo::realClock()
 {
-    secondsClock() = now ? std::move(now) : [] { return QDateTime::currentSecsSinceEpoch(); };
+    return [] { return QDateTime::currentSecsSinceEpoch(); };
 }
 
 // --- what the strip hands in
@@ -218,7 +212,7 @@ void FMInfo::setRate(unsigned hz)
 
 void FMInfo::stampNow()
 {
-    stamp = quint32(secondsClock()());
+    stamp = quint32(secondsClock());
 }
 
 // --- areas
@@ -448,7 +442,7 @@ void FMInfo::paintEvent(QPaintEvent* event)
     // part of the light, and they would all be clipped away.
     if (event->rect().top() < statusTop(g)) {
         painter.setRenderHint(QPainter::Antialiasing, true);
-        const qint64 now = secondsClock()();
+        const qint64 now = secondsClock();
         const bool blinkDark = quint32(now) - stamp >= kSteadySeconds && (now & 1) != 0;
         painter.setPen(Qt::NoPen);
         paintLamps(painter, g.d, blinkDark ? Lamp::Dark : Lamp::Yellow);

@@ -71,8 +71,8 @@ public:
     int otherDeviation() const { return otherDevi; }
     const ChannelConfig& state() const { return config; }
 
-    // Replaces the wall clock, so a test decides which second it is.
-    static void setClock(Clock clock);
+    // The only way tests reach the light's inside.
+    class TestSeam;
 
     // Paints one lamp filling its rectangle, lit from one pixel up and left.
     static void drawLed(QPainter& painter, const QRect& rect, int d, Lamp lamp);
@@ -123,4 +123,17 @@ private:
     BoardInfo boardInfo;
     ChannelStatus status;
     QTimer* repaintTimer;
+    Clock secondsClock = realClock();
+    static Clock realClock();
+};
+
+class FMInfo::TestSeam
+{
+public:
+    // Replaces the wall clock of the light, so a test decides which second
+    // it is; an empty one restores the real.
+    static void setClock(FMInfo& info, Clock clock)
+    {
+        info.secondsClock = clock ? std::move(clock) : realClock();
+    }
 };

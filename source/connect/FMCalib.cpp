@@ -31,23 +31,17 @@ qint64 steadyMs()
         .count();
 }
 
-FMCalib::Clock& replyClock()
-{
-    static FMCalib::Clock current = steadyMs;
-    return current;
-}
-
 } // namespace
 
-void FMCalib::setClock(Clock next)
+void FMCalib::TestSeam::setClock(FMCalib& dialog, Clock clock)
 {
-    replyClock() = next ? std::move(next) : Clock(steadyMs);
+    dialog.replyClock = clock ? std::move(clock) : Clock(steadyMs);
 }
 
 FMCalib::FMCalib(QWidget* parent, FMDiscover* discover)
     : QDialog(parent, Qt::WindowCloseButtonHint), ui(std::make_unique<Ui::BoardConfigUI>()),
       discoverer(discover ? discover : new FMDiscover(this)), pacer(new QTimer(this)),
-      replyWatch(new QTimer(this))
+      replyWatch(new QTimer(this)), replyClock(steadyMs)
 {
     discoverer->setParent(this);
     ui->setupUi(this);
@@ -311,7 +305,7 @@ void FMCalib::sendDataLine(const QByteArray& line)
         return;
     qDebug("Cal: > %s", line.constData());
     writeLine(line);
-    askedAt = replyClock()();
+    askedAt = replyClock();
     replyWatch->start();
 }
 
@@ -325,7 +319,7 @@ void FMCalib::checkReply()
         replyWatch->stop();
         return;
     }
-    if (replyClock()() - askedAt < kReplyTimeoutMs)
+    if (replyClock() - askedAt < kReplyTimeoutMs)
         return;
     replyWatch->stop();
     qDebug("Cal: no reply to R%02d", readStep);

@@ -46,8 +46,8 @@ public:
     explicit FMCalib(QWidget* parent = nullptr, FMDiscover* discover = nullptr);
     ~FMCalib() override;
 
-    // Replaces the clock of every dialog; an empty one restores the real.
-    static void setClock(Clock clock);
+    // The only way tests reach the dialog's inside.
+    class TestSeam;
     // A serial port as the port choice shows it: the name, and the
     // system's description in brackets when it has one.
     static QString portText(const QString& name, const QString& description);
@@ -99,10 +99,19 @@ private:
     QTimer* pacer;
     QTimer* replyWatch;
     qint64 askedAt = 0;
+    // The time of askedAt and of the reply's time-out (see TestSeam).
+    Clock replyClock;
     QElapsedTimer lastSent;
     QByteArray macDigits;
     QByteArray addressDigits;
     // The number fields that hold a value: read from the board, or typed
     // or clicked into by the operator since the board was chosen.
     QSet<const QSpinBox*> given;
+};
+
+class FMCalib::TestSeam
+{
+public:
+    // Replaces the clock of the dialog; an empty one restores the real.
+    static void setClock(FMCalib& dialog, Clock clock);
 };

@@ -25,7 +25,7 @@ QString ProgramFolder::filePath(const QString& name)
     return QDir(path()).filePath(name);
 }
 
-void ProgramFolder::setPath(const QString& path)
+void ProgramFolder::TestSeam::setPath(const QString& path)
 {
     chosen() = path;
     // Audio named relative to the examples' folder is found beside them.

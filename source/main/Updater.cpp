@@ -61,7 +61,7 @@ QString Updater::lookupName()
            QLatin1String(kServiceSuffix);
 }
 
-void Updater::setLookup(const Lookup& lookup)
+void Updater::TestSeam::setLookup(const Lookup& lookup)
 {
     replacedLookup() = lookup;
 }

@@ -26,8 +26,9 @@ public:
 
     // "v4-66.update.quorvin.invalid" for the release v4.66
     static QString lookupName();
-    // An empty lookup returns to the system's resolver.
-    static void setLookup(const Lookup& lookup);
+
+    // The only way tests reach the checker's inside.
+    class TestSeam;
 
     void check();
     // The look-up check() makes, for any name: the replaced lookup, else a
@@ -48,4 +49,13 @@ private slots:
 
 private:
     QNetworkAccessManager* network;
+};
+
+class Updater::TestSeam
+{
+public:
+    // Replaces the look-up of every checker; an empty one returns to the
+    // system's resolver. For the whole process, not one checker: the window
+    // makes its checker and asks at its start, before a test could reach it.
+    static void setLookup(const Lookup& lookup);
 };

@@ -18,7 +18,7 @@ bool UrlOpener::open(const QUrl& url)
     return handler() ? handler()(url) : QDesktopServices::openUrl(url);
 }
 
-void UrlOpener::setHandler(const Handler& replacement)
+void UrlOpener::TestSeam::setHandler(const Handler& replacement)
 {
     handler() = replacement;
 }

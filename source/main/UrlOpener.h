@@ -14,6 +14,15 @@ public:
 
     // True when a handler took the location.
     static bool open(const QUrl& url);
-    // An empty handler returns to the desktop's own.
+
+    // The only way tests reach the opener's inside.
+    class TestSeam;
+};
+
+class UrlOpener::TestSeam
+{
+public:
+    // An empty handler returns to the desktop's own. For the whole process:
+    // the opener has no instance, whatever opens a page goes through it.
     static void setHandler(const Handler& handler);
 };

@@ -59,7 +59,7 @@ void CheckedIni::scheduleRetry()
 
 bool CheckedIni::write(bool retry)
 {
-    lastWriteError = IniWrite::write(fileName(), IniWrite::keysOf(*this));
+    lastWriteError = IniWrite::write(fileName(), IniWrite::keysOf(*this), afterWrite);
     if (lastWriteError.isEmpty()) {
         untoldChange = false;
         pendingChange = false;

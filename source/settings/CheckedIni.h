@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/IniWrite.h"
+
 #include <QSettings>
 
 #include <functional>
@@ -21,6 +23,9 @@ public:
     // Called with the reason after every failed write (not at the end).
     void setFailureHandler(std::function<void(const QString& reason)> handler);
 
+    // The only way tests reach the file's inside.
+    class TestSeam;
+
 protected:
     // QSettings writes a moment after a change; that write is checked.
     bool event(QEvent* event) override;
@@ -40,4 +45,18 @@ private:
     // Changes not yet in the file.
     bool pendingChange = false;
     std::function<void(const QString&)> onFailure;
+    // See TestSeam::setAfterWrite().
+    IniWrite::AfterWrite afterWrite;
+};
+
+class CheckedIni::TestSeam
+{
+public:
+    // Runs right after each write of the new file, before it is checked and
+    // put in place, with its name: tests stand in for a full disk by cutting
+    // it short. Empty: nothing.
+    static void setAfterWrite(CheckedIni& ini, IniWrite::AfterWrite hook)
+    {
+        ini.afterWrite = std::move(hook);
+    }
 };

@@ -18,26 +18,6 @@ namespace {
 // application's ini hold nothing for other users to read.
 constexpr mode_t kPrivateMode = 0600;
 
-// The hook is set by a test's thread while a store's writer thread may
-// write: it is taken under a mutex, and called from a copy.
-Mutex& hookMutex()
-{
-    static Mutex mutex;
-    return mutex;
-}
-
-std::function<void(const QString&)>& afterWriteHook()
-{
-    static std::function<void(const QString&)> hook;
-    return hook;
-}
-
-std::function<void(const QString&)> currentHook()
-{
-    MutexLocker locker(&hookMutex());
-    return afterWriteHook();
-}
-
 // The name the write replaces: the ini and the working copy are the
 // program's own files, so a link in place of one is replaced by the new
 // file and the file it led to, which nobody named to the program, is left
@@ -73,12 +53,6 @@ FileId idOf(const QString& fileName)
 
 } // namespace
 
-void IniWrite::setAfterWriteHook(std::function<void(const QString&)> hook)
-{
-    MutexLocker locker(&hookMutex());
-    afterWriteHook() = std::move(hook);
-}
-
 void IniWrite::dropPending(QSettings& settings)
 {
     const QByteArray file = QFile::encodeName(targetOf(settings.fileName()));
@@ -107,7 +81,8 @@ StoreData::Groups IniWrite::keysOf(const QSettings& settings)
     return data.groups();
 }
 
-QString IniWrite::write(const QString& fileName, const StoreData::Groups& groups)
+QString IniWrite::write(const QString& fileName, const StoreData::Groups& groups,
+                        const AfterWrite& afterWrite)
 {
     const QString target = targetOf(fileName);
     const QString staged = stagedNameOf(target);
@@ -115,7 +90,7 @@ QString IniWrite::write(const QString& fileName, const StoreData::Groups& groups
     for (const StoreData::Group& group : groups)
         keyCount += group.size();
 
-    QString error = writeStaged(staged, groups, keyCount);
+    QString error = writeStaged(staged, groups, keyCount, afterWrite);
     const FileId previous = idOf(target);
     const FileId written = idOf(staged);
     if (error.isEmpty()) {
@@ -139,7 +114,7 @@ QString IniWrite::write(const QString& fileName, const StoreData::Groups& groups
 }
 
 QString IniWrite::writeStaged(const QString& staged, const StoreData::Groups& groups,
-                              qsizetype keyCount)
+                              qsizetype keyCount, const AfterWrite& afterWrite)
 {
     ::unlink(QFile::encodeName(staged).constData());
     bool written = true;
@@ -154,8 +129,8 @@ QString IniWrite::writeStaged(const QString& staged, const StoreData::Groups& gr
     }
     if (!written)
         return QStringLiteral("cannot be written");
-    if (const auto hook = currentHook())
-        hook(staged);
+    if (afterWrite)
+        afterWrite(staged);
     if (!isComplete(staged, keyCount))
         return QStringLiteral("incomplete on disk");
     return {};

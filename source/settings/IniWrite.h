@@ -18,10 +18,16 @@ class QSettings;
 class IniWrite
 {
 public:
+    // Runs right after the new file is written, before it is checked, with
+    // its name: tests stand in for a full disk by cutting it short. Each
+    // writer holds its own (see Settings::TestSeam, CheckedIni::TestSeam).
+    using AfterWrite = std::function<void(const QString& fileName)>;
+
     // Empty when fileName now holds exactly the keys given, else why not
     // ("cannot be written", "incomplete on disk", "cannot be replaced").
     // Expects no other write of the same file at the same time.
-    static QString write(const QString& fileName, const StoreData::Groups& groups);
+    static QString write(const QString& fileName, const StoreData::Groups& groups,
+                         const AfterWrite& afterWrite = {});
     // Lets settings forget its changes without touching its file: QSettings
     // writes what it holds at its end, unchecked, and on a full disk may
     // leave a file cut short in place of the old one.
@@ -29,14 +35,9 @@ public:
     // The keys and values a QSettings object holds, for write().
     static StoreData::Groups keysOf(const QSettings& settings);
 
-    // Runs right after the new file is written, before it is checked, with
-    // its name: tests stand in for a full disk by cutting it short. Empty:
-    // nothing.
-    static void setAfterWriteHook(std::function<void(const QString& fileName)> hook);
-
 private:
     static QString writeStaged(const QString& staged, const StoreData::Groups& groups,
-                               qsizetype keyCount);
+                               qsizetype keyCount, const AfterWrite& afterWrite);
     // The text of the file made here (see IniText); other kinds of values
     // through a QSettings object.
     static bool writeText(const QString& staged, const StoreData::Groups& groups);

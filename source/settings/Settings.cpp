@@ -206,9 +206,11 @@ void Settings::setRunTimeInterval(int ms, LatestValues::Clock clock)
     latestValues.setInterval(ms, std::move(clock));
 }
 
-void Settings::setAfterWriteHook(std::function<void(const QString&)> hook)
+void Settings::TestSeam::setAfterWrite(Settings& store, IniWrite::AfterWrite hook)
 {
-    IniWrite::setAfterWriteHook(std::move(hook));
+    // The store's writer thread may be writing meanwhile.
+    MutexLocker locker(&store.fileLock);
+    store.afterWrite = std::move(hook);
 }
 
 QString Settings::writeError() const
@@ -250,7 +252,7 @@ Settings::Write Settings::writePending()
     took.start();
     StoreData::Groups values = referencesTo(shared);
     shared = {};
-    const QString error = IniWrite::write(fileName(), values);
+    const QString error = IniWrite::write(fileName(), values, afterWrite);
     values = {};
     lastWriteMs.store(took.elapsed());
     syncedStamp = stampOfFile();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/GroupIndex.h"
+#include "settings/IniWrite.h"
 #include "settings/LatestValues.h"
 #include "settings/Mutex.h"
 #include "settings/ReadWriteLock.h"
@@ -142,10 +143,8 @@ public:
     // the previous file in place and keeps the changes for the next one.
     QString writeError() const;
 
-    // Runs right after each write of the new file, before it is checked and
-    // put in place, with its name: tests stand in for a full disk by cutting
-    // it short. Empty: nothing.
-    static void setAfterWriteHook(std::function<void(const QString& fileName)> hook);
+    // The only way tests reach the store's inside.
+    class TestSeam;
 
     // Direct access to the values under the store's lock, with the key taken as
     // written ("board/band", "rds.1/eon/2"): no normalisation, no dirty flag,
@@ -280,6 +279,8 @@ private:
     Mutex fileLock;
     // Set by stopWriting().
     bool handedOver GUARDED_BY(fileLock) = false;
+    // See TestSeam::setAfterWrite().
+    IniWrite::AfterWrite afterWrite GUARDED_BY(fileLock);
 
     const QString projectFile;
     StoreData data GUARDED_BY(lock);
@@ -366,4 +367,22 @@ private:
     quint64 subscriptionGeneration GUARDED_BY(subscriberLock) = 0;
     QHash<QObject*, QMetaObject::Connection> watchedReceivers GUARDED_BY(subscriberLock);
     mutable LatestValues latestValues;
+};
+
+class Settings::TestSeam
+{
+public:
+    // A test holds one of the store's locks in a thread of its own, as a
+    // thread of ordinary priority holds it while it is off its CPU.
+    // Of the values: a change of a large project holds it while it copies
+    // the changed group.
+    static auto& valueLock(Settings& store) { return store.lock; }
+    // Of the subscribers: held for writing while a subscription changes.
+    static auto& subscriberLock(Settings& store) { return store.subscriberLock; }
+    // Runs right after each write of the store's new file, before it is
+    // checked and put in place, with its name: tests stand in for a full
+    // disk by cutting it short, or for a disk that does not answer by
+    // waiting. Empty: nothing. Set between two writes: while a hook waits,
+    // setting another waits for it.
+    static void setAfterWrite(Settings& store, IniWrite::AfterWrite hook);
 };

@@ -9,7 +9,6 @@
 #include "board/FMProgram.h"
 
 #include <QMutex>
-#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
 #include <QTest>
@@ -494,11 +493,11 @@ void TestFMBoard::changeWhileTheProjectIsTakenIsHeard()
     auto settings = f.project(kProject + "idrds=1\n[rds.1]\nused=1\nps=ONE\n"
                                          "[rds.2]\nused=1\nps=TWO\n");
     std::atomic<int> setResult{-1};
-    FMProgram::setJoinHook([&] { setResult = settings->set(key, value); });
-    const auto noHook = qScopeGuard([] { FMProgram::setJoinHook({}); });
-    f.startBoard(settings);
+    f.startBoard();
+    FMBoard::TestSeam::setJoinHook(*f.board, [&] { setResult = settings->set(key, value); });
+    f.board->setConfig(settings);
     f.inBoardThread();
-    FMProgram::setJoinHook({});
+    FMBoard::TestSeam::setJoinHook(*f.board, {});
     QCOMPARE(setResult.load(), int(FMSettings::NoError));
     const QStringList heard = settings->subscriptions(f.board->program(4));
     QVERIFY2(heard.contains(heardSource), qPrintable(heard.join(u' ')));
@@ -709,7 +708,7 @@ void TestFMBoard::heldStoreWriteDoesNotHoldTheBoard()
     QVERIFY(channel.start());
     QSemaphore entered;
     QSemaphore release;
-    Settings::setAfterWriteHook([&](const QString&) {
+    Settings::TestSeam::setAfterWrite(*channel.settings, [&](const QString&) {
         entered.release();
         release.acquire();
     });
@@ -728,7 +727,7 @@ void TestFMBoard::heldStoreWriteDoesNotHoldTheBoard()
     }
     release.release();
     writer.join();
-    Settings::setAfterWriteHook({});
+    Settings::TestSeam::setAfterWrite(*channel.settings, {});
     QVERIFY(held);
     QVERIFY(read);
     QVERIFY(wentOn);
@@ -745,10 +744,9 @@ void TestFMBoard::heldSubscriberLockDoesNotHoldTakingAProject()
     StreamingChannel channel;
     QVERIFY(channel.start());
     auto next = channel.f.project(kToneProject);
-    HeldWriteLock held(StoreLocks::subscribers(*next));
+    HeldWriteLock held(Settings::TestSeam::subscriberLock(*next));
     QSemaphore read;
-    FMProgram::setJoinHook([&] { read.release(); });
-    const auto noHook = qScopeGuard([] { FMProgram::setJoinHook({}); });
+    FMBoard::TestSeam::setJoinHook(*channel.f.board, [&] { read.release(); });
     channel.f.board->setConfig(next);
     const bool took = read.tryAcquire(1, kWaitMs);
     const int before = channel.pcm();
@@ -772,7 +770,7 @@ void TestFMBoard::projectTakenWhileAnotherWaitsToJoin()
     QVERIFY(channel.start());
     auto waiting = channel.f.project(kToneProject);
     auto newer = channel.f.project(kToneProject);
-    HeldWriteLock held(StoreLocks::subscribers(*waiting));
+    HeldWriteLock held(Settings::TestSeam::subscriberLock(*waiting));
     channel.f.board->setConfig(waiting);
     channel.f.inBoardThread();
     channel.f.board->setConfig(newer);
@@ -827,7 +825,8 @@ void TestFMBoard::projectsTakenWhileTheLockIsHeldRetryOnce()
     std::vector<std::unique_ptr<HeldWriteLock>> locks;
     for (int n = 0; n < 4; ++n) {
         held.push_back(channel.f.project(kToneProject));
-        locks.push_back(std::make_unique<HeldWriteLock>(StoreLocks::subscribers(*held.back())));
+        locks.push_back(
+            std::make_unique<HeldWriteLock>(Settings::TestSeam::subscriberLock(*held.back())));
         channel.f.board->setConfig(held.back());
         channel.f.inBoardThread();
         // Asked in the board thread, between the retries' timer events.
@@ -874,7 +873,7 @@ void TestFMBoard::heldValueLockDoesNotHoldThePublications()
 {
     StreamingChannel channel;
     QVERIFY(channel.start());
-    HeldWriteLock held(StoreLocks::values(*channel.settings));
+    HeldWriteLock held(Settings::TestSeam::valueLock(*channel.settings));
     const bool wentOn = channel.goesOn();
     held.release();
     QVERIFY(wentOn);

@@ -154,8 +154,8 @@ void TestFMInfo::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     now = kEvenSecond;
-    FMInfo::setClock([this] { return now; });
     info = std::make_unique<FMInfo>();
+    FMInfo::TestSeam::setClock(*info, [this] { return now; });
     info->resize(kWidth, kHeight);
     info->show();
     QVERIFY(QTest::qWaitForWindowExposed(info.get()));
@@ -164,7 +164,6 @@ void TestFMInfo::init()
 void TestFMInfo::cleanup()
 {
     info.reset();
-    FMInfo::setClock(nullptr);
     dir.reset();
 }
 

@@ -34,6 +34,7 @@ struct Calib
         discover = new FMDiscover(0, discoverPort);
         discover->setBroadcastAddresses(broadcasts);
         dialog = std::make_unique<FMCalib>(nullptr, discover);
+        FMCalib::TestSeam::setClock(*dialog, clock);
         dialog->show();
     }
 
@@ -77,6 +78,9 @@ struct Calib
         QTest::keyClick(host, Qt::Key_Delete);
         QTest::keyClicks(host, text);
     }
+
+    // The test's clock, handed to every dialog made while it is set.
+    static inline FMCalib::Clock clock;
 
     FMDiscover* discover;
     std::unique_ptr<FMCalib> dialog;
@@ -155,12 +159,12 @@ void TestFMCalib::init()
     ModalQuestions::setUnattended(true);
     ModalQuestions::clear();
     now = 0;
-    FMCalib::setClock([this] { return now; });
+    Calib::clock = [this] { return now; };
 }
 
 void TestFMCalib::cleanup()
 {
-    FMCalib::setClock({});
+    Calib::clock = {};
 }
 
 void TestFMCalib::readExample(Calib& calib, SerialBoard& board)
@@ -662,9 +666,15 @@ void TestFMCalib::portChoiceTexts_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("without description, no empty brackets") << "ttyS0" << "" << "ttyS0";
-    QTest::newRow("blank description") << "ttyS1" << " " << "ttyS1";
-    QTest::newRow("with description") << "ttyUSB0" << "FT232R USB UART" << "ttyUSB0 (FT232R USB UART)";
+    QTest::newRow("without description, no empty brackets") << "ttyS0"
+                                                            << ""
+                                                            << "ttyS0";
+    QTest::newRow("blank description") << "ttyS1"
+                                       << " "
+                                       << "ttyS1";
+    QTest::newRow("with description") << "ttyUSB0"
+                                      << "FT232R USB UART"
+                                      << "ttyUSB0 (FT232R USB UART)";
 }
 
 void TestFMCalib::portChoiceTexts()

@@ -39,12 +39,12 @@ public:
         qputenv("HOME", dir.path().toUtf8());
         ModalQuestions::setUnattended(true);
         ModalQuestions::clear();
-        Updater::setLookup([](const QString&, Updater*) {});
-        UrlOpener::setHandler([this](const QUrl& url) {
+        Updater::TestSeam::setLookup([](const QString&, Updater*) {});
+        UrlOpener::TestSeam::setHandler([this](const QUrl& url) {
             opened.append(url);
             return true;
         });
-        ProgramFolder::setPath(dir.path());
+        ProgramFolder::TestSeam::setPath(dir.path());
         // Written and checked as the program's own ini is.
         ini = std::make_unique<CheckedIni>(iniPath());
         ini->setValue(QStringLiteral("Remote/portRDSData"), 0);
@@ -57,9 +57,9 @@ public:
     ~WindowKit()
     {
         delete window;
-        Updater::setLookup({});
-        UrlOpener::setHandler({});
-        ProgramFolder::setPath(QString());
+        Updater::TestSeam::setLookup({});
+        UrlOpener::TestSeam::setHandler({});
+        ProgramFolder::TestSeam::setPath(QString());
     }
 
     // The system's choice of a port nobody listens on; the ini refuses 0.

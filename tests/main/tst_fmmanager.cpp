@@ -621,7 +621,7 @@ void TestFMManager::exampleAudioFromAnyFolder()
     const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
     QVERIFY(QDir::setCurrent(current.isEmpty() ? kit.dir.path() : current));
     if (!programFolder.isEmpty())
-        ProgramFolder::setPath(programFolder);
+        ProgramFolder::TestSeam::setPath(programFolder);
     FMManager* window = kit.open();
     kit.trigger(QStringLiteral("act2"));
     QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), recent);

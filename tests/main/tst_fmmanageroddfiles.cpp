@@ -63,7 +63,6 @@ private slots:
     void changeDuringALoadIsRefused();
     void linkedWorkingCopyKeepsBothProjects();
     void heldSaveLeavesTheServerAnswering();
-    void cleanup() { Settings::setAfterWriteHook({}); }
 
 private:
     // Lays out the file a row names and returns its path.
@@ -311,7 +310,8 @@ void TestFMManagerOddFiles::workingCopyThatCannotBeWritten()
     WindowKit kit;
     FMManager* window = kit.open();
     QVERIFY(window->project()->writeNow());
-    Settings::setAfterWriteHook([](const QString& name) { QFile::resize(name, 0); });
+    Settings::TestSeam::setAfterWrite(*window->project(),
+                                      [](const QString& name) { QFile::resize(name, 0); });
 
     QCOMPARE(window->project()->set(QStringLiteral("channel.1.freq"), 99.9), 0);
     QTRY_VERIFY_WITH_TIMEOUT(window->statusBar()->currentMessage().contains(kit.workingCopy()),
@@ -326,7 +326,7 @@ void TestFMManagerOddFiles::workingCopyThatCannotBeWritten()
     QVERIFY(window->project()->isDirty());
 
     // The disk has room again: the next write clears the warning.
-    Settings::setAfterWriteHook({});
+    Settings::TestSeam::setAfterWrite(*window->project(), {});
     QVERIFY(window->saveFile(target));
     QVERIFY(bytesOf(target).contains("freq=99.9"));
     QVERIFY(window->statusBar()->currentMessage().isEmpty());

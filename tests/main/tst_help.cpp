@@ -141,7 +141,7 @@ void TestHelp::updateAnswer()
     WindowKit kit;
     QStringList names;
     QPointer<Updater> checker;
-    Updater::setLookup([&](const QString& name, Updater* asking) {
+    Updater::TestSeam::setLookup([&](const QString& name, Updater* asking) {
         names.append(name);
         checker = asking;
     });
@@ -213,7 +213,7 @@ void TestHelp::lookupSwitch()
         });
     if (switched)
         qputenv("QUORVIN_LOCAL_LOOKUP", "1");
-    Updater::setLookup({});
+    Updater::TestSeam::setLookup({});
     Updater checker;
     QSignalSpy newer(&checker, &Updater::hasUpdate);
     checker.lookUp(QStringLiteral("localhost"));
@@ -232,7 +232,7 @@ void TestHelp::lookupSwitch()
 void TestHelp::updatePageWithoutBrowser()
 {
     WindowKit kit;
-    UrlOpener::setHandler([&](const QUrl& url) {
+    UrlOpener::TestSeam::setHandler([&](const QUrl& url) {
         kit.opened.append(url);
         return false;
     });
@@ -309,9 +309,9 @@ void TestHelp::releaseOrder()
     QFETCH(QStringList, releases);
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("Quorvin_en.txt")), file);
-    ProgramFolder::setPath(dir.path());
+    ProgramFolder::TestSeam::setPath(dir.path());
     ReleaseNotes notes(nullptr, QStringLiteral("en"));
-    ProgramFolder::setPath(QString());
+    ProgramFolder::TestSeam::setPath(QString());
     const QString text = notesOf(&notes).text;
     QCOMPARE(text, shown.isEmpty() ? QString() : kHeading + shown);
     QSettings read(dir.filePath(QStringLiteral("Quorvin_en.txt")), QSettings::IniFormat);
@@ -354,9 +354,9 @@ void TestHelp::shippedReleaseNotes_data()
 void TestHelp::shippedReleaseNotes()
 {
     QFETCH(QString, lang);
-    ProgramFolder::setPath(QStringLiteral(PROGRAM_DIR));
+    ProgramFolder::TestSeam::setPath(QStringLiteral(PROGRAM_DIR));
     ReleaseNotes notes(nullptr, lang);
-    ProgramFolder::setPath(QString());
+    ProgramFolder::TestSeam::setPath(QString());
     const QString heading =
         kHeading + QString::fromLatin1(ProductInfo::kVersion).mid(1) + QStringLiteral(":\n\n");
     const QString text = notesOf(&notes).text;
@@ -477,7 +477,7 @@ void TestHelp::manualNotOpened()
     const QString manual = kit.path(QStringLiteral("Quorvin_de.pdf"));
     if (present)
         writeFile(manual, "%PDF-1.4\n");
-    UrlOpener::setHandler([&](const QUrl& url) {
+    UrlOpener::TestSeam::setHandler([&](const QUrl& url) {
         kit.opened.append(url);
         return viewer;
     });

@@ -15,7 +15,6 @@ class TestFMServerWrites : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { Settings::setAfterWriteHook({}); }
     void changesThatWereNotStoredAreReported();
     void manyChangesAreNamedUpToABound();
     void everyKindOfChangeIsReported();
@@ -30,7 +29,8 @@ void TestFMServerWrites::changesThatWereNotStoredAreReported()
     rig.quieten(*client);
     QVERIFY(rig.store->writeNow());
 
-    Settings::setAfterWriteHook([](const QString& name) { QFile::resize(name, 0); });
+    Settings::TestSeam::setAfterWrite(*rig.store,
+                                      [](const QString& name) { QFile::resize(name, 0); });
     QCOMPARE(client->exchange("SET channel.1.freq 99.9\r\nSET channel.2.gain -5\r\n"
                               "SET channel.1.freq 99.8\r\n"),
              (QStringList{"SET ok: channel.1.freq = 99.9", "SET ok: channel.2.gain = -5",
@@ -42,7 +42,7 @@ void TestFMServerWrites::changesThatWereNotStoredAreReported()
     QVERIFY(QFileInfo(rig.projectPath).size() > 0);
 
     // Once written, nothing is reported.
-    Settings::setAfterWriteHook({});
+    Settings::TestSeam::setAfterWrite(*rig.store, {});
     QCOMPARE(client->exchange("SET channel.3.gain -6\r\n"),
              QStringList{"SET ok: channel.3.gain = -6"});
     QVERIFY(rig.store->writeNow());
@@ -62,7 +62,7 @@ void TestFMServerWrites::manyChangesAreNamedUpToABound()
     // report is about all of them.
     const auto answered = std::make_shared<QSemaphore>();
     const auto releaseWrites = qScopeGuard([answered] { answered->release(); });
-    Settings::setAfterWriteHook([answered](const QString& name) {
+    Settings::TestSeam::setAfterWrite(*rig.store, [answered](const QString& name) {
         answered->acquire();
         answered->release();
         QFile::resize(name, 0);
@@ -93,7 +93,8 @@ void TestFMServerWrites::everyKindOfChangeIsReported()
     rig.quieten(*client);
     QVERIFY(rig.store->writeNow());
 
-    Settings::setAfterWriteHook([](const QString& name) { QFile::resize(name, 0); });
+    Settings::TestSeam::setAfterWrite(*rig.store,
+                                      [](const QString& name) { QFile::resize(name, 0); });
     QCOMPARE(client->exchange("ADD tmc.1 4 5 6 7\r\nDEL tmc.1.*\r\nSET board.attn -3\r\n"),
              (QStringList{"ADD ok: tmc.1", "DEL ok: tmc.1.*", "SET ok: board.attn = -3"}));
     QCOMPARE(client->takeStartingWith(QStringLiteral("ADD error")),
@@ -116,7 +117,7 @@ void TestFMServerWrites::nextClientHearsNothingOfTheLast()
 
     // The write is held until the next client is in.
     QSemaphore nextIn;
-    Settings::setAfterWriteHook([&nextIn](const QString& name) {
+    Settings::TestSeam::setAfterWrite(*rig.store, [&nextIn](const QString& name) {
         nextIn.acquire();
         nextIn.release();
         QFile::resize(name, 0);
@@ -131,7 +132,7 @@ void TestFMServerWrites::nextClientHearsNothingOfTheLast()
     // The report of the failed write has come in behind these.
     QVERIFY(!next->exchange("GET channel.2.gain\r\n").join(u'|').contains(u"not stored"));
     QVERIFY(!next->exchange(QByteArray()).join(u'|').contains(u"not stored"));
-    Settings::setAfterWriteHook({});
+    Settings::TestSeam::setAfterWrite(*rig.store, {});
 }
 
 QTEST_GUILESS_MAIN(TestFMServerWrites)

@@ -321,7 +321,7 @@ void TestRuntimeValues::heldSubscribersKeepABoardsValuesWaitingInOrder()
     ChannelStatus status;
     status.pcmFill = 1234;
     {
-        const HeldWriteLock held(StoreLocks::subscribers(*store));
+        const HeldWriteLock held(Settings::TestSeam::subscriberLock(*store));
         QVERIFY(board.run([&] {
             store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 10);
             store->setChannelStatus(3, status);
@@ -344,7 +344,7 @@ void TestRuntimeValues::heldSubscribersKeepABoardsValuesWaitingInOrder()
     // A publication takes those still waiting with it, ahead of itself.
     recorder.clear();
     {
-        const HeldWriteLock held(StoreLocks::subscribers(*store));
+        const HeldWriteLock held(Settings::TestSeam::subscriberLock(*store));
         QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 30); }));
     }
     QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 40); }));
@@ -389,7 +389,7 @@ void TestRuntimeValues::waitingValuesOfAnOldStoreAreDropped()
     newStore.subscribe(QStringLiteral("*"), &newRecorder);
     Publisher board;
     {
-        const HeldWriteLock held(StoreLocks::subscribers(*store));
+        const HeldWriteLock held(Settings::TestSeam::subscriberLock(*store));
         QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(5), 1); }));
     }
     QVERIFY(board.run([&] {
@@ -413,7 +413,7 @@ void TestRuntimeValues::waitingValuesPastTheLimitKeepTheNewestInOrder()
     constexpr int kPublished = kLimit + kLimit / 2 + 7;
     Publisher board;
     {
-        const HeldWriteLock held(StoreLocks::subscribers(*store));
+        const HeldWriteLock held(Settings::TestSeam::subscriberLock(*store));
         QVERIFY(board.run([&] {
             for (int n = 0; n < kPublished; ++n)
                 store->publishWithoutWaiting(RunTimeKeys::playPosition(1), n);
@@ -430,7 +430,7 @@ void TestRuntimeValues::waitingValuesPastTheLimitKeepTheNewestInOrder()
 
     recorder.clear();
     {
-        const HeldWriteLock held(StoreLocks::subscribers(*store));
+        const HeldWriteLock held(Settings::TestSeam::subscriberLock(*store));
         QVERIFY(board.run([&] {
             store->publishWithoutWaiting(RunTimeKeys::playPosition(1), -1);
             store->publishWithoutWaiting(RunTimeKeys::playPosition(2), -2);

@@ -30,7 +30,6 @@ class TestWorkingCopyWrites : public QObject
 
 private slots:
     void initTestCase() { FMSettings::defineKeys(); }
-    void cleanup() { Settings::setAfterWriteHook({}); }
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void batchedWriteReportsItsFailure();
@@ -68,7 +67,7 @@ void TestWorkingCopyWrites::failedWriteKeepsTheOldFile()
     QVERIFY(before.contains("rta="));
 
     QSignalSpy written(store.get(), &FMSettings::written);
-    Settings::setAfterWriteHook([keptBytes](const QString& name) {
+    Settings::TestSeam::setAfterWrite(*store, [keptBytes](const QString& name) {
         const qint64 size = QFileInfo(name).size();
         QFile::resize(name, keptBytes == -1 ? size / 2 : keptBytes == -2 ? size - 1 : keptBytes);
     });
@@ -84,7 +83,7 @@ void TestWorkingCopyWrites::failedWriteKeepsTheOldFile()
     QVERIFY(!store->writeNow());
 
     // Once the disk takes it, the change is written with everything else.
-    Settings::setAfterWriteHook({});
+    Settings::TestSeam::setAfterWrite(*store, {});
     QVERIFY(store->writeNow());
     QVERIFY(store->writeError().isEmpty());
     QCOMPARE(written.constLast().at(0).toBool(), true);
@@ -101,7 +100,7 @@ void TestWorkingCopyWrites::batchedWriteReportsItsFailure()
     ProjectFolder folder;
     auto store = ProjectFolder::open(folder.path());
     QSignalSpy written(store.get(), &FMSettings::written);
-    Settings::setAfterWriteHook([](const QString& name) { QFile::resize(name, 0); });
+    Settings::TestSeam::setAfterWrite(*store, [](const QString& name) { QFile::resize(name, 0); });
     QVERIFY(store->setValue(QStringLiteral("channel.2.devi"), 50));
     QTRY_VERIFY_WITH_TIMEOUT(!written.isEmpty(), 30000);
     QCOMPARE(written.constFirst().at(0).toBool(), false);
@@ -158,7 +157,7 @@ void TestWorkingCopyWrites::applicationIniKeepsItsFile()
     QVERIFY(ini.writeNow());
     const QByteArray before = bytesOf(file);
 
-    Settings::setAfterWriteHook([](const QString& name) { QFile::resize(name, 0); });
+    CheckedIni::TestSeam::setAfterWrite(ini, [](const QString& name) { QFile::resize(name, 0); });
     ini.setValue(QStringLiteral("Board/lang"), QStringLiteral("en"));
     // Written a moment after the change, and checked.
     QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 30000);
@@ -167,7 +166,7 @@ void TestWorkingCopyWrites::applicationIniKeepsItsFile()
     QVERIFY(!ini.writeNow());
     QCOMPARE(bytesOf(file), before);
 
-    Settings::setAfterWriteHook({});
+    CheckedIni::TestSeam::setAfterWrite(ini, {});
     QVERIFY(ini.writeNow());
     QVERIFY(ini.writeError().isEmpty());
     const QByteArray after = bytesOf(file);
@@ -188,12 +187,12 @@ void TestWorkingCopyWrites::applicationIniAtItsEnd()
     }
     const QByteArray before = bytesOf(file);
     QVERIFY(before.contains("portControl=1248"));
-    Settings::setAfterWriteHook([](const QString& name) { QFile::resize(name, 0); });
     {
         CheckedIni ini(file);
+        CheckedIni::TestSeam::setAfterWrite(ini,
+                                            [](const QString& name) { QFile::resize(name, 0); });
         ini.setValue(QStringLiteral("Board/lang"), QStringLiteral("de"));
     }
-    Settings::setAfterWriteHook({});
     QCOMPARE(bytesOf(file), before);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// A store's locks held by a thread of their own, as a thread of ordinary
-// priority holds them while it is off its CPU: tests show who goes on.
+// A store's locks (Settings::TestSeam) held by a thread of their own, as a
+// thread of ordinary priority holds them while it is off its CPU: tests
+// show who goes on.
 
 #include "settings/FMSettings.h"
 #include "settings/ReadWriteLock.h"
@@ -10,24 +11,6 @@
 #include <QSemaphore>
 
 #include <thread>
-
-// The store's locks, reached from outside.
-struct StoreLocks : FMSettings
-{
-    // Of its values: a change of a large project holds it while it copies
-    // the changed group.
-    static ReadWriteLock& values(FMSettings& store)
-    {
-        ReadWriteLock Settings::*const member = &StoreLocks::lock;
-        return store.*member;
-    }
-    // Of its subscribers: held for writing while a subscription changes.
-    static ReadWriteLock& subscribers(FMSettings& store)
-    {
-        ReadWriteLock Settings::*const member = &StoreLocks::subscriberLock;
-        return store.*member;
-    }
-};
 
 // A lock held for writing by a thread of its own until release().
 class HeldWriteLock
