@@ -1,5 +1,7 @@
 #include "board/RdsFileFeed.h"
 
+#include "board/BoardLogging.h"
+
 #include <QDebug>
 
 #include <mutex>
@@ -139,7 +141,7 @@ void RdsFileFeed::openTextFile()
     ++failuresInRow;
     if (!failing.contains(textFileName)) {
         failing.insert(textFileName);
-        qDebug("enc: open failed [%s]", qPrintable(textFileName));
+        qCWarning(lcBoard, "enc: open failed [%s]", qPrintable(textFileName));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "rds/AFValid.h"
 
+#include "rds/RdsLogging.h"
+
 #include <QDebug>
 #include <QLocale>
 
@@ -75,7 +77,7 @@ AFValid::AFValid(QObject* parent, OffBand handling) : QValidator(parent), offBan
 
 AFValid::~AFValid()
 {
-    qDebug() << "~AF valid";
+    qCDebug(lcRds) << "~AF valid";
 }
 
 double AFValid::toNumber(const QString& text, bool* ok)

@@ -1,6 +1,7 @@
 // Audio sources, playlists and the name lists of the source choosers.
 #include "settings/FMSettings.h"
 
+#include "settings/SettingsLogging.h"
 #include "settings/SourceNumbers.h"
 
 #include <QDebug>
@@ -193,7 +194,7 @@ bool FMSettings::deletePlaylist(int number)
             continue;
         it->file.clear();
         setValue(audioKey(it.key(), "file"), QString());
-        qDebug("FMS: audio.%d lost its playlist", it.key());
+        qCInfo(lcSettings, "FMS: audio.%d lost its playlist", it.key());
     }
     return true;
 }

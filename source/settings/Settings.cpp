@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 
 #include "settings/IniWrite.h"
+#include "settings/SettingsLogging.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -261,8 +262,8 @@ Settings::Write Settings::writePending()
     if (error.isEmpty())
         return Write::Complete;
     if (!failedBefore)
-        qWarning("FMS: write of %s failed: %s; the previous file is kept", qPrintable(fileName()),
-                 qPrintable(error));
+        qCWarning(lcSettings, "write of %s failed: %s; the previous file is kept",
+                  qPrintable(fileName()), qPrintable(error));
     return Write::Failed;
 }
 
@@ -291,8 +292,9 @@ void Settings::takeInOutsideChanges()
     StoreData fromFile = readFile();
     QWriteLocker locker(&lock);
     if (changesOverflowed) {
-        qWarning("FMS: %s changed outside while too many changes were unwritten; kept as here",
-                 qPrintable(fileName()));
+        qCWarning(lcSettings,
+                  "%s changed outside while too many changes were unwritten; kept as here",
+                  qPrintable(fileName()));
         return;
     }
     for (const auto& [key, removed] : changesSinceWrite) {
