@@ -1,5 +1,6 @@
 #include "client/ClientConnect.h"
 
+#include "client/KandorelLogging.h"
 #include "ui_ClientConnectUI.h"
 
 #include <QDebug>
@@ -18,7 +19,7 @@ ClientConnect::ClientConnect(const QString& host, quint16 port, QWidget* parent)
 
 ClientConnect::~ClientConnect()
 {
-    qDebug("~Con");
+    qCDebug(lcKandorel, "~Con");
     delete ui;
 }
 

@@ -1,5 +1,7 @@
 #include "client/ClientQuestions.h"
 
+#include "client/KandorelLogging.h"
+
 #include <QDebug>
 #include <QDialog>
 #include <QFileDialog>
@@ -27,7 +29,7 @@ bool answeredUnattended(const QString& what)
 {
     if (!queues().unattended)
         return false;
-    qDebug("tcp: unanswered question [%s]", qPrintable(what));
+    qCDebug(lcKandorel, "unanswered question [%s]", qPrintable(what));
     return true;
 }
 

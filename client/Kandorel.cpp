@@ -4,6 +4,7 @@
 #include "client/ClientConnect.h"
 #include "client/ClientQuestions.h"
 #include "client/HostLookup.h"
+#include "client/KandorelLogging.h"
 #include "ui_KandorelUI.h"
 
 #include <QDebug>
@@ -39,7 +40,7 @@ Kandorel::Kandorel(QWidget* parent) : QMainWindow(parent), ui(new Ui::KandorelUI
 
 Kandorel::~Kandorel()
 {
-    qDebug("~tcp remote fm client");
+    qCDebug(lcKandorel, "~tcp remote fm client");
     // The socket goes with the window's children, after the form: it must
     // not report its closing to a window that is half gone.
     socket->disconnect(this);
@@ -134,7 +135,7 @@ void Kandorel::sendLine(const QString& text)
     if (bytes.isEmpty())
         return;
     if (socket->state() != QAbstractSocket::ConnectedState) {
-        qDebug("tcp: not connected, [%s] not sent", bytes.constData());
+        qCInfo(lcKandorel, "not connected, [%s] not sent", bytes.constData());
         return;
     }
     socket->write(bytes + "\r\n");
@@ -305,11 +306,11 @@ void Kandorel::stopFeeding(RdsFeeder::Stop why)
 {
     sendTimer->stop();
     if (why == RdsFeeder::Stop::Offline) {
-        qDebug("tcp: channel offline, feeding stopped");
+        qCInfo(lcKandorel, "channel offline, feeding stopped");
         appendEvent(QStringLiteral("RDS-Log stopped: the channel is offline"));
         return;
     }
-    qDebug("tcp: no line of the file accepted, feeding stopped");
+    qCInfo(lcKandorel, "no line of the file accepted, feeding stopped");
     appendEvent(QStringLiteral("RDS-Log stopped: no line of the file holds an RDS group"));
 }
 

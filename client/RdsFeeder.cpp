@@ -1,5 +1,7 @@
 #include "client/RdsFeeder.h"
 
+#include "client/KandorelLogging.h"
+
 #include <QDebug>
 
 bool RdsFeeder::open(const QString& path)
@@ -8,7 +10,7 @@ bool RdsFeeder::open(const QString& path)
         file.close();
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug("tcp: open failed %s", qPrintable(path));
+        qCWarning(lcKandorel, "open failed %s", qPrintable(path));
         return false;
     }
     beginPass();
@@ -55,7 +57,7 @@ QString RdsFeeder::nextFileLine(Stop* stop)
     }
     const QString line = QString::fromUtf8(file.readLine()).simplified();
     if (line.toUtf8().size() > kMaxLineBytes) {
-        qDebug("tcp: line of %d bytes skipped", int(line.toUtf8().size()));
+        qCDebug(lcKandorel, "line of %d bytes skipped", int(line.toUtf8().size()));
         return QString();
     }
     return line;

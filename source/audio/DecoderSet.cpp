@@ -1,5 +1,6 @@
 #include "audio/DecoderSet.h"
 
+#include "audio/AudioLogging.h"
 #include "audio/AudioPath.h"
 #include "audio/FlacDecoder.h"
 #include "audio/OggDecoder.h"
@@ -82,7 +83,7 @@ bool DecoderSet::open(SongInfo& song)
     const qint32 kind = kindOfPath(song.path);
     song.kind = kind;
     if (kind != DecoderNone && !isPlayableFile(song.path)) {
-        qDebug("decoder: not a regular file [%s]", qUtf8Printable(song.path));
+        qCInfo(lcAudio, "decoder: not a regular file [%s]", qUtf8Printable(song.path));
         song.kind = DecoderFailed;
         return false;
     }

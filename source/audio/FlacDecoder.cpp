@@ -1,5 +1,6 @@
 #include "audio/FlacDecoder.h"
 
+#include "audio/AudioLogging.h"
 #include "audio/TagReaders.h"
 
 #include <FLAC/metadata.h>
@@ -33,14 +34,14 @@ FlacDecoder::FlacDecoder() : carry(kMaxBlockFrames * kOutputFrameBytes)
 {
     decoder = FLAC__stream_decoder_new();
     if (!decoder)
-        qDebug("flac ERROR allocating decoder\n");
+        qCWarning(lcAudio, "flac ERROR allocating decoder\n");
 }
 
 FlacDecoder::~FlacDecoder()
 {
     if (decoder)
         FLAC__stream_decoder_delete(decoder);
-    qDebug("~FLAC decoder");
+    qCDebug(lcAudio, "~FLAC decoder");
 }
 
 bool FlacDecoder::open(SongInfo& info)
@@ -97,7 +98,7 @@ void FlacDecoder::takeStreamInfo(const FLAC__StreamMetadata_StreamInfo& info)
     song->frames = qint64(info.total_samples);
     if (song->path != lastLogged) {
         lastLogged = song->path;
-        qDebug("flac %d channels, %d Hz, %8lld samples [%s] %d bits", int(info.channels),
+        qCInfo(lcAudio, "flac %d channels, %d Hz, %8lld samples [%s] %d bits", int(info.channels),
                int(info.sample_rate), static_cast<long long>(info.total_samples),
                qUtf8Printable(song->path), bitsPerSample);
     }
@@ -108,15 +109,16 @@ void FlacDecoder::metadataCallback(const FLAC__StreamDecoder*, const FLAC__Strea
 {
     auto* self = static_cast<FlacDecoder*>(client);
     if (!self->song) {
-        qDebug("flac meta no info %p", static_cast<const void*>(metadata));
+        qCDebug(lcAudio, "flac meta no info %p", static_cast<const void*>(metadata));
         return;
     }
     if (metadata->type == FLAC__METADATA_TYPE_STREAMINFO)
         self->takeStreamInfo(metadata->data.stream_info);
     else if (metadata->type == FLAC__METADATA_TYPE_VORBIS_COMMENT)
-        qDebug("flac vorbis comment count = %d", int(metadata->data.vorbis_comment.num_comments));
+        qCDebug(lcAudio, "flac vorbis comment count = %d",
+                int(metadata->data.vorbis_comment.num_comments));
     else
-        qDebug("flac metadata type %d", int(metadata->type));
+        qCDebug(lcAudio, "flac metadata type %d", int(metadata->type));
 }
 
 void FlacDecoder::errorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*)
@@ -195,7 +197,7 @@ qint32 FlacDecoder::decode(char* destination, qint32 bytes, bool& end)
             break;
         }
         if (!FLAC__stream_decoder_process_single(decoder)) {
-            qDebug("flac ERROR in stream %d", writeOffset);
+            qCWarning(lcAudio, "flac ERROR in stream %d", writeOffset);
             end = true;
             break;
         }
@@ -215,7 +217,7 @@ void FlacDecoder::close()
 
 void FlacDecoder::rewind()
 {
-    qDebug("flac rewind");
+    qCDebug(lcAudio, "flac rewind");
     byteCount = 0;
     writeOffset = 0;
     if (isOpen)

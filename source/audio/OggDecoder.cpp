@@ -1,5 +1,6 @@
 #include "audio/OggDecoder.h"
 
+#include "audio/AudioLogging.h"
 #include "audio/TagReaders.h"
 
 #include <QDebug>
@@ -46,7 +47,7 @@ OggDecoder::OggDecoder() = default;
 OggDecoder::~OggDecoder()
 {
     close();
-    qDebug("~OGG decoder");
+    qCDebug(lcAudio, "~OGG decoder");
 }
 
 void OggDecoder::close()
@@ -68,7 +69,7 @@ bool OggDecoder::open(SongInfo& song)
     if (ov_open_callbacks(source, &file, nullptr, 0, kFileCallbacks) < 0) {
         // A failed open leaves the data source to us.
         std::fclose(source);
-        qWarning("ogg: bad bitstream [%s]", qUtf8Printable(song.path));
+        qCWarning(lcAudio, "ogg: bad bitstream [%s]", qUtf8Printable(song.path));
         return false;
     }
     isOpen = true;
@@ -81,13 +82,13 @@ bool OggDecoder::open(SongInfo& song)
     if (!info || info->channels < 1 || info->rate < 1 ||
         info->rate > std::numeric_limits<qint32>::max()) {
         close();
-        qWarning("ogg: bad bitstream [%s]", qUtf8Printable(song.path));
+        qCWarning(lcAudio, "ogg: bad bitstream [%s]", qUtf8Printable(song.path));
         return false;
     }
     song.sampleRate = qint32(info->rate);
     song.channels = info->channels;
     song.frames = qMax<qint64>(0, ov_pcm_total(&file, -1));
-    qDebug("ogg: %d channels, %d Hz, %8lld samples [%s] %ld nominal", song.channels,
+    qCInfo(lcAudio, "ogg: %d channels, %d Hz, %8lld samples [%s] %ld nominal", song.channels,
            song.sampleRate, static_cast<long long>(song.frames), qUtf8Printable(song.path),
            info->bitrate_nominal);
     bytesDecoded = 0;
@@ -110,7 +111,7 @@ qint32 OggDecoder::decode(char* destination, qint32 bytes, bool& end)
             break;
         }
         if (got < 0) {
-            qDebug("ogg: error in stream %d", written);
+            qCWarning(lcAudio, "ogg: error in stream %d", written);
             // The song ends here, and the stream is not read again: after a
             // failed decoder setup libvorbis keeps codebooks it never filled
             // in and divides by their zero dimension on the next read.

@@ -1,5 +1,6 @@
 #include "audio/PCMDecoder.h"
 
+#include "audio/AudioLogging.h"
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
 #include "settings/MutexLocker.h"
@@ -80,7 +81,7 @@ PCMDecoder::~PCMDecoder()
     while (!isStopped())
         wait();
     if (number < kDestructorLogBelow)
-        LogRing::debug("~de%2d", number);
+        LogRing::debug(lcAudio(), "~de%2d", number);
 }
 
 bool PCMDecoder::logsEvents() const
@@ -106,7 +107,7 @@ void PCMDecoder::clearBuffers()
     clearGeneration.fetch_add(1, std::memory_order_acq_rel);
     wake();
     if (logsEvents())
-        LogRing::debug("de%2d buffers cleaned", number);
+        LogRing::debug(lcAudio(), "de%2d buffers cleaned", number);
 }
 
 void PCMDecoder::setPlaylist(const QStringList& paths)
@@ -130,7 +131,7 @@ void PCMDecoder::jumpTo(qint32 index)
             MutexLocker locker(&lock);
             size = playlist.size();
         }
-        LogRing::debug("de%2d jump to [%d/%d]", number, index, int(size));
+        LogRing::info(lcAudio(), "de%2d jump to [%d/%d]", number, index, int(size));
     }
 }
 
@@ -267,13 +268,14 @@ bool PCMDecoder::takePlaylistChange(LoopState& state)
                       paths.at(state.idx) == state.playlist.at(state.idx);
     state.playlist = paths;
     if (keep) {
-        LogRing::debug("de%2d keep playing song [%d/%d]", number, state.idx, int(paths.size()));
+        LogRing::debug(lcAudio(), "de%2d keep playing song [%d/%d]", number, state.idx,
+                       int(paths.size()));
         return false;
     }
     clearBuffers();
     stampCounter = 0;
     if (logsEvents())
-        LogRing::debug("de%2d rewind first song [%d/%d]", number, 0, int(paths.size()));
+        LogRing::debug(lcAudio(), "de%2d rewind first song [%d/%d]", number, 0, int(paths.size()));
     state.lastIdx = -1;
     // current is written by this thread only; others read it under the lock.
     decoders.rewind(current.kind);
@@ -316,8 +318,8 @@ bool PCMDecoder::openSong(LoopState& state)
         return true;
     }
     if (!opened)
-        LogRing::debug("de%2d bad! %d [%s] [%d]", number, state.next.kind,
-                       qUtf8Printable(state.next.path), state.idx);
+        LogRing::warning(lcAudio(), "de%2d bad! %d [%s] [%d]", number, state.next.kind,
+                         qUtf8Printable(state.next.path), state.idx);
     skipUnplayable(state);
     return false;
 }
@@ -342,8 +344,8 @@ void PCMDecoder::publish(const SongInfo& song)
     }
     // Logged outside the lock: a slow log must not hold the board thread.
     if (logsEvents())
-        LogRing::debug("de%2d song %d [%s] %d %d", number, song.kind, qUtf8Printable(song.path),
-                       song.sampleRate, song.channels);
+        LogRing::info(lcAudio(), "de%2d song %d [%s] %d %d", number, song.kind,
+                      qUtf8Printable(song.path), song.sampleRate, song.channels);
 }
 
 SongInfo PCMDecoder::replaceCurrentLocked(SongInfo song)
@@ -389,8 +391,8 @@ void PCMDecoder::finishSong(LoopState& state)
     if (state.songBytes == 0) {
         // A file that opens but yields no sample would otherwise be reopened
         // at once, over and over.
-        LogRing::debug("de%2d bad! %d [%s] [%d]", number, current.kind,
-                       qUtf8Printable(current.path), state.idx);
+        LogRing::warning(lcAudio(), "de%2d bad! %d [%s] [%d]", number, current.kind,
+                         qUtf8Printable(current.path), state.idx);
         skipUnplayable(state);
         state.lastIdx = -1;
         return;
@@ -406,7 +408,7 @@ void PCMDecoder::run()
     // board thread's raised nice value in place.
     OrdinaryScheduling::applyToCurrentThread();
     if (logsEvents())
-        LogRing::debug("de%2d thread started", number);
+        LogRing::info(lcAudio(), "de%2d thread started", number);
     LoopState state;
     while (!stopRequested.load(std::memory_order_acquire)) {
         int target = buffers[0].stamp.load(std::memory_order_acquire) != 0 ? 1 : 0;
@@ -432,7 +434,7 @@ void PCMDecoder::run()
         }
         if (buffer.fill.load(std::memory_order_relaxed) > 0) {
             if (logsEvents())
-                LogRing::debug("de%2d pcm[%d] = %d is not empty", number, target,
+                LogRing::debug(lcAudio(), "de%2d pcm[%d] = %d is not empty", number, target,
                                buffer.fill.load(std::memory_order_relaxed));
             pause(kNotEmptyMs);
             if (stopRequested.load(std::memory_order_acquire)) {
@@ -444,7 +446,7 @@ void PCMDecoder::run()
         fillBuffer(state, target);
     }
     if (number % kExitLogEvery == 0)
-        LogRing::debug("de%2d exit thread", number);
+        LogRing::info(lcAudio(), "de%2d exit thread", number);
     decoders.clear();
     stopped.store(true, std::memory_order_release);
 }

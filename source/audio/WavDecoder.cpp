@@ -1,5 +1,6 @@
 #include "audio/WavDecoder.h"
 
+#include "audio/AudioLogging.h"
 #include "audio/TagReaders.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ WavDecoder::WavDecoder() : file(new QFile) {}
 WavDecoder::~WavDecoder()
 {
     isOpen = false;
-    qDebug("~WAV decoder");
+    qCDebug(lcAudio, "~WAV decoder");
     delete file;
 }
 
@@ -61,7 +62,7 @@ bool WavDecoder::open(SongInfo& song)
     isOpen = false;
     error = parse(song);
     if (!error.isEmpty()) {
-        qDebug("wav: error [%s]", qUtf8Printable(error));
+        qCWarning(lcAudio, "wav: error [%s]", qUtf8Printable(error));
         file->close();
         return false;
     }
@@ -69,7 +70,7 @@ bool WavDecoder::open(SongInfo& song)
     song.channels = channels;
     song.sampleRate = qint32(sampleRate);
     song.frames = pcmLength / 2 / channels;
-    qDebug("wav: %d channels, %d Hz, %8lld samples %s", song.channels, song.sampleRate,
+    qCInfo(lcAudio, "wav: %d channels, %d Hz, %8lld samples %s", song.channels, song.sampleRate,
            static_cast<long long>(song.frames), qUtf8Printable(song.path));
     song.kind = DecoderWav;
     return true;
@@ -106,8 +107,8 @@ QString WavDecoder::parse(SongInfo& song)
     } else {
         const qint64 riffSize = littleEndian32(riff, 4);
         if (fileSize != riffSize + kChunkHeaderBytes)
-            qDebug("wav: wrong file size %d != %lld", int(fileSize),
-                   static_cast<long long>(riffSize + kChunkHeaderBytes));
+            qCWarning(lcAudio, "wav: wrong file size %d != %lld", int(fileSize),
+                      static_cast<long long>(riffSize + kChunkHeaderBytes));
         if (riff.size() < kFirstChunk || riff.mid(8, 4) != "WAVE")
             return tr("ist kein [WAVE] Format");
         const QString chunkError = parseChunks(song, fileSize);
@@ -144,8 +145,8 @@ QString WavDecoder::parseChunks(SongInfo& song, qint64 fileSize)
             haveFormat = true;
         } else if (id == "data") {
             if (haveData)
-                qDebug("wav: new [data] block with len %d, was %lld", int(length),
-                       static_cast<long long>(pcmLength));
+                qCDebug(lcAudio, "wav: new [data] block with len %d, was %lld", int(length),
+                        static_cast<long long>(pcmLength));
             haveData = true;
             pcmStart = dataStart;
             pcmLength = available;
@@ -209,7 +210,7 @@ qint32 WavDecoder::decode(char* destination, qint32 bytes, bool& end)
         }
         const qint64 got = file->read(destination + written, qMin<qint64>(left, bytes - written));
         if (got < 0) {
-            qDebug("wav: error in stream %d", written);
+            qCWarning(lcAudio, "wav: error in stream %d", written);
             end = true;
             break;
         }

@@ -1,6 +1,7 @@
 #include "board/BoardLink.h"
 
 #include "board/BoardCommand.h"
+#include "board/BoardLogging.h"
 #include "board/StatusRates.h"
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
@@ -82,8 +83,8 @@ void BoardLink::flushWrites()
     const int sent = batch.flush(udp->socketDescriptor());
     // Once per spell of failures, not once per tick.
     if (!batch.isEmpty() && !sendFailing) {
-        LogRing::debug("mo%d: sendRaw failed %d [%s], %d waiting", index, sent,
-                       qPrintable(qt_error_string(batch.error())), batch.size());
+        LogRing::warning(lcBoard(), "mo%d: sendRaw failed %d [%s], %d waiting", index, sent,
+                         qPrintable(qt_error_string(batch.error())), batch.size());
     }
     sendFailing = !batch.isEmpty();
 }
@@ -105,12 +106,12 @@ int BoardLink::sendPacket(QByteArray& datagram)
         pending.insert(BoardDatagram::sequenceKey(datagram), datagram);
         lastCommand = now();
     } else {
-        LogRing::debug("mo%d: ??? %2d [%s] %d", index, int(datagram.size()),
+        LogRing::debug(lcBoard(), "mo%d: ??? %2d [%s] %d", index, int(datagram.size()),
                        datagram.left(kLoggedBytes).toHex(' ').constData(), int(pending.size()));
     }
     const int written = write(datagram.constData(), int(datagram.size()));
     if (written <= 0)
-        LogRing::debug("mo%d: sendRaw failed %d", index, written);
+        LogRing::warning(lcBoard(), "mo%d: sendRaw failed %d", index, written);
     return written;
 }
 
@@ -120,7 +121,7 @@ int BoardLink::sendRaw(const char* data, int length)
         return -1;
     const int written = write(data, length);
     if (written <= 0)
-        LogRing::debug("mo%d: sendRaw failed %d", index, written);
+        LogRing::warning(lcBoard(), "mo%d: sendRaw failed %d", index, written);
     return written;
 }
 
@@ -134,25 +135,26 @@ int BoardLink::sendRDS(int slot, const std::array<const uchar*, 4>& streams, int
     // The board's stream buffer holds no more; a longer datagram would be
     // cut or refused at the far end.
     if (length < 0 || length * streamCount > kRdsPayloadBytes) {
-        LogRing::debug("mo%d: sendRDS refused length %d", index, length);
+        LogRing::debug(lcBoard(), "mo%d: sendRDS refused length %d", index, length);
         return -1;
     }
     if (length % kRdsPairBytes != 0)
-        LogRing::debug("mo%d: bad length! %d", index, length);
+        LogRing::debug(lcBoard(), "mo%d: bad length! %d", index, length);
     BoardDatagram::rdsStream(rdsDatagram, slot, streams, length, fourStreams);
     const int written = write(rdsDatagram.constData(), int(rdsDatagram.size()));
     if (written <= 0)
-        LogRing::debug("mo%d: sendRDS failed %d", index, written);
+        LogRing::warning(lcBoard(), "mo%d: sendRDS failed %d", index, written);
     else if (written != rdsDatagram.size())
-        LogRing::debug("mo%d: sendRDS %d != %d", index, written, int(rdsDatagram.size()));
+        LogRing::debug(lcBoard(), "mo%d: sendRDS %d != %d", index, written,
+                       int(rdsDatagram.size()));
     return written;
 }
 
 bool BoardLink::configBand(bool onAir, int band, int attnDb, unsigned osciMHz)
 {
     dropPending("CF-");
-    LogRing::debug("mo%d: CFG on=%d band=%d attn=%ddB", index, int(onAir), band,
-                   onAir ? attnDb : kAttnOffDb);
+    LogRing::info(lcBoard(), "mo%d: CFG on=%d band=%d attn=%ddB", index, int(onAir), band,
+                  onAir ? attnDb : kAttnOffDb);
     const QList<QByteArray> datagrams =
         BoardCommand::bandConfig(info.type(), onAir, attnDb, band, osciMHz);
     QList<int> written;
@@ -162,8 +164,8 @@ bool BoardLink::configBand(bool onAir, int band, int attnDb, unsigned osciMHz)
         return written.first() == datagrams.first().size();
     const bool ok = written.at(0) == kBandDatagramSize && written.at(1) == kBandDatagramSize;
     if (!ok)
-        LogRing::debug("mo%d: band %d failed %d,%d != 31", index, band, written.at(0),
-                       written.at(1));
+        LogRing::warning(lcBoard(), "mo%d: band %d failed %d,%d != 31", index, band, written.at(0),
+                         written.at(1));
     return ok;
 }
 
@@ -176,8 +178,8 @@ bool BoardLink::enlargeSendBuffer()
     // bookkeeping), so only a smaller value means the request failed.
     const int granted = udp->socketOption(QAbstractSocket::SendBufferSizeSocketOption).toInt();
     if (granted < kSendBufferBytes) {
-        LogRing::debug("mo%d: set udp send buffer size to 512k failed, got %dk", index,
-                       granted / 1024);
+        LogRing::warning(lcBoard(), "mo%d: set udp send buffer size to 512k failed, got %dk", index,
+                         granted / 1024);
         return false;
     }
     return true;
@@ -202,7 +204,7 @@ void BoardLink::dispatchPacket(const QByteArray& datagram)
         onInfo(datagram);
         break;
     case BoardDatagram::kInfoSecond:
-        LogRing::debug("mo%d: packet %.4x %d", index, *type, int(datagram.size()));
+        LogRing::debug(lcBoard(), "mo%d: packet %.4x %d", index, *type, int(datagram.size()));
         break;
     case BoardDatagram::kAck:
         onAck(datagram);
@@ -214,7 +216,8 @@ void BoardLink::dispatchPacket(const QByteArray& datagram)
         onLock(datagram);
         break;
     default:
-        LogRing::debug("mo%d: unknown packet (0x%04X len=%i)", index, *type, int(datagram.size()));
+        LogRing::debug(lcBoard(), "mo%d: unknown packet (0x%04X len=%i)", index, *type,
+                       int(datagram.size()));
         break;
     }
     expirePending();
@@ -224,19 +227,19 @@ void BoardLink::onInfo(const QByteArray& datagram)
 {
     const std::optional<BoardInfo> reply = BoardDatagram::readInfo(datagram);
     if (!reply) {
-        LogRing::debug("mo%d: short info %d", index, int(datagram.size()));
+        LogRing::debug(lcBoard(), "mo%d: short info %d", index, int(datagram.size()));
         return;
     }
     if (!reply->isKnown()) {
-        LogRing::debug("mo%d: info with unknown tag %08X", index, reply->tag);
+        LogRing::debug(lcBoard(), "mo%d: info with unknown tag %08X", index, reply->tag);
         return;
     }
     info = *reply;
     for (SlotFill& fill : fills)
         fill.setCapacity(int(info.pcmCapacity));
-    LogRing::debug("mo%d: #%03d %8X info v%d pcm:%d rds:%d [%s]", index, info.number, info.tag,
-                   int(info.firmware), int(info.pcmCapacity), int(info.rdsCapacity),
-                   datagram.mid(BoardDatagram::kInfoMinSize).toHex(' ').constData());
+    LogRing::info(lcBoard(), "mo%d: #%03d %8X info v%d pcm:%d rds:%d [%s]", index, info.number,
+                  info.tag, int(info.firmware), int(info.pcmCapacity), int(info.rdsCapacity),
+                  datagram.mid(BoardDatagram::kInfoMinSize).toHex(' ').constData());
     emit infoReceived(info);
 }
 
@@ -244,7 +247,7 @@ void BoardLink::onAck(const QByteArray& datagram)
 {
     const quint32 key = BoardDatagram::sequenceKey(datagram);
     if (!pending.remove(key))
-        LogRing::debug("mo%d: ack %.08x unknown", index, key);
+        LogRing::debug(lcBoard(), "mo%d: ack %.08x unknown", index, key);
 }
 
 void BoardLink::noteSent(int slot, int pcmFrames, int rdsWords)
@@ -302,7 +305,7 @@ void BoardLink::onStatus(const QByteArray& datagram)
         return;
     const auto entries = BoardDatagram::readStatus(datagram);
     if (!entries) {
-        LogRing::debug("mo%d: bad status reply %d", index, int(datagram.size()));
+        LogRing::debug(lcBoard(), "mo%d: bad status reply %d", index, int(datagram.size()));
         return;
     }
     const qint64 at = now();
@@ -320,7 +323,7 @@ void BoardLink::onLock(const QByteArray& datagram)
 {
     const std::optional<BoardLock> lock = BoardDatagram::readLock(datagram);
     if (!lock) {
-        LogRing::debug("mo%d: unknown lock %d", index, int(datagram.size()));
+        LogRing::info(lcBoard(), "mo%d: unknown lock %d", index, int(datagram.size()));
         emit lockUnknown(int(datagram.size()));
         return;
     }
@@ -339,6 +342,6 @@ void BoardLink::dropPending(const char* reason)
 {
     if (pending.isEmpty())
         return;
-    LogRing::debug("mo%d: %s %d", index, reason, int(pending.size()));
+    LogRing::debug(lcBoard(), "mo%d: %s %d", index, reason, int(pending.size()));
     pending.clear();
 }

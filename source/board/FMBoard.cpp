@@ -1,6 +1,7 @@
 #include "board/FMBoard.h"
 
 #include "board/BoardDatagram.h"
+#include "board/BoardLogging.h"
 #include "board/FMProgram.h"
 #include "board/HeapReserve.h"
 #include "board/ThreadScheduling.h"
@@ -44,7 +45,8 @@ FMBoard::BandSetting FMBoard::BandSetting::unpack(quint32 word)
 
 FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
     : index(board), osci(osciMHz),
-      logRing(std::make_shared<LogRing>(QByteArrayLiteral("mo") + QByteArray::number(board))),
+      logRing(std::make_shared<LogRing>(QByteArrayLiteral("mo") + QByteArray::number(board),
+                                        lcBoard())),
       pendingBand(BandSetting{0, 0, true}.pack()), rdsPortToApply(rdsDataPort)
 {
     // Here, not in the board thread: the writer is an ordinary thread.
@@ -75,7 +77,7 @@ FMBoard::~FMBoard()
         wait();
     // The thread's last lines, in order before this one.
     logRing->drain();
-    qDebug("~mo%d", index);
+    qCDebug(lcBoard, "~mo%d", index);
 }
 
 // --- GUI thread
@@ -85,7 +87,7 @@ FMBoard::~FMBoard()
 // came, so none is lost to a reply the board thread handles meanwhile.
 int FMBoard::connectTo(const BoardIP& requested)
 {
-    qDebug("mo%d: #%03d connectTo %s", index, requested.boxNumber(),
+    qCInfo(lcBoard, "mo%d: #%03d connectTo %s", index, requested.boxNumber(),
            qPrintable(requested.toString()));
     // An address that reaches no single board (everybody, a multicast
     // group) would be asked for its state on every tick: no board there.
@@ -104,7 +106,8 @@ int FMBoard::connectTo(const BoardIP& requested)
 void FMBoard::reconnect()
 {
     const BoardIP address = this->address();
-    qDebug("mo%d: #%03d reconnect %s", index, address.boxNumber(), qPrintable(address.toString()));
+    qCInfo(lcBoard, "mo%d: #%03d reconnect %s", index, address.boxNumber(),
+           qPrintable(address.toString()));
     {
         MutexLocker data(&dataMutex);
         infoCopy = BoardInfo();
@@ -165,7 +168,7 @@ void FMBoard::takeAnswer(const Request& answer)
 {
     if (connState.load() != HeldByOther || !(answer.address == connected) ||
         !answer.holder.sameHolder(heldBy)) {
-        LogRing::debug("mo%d: take-over answer for %s dropped", index,
+        LogRing::debug(lcBoard(), "mo%d: take-over answer for %s dropped", index,
                        qPrintable(answer.address.toString()));
         return;
     }
@@ -204,7 +207,7 @@ void FMBoard::setConfig(QSharedPointer<FMSettings> settings)
 void FMBoard::setFMBand(int& band, int attenuation)
 {
     if (band < 0 || band > 2) {
-        qDebug("mo%d: setFMBand %d (not %d)", index, 0, band);
+        qCInfo(lcBoard, "mo%d: setFMBand %d (not %d)", index, 0, band);
         band = 0;
     }
     const int chosen = band;
@@ -446,7 +449,7 @@ void FMBoard::run()
     fillTimer->stop();
     statusTimer->stop();
     disconnectBoard();
-    LogRing::debug("mo%d: exit thread", index);
+    LogRing::info(lcBoard(), "mo%d: exit thread", index);
     delete fillTimer;
     delete statusTimer;
     if (joinTimer->isActive())
@@ -470,7 +473,7 @@ void FMBoard::run()
     sendWaitingPublications();
     threadStore.reset();
     releaseInItsThread(std::move(left));
-    LogRing::debug("mo%d: exit done", index);
+    LogRing::info(lcBoard(), "mo%d: exit done", index);
     LogRing::attachCurrentThread(nullptr);
     runEnded.store(true, std::memory_order_release);
 }
@@ -491,7 +494,7 @@ void FMBoard::renewSocket()
 
 void FMBoard::stopDecoders()
 {
-    LogRing::debug("mo%d: stop all decoders", index);
+    LogRing::info(lcBoard(), "mo%d: stop all decoders", index);
     for (FMProgram* p : programs)
         p->stopDecoder(true);
     // One bound for all decode threads of the board: a thread stuck in a
@@ -504,14 +507,14 @@ void FMBoard::stopDecoders()
         while (!p->isDecoderStopped() && waited.elapsed() < kDecoderStopMs)
             QThread::msleep(kDecoderPollMs);
         if (!p->isDecoderStopped()) {
-            LogRing::debug("mo%d: decoder %2d still busy after %3lld ms, left running", index,
-                           p->number(), waited.elapsed());
+            LogRing::warning(lcBoard(), "mo%d: decoder %2d still busy after %3lld ms, left running",
+                             index, p->number(), waited.elapsed());
             p->abandonDecoder();
             continue;
         }
         p->waitDecoder();
-        LogRing::debug("mo%d: decoder %2d done after %3lld ms", index, p->number(),
-                       waited.elapsed());
+        LogRing::info(lcBoard(), "mo%d: decoder %2d done after %3lld ms", index, p->number(),
+                      waited.elapsed());
     }
 }
 
@@ -541,11 +544,11 @@ void FMBoard::setOnAir(bool on)
 
 void FMBoard::error(QAbstractSocket::SocketError code)
 {
-    LogRing::debug("mo%d: socket error %d [%s]", index, int(code),
-                   socket ? qPrintable(socket->errorString()) : "NULL");
+    LogRing::warning(lcBoard(), "mo%d: socket error %d [%s]", index, int(code),
+                     socket ? qPrintable(socket->errorString()) : "NULL");
 }
 
 void FMBoard::state(QAbstractSocket::SocketState socketState)
 {
-    LogRing::debug("mo%d: socket state %d", index, int(socketState));
+    LogRing::info(lcBoard(), "mo%d: socket state %d", index, int(socketState));
 }

@@ -3,6 +3,7 @@
 #include "board/FMBoard.h"
 
 #include "board/BoardDatagram.h"
+#include "board/BoardLogging.h"
 #include "board/FMProgram.h"
 #include "board/FillOrder.h"
 #include "board/TickTimer.h"
@@ -86,10 +87,10 @@ void FMBoard::actByState()
     switch (connState.load()) {
     case Idle:
     case Reconnect:
-        LogRing::debug("mo%d: state %d", index, connState.load());
+        LogRing::debug(lcBoard(), "mo%d: state %d", index, connState.load());
         break;
     case AskLock:
-        LogRing::debug("mo%d: get lock", index);
+        LogRing::info(lcBoard(), "mo%d: get lock", index);
         writeRequest(BoardDatagram::kLockQuery);
         break;
     case HeldByOther:
@@ -101,7 +102,7 @@ void FMBoard::actByState()
             checkTimeout(false);
         } else if (unlockRequest) {
             unlockRequest = false;
-            LogRing::debug("mo%d: * UNLOCK %02X", index, quint8(holderIdentity.at(0)));
+            LogRing::info(lcBoard(), "mo%d: * UNLOCK %02X", index, quint8(holderIdentity.at(0)));
             writeRequest(BoardDatagram::kUnlock);
             setLock();
             goOnline();
@@ -127,7 +128,7 @@ void FMBoard::actByState()
         break;
     }
     case DisconnectWanted:
-        LogRing::debug("mo%d: force disconnect", index);
+        LogRing::info(lcBoard(), "mo%d: force disconnect", index);
         disconnectBoard();
         break;
     default: // Connecting, and anything out of range
@@ -141,7 +142,7 @@ void FMBoard::checkTimeout(bool statusWritten)
 {
     if (statusWritten && msSinceReceive() < kTimeoutMs)
         return;
-    LogRing::debug("mo%d: timeout", index);
+    LogRing::info(lcBoard(), "mo%d: timeout", index);
     connState = Reconnect;
     disconnectBoard();
 }
@@ -159,25 +160,26 @@ void FMBoard::connectSocket()
     renewSocket();
     socket->connectToHost(QHostAddress(address.ipv4), address.port, QIODevice::ReadWrite);
     connState = Connecting;
-    LogRing::debug("mo%d: connect #%03d %s", index, address.boxNumber(),
-                   qPrintable(address.toString()));
+    LogRing::info(lcBoard(), "mo%d: connect #%03d %s", index, address.boxNumber(),
+                  qPrintable(address.toString()));
     boardLink->enlargeSendBuffer();
 }
 
 void FMBoard::disconnectBoard()
 {
     if (socket && socket->state() == QAbstractSocket::ConnectedState) {
-        LogRing::debug("mo%d: disconnect %d", index, connState.load());
+        LogRing::info(lcBoard(), "mo%d: disconnect %d", index, connState.load());
         if (connState.load() != Reconnect) {
             if (ownIdentity == holderIdentity) {
                 // Carrier off before the lock goes, so no other host finds
                 // the board transmitting what this one left behind.
                 configBand(false);
-                LogRing::debug("mo%d: * UNLOCK %02X", index, quint8(holderIdentity.at(0)));
+                LogRing::info(lcBoard(), "mo%d: * UNLOCK %02X", index,
+                              quint8(holderIdentity.at(0)));
                 writeRequest(BoardDatagram::kUnlock);
             } else {
-                LogRing::debug("mo%d: disconnect w/o unlock %02X != %02X", index,
-                               quint8(ownIdentity.at(0)), quint8(holderIdentity.at(0)));
+                LogRing::info(lcBoard(), "mo%d: disconnect w/o unlock %02X != %02X", index,
+                              quint8(ownIdentity.at(0)), quint8(holderIdentity.at(0)));
             }
             {
                 MutexLocker data(&dataMutex);
@@ -204,14 +206,14 @@ void FMBoard::setLock()
         MutexLocker data(&dataMutex);
         lockCopy.holderIdentity = holderIdentity;
     }
-    LogRing::debug("mo%d: SET LOCK %02X [%s]", index, random,
-                   name.left(BoardLock::kNameSize).constData());
+    LogRing::info(lcBoard(), "mo%d: SET LOCK %02X [%s]", index, random,
+                  name.left(BoardLock::kNameSize).constData());
     writeControl(datagram);
 }
 
 void FMBoard::goOnline()
 {
-    LogRing::debug("mo%d: online, force set band", index);
+    LogRing::info(lcBoard(), "mo%d: online, force set band", index);
     connState = Online;
     boardLink->markReceived();
     if (fillTimer && !fillTimer->isActive())
@@ -255,8 +257,9 @@ void FMBoard::onLock(const BoardLock& lock, int length)
     }
     if (lock.holderIpv4 != 0) {
         const QHostAddress holder(lock.holderIpv4);
-        LogRing::debug("mo%d: is locked from %s : %d [%s]", index, qPrintable(holder.toString()),
-                       lock.holderPort, lock.holderIdentity.mid(1).constData());
+        LogRing::info(lcBoard(), "mo%d: is locked from %s : %d [%s]", index,
+                      qPrintable(holder.toString()), lock.holderPort,
+                      lock.holderIdentity.mid(1).constData());
         connState = HeldByOther;
         // Asked once per holder, not on every lock reply that follows while
         // the user decides; a host that takes the lock meanwhile is a new
@@ -268,7 +271,7 @@ void FMBoard::onLock(const BoardLock& lock, int length)
             emit userUnlock(index);
         }
     } else {
-        LogRing::debug("mo%d: not locked yet", index);
+        LogRing::info(lcBoard(), "mo%d: not locked yet", index);
         setLock();
         goOnline();
     }
@@ -281,9 +284,9 @@ void FMBoard::logClients(const BoardLock& lock)
     for (const BoardLock::Client& client : lock.clients) {
         if (client.ipv4 == 0)
             continue;
-        LogRing::debug("mo%d: %s : %u last seen %u ds ago", index,
-                       qPrintable(QHostAddress(client.ipv4).toString()), unsigned(client.port),
-                       unsigned(client.lastSeen));
+        LogRing::info(lcBoard(), "mo%d: %s : %u last seen %u ds ago", index,
+                      qPrintable(QHostAddress(client.ipv4).toString()), unsigned(client.port),
+                      unsigned(client.lastSeen));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "board/FMDiscover.h"
 
+#include "board/BoardLogging.h"
+
 #include <QDebug>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
@@ -17,7 +19,7 @@ FMDiscover::FMDiscover(quint16 bindPort, quint16 targetPort, QObject* parent)
 {
     if (!socket->bind(QHostAddress::AnyIPv4, bindPort,
                       QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
-        qDebug() << "Dis: bind failed:" << socket->errorString();
+        qCWarning(lcBoard) << "Dis: bind failed:" << socket->errorString();
     timer->setInterval(kDiscoverIntervalMs);
     connect(socket, &QUdpSocket::readyRead, this, &FMDiscover::readPending);
     connect(timer, &QTimer::timeout, this, &FMDiscover::sendDiscover);
@@ -25,7 +27,7 @@ FMDiscover::FMDiscover(quint16 bindPort, quint16 targetPort, QObject* parent)
 
 FMDiscover::~FMDiscover()
 {
-    qDebug("~Discover");
+    qCDebug(lcBoard, "~Discover");
     socket->close();
 }
 
@@ -94,7 +96,7 @@ void FMDiscover::sendDiscover()
     for (const QHostAddress& address : addresses) {
         const QByteArray datagram = DiscoverDatagram::discover(address.toIPv4Address());
         if (socket->writeDatagram(datagram, address, port) != datagram.size())
-            qDebug() << "Dis: cant broadcast to" << address << socket->errorString();
+            qCWarning(lcBoard) << "Dis: cant broadcast to" << address << socket->errorString();
     }
 }
 
@@ -102,14 +104,14 @@ void FMDiscover::sendConfig(const std::array<quint8, 6>& mac, quint32 ipv4, quin
 {
     // A board given such an address would be out of reach for good.
     if (!BoardIP::namesOneBoard(ipv4)) {
-        qDebug() << "Dis: no board's address, config not sent" << QHostAddress(ipv4);
+        qCWarning(lcBoard) << "Dis: no board's address, config not sent" << QHostAddress(ipv4);
         return;
     }
     const QByteArray datagram = DiscoverDatagram::config(mac, ipv4, newPort);
     const QList<QHostAddress> addresses = targets();
     for (const QHostAddress& address : addresses) {
         if (socket->writeDatagram(datagram, address, port) != datagram.size())
-            qDebug() << "Dis: cant config" << address << socket->errorString();
+            qCWarning(lcBoard) << "Dis: cant config" << address << socket->errorString();
     }
 }
 
@@ -123,7 +125,7 @@ void FMDiscover::readPending()
         const quint16 type = qFromBigEndian<quint16>(datagram.constData());
         const QByteArray payload = datagram.mid(kTypeSize);
         if (type == DiscoverDatagram::kConfigAck) {
-            qDebug("Dis: got network config ack size %i", int(payload.size()));
+            qCInfo(lcBoard, "Dis: got network config ack size %i", int(payload.size()));
             emit configAcknowledged();
         } else if (type == DiscoverDatagram::kAnswer) {
             onAnswer(payload);
@@ -135,9 +137,9 @@ void FMDiscover::onAnswer(const QByteArray& payload)
 {
     const std::optional<BoardIP> address = DiscoverDatagram::readAnswer(payload);
     if (!address) {
-        qDebug("Dis: recv discover response with invalid size %i", int(payload.size()));
+        qCInfo(lcBoard, "Dis: recv discover response with invalid size %i", int(payload.size()));
         return;
     }
     emit found(*address);
-    qDebug() << "Dis: found" << *address;
+    qCInfo(lcBoard) << "Dis: found" << *address;
 }

@@ -2,6 +2,7 @@
 
 #include "audio/PCMDecoder.h"
 #include "board/BoardCommand.h"
+#include "board/BoardLogging.h"
 #include "board/FMBoard.h"
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
@@ -319,7 +320,8 @@ void FMProgram::notify(SetValue* event)
     } else if (key.startsWith(QLatin1String("play."))) {
         const int id = numberAfter(key, QLatin1String("play."));
         if (id >= 0 && id == playlistId) {
-            LogRing::debug("pr%02d %s %d", programme, qPrintable(key), event->value.toInt());
+            LogRing::debug(lcBoard(), "pr%02d %s %d", programme, qPrintable(key),
+                           event->value.toInt());
             decoder->jumpTo(event->value.toInt());
         }
     } else if (key.startsWith(QLatin1String("playlist."))) {
@@ -327,15 +329,15 @@ void FMProgram::notify(SetValue* event)
     } else if (key.startsWith(QLatin1String("channel"))) {
         onChannelKey(key, event->value);
     } else {
-        LogRing::debug("pr%02d skip set [%s]", programme, qPrintable(key));
+        LogRing::debug(lcBoard(), "pr%02d skip set [%s]", programme, qPrintable(key));
     }
 }
 
 void FMProgram::onRdsKey(const QString& key, const QVariant& value)
 {
     if (programme == 1)
-        LogRing::debug("pr%02d setRDS from [%s] [%s]", programme, qPrintable(key),
-                       qPrintable(value.toString()));
+        LogRing::info(lcBoard(), "pr%02d setRDS from [%s] [%s]", programme, qPrintable(key),
+                      qPrintable(value.toString()));
     readRdsSource(true);
 }
 
@@ -393,8 +395,8 @@ void FMProgram::sendFullCommand()
 {
     const bool offBand = channel.used && !bandTable.contains(channel.freq);
     if (offBand && !heldOffBand)
-        LogRing::debug("pr%02d %.3f MHz outside the band %.1f-%.1f MHz, off on air", programme,
-                       channel.freq, bandTable.lower, bandTable.upper);
+        LogRing::info(lcBoard(), "pr%02d %.3f MHz outside the band %.1f-%.1f MHz, off on air",
+                      programme, channel.freq, bandTable.lower, bandTable.upper);
     heldOffBand = offBand;
     sendCommand(BoardCommand::fullCommand(programme, channel, info.type(), bandTable, rdsMask()));
 }

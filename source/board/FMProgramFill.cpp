@@ -2,6 +2,7 @@
 
 #include "audio/PCMDecoder.h"
 #include "board/BoardDatagram.h"
+#include "board/BoardLogging.h"
 #include "board/FMBoard.h"
 #include "board/TestTone.h"
 #include "settings/FMSettings.h"
@@ -54,7 +55,7 @@ void FMProgram::sendRDSOut()
     if (!remoteInput && remote.count() == 0 && remoteGroupsOut > 0) {
         // One line per remote group would flood the log: the first of a
         // client and, once it is gone, how many went out.
-        LogRing::debug("pr%02d remote rds out: %d groups", programme, remoteGroupsOut);
+        LogRing::debug(lcBoard(), "pr%02d remote rds out: %d groups", programme, remoteGroupsOut);
         remoteGroupsOut = 0;
     }
     if (remote.count() < 2 && (!hasRds || remoteInput))
@@ -81,7 +82,7 @@ void FMProgram::sendRDSOut()
             // A remote group is one classic RDS group: stream 0 alone.
             const int index = remote.take(out[0]);
             if (remoteGroupsOut++ == 0)
-                LogRing::debug("pr%02d remote rds out %d", programme, index);
+                LogRing::debug(lcBoard(), "pr%02d remote rds out %d", programme, index);
             for (int s = 1; s < RdsEncoder::kStreams; ++s)
                 std::memset(out[s], 0, kGroupBytes);
         } else if (encoder->generate(out[0], out[1], out[2], out[3]) != kGroupBytes) {
@@ -92,7 +93,7 @@ void FMProgram::sendRDSOut()
         ++groups;
     }
     if (groups % 2 != 0 || produced % 2 != 0)
-        LogRing::debug("pr%02d boom %d %d", programme, groups, produced);
+        LogRing::debug(lcBoard(), "pr%02d boom %d %d", programme, groups, produced);
     if (groups == 0)
         return;
     const std::array<const uchar*, 4> streams{rdsStreams[0].data(), rdsStreams[1].data(),

@@ -2,6 +2,7 @@
 #include "board/RdsEncoder.h"
 
 #include "board/AfCodeList.h"
+#include "board/BoardLogging.h"
 #include "board/RdsAirText.h"
 #include "board/RdsFileFeed.h"
 #include "board/RdsFileReader.h"
@@ -98,12 +99,12 @@ void RdsEncoder::removeGroups(const std::array<GroupRate, GroupRate::kGroupCount
     const bool tmcAnnounced = tmcEnabled() && (tmc.flag & kTmcAnnouncements);
     if (!tmcAnnounced && source.rtxt < kAnnounceErtOrRtPlus && live[kTypeOda].on) {
         live[kTypeOda].on = 0;
-        LogRing::debug("enc: remove ODA group 3 (%d)", int(reset));
+        LogRing::debug(lcBoard(), "enc: remove ODA group 3 (%d)", int(reset));
         reset = true;
     }
     if (live[kTypeEon].on && source.eon.isEmpty()) {
         live[kTypeEon].on = 0;
-        LogRing::debug("enc: remove EON 14A (%d)", int(reset));
+        LogRing::debug(lcBoard(), "enc: remove EON 14A (%d)", int(reset));
         reset = true;
     }
     if (reset) {
@@ -276,8 +277,8 @@ bool RdsEncoder::runBurst(Burst& burst, int count, int tenths, const char* name,
     const double due = (burst.count - 1) * (tenths * 0.1 / count);
     if (ticks * kGroupSeconds < due)
         return false;
-    LogRing::debug("RDS%d %2u %s burst %d of %d send %.3fs > %.3fs", 0, burst.ticks, name,
-                   burst.count, count, burst.ticks * kGroupSeconds, due);
+    LogRing::debug(lcBoard(), "RDS%d %2u %s burst %d of %d send %.3fs > %.3fs", 0, burst.ticks,
+                   name, burst.count, count, burst.ticks * kGroupSeconds, due);
     build(out);
     ++burst.count;
     return true;
@@ -377,11 +378,11 @@ int RdsEncoder::chooseGroup(quint8* out, int stream)
             best = ratio;
             choice = t;
             if (stream != 0 && t != 0)
-                LogRing::debug("enc%d group %2d %d/min", stream, t, rate);
+                LogRing::debug(lcBoard(), "enc%d group %2d %d/min", stream, t, rate);
         }
     }
     if (odaStats.size() != source.oda.size()) {
-        LogRing::debug("enc%d resize stat %d != %d", stream, int(source.oda.size()),
+        LogRing::debug(lcBoard(), "enc%d resize stat %d != %d", stream, int(source.oda.size()),
                        int(odaStats.size()));
         odaStats.resize(source.oda.size());
     }

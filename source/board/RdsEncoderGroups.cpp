@@ -2,6 +2,7 @@
 #include "board/RdsEncoder.h"
 
 #include "board/AfCodeList.h"
+#include "board/BoardLogging.h"
 #include "board/RdsAirText.h"
 #include "board/RdsText.h"
 #include "settings/AirLimits.h"
@@ -224,7 +225,7 @@ void RdsEncoder::buildGroup3A(quint8* out, int stream)
         finish(out, group);
         return;
     }
-    LogRing::debug("AID: unknown");
+    LogRing::debug(lcBoard(), "AID: unknown");
     group.blocks[RdsGroup::B] |= tmcGroup;
     finish(out, group);
 }

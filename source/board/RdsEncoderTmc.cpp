@@ -2,6 +2,7 @@
 // service provider name.
 #include "board/RdsEncoder.h"
 
+#include "board/BoardLogging.h"
 #include "board/RdsText.h"
 #include "settings/AirLimits.h"
 #include "settings/LogRing.h"
@@ -74,7 +75,8 @@ void RdsEncoder::packTmcLabels()
         const int width = kLabelWidth[number];
         const int needed = kLabelNumberBits + width;
         if (tmcChunks.size() * kChunkBits + bits + needed > kMaxChunks * kChunkBits) {
-            LogRing::debug("enc: TMC message %d cut after %d of %d labels (at most %d groups)",
+            LogRing::debug(lcBoard(),
+                           "TMC message %d cut after %d of %d labels (at most %d groups)",
                            tmcMessageIndex, packed, int(labels.size()), kMaxChunks);
             break;
         }

@@ -1,6 +1,8 @@
 #include "board/RdsFileFeed.h"
 #include "settings/MutexLocker.h"
 
+#include "board/BoardLogging.h"
+
 #include <QDebug>
 
 #include <fcntl.h>
@@ -148,7 +150,7 @@ void RdsFileFeed::openTextFile()
     ++failuresInRow;
     if (!failing.contains(textFileName)) {
         failing.insert(textFileName);
-        qDebug("enc: open failed [%s]", qPrintable(textFileName));
+        qCWarning(lcBoard, "enc: open failed [%s]", qPrintable(textFileName));
     }
 }
 

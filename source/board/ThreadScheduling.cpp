@@ -1,4 +1,6 @@
 #include "board/ThreadScheduling.h"
+
+#include "board/BoardLogging.h"
 #include "settings/LogRing.h"
 
 #include <QDebug>
@@ -60,7 +62,7 @@ int raiseNice()
 ThreadScheduling::Result ThreadScheduling::raiseCurrentThread(const char* logPrefix)
 {
     if (switchedOff()) {
-        LogRing::debug("%sreal-time scheduling off (%s)", logPrefix, kSwitch);
+        LogRing::info(lcBoard(), "%sreal-time scheduling off (%s)", logPrefix, kSwitch);
         return Result::Unchanged;
     }
     int error = askRealtime(kRealtimePriority);
@@ -72,8 +74,8 @@ ThreadScheduling::Result ThreadScheduling::raiseCurrentThread(const char* logPre
     const int before = getpriority(PRIO_PROCESS, id_t(gettid()));
     const int nice = raiseNice();
     // qt_error_string() is safe in any thread, strerror() is not.
-    LogRing::debug("%sno real-time scheduling (%s), nice %d", logPrefix,
-                   qPrintable(qt_error_string(error)), nice);
+    LogRing::info(lcBoard(), "%sno real-time scheduling (%s), nice %d", logPrefix,
+                  qPrintable(qt_error_string(error)), nice);
     return nice < before ? Result::Raised : Result::Unchanged;
 }
 

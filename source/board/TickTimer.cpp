@@ -1,4 +1,6 @@
 #include "board/TickTimer.h"
+
+#include "board/BoardLogging.h"
 #include "settings/LogRing.h"
 
 #include <QSocketNotifier>
@@ -29,7 +31,7 @@ TickTimer::TickTimer(int intervalMs, QObject* parent)
 {
     fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd < 0) {
-        LogRing::warning("tick: no timer: %s", qPrintable(qt_error_string(errno)));
+        LogRing::warning(lcBoard(), "no tick timer: %s", qPrintable(qt_error_string(errno)));
         return;
     }
     notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
@@ -70,7 +72,7 @@ bool TickTimer::arm(long ns)
     spec.it_interval = fromNs(ns);
     if (::timerfd_settime(fd, 0, &spec, nullptr) == 0)
         return true;
-    LogRing::warning("tick: timer not set: %s", qPrintable(qt_error_string(errno)));
+    LogRing::warning(lcBoard(), "tick timer not set: %s", qPrintable(qt_error_string(errno)));
     return false;
 }
 

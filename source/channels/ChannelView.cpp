@@ -1,6 +1,7 @@
 #include "channels/ChannelView.h"
 
 #include "board/FMBoard.h"
+#include "channels/ChannelsLogging.h"
 #include "gui/FMUnlock.h"
 
 namespace {
@@ -38,7 +39,7 @@ ChannelView::ChannelView(int board, QWidget* parent)
 
 ChannelView::~ChannelView()
 {
-    qDebug("~ChannelView %d", number);
+    qCDebug(lcChannels, "~ChannelView %d", number);
 }
 
 void ChannelView::setState(int state)

@@ -1,5 +1,6 @@
 #include "channels/FMAudio.h"
 
+#include "channels/ChannelsLogging.h"
 #include "ui_FMAudio.h"
 
 #include "gui/ModalQuestions.h"
@@ -76,7 +77,7 @@ FMAudio::~FMAudio()
     if (store)
         store->unsubscribeAll(this);
     delete ui;
-    qDebug("~audio source view");
+    qCDebug(lcChannels, "~audio source view");
 }
 
 void FMAudio::connectForm()
@@ -288,7 +289,7 @@ void FMAudio::listChanged(QTableWidgetItem* current)
     if (!store || !current)
         return;
     playlistId = current->data(Qt::UserRole).toInt();
-    qDebug("aud: playlist %d", playlistId);
+    qCDebug(lcChannels, "aud: playlist %d", playlistId);
     fillFiles(store->playlist(playlistId));
 }
 
@@ -325,7 +326,7 @@ void FMAudio::addFilesToPlaylist(int playlist, int row, const QList<QUrl>& urls)
         if (url.isLocalFile())
             paths.append(url.toLocalFile());
         else
-            qDebug("aud: not a file [%s]", qPrintable(url.toString()));
+            qCDebug(lcChannels, "not a file [%s]", qPrintable(url.toString()));
     }
     if (paths.isEmpty())
         return;

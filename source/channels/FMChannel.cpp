@@ -1,5 +1,6 @@
 #include "channels/FMChannel.h"
 
+#include "channels/ChannelsLogging.h"
 #include "channels/FMConfig.h"
 #include "channels/Lister.h"
 #include "channels/Slider.h"
@@ -212,12 +213,12 @@ void FMChannel::notifyRemote(const QString& sender)
         remoteRDS = false;
         remoteSender.clear();
         setRDSName();
-        qDebug("Ch%02d rds local", number);
+        qCDebug(lcChannels, "Ch%02d rds local", number);
     } else if (!sender.isEmpty() && !remoteRDS) {
         remoteRDS = true;
         remoteSender = sender;
         setRDSName(sender);
-        qDebug("Ch%02d rds remote", number);
+        qCDebug(lcChannels, "Ch%02d rds remote", number);
     }
 }
 
@@ -320,8 +321,8 @@ void FMChannel::closeOverridden(const ChannelConfig& before)
         if (changed && slider->isVisible() && slider->isTyping()) {
             slider->followValue(value);
         } else if (changed && slider->isVisible()) {
-            qDebug("Ch%02d %s changed elsewhere, slider closed", number,
-                   qPrintable(slider->objectName()));
+            qCDebug(lcChannels, "Ch%02d %s changed elsewhere, slider closed", number,
+                    qPrintable(slider->objectName()));
             slider->hide();
         }
     }
@@ -340,7 +341,7 @@ void FMChannel::setUsed(bool used)
     // window's channel keys) cannot switch such a channel on, and one stored
     // as on shows off, as the board has it; the tool tip says why.
     if (used && !inBand()) {
-        qDebug("Ch%02d %.3f MHz outside the band, stays off", number, record.freq);
+        qCDebug(lcChannels, "Ch%02d %.3f MHz outside the band, stays off", number, record.freq);
         showUsed(false);
         return;
     }

@@ -2,6 +2,7 @@
 // look at every size.
 #include "channels/FMChannel.h"
 
+#include "channels/ChannelsLogging.h"
 #include "channels/Lister.h"
 #include "channels/Slider.h"
 #include "settings/FMSettings.h"
@@ -89,7 +90,7 @@ void FMChannel::moveBelow(Slider* slider, QLabel* label)
         corner.setX(std::max(area.left(), std::min(corner.x(), area.right() + 1 - w)));
         corner.setY(std::min(corner.y(), area.bottom() + 1 - h));
     } else {
-        qDebug("moveBelow: screen not found");
+        qCDebug(lcChannels, "moveBelow: screen not found");
     }
     slider->move(corner);
     slider->show();

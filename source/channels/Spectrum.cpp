@@ -1,5 +1,6 @@
 #include "channels/Spectrum.h"
 
+#include "channels/ChannelsLogging.h"
 #include "settings/RunTimeKeys.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
@@ -62,7 +63,7 @@ Spectrum::Spectrum(QWidget* parent) : QWidget(parent)
 
 Spectrum::~Spectrum()
 {
-    qDebug("~Spectrum");
+    qCDebug(lcChannels, "~Spectrum");
 }
 
 void Spectrum::setChannel(const ChannelConfig& config)

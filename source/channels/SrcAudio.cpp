@@ -1,5 +1,7 @@
 #include "channels/SrcAudio.h"
 
+#include "channels/ChannelsLogging.h"
+
 #include <QDebug>
 #include <QDragMoveEvent>
 #include <QFileInfo>
@@ -18,7 +20,7 @@ SrcAudio::SrcAudio(QWidget* parent) : QTableWidget(parent) {}
 
 SrcAudio::~SrcAudio()
 {
-    qDebug("~audio source table");
+    qCDebug(lcChannels, "~audio source table");
 }
 
 void SrcAudio::dragMoveEvent(QDragMoveEvent* event)
@@ -72,7 +74,7 @@ bool SrcAudio::dropText(int row, int column, const QString& text)
     if (column == kNameColumn)
         return false;
     target->setData(Qt::UserRole, text);
-    qDebug("aud: set text %d [%s]", row, qPrintable(text));
+    qCDebug(lcChannels, "aud: set text %d [%s]", row, qPrintable(text));
     return true;
 }
 
@@ -83,6 +85,6 @@ bool SrcAudio::dropUrl(int row, int column, const QUrl& url)
         return false;
     const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
     target->setData(Qt::UserRole, path);
-    qDebug("aud: set path %d [%s]", row, qPrintable(path));
+    qCDebug(lcChannels, "aud: set path %d [%s]", row, qPrintable(path));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "channels/SrcFiles.h"
 
+#include "channels/ChannelsLogging.h"
+
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDebug>
@@ -18,7 +20,7 @@ SrcFiles::SrcFiles(QWidget* parent) : QTableWidget(parent), menu(new QMenu(this)
 
 SrcFiles::~SrcFiles()
 {
-    qDebug("~audio files table");
+    qCDebug(lcChannels, "~audio files table");
 }
 
 void SrcFiles::playNow()

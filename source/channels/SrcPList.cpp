@@ -1,5 +1,7 @@
 #include "channels/SrcPList.h"
 
+#include "channels/ChannelsLogging.h"
+
 #include <QDebug>
 #include <QDragMoveEvent>
 #include <QMimeData>
@@ -8,7 +10,7 @@ SrcPList::SrcPList(QWidget* parent) : QTableWidget(parent) {}
 
 SrcPList::~SrcPList()
 {
-    qDebug("~audio play list table");
+    qCDebug(lcChannels, "~audio play list table");
 }
 
 void SrcPList::dragMoveEvent(QDragMoveEvent* event)

@@ -1,5 +1,6 @@
 #include "channels/TabFlag.h"
 
+#include "channels/ChannelsLogging.h"
 #include "channels/Spectrum.h"
 
 #include "ui_FlagUI.h"
@@ -37,7 +38,7 @@ TabFlag::TabFlag(QWidget* parent) : QWidget(parent), ui(new Ui::FlagUI)
 
 TabFlag::~TabFlag()
 {
-    qDebug("~taf");
+    qCDebug(lcChannels, "~taf");
     delete ui;
 }
 
@@ -64,7 +65,7 @@ void TabFlag::setBand(int band, int attenuation)
     shownBand = band;
     shownAttenuation = attenuation;
     ui->spectrum->setBand(band, attenuation);
-    qDebug("taf: band %d attn %d", band, attenuation);
+    qCDebug(lcChannels, "taf: band %d attn %d", band, attenuation);
     if (band < 0 || band >= int(std::size(kFlags)))
         return;
     ui->flag->setPixmap(QPixmap(QString::fromLatin1(kFlags[band].icon)));

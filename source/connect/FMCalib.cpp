@@ -1,5 +1,6 @@
 #include "connect/FMCalib.h"
 
+#include "connect/ConnectLogging.h"
 #include "ui_BoardConfigUI.h"
 
 #include "board/FMDiscover.h"
@@ -70,7 +71,7 @@ FMCalib::FMCalib(QWidget* parent, FMDiscover* discover)
 FMCalib::~FMCalib()
 {
     closePort();
-    qDebug("~Calib");
+    qCDebug(lcConnect, "~Calib");
 }
 
 QString FMCalib::portText(const QString& name, const QString& description)
@@ -137,11 +138,12 @@ bool FMCalib::openPort(const QString& name)
     connect(serial, &QSerialPort::readyRead, this, &FMCalib::readData);
     connect(serial, &QSerialPort::errorOccurred, this, &FMCalib::handleError);
     if (!serial->open(QIODevice::ReadWrite)) {
-        qDebug("Cal: port %s could not be opened: %d", qPrintable(name), int(serial->error()));
+        qCWarning(lcConnect, "Cal: port %s could not be opened: %d", qPrintable(name),
+                  int(serial->error()));
         closePort();
         return false;
     }
-    qDebug("Cal: port %s opened %d", qPrintable(name), serial->isWritable() ? 1 : 0);
+    qCInfo(lcConnect, "Cal: port %s opened %d", qPrintable(name), serial->isWritable() ? 1 : 0);
     return true;
 }
 
@@ -162,7 +164,7 @@ void FMCalib::readData()
 {
     while (serial && serial->canReadLine()) {
         const QByteArray line = serial->readLine().trimmed();
-        qDebug() << "Cal:" << readStep << line;
+        qCDebug(lcConnect) << "Cal:" << readStep << line;
         useReply(line);
     }
 }
@@ -222,7 +224,7 @@ void FMCalib::readNext()
     readStep = kReadDone;
     replyWatch->stop();
     openFields();
-    qDebug("Cal: load MAC [%s] IP [%s] : %d", qPrintable(ui->mac->currentText()),
+    qCInfo(lcConnect, "Cal: load MAC [%s] IP [%s] : %d", qPrintable(ui->mac->currentText()),
            qPrintable(ui->host->text()), ui->port->value());
 }
 
@@ -296,14 +298,14 @@ void FMCalib::openFields()
 void FMCalib::handleError()
 {
     if (serial)
-        qDebug() << "Cal: error" << serial->errorString();
+        qCWarning(lcConnect) << "Cal: error" << serial->errorString();
 }
 
 void FMCalib::sendDataLine(const QByteArray& line)
 {
     if (!serial)
         return;
-    qDebug("Cal: > %s", line.constData());
+    qCDebug(lcConnect, "Cal: > %s", line.constData());
     writeLine(line);
     askedAt = replyClock();
     replyWatch->start();
@@ -322,7 +324,7 @@ void FMCalib::checkReply()
     if (replyClock() - askedAt < kReplyTimeoutMs)
         return;
     replyWatch->stop();
-    qDebug("Cal: no reply to R%02d", readStep);
+    qCWarning(lcConnect, "Cal: no reply to R%02d", readStep);
     const QString port = ui->com->currentText().section(QLatin1Char(' '), 0, 0);
     if (!identified) {
         readStep = kRefused;
@@ -345,7 +347,8 @@ void FMCalib::checkReply()
 void FMCalib::writeLine(const QByteArray& line)
 {
     if (serial->write(line + "\r\n") < 1)
-        qDebug("Cal: sent failed [%s] %s", line.constData(), qPrintable(serial->errorString()));
+        qCWarning(lcConnect, "Cal: sent failed [%s] %s", line.constData(),
+                  qPrintable(serial->errorString()));
 }
 
 // The one chain of paced writes: each line restarts the pacer, a line that
@@ -359,7 +362,7 @@ void FMCalib::sendDataLinesWait()
         return;
     }
     const QByteArray line = sendQueue.takeFirst();
-    qDebug("Cal: w %s", line.constData());
+    qCDebug(lcConnect, "Cal: w %s", line.constData());
     lastSent.start();
     writeLine(line);
     pacer->start(kPaceMs);
@@ -375,7 +378,7 @@ void FMCalib::found(const BoardIP& board)
     setEditable(ui->pll1->isEnabled(), true);
     boards.insert(mac, QStringLiteral("%1:%2").arg(board.ipv4).arg(board.port));
     loadIPPort();
-    qDebug() << "Cal: found" << board;
+    qCInfo(lcConnect) << "Cal: found" << board;
 }
 
 void FMCalib::loadIPPort()
@@ -447,7 +450,7 @@ std::optional<quint32> FMCalib::hostAddress()
 
 void FMCalib::refuseHost(const QString& host, const QString& reason)
 {
-    qDebug("Cal: host [%s] is no board's address, nothing sent", qPrintable(host));
+    qCWarning(lcConnect, "Cal: host [%s] is no board's address, nothing sent", qPrintable(host));
     ModalQuestions::ask(this, QMessageBox::Warning, tr("IP-Adresse ungültig"), reason,
                         QMessageBox::Ok);
 }
@@ -462,7 +465,7 @@ void FMCalib::saveBySerialLine()
         return;
     if (!ui->host->text().isEmpty() && !hostAddress())
         return;
-    qDebug("Cal: save MAC [%s] IP [%s] : %d", qPrintable(ui->mac->currentText()),
+    qCInfo(lcConnect, "Cal: save MAC [%s] IP [%s] : %d", qPrintable(ui->mac->currentText()),
            qPrintable(ui->host->text()), shownValue(ui->port).value_or(0));
     const QList<QByteArray> lines = BoardConfigLines::writeSequence(
         ui->host->text(), shownValue(ui->port), shownValue(ui->pll1), shownValue(ui->pll2));

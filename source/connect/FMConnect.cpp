@@ -1,5 +1,6 @@
 #include "connect/FMConnect.h"
 
+#include "connect/ConnectLogging.h"
 #include "ui_ConnectUI.h"
 
 #include "board/FMDiscover.h"
@@ -80,7 +81,7 @@ FMConnect::FMConnect(int count, const QList<BoardIP>& stored, QWidget* parent, F
 
 FMConnect::~FMConnect()
 {
-    qDebug("~Connect");
+    qCDebug(lcConnect, "~Connect");
 }
 
 QTableView* FMConnect::view(int position) const
@@ -91,7 +92,7 @@ QTableView* FMConnect::view(int position) const
 
 void FMConnect::numbers(int count)
 {
-    qDebug("Con: %d modulators", count);
+    qCInfo(lcConnect, "Con: %d modulators", count);
     if (count < 1 || count > kPositions)
         return;
     ui->f2->setVisible(count >= 2);
@@ -124,7 +125,7 @@ bool FMConnect::merge(const BoardIP& board)
         if (same >= 0) {
             if (boards[same].ipv4 == board.ipv4)
                 return false;
-            qDebug() << "Con: newip" << boards[same] << "=>" << board << same;
+            qCInfo(lcConnect) << "Con: newip" << boards[same] << "=>" << board << same;
             boards[same] = board;
             return true;
         }
@@ -132,7 +133,7 @@ bool FMConnect::merge(const BoardIP& board)
     const int address =
         indexOf(boards, [&board](const BoardIP& b) { return b.ipv4 == board.ipv4; });
     if (address >= 0 && boards[address].boxNumber() == 0) {
-        qDebug() << "Con: boxnr" << board << address;
+        qCInfo(lcConnect) << "Con: boxnr" << board << address;
         boards[address] = board;
     } else {
         boards.append(board);
@@ -266,7 +267,7 @@ void FMConnect::accept()
 
 void FMConnect::online(const BoardIP& board, int number)
 {
-    qDebug() << "Con: online" << number << board;
+    qCInfo(lcConnect) << "Con: online" << number << board;
 }
 
 void FMConnect::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #include "connect/FMConnectModel.h"
 
+#include "connect/ConnectLogging.h"
 #include "gui/StatusColours.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ FMConnectModel::FMConnectModel(QObject* parent, QList<BoardIP>* boardList,
 
 FMConnectModel::~FMConnectModel()
 {
-    qDebug("~Con model");
+    qCDebug(lcConnect, "~Con model");
 }
 
 int FMConnectModel::rowCount(const QModelIndex& parent) const
@@ -134,7 +135,7 @@ bool FMConnectModel::answered(const BoardIP& board) const
 
 bool FMConnectModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    qDebug() << "Con: setData" << index.row() << index.column() << value << role;
+    qCDebug(lcConnect) << "Con: setData" << index.row() << index.column() << value << role;
     if (role != Qt::EditRole || !index.isValid() || index.row() >= boards->size())
         return false;
     switch (index.column()) {

@@ -1,5 +1,6 @@
 #include "country/ECCModel.h"
 
+#include "country/CountryLogging.h"
 #include "country/CountryTable.h"
 
 #include <QDebug>
@@ -8,7 +9,7 @@ ECCModel::ECCModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 ECCModel::~ECCModel()
 {
-    qDebug("~ECC model");
+    qCDebug(lcCountry, "~ECC model");
 }
 
 int ECCModel::rowCount(const QModelIndex& parent) const

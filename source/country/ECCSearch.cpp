@@ -1,5 +1,6 @@
 #include "country/ECCSearch.h"
 
+#include "country/CountryLogging.h"
 #include "country/ECCModel.h"
 #include "ui_ECCUI.h"
 
@@ -27,7 +28,7 @@ ECCSearch::ECCSearch(QWidget* page) : SearchWindow(page), ui(new Ui::ECCUI), mod
 
 ECCSearch::~ECCSearch()
 {
-    qDebug("~ECC search");
+    qCDebug(lcCountry, "~ECC search");
     delete ui;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/FMUnlock.h"
 
+#include "connect/ConnectLogging.h"
 #include "ui_UnlockUI.h"
 
 #include <QHostAddress>
@@ -39,7 +40,7 @@ FMUnlock::FMUnlock(QWidget* parent) : QDialog(parent), ui(new Ui::UnlockUI)
 
 FMUnlock::~FMUnlock()
 {
-    qDebug("~Unlock");
+    qCDebug(lcConnect, "~Unlock");
     delete ui;
 }
 

@@ -1,5 +1,7 @@
 #include "gui/ModalQuestions.h"
 
+#include "gui/GuiLogging.h"
+
 #include <QDebug>
 #include <QDialog>
 #include <QFileDialog>
@@ -49,7 +51,7 @@ bool answeredUnattended(const QString& title)
     if (!queues().unattended)
         return false;
     ++queues().unanswered;
-    qDebug("man: unanswered question [%s]", qPrintable(title));
+    qCDebug(lcGui, "unanswered question [%s]", qPrintable(title));
     return true;
 }
 

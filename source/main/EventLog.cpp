@@ -1,5 +1,6 @@
 #include "main/EventLog.h"
 
+#include "main/MainLogging.h"
 #include "settings/FMSettings.h"
 #include "settings/RunTimeKeys.h"
 #include "settings/SetHandler.h"
@@ -17,7 +18,7 @@ EventLog::EventLog(QWidget* parent) : QWidget(parent), ui(new Ui::EventLogUI)
 
 EventLog::~EventLog()
 {
-    qDebug("~log");
+    qCDebug(lcMain, "~log");
     if (store)
         store->unsubscribeAll(this);
     delete ui;
@@ -45,8 +46,8 @@ void EventLog::notify(SetValue* event)
         return;
     if (event->key.startsWith(QLatin1String("board"), Qt::CaseInsensitive) ||
         event->key.startsWith(RunTimeKeys::kRemoteRds, Qt::CaseInsensitive)) {
-        qDebug("log: skip %s %s", qPrintable(Settings::shownKey(event->key.toLower())),
-               qPrintable(debugText(event->value)));
+        qCDebug(lcMain, "log: skip %s %s", qPrintable(Settings::shownKey(event->key.toLower())),
+                qPrintable(debugText(event->value)));
         return;
     }
     if (isVisible()) {

@@ -1,5 +1,6 @@
 #include "main/ProjectFiles.h"
 
+#include "main/MainLogging.h"
 #include "settings/ProjectFileCheck.h"
 
 #include <QCoreApplication>
@@ -218,14 +219,14 @@ bool ProjectFiles::ownFileInPlace(const QString& path)
     const std::optional<QByteArray> content = regularContent(path);
     if (!content) {
         const bool removed = ::unlink(QFile::encodeName(path).constData()) == 0;
-        qWarning("man: [%s] was a link to [%s], which is no regular file: %s", qPrintable(path),
-                 qPrintable(leadsTo), removed ? "link removed" : "cannot be removed");
+        qCWarning(lcMain, "[%s] was a link to [%s], which is no regular file: %s", qPrintable(path),
+                  qPrintable(leadsTo), removed ? "link removed" : "cannot be removed");
         return removed;
     }
     const bool replaced = replaceEntry(path, *content);
-    qWarning("man: [%s] was a link to [%s]: %s", qPrintable(path), qPrintable(leadsTo),
-             replaced ? "replaced by a copy, the file it led to is left as it is"
-                      : "cannot be replaced");
+    qCWarning(lcMain, "[%s] was a link to [%s]: %s", qPrintable(path), qPrintable(leadsTo),
+              replaced ? "replaced by a copy, the file it led to is left as it is"
+                       : "cannot be replaced");
     return replaced;
 }
 
@@ -272,7 +273,7 @@ QString ProjectFiles::readChosen(const QString& chosen, QByteArray& content)
     const ProjectFileCheck::Result check = ProjectFileCheck::read(chosen, content);
     if (check.verdict == ProjectFileCheck::Verdict::Project)
         return QString();
-    qDebug("man: refused [%s]: %s, line %d", qPrintable(chosen),
+    qCInfo(lcMain, "refused [%s]: %s, line %d", qPrintable(chosen),
            ProjectFileCheck::describe(check.verdict), check.line);
     return reasonFor(check.verdict);
 }

@@ -4,6 +4,8 @@
 
 #include "settings/ThreadName.h"
 
+#include "main/MainLogging.h"
+
 #include <QDebug>
 #include <QEventLoop>
 #include <QList>
@@ -60,7 +62,7 @@ bool ProjectLoad::run(Job job, Answer& answer)
     if (!shared->done) {
         shared->abandoned = true;
         ++leftWaiting;
-        qDebug("man: load abandoned, its thread left waiting for the file");
+        qCWarning(lcMain, "load abandoned, its thread left waiting for the file");
         return false;
     }
     answer = std::move(shared->answer);

@@ -1,5 +1,6 @@
 #include "main/ReleaseNotes.h"
 
+#include "main/MainLogging.h"
 #include "main/ProgramFolder.h"
 
 #include "ui_ReleaseNotesUI.h"
@@ -42,7 +43,7 @@ ReleaseNotes::ReleaseNotes(QWidget* parent, const QString& lang)
 ReleaseNotes::~ReleaseNotes()
 {
     delete ui;
-    qDebug("~rno");
+    qCDebug(lcMain, "~rno");
 }
 
 QString ReleaseNotes::fileName(const QString& lang)

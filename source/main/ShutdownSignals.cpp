@@ -1,6 +1,7 @@
 #include "main/ShutdownSignals.h"
 
 #include "gui/ModalQuestions.h"
+#include "main/MainLogging.h"
 #include "main/ProjectLoad.h"
 #include "settings/Mutex.h"
 #include "settings/MutexLocker.h"
@@ -116,7 +117,7 @@ ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pipeEnds) != 0 ||
         ::socketpair(AF_UNIX, SOCK_STREAM, 0, watchEnds) != 0) {
-        qDebug("man: no signal pipe");
+        qCWarning(lcMain, "no signal pipe");
         return;
     }
     // A signal is handled by a thread that takes it; one stuck in a file
@@ -254,7 +255,7 @@ void ShutdownSignals::onSignal()
     char byte = 0;
     if (::read(pipeEnds[1], &byte, 1) != 1)
         return;
-    qDebug("man: signal %d", int(byte));
+    qCInfo(lcMain, "signal %d", int(byte));
     ModalQuestions::dismissAll();
     // A question open below a load's wait can only return once the wait
     // has.

@@ -1,9 +1,12 @@
 #include "main/Startup.h"
 
+#include "main/MainLogging.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QTranslator>
 
@@ -16,7 +19,7 @@ QTranslator* installQtGerman(QApplication& app)
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto* translator = new QTranslator(&app);
     if (!translator->load(QString::fromLatin1(Startup::kQtTranslation), folder)) {
-        qDebug("man: no translation %s in [%s]", Startup::kQtTranslation, qPrintable(folder));
+        qCInfo(lcMain, "no translation %s in [%s]", Startup::kQtTranslation, qPrintable(folder));
         delete translator;
         return nullptr;
     }
@@ -26,6 +29,11 @@ QTranslator* installQtGerman(QApplication& app)
 
 } // namespace
 
+void Startup::installLogRules()
+{
+    QLoggingCategory::setFilterRules(QString::fromLatin1(kLogRules));
+}
+
 QTranslator* Startup::installLanguage(const QSettings& ini, QApplication& app)
 {
     const QString lang =
@@ -34,7 +42,7 @@ QTranslator* Startup::installLanguage(const QSettings& ini, QApplication& app)
         return installQtGerman(app);
     auto* translator = new QTranslator(&app);
     if (!translator->load(QString::fromLatin1(kTranslation)))
-        qDebug("man: no translation %s", kTranslation);
+        qCWarning(lcMain, "no translation %s", kTranslation);
     QCoreApplication::installTranslator(translator);
     return translator;
 }

@@ -4,11 +4,17 @@ class QApplication;
 class QSettings;
 class QTranslator;
 
-// The start-up steps between the ini and the window: the language of the
-// texts and the locale of the numbers.
+// The start-up steps between the ini and the window: the log rules, the
+// language of the texts and the locale of the numbers.
 class Startup
 {
 public:
+    static constexpr char kLogRules[] = "quorvin.*.debug=false";
+
+    // The program's debug lines are off; its info lines and warnings stay.
+    // Qt applies QT_LOGGING_RULES (and QT_LOGGING_CONF) after these rules,
+    // so "QT_LOGGING_RULES=quorvin.board.debug=true" switches a category on.
+    static void installLogRules();
     static constexpr char kTranslation[] = ":/lang/quorvin_en.qm";
 
     static constexpr char kQtTranslation[] = "qtbase_de";

@@ -1,5 +1,6 @@
 #include "main/Updater.h"
 
+#include "main/MainLogging.h"
 #include "remote/ProductInfo.h"
 
 #include <QAuthenticator>
@@ -34,8 +35,8 @@ void systemLookup(const QString& name, Updater* checker)
 
 void localLookup(const QString& name, Updater* checker)
 {
-    qDebug().noquote() << "upd: look-up of" << name
-                       << "not sent (" + QString::fromLatin1(kLocalLookupSwitch) + ")";
+    qCInfo(lcMain).noquote() << "upd: look-up of" << name
+                             << "not sent (" + QString::fromLatin1(kLocalLookupSwitch) + ")";
     QHostInfo info;
     info.setHostName(name);
     info.setError(QHostInfo::HostNotFound);
@@ -86,8 +87,8 @@ void Updater::showHost(const QHostInfo& info)
     QStringList addresses;
     for (const QHostAddress& address : info.addresses())
         addresses.append(address.toString());
-    qDebug().noquote() << "upd:" << addresses.join(QLatin1Char(' ')) << info.hostName()
-                       << info.errorString();
+    qCInfo(lcMain).noquote() << "upd:" << addresses.join(QLatin1Char(' ')) << info.hostName()
+                             << info.errorString();
     if (!info.addresses().isEmpty() &&
         info.addresses().constFirst().toString() == QLatin1String(kNewerRelease))
         emit hasUpdate();
@@ -95,16 +96,16 @@ void Updater::showHost(const QHostInfo& info)
 
 void Updater::received(QNetworkReply* reply)
 {
-    qDebug("upd: reply");
+    qCDebug(lcMain, "upd: reply");
     reply->deleteLater();
 }
 
 void Updater::replyAuth(QNetworkReply*, QAuthenticator*)
 {
-    qDebug("upd: auth required");
+    qCInfo(lcMain, "upd: auth required");
 }
 
 void Updater::proxyAuth(const QNetworkProxy&, QAuthenticator*)
 {
-    qDebug("upd: proxy auth required");
+    qCInfo(lcMain, "upd: proxy auth required");
 }

@@ -1,5 +1,5 @@
-// Quorvin: the generator program. Settles the application ini, the language
-// and the number locale, then runs the program window.
+// Quorvin: the generator program. Settles the log rules, the application
+// ini, the language and the number locale, then runs the program window.
 #include "main/FMManager.h"
 #include "main/IniPath.h"
 #include "main/ProjectLoad.h"
@@ -24,6 +24,7 @@ constexpr int kUnusableIni = 2;
 
 int main(int argc, char* argv[])
 {
+    Startup::installLogRules();
     QApplication app(argc, argv);
     const QString path =
         iniPath(app.arguments(), QDir::homePath(), qEnvironmentVariable("APPDATA"));

@@ -3,6 +3,7 @@
 #include "gui/RefusalMark.h"
 #include "rds/AFTable.h"
 #include "rds/AFValid.h"
+#include "rds/RdsLogging.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -24,7 +25,7 @@ AFEdit::AFEdit(AFTable* owner) : QItemDelegate(owner), table(owner) {}
 
 AFEdit::~AFEdit()
 {
-    qDebug() << "~AF edit";
+    qCDebug(lcRds) << "~AF edit";
 }
 
 QWidget* AFEdit::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,

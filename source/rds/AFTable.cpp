@@ -3,6 +3,7 @@
 #include "gui/StatusColours.h"
 #include "rds/AFEdit.h"
 #include "rds/AFValid.h"
+#include "rds/RdsLogging.h"
 
 #include <QDebug>
 
@@ -35,7 +36,7 @@ AFTable::AFTable(QWidget* parent) : QTableWidget(parent)
 
 AFTable::~AFTable()
 {
-    qDebug() << "~AF table";
+    qCDebug(lcRds) << "~AF table";
 }
 
 QString AFTable::frequencyText(qint32 frequency)

@@ -1,6 +1,7 @@
 #include "rds/AFTableAuto.h"
 
 #include "gui/StatusColours.h"
+#include "rds/RdsLogging.h"
 
 #include <QBrush>
 #include <QDebug>
@@ -21,7 +22,7 @@ AFTableAuto::AFTableAuto(QObject* parent) : QAbstractTableModel(parent) {}
 
 AFTableAuto::~AFTableAuto()
 {
-    qDebug() << "~AFa model";
+    qCDebug(lcRds) << "~AFa model";
 }
 
 void AFTableAuto::refresh(const QList<AFEntry>& list)

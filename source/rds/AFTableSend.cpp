@@ -2,6 +2,7 @@
 
 #include "board/AfCodeList.h"
 #include "gui/StatusColours.h"
+#include "rds/RdsLogging.h"
 
 #include <QBrush>
 #include <QDebug>
@@ -39,7 +40,7 @@ AFTableSend::AFTableSend(QObject* parent) : QAbstractTableModel(parent) {}
 
 AFTableSend::~AFTableSend()
 {
-    qDebug() << "~AFs model";
+    qCDebug(lcRds) << "~AFs model";
 }
 
 void AFTableSend::refresh(const QList<quint16>& pairs, bool listsOfMethodB)

@@ -1,5 +1,6 @@
 #include "rds/AFValid.h"
 
+#include "rds/RdsLogging.h"
 #include "settings/AirLimits.h"
 
 #include <QDebug>
@@ -78,7 +79,7 @@ AFValid::AFValid(QObject* parent, OffBand handling) : QValidator(parent), offBan
 
 AFValid::~AFValid()
 {
-    qDebug() << "~AF valid";
+    qCDebug(lcRds) << "~AF valid";
 }
 
 double AFValid::toNumber(const QString& text, bool* ok)

@@ -2,6 +2,7 @@
 
 #include "rds/EONModel.h"
 #include "rds/EONValid.h"
+#include "rds/RdsLogging.h"
 #include "settings/ParameterSchema.h"
 
 #include <QDebug>
@@ -32,7 +33,7 @@ EONEdit::EONEdit(QObject* parent) : QItemDelegate(parent) {}
 
 EONEdit::~EONEdit()
 {
-    qDebug() << "~EON edit";
+    qCDebug(lcRds) << "~EON edit";
 }
 
 QWidget* EONEdit::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

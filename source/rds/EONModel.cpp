@@ -1,6 +1,7 @@
 #include "rds/EONModel.h"
 
 #include "rds/AFValid.h"
+#include "rds/RdsLogging.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -54,7 +55,7 @@ EONModel::EONModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 EONModel::~EONModel()
 {
-    qDebug() << "~EON model";
+    qCDebug(lcRds) << "~EON model";
 }
 
 EON EONModel::newRow()

@@ -1,6 +1,7 @@
 #include "rds/EONValid.h"
 
 #include "rds/AFValid.h"
+#include "rds/RdsLogging.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -11,7 +12,7 @@ EONValid::EONValid(QObject* parent) : QValidator(parent), single(new AFValid(thi
 
 EONValid::~EONValid()
 {
-    qDebug() << "~EON valid";
+    qCDebug(lcRds) << "~EON valid";
 }
 
 QValidator::State EONValid::validate(QString& input, int& pos) const
@@ -39,5 +40,5 @@ void EONValid::fixup(QString& input) const
         single->fixup(part);
     parts.removeAll(QString()); // no number left in it
     input = parts.join(QLatin1Char(' '));
-    qDebug("eon fixed [%s]", qUtf8Printable(input));
+    qCDebug(lcRds, "eon fixed [%s]", qUtf8Printable(input));
 }

@@ -2,6 +2,7 @@
 
 #include "gui/HexSpinBox.h"
 #include "rds/ODAModel.h"
+#include "rds/RdsLogging.h"
 #include "settings/ParameterSchema.h"
 
 #include <QDebug>
@@ -23,7 +24,7 @@ ODAEdit::ODAEdit(QObject* parent) : QItemDelegate(parent) {}
 
 ODAEdit::~ODAEdit()
 {
-    qDebug() << "~ODA edit";
+    qCDebug(lcRds) << "~ODA edit";
 }
 
 QWidget* ODAEdit::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

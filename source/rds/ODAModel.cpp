@@ -1,5 +1,6 @@
 #include "rds/ODAModel.h"
 
+#include "rds/RdsLogging.h"
 #include "settings/ParameterSchema.h"
 
 #include <QDebug>
@@ -30,7 +31,7 @@ ODAModel::ODAModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 ODAModel::~ODAModel()
 {
-    qDebug() << "~RDS ODA model";
+    qCDebug(lcRds) << "~RDS ODA model";
 }
 
 ODARow ODAModel::newRow()

@@ -1,6 +1,7 @@
 #include "rds/RDSDecoder.h"
 
 #include "board/RdsGroupBytes.h"
+#include "rds/RdsLogging.h"
 #include "settings/RdsLogRecord.h"
 
 #include <QDateTime>
@@ -26,7 +27,7 @@ RDSDecoder::RDSDecoder(QObject* parent) : QAbstractTableModel(parent)
 
 RDSDecoder::~RDSDecoder()
 {
-    qDebug("~RDS decoder model");
+    qCDebug(lcRds, "~RDS decoder model");
 }
 
 int RDSDecoder::clampChannel(int channel)

@@ -1,5 +1,7 @@
 #include "rds/RDSLogFiles.h"
 
+#include "rds/RdsLogging.h"
+
 #include <QColor>
 #include <QDebug>
 #include <QFileInfo>
@@ -15,7 +17,7 @@ RDSLogFiles::RDSLogFiles(QObject* parent) : QAbstractListModel(parent) {}
 
 RDSLogFiles::~RDSLogFiles()
 {
-    qDebug() << "~RDS log files model";
+    qCDebug(lcRds) << "~RDS log files model";
 }
 
 int RDSLogFiles::rowCount(const QModelIndex& /*parent*/) const

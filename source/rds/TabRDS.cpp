@@ -13,6 +13,7 @@
 #include "rds/ODAModel.h"
 #include "rds/RDSDecoder.h"
 #include "rds/RDSLogFiles.h"
+#include "rds/RdsLogging.h"
 #include "settings/AirLimits.h"
 #include "settings/FMSettings.h"
 #include "settings/SetHandler.h"
@@ -143,7 +144,7 @@ TabRDS::TabRDS(QWidget* parent)
 
 TabRDS::~TabRDS()
 {
-    qDebug() << "~rds source view";
+    qCDebug(lcRds) << "~rds source view";
     // The forms' widgets die after this body and may still signal on their
     // way out (an open editor commits, a field loses its focus).
     loading = true;

@@ -5,6 +5,7 @@
 #include "rds/AFTableAuto.h"
 #include "rds/AFTableSend.h"
 #include "rds/AFValid.h"
+#include "rds/RdsLogging.h"
 #include "settings/ChannelConfig.h"
 #include "settings/FMSettings.h"
 #include "settings/RDSSource.h"
@@ -135,7 +136,7 @@ void TabRDS::delAF()
     const QList<QTableWidgetItem*> selected = table->selectedItems();
     if (!store || selected.isEmpty())
         return;
-    qDebug("rds: delAF %d", int(selected.size()));
+    qCDebug(lcRds, "rds: delAF %d", int(selected.size()));
     const int row = table->currentRow();
     const int column = table->currentColumn();
     const QList<AFEntry> kept =

@@ -5,6 +5,7 @@
 #include "board/AfCodeList.h"
 #include "gui/ModalQuestions.h"
 #include "rds/RDSDecoder.h"
+#include "rds/RdsLogging.h"
 #include "settings/FMSettings.h"
 #include "settings/RDSSource.h"
 #include "settings/RdsLogRecord.h"
@@ -294,7 +295,7 @@ void TabRDS::showAFs(quint16 c)
                 ++entry;
                 continue;
             }
-            qDebug("dec: remove old AF %d %d", entry.key(), age);
+            qCDebug(lcRds, "dec: remove old AF %d %d", entry.key(), age);
             entry = list->erase(entry);
             changed = true;
         }
@@ -516,7 +517,7 @@ void TabRDS::setLog(int channel)
         return;
     const int id = store->channel(channel).idrds;
     const RDSSource source = store->rdsSource(id);
-    qDebug("log: %d %d %s", channel, id, qPrintable(source.name));
+    qCDebug(lcRds, "log: %d %d %s", channel, id, qPrintable(source.name));
     if (!decoderCodec)
         decoderCodec = QTextCodec::codecForName(source.enc);
     const int coding = ui->cbDecode->findText(QString::fromUtf8(source.crt));

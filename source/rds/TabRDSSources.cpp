@@ -1,6 +1,7 @@
 #include "rds/TabRDS.h"
 
 #include "rds/RDSDecoder.h"
+#include "rds/RdsLogging.h"
 #include "settings/FMSettings.h"
 #include "settings/RunTimeKeys.h"
 #include "settings/SetValue.h"
@@ -191,7 +192,7 @@ void TabRDS::updateButtons()
 
 void TabRDS::fillChannelCombo(int count)
 {
-    qDebug("rds: statistics %d", count);
+    qCDebug(lcRds, "rds: statistics %d", count);
     const QString shown = ui->stat->currentText();
     ui->stat->clear();
     ui->stat->addItem(tr("<Kanal wählen>"));

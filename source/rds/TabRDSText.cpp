@@ -1,13 +1,14 @@
 #include "rds/TabRDS.h"
 
 #include "board/RdsAirText.h"
-#include "settings/RdsCharset.h"
 #include "board/RdsText.h"
 #include "gui/SelectedRows.h"
 #include "gui/WheelGuard.h"
 #include "gui/HexSpinBox.h"
+#include "rds/RdsLogging.h"
 #include "settings/FMSettings.h"
 #include "settings/RDSSource.h"
+#include "settings/RdsCharset.h"
 #include "ui_TabRDS0.h"
 #include "ui_TabRDSRT.h"
 #include "ui_TabRDSUI.h"
@@ -518,6 +519,6 @@ void TabRDS::setDecoderTip(QTextCodec* codec)
     if (!codec || codec == decoderCodec)
         return;
     decoderCodec = codec;
-    qDebug("dec: %s", codec->name().constData());
+    qCDebug(lcRds, "dec: %s", codec->name().constData());
     ui->tRT->setToolTip(QString::fromLatin1(codec->name()));
 }

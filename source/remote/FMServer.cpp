@@ -4,6 +4,7 @@
 
 #include "remote/PeerAddress.h"
 #include "remote/ProductInfo.h"
+#include "remote/RemoteLogging.h"
 
 #include "settings/FMSettings.h"
 #include "settings/RunTimeKeys.h"
@@ -69,7 +70,7 @@ FMServer::FMServer(QObject* parent)
 
 FMServer::~FMServer()
 {
-    qDebug("~network server");
+    qCDebug(lcRemote, "~network server");
     if (client) {
         client->disconnect(this);
         client->abort();
@@ -123,7 +124,8 @@ void FMServer::startListen()
     }
     // QAbstractSocket::UnknownSocketError is -1, so every failure is >= 1.
     const int error = int(listener->serverError()) + 2;
-    qDebug("net: listen on %u failed: %s", uint(controlPort), qPrintable(listener->errorString()));
+    qCWarning(lcRemote, "net: listen on %u failed: %s", uint(controlPort),
+              qPrintable(listener->errorString()));
     emit onRemote(controlPort, listener->errorString(), uint(error));
 }
 
@@ -203,7 +205,7 @@ void FMServer::onConnection()
     next->setReadBufferSize(kReadBufferBytes);
     const QString address = PeerAddress::text(next->peerAddress());
     emit onRemote(activePort(), address, 0);
-    qDebug("net: connection [%s]", qPrintable(address));
+    qCInfo(lcRemote, "net: connection [%s]", qPrintable(address));
     connect(next, &QTcpSocket::readyRead, this, &FMServer::readLine);
     connect(next, &QTcpSocket::disconnected, this, &FMServer::onDisconnect);
     connect(next, &QTcpSocket::bytesWritten, this, &FMServer::onBytesWritten);
@@ -220,7 +222,7 @@ void FMServer::onConnection()
 // replies go nowhere, so they no longer wait for the client to read.
 void FMServer::onDisconnect()
 {
-    qDebug("net: disconnect");
+    qCInfo(lcRemote, "net: disconnect");
     emit onRemote(isListening() ? activePort() : 0, QString(), 0);
     if (readingPaused)
         nextPass->start();
@@ -291,7 +293,8 @@ void FMServer::dropIfNotReading()
     const qint64 unsent = client->bytesToWrite();
     if (unsent <= dropOutputBytes)
         return;
-    qDebug("net: client does not read, closing with %lld bytes unsent", qlonglong(unsent));
+    qCWarning(lcRemote, "net: client does not read, closing with %lld bytes unsent",
+              qlonglong(unsent));
     dropClient();
 }
 

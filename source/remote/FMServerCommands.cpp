@@ -3,6 +3,7 @@
 #include "remote/FMServer.h"
 
 #include "remote/RemoteCommand.h"
+#include "remote/RemoteLogging.h"
 #include "settings/FMSettings.h"
 #include "settings/Mutex.h"
 #include "settings/MutexLocker.h"
@@ -216,7 +217,7 @@ void FMServer::rememberUnstored(const QString& command, const QString& shownKey)
 void FMServer::forgetUnstored()
 {
     if (!unstoredKeys.isEmpty())
-        qDebug("net: %lld changes of a client that left not yet on disk",
+        qCInfo(lcRemote, "net: %lld changes of a client that left not yet on disk",
                qlonglong(unstoredKeys.size() + unstoredMore));
     unstoredKeys.clear();
     unstoredMore = 0;

@@ -2,6 +2,7 @@
 
 #include "remote/PeerAddress.h"
 #include "remote/ProductInfo.h"
+#include "remote/RemoteLogging.h"
 
 #include "board/FMProgram.h"
 #include "board/RDSInput.h"
@@ -51,7 +52,7 @@ RDSServer::~RDSServer()
 {
     if (client)
         client->disconnect(this);
-    LogRing::debug("~rds server %d", programmeNumber);
+    LogRing::debug(lcRemote(), "~rds server %d", programmeNumber);
 }
 
 void RDSServer::setProject(QSharedPointer<FMSettings> newStore)
@@ -103,17 +104,17 @@ void RDSServer::listen()
     const quint64 wanted = quint64(offset) + quint64(programmeNumber);
     // Cut to 16 bits, a too large offset would open some other port.
     if (port() == 0) {
-        LogRing::debug("sv%2d listen port %llu: %d: %s", programmeNumber, wanted,
-                       int(QAbstractSocket::SocketAddressNotAvailableError), "port out of range");
+        LogRing::warning(lcRemote(), "sv%2d listen port %llu: %d: %s", programmeNumber, wanted,
+                         int(QAbstractSocket::SocketAddressNotAvailableError), "port out of range");
         return;
     }
     if (!server->listen(QHostAddress::Any, port())) {
-        LogRing::debug("sv%2d listen port %d: %d: %s", programmeNumber, int(port()),
-                       int(server->serverError()), qPrintable(server->errorString()));
+        LogRing::warning(lcRemote(), "sv%2d listen port %d: %d: %s", programmeNumber, int(port()),
+                         int(server->serverError()), qPrintable(server->errorString()));
         return;
     }
     if (logsListening())
-        LogRing::debug("sv%2d listen port %d", programmeNumber, int(port()));
+        LogRing::info(lcRemote(), "sv%2d listen port %d", programmeNumber, int(port()));
 }
 
 bool RDSServer::logsListening() const
@@ -126,7 +127,7 @@ void RDSServer::closeListener()
     if (!server->isListening())
         return;
     if (logsListening())
-        LogRing::debug("sv%2d stop", programmeNumber);
+        LogRing::info(lcRemote(), "sv%2d stop", programmeNumber);
     server->close();
 }
 
@@ -160,7 +161,7 @@ void RDSServer::acceptClient(QTcpSocket* socket)
     client = socket;
     socket->setReadBufferSize(kReadBufferBytes);
     const QString address = PeerAddress::text(socket->peerAddress());
-    LogRing::debug("sv%2d new connection [%s]", programmeNumber, qPrintable(address));
+    LogRing::info(lcRemote(), "sv%2d new connection [%s]", programmeNumber, qPrintable(address));
     connect(socket, &QTcpSocket::readyRead, this, &RDSServer::readLine);
     connect(socket, &QTcpSocket::bytesWritten, this, &RDSServer::onBytesWritten);
     connect(socket, &QTcpSocket::disconnected, this, &RDSServer::onDisconnect);
@@ -251,7 +252,7 @@ void RDSServer::endRemoteInput()
     int fill = 0;
     input->queueRemoteGroup(endOfInput, fill);
     publishRemoteSource(QString());
-    LogRing::debug("sv%2d disconnected", programmeNumber);
+    LogRing::info(lcRemote(), "sv%2d disconnected", programmeNumber);
 }
 
 void RDSServer::publishRemoteSource(const QString& address) const
@@ -281,8 +282,8 @@ void RDSServer::checkStalled()
     unsentAtLastTick = unsent;
     if (++stalledTicks < kStalledIdleTicks)
         return;
-    LogRing::debug("sv%2d client does not read, closing with %lld bytes unsent", programmeNumber,
-                   qlonglong(unsent));
+    LogRing::warning(lcRemote(), "sv%2d client does not read, closing with %lld bytes unsent",
+                     programmeNumber, qlonglong(unsent));
     client->abort();
     dropClient();
 }

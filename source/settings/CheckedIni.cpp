@@ -1,6 +1,7 @@
 #include "settings/CheckedIni.h"
 
 #include "settings/IniWrite.h"
+#include "settings/SettingsLogging.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -71,8 +72,8 @@ bool CheckedIni::write(bool retry)
     // A failure is told for every change it keeps off the disk, not only
     // for the first; a retry of the same changes is not told again.
     if (untoldChange || !retry) {
-        qWarning("man: ini %s not written: %s; the previous file is kept", qPrintable(fileName()),
-                 qPrintable(lastWriteError));
+        qCWarning(lcSettings, "ini %s not written: %s; the previous file is kept",
+                  qPrintable(fileName()), qPrintable(lastWriteError));
         if (retry && onFailure)
             onFailure(lastWriteError);
         untoldChange = false;

@@ -2,6 +2,7 @@
 #include "settings/FMSettings.h"
 
 #include "settings/ReadLocker.h"
+#include "settings/SettingsLogging.h"
 #include "settings/SourceNumbers.h"
 #include "settings/WriteLocker.h"
 
@@ -193,7 +194,7 @@ bool FMSettings::deletePlaylist(int number)
             continue;
         it->file.clear();
         setValue(audioKey(it.key(), "file"), QString());
-        qDebug("FMS: audio.%d lost its playlist", it.key());
+        qCInfo(lcSettings, "FMS: audio.%d lost its playlist", it.key());
     }
     return true;
 }

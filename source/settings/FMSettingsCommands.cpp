@@ -8,6 +8,7 @@
 #include "settings/RdsCodings.h"
 #include "settings/ReadLocker.h"
 #include "settings/RunTimeKeys.h"
+#include "settings/SettingsLogging.h"
 #include "settings/ValueRule.h"
 
 #include <QDebug>
@@ -678,7 +679,7 @@ QVariant FMSettings::get(const QString& keyPath) const
                 return tmcField(*it, lastPart(keyPath));
         }
     }
-    qDebug("FMS: get empty %s", qPrintable(keyPath));
+    qCDebug(lcSettings, "get empty %s", qPrintable(keyPath));
     return QVariant();
 }
 
@@ -752,7 +753,8 @@ QStringList FMSettings::knownKeys(const QString& path) const
     int instance = 0;
     const QString schemaKey = resolveKey(path, &instance);
     if (ParameterSchema::contains(schemaKey) && !ParameterSchema::info(schemaKey).isList()) {
-        qDebug("FMS: known \"%s\" \"%s\" %d", qPrintable(path), qPrintable(schemaKey), instance);
+        qCDebug(lcSettings, "known \"%s\" \"%s\" %d", qPrintable(path), qPrintable(schemaKey),
+                instance);
         QString prefix;
         QString rest;
         const QList<int> instances = parseKey(normalizeKey(path), prefix, rest);
@@ -821,7 +823,7 @@ int FMSettings::add(const QString& keyPath, const QVariant& item)
         list.append(text.split(QLatin1Char(' '), Qt::SkipEmptyParts));
         text = list.join(QLatin1Char(' '));
     }
-    qDebug("FMS: add [%s] [%s]", qPrintable(key), qPrintable(text));
+    qCInfo(lcSettings, "FMS: add [%s] [%s]", qPrintable(key), qPrintable(text));
 
     errorField = -1;
     QVariant written = text;
@@ -867,7 +869,7 @@ int FMSettings::del(const QString& keyPath)
     if (!contains(key)) {
         if (!key.endsWith(QLatin1Char('*')))
             return NotSet;
-        qDebug("FMS: del %s", qPrintable(key));
+        qCInfo(lcSettings, "FMS: del %s", qPrintable(key));
         int item = 0;
         while (contains(base + QString::number(item)))
             remove(base + QString::number(item++), true);

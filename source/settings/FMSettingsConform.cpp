@@ -12,6 +12,7 @@
 #include "settings/AirLimits.h"
 #include "settings/LogRing.h"
 #include "settings/ParameterSchema.h"
+#include "settings/SettingsLogging.h"
 #include "settings/ValueRule.h"
 
 #include <QDebug>
@@ -208,10 +209,10 @@ bool FMSettings::conformListValue(const QString& stored, const KeyInfo& info)
                 unsent.append(value);
         }
         if (!unsent.isEmpty())
-            LogRing::warning("FMS: %s = \"%s\": %s not sent, outside the AF bands [%s]",
-                             qPrintable(stored), qPrintable(text.left(80)),
-                             qPrintable(unsent.join(QLatin1Char(' '))),
-                             qPrintable(AirLimits::afBandsText()));
+            LogRing::warning(
+                lcSettings(), "FMS: %s = \"%s\": %s not sent, outside the AF bands [%s]",
+                qPrintable(stored), qPrintable(text.left(80)),
+                qPrintable(unsent.join(QLatin1Char(' '))), qPrintable(AirLimits::afBandsText()));
         return true;
     }
     // A row shorter than its fields is read with the defaults of the
@@ -230,8 +231,9 @@ bool FMSettings::conformListValue(const QString& stored, const KeyInfo& info)
     errorField = read.field;
     const int code = read.verdict == ValueRule::Verdict::WrongCount ? WrongCount : OutOfRange;
     const bool row = !info.fields.empty() || !info.hasRange();
-    LogRing::warning("FMS: %s = \"%s\": %s, %s", qPrintable(stored), qPrintable(text.left(80)),
-                     qPrintable(errorText(code)), row ? "row left out" : "default used");
+    LogRing::warning(lcSettings(), "FMS: %s = \"%s\": %s, %s", qPrintable(stored),
+                     qPrintable(text.left(80)), qPrintable(errorText(code)),
+                     row ? "row left out" : "default used");
     if (!row)
         rawRemove(stored);
     return !row;
@@ -286,17 +288,20 @@ void FMSettings::conformText(const QString& stored, const KeyInfo& info)
     if (info.domain == KeyInfo::CodingName) {
         if (checkText(stored, info, text) == NoError)
             return;
-        LogRing::warning("FMS: %s = \"%s\" is no character coding the encoder knows, default used",
+        LogRing::warning(lcSettings(),
+                         "FMS: %s = \"%s\" is no character coding the encoder knows, default used",
                          qPrintable(stored), qPrintable(text.left(40)));
         rawRemove(stored);
         return;
     }
     if (info.hasRange() && text.size() > info.max)
-        LogRing::warning("FMS: %s = \"%s\" has more than %d characters, sent as \"%s\"",
+        LogRing::warning(lcSettings(),
+                         "FMS: %s = \"%s\" has more than %d characters, sent as \"%s\"",
                          qPrintable(stored), qPrintable(text.left(80)), int(info.max),
                          qPrintable(text.left(qsizetype(info.max))));
     if (info.domain != KeyInfo::AnyValue && checkText(stored, info, text) != NoError)
         LogRing::warning(
+            lcSettings(),
             "FMS: %s = \"%s\" has characters the coding %s cannot carry, sent with '?' in "
             "their place",
             qPrintable(stored), qPrintable(text.left(80)), qPrintable(keyInfo.name));
@@ -348,10 +353,12 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
     // not read as a number is off too (the record reads it as 0 MHz).
     if (schemaKey == QLatin1String("channel.freq") && read.verdict != ValueRule::Verdict::Valid) {
         if (read.verdict == ValueRule::Verdict::Unreadable)
-            LogRing::warning("FMS: %s = \"%s\" is no number, the channel stays off the air",
+            LogRing::warning(lcSettings(),
+                             "FMS: %s = \"%s\" is no number, the channel stays off the air",
                              qPrintable(stored), qPrintable(text.left(40)));
         else
             LogRing::warning(
+                lcSettings(),
                 "FMS: %s = %s lies outside every band [%s..%s], the channel stays off the air",
                 qPrintable(stored), qPrintable(text.left(40)),
                 qPrintable(QString::number(info.min)), qPrintable(QString::number(info.max)));
@@ -365,14 +372,15 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
     // clamped would run the board otherwise than the file says.
     if (read.verdict == ValueRule::Verdict::OutOfRange &&
         (info.domain != KeyInfo::AnyValue || schemaKey.startsWith(QLatin1String("board.")))) {
-        LogRing::warning("FMS: %s = %s is no value the board or encoder carries, default used",
+        LogRing::warning(lcSettings(),
+                         "FMS: %s = %s is no value the board or encoder carries, default used",
                          qPrintable(stored), qPrintable(text.left(40)));
         rawRemove(stored);
         return;
     }
     if (read.verdict == ValueRule::Verdict::Unreadable) {
-        LogRing::warning("FMS: %s = \"%s\" is no %s, default used", qPrintable(stored),
-                         qPrintable(text.left(40)), typeWord(info));
+        LogRing::warning(lcSettings(), "FMS: %s = \"%s\" is no %s, default used",
+                         qPrintable(stored), qPrintable(text.left(40)), typeWord(info));
         rawRemove(stored);
         return;
     }
@@ -386,7 +394,7 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
         return;
     }
     const QVariant replacement = storedForm(info, std::clamp(read.number, info.min, info.max));
-    LogRing::warning("FMS: %s = %s out of range, clamped to %s", qPrintable(stored),
+    LogRing::warning(lcSettings(), "FMS: %s = %s out of range, clamped to %s", qPrintable(stored),
                      qPrintable(text.left(40)), qPrintable(replacement.toString()));
     rawStore(stored, replacement);
 }

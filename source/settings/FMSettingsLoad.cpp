@@ -5,6 +5,7 @@
 #include "settings/ListCodecs.h"
 #include "settings/RDSSampleText.h"
 #include "settings/ReadLocker.h"
+#include "settings/SettingsLogging.h"
 #include "settings/WriteLocker.h"
 
 #include <QDate>
@@ -176,8 +177,8 @@ void FMSettings::logUnknownTmcSources() const
 {
     for (auto it = rdsMap.cbegin(); it != rdsMap.cend(); ++it) {
         if (it->tmcsi != 0 && !tmcMap.contains(int(it->tmcsi)))
-            qWarning("FMS: rds.%d/tmcsi = %u names no TMC source, no TMC sent", it.key(),
-                     uint(it->tmcsi));
+            qCWarning(lcSettings, "FMS: rds.%d/tmcsi = %u names no TMC source, no TMC sent",
+                      it.key(), uint(it->tmcsi));
     }
 }
 
@@ -370,11 +371,11 @@ void FMSettings::readGroupRates(int n, RDSSource& source)
             text = r.text(QStringLiteral("gmin%1").arg(k));
             if (text.isEmpty())
                 continue;
-            qDebug("FMS: found only old deprecated gmin%d", k);
+            qCInfo(lcSettings, "FMS: found only old deprecated gmin%d", k);
         }
         parseFiveInts(rate, text);
         if (stream0 != 0 && rate.rate[0] != stream0)
-            qDebug("FMS: stream0 group %d rate %d != %d", k, stream0, rate.rate[0]);
+            qCInfo(lcSettings, "FMS: stream0 group %d rate %d != %d", k, stream0, rate.rate[0]);
     }
 }
 

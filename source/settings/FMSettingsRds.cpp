@@ -7,6 +7,7 @@
 #include "settings/RDSSampleText.h"
 #include "settings/RdsCodings.h"
 #include "settings/ReadLocker.h"
+#include "settings/SettingsLogging.h"
 #include "settings/SourceNumbers.h"
 #include "settings/WriteLocker.h"
 
@@ -474,7 +475,7 @@ bool FMSettings::setAFs(int id, QList<AFEntry>& list)
     source.afs = list;
     const QString text = pairsToText(list);
     if (setValue(rdsKey(id, QStringLiteral("afs")), text))
-        qDebug("FMS: set rds.%d.afs %s", id, qPrintable(text));
+        qCInfo(lcSettings, "FMS: set rds.%d.afs %s", id, qPrintable(text));
     followAllLinkedAFs();
     return true;
 }
@@ -494,7 +495,7 @@ bool FMSettings::setAFr(int id, uint freq)
     markRegional(source.afs, source.afr);
     const QString text = numbersToText(source.afr);
     if (setValue(rdsKey(id, QStringLiteral("afr")), text))
-        qDebug("FMS: set rds.%d.afr %s", id, qPrintable(text));
+        qCInfo(lcSettings, "FMS: set rds.%d.afr %s", id, qPrintable(text));
     return true;
 }
 
@@ -514,14 +515,14 @@ bool FMSettings::setGroupRates(int id, const std::array<GroupRate, GroupRate::kG
             remove(ratesKey, hadRate);
             remove(rdsKey(id, QStringLiteral("gmin%1").arg(k)), false);
             if (hadRate)
-                qDebug("FMS: remove %s", qPrintable(ratesKey));
+                qCInfo(lcSettings, "FMS: remove %s", qPrintable(ratesKey));
         }
 
         const QString stream0Key = rdsKey(id, QString::number(k));
         if (rates[k].on) {
             setValue(stream0Key, rates[k].rate[0], false);
         } else if (stored.on) {
-            qDebug("FMS: remove %s", qPrintable(stream0Key));
+            qCInfo(lcSettings, "FMS: remove %s", qPrintable(stream0Key));
             remove(stream0Key, false);
         }
         stored = rates[k];

@@ -1,6 +1,8 @@
 // The timeline's roll of timed commands in the project file ("events.1").
 #include "settings/FMSettings.h"
 
+#include "settings/SettingsLogging.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -24,7 +26,7 @@ QString rowKey(const QString& group, quint32 row)
 void FMSettings::setRoll(const QString& group, const QList<Event>& events,
                          const QSet<int>& expanded, bool repeat)
 {
-    qDebug("Evt: set roll %s %d", qPrintable(group), int(events.size()));
+    qCInfo(lcSettings, "Evt: set roll %s %d", qPrintable(group), int(events.size()));
     rawRemove(group);
     for (int i = 0; i < events.size(); ++i)
         rawStore(rowKey(group, quint32(i)), rowText(events[i]));
@@ -34,13 +36,13 @@ void FMSettings::setRoll(const QString& group, const QList<Event>& events,
 
 void FMSettings::setEvent(quint32 row, const QString& group, const Event& event)
 {
-    qDebug("Evt: set event %u %u %s", row, event.time, qPrintable(event.command));
+    qCInfo(lcSettings, "Evt: set event %u %u %s", row, event.time, qPrintable(event.command));
     rawStore(rowKey(group, row), rowText(event));
 }
 
 void FMSettings::delEvent(quint32 row, const QString& group)
 {
-    qDebug("Evt: del event in row %u", row);
+    qCInfo(lcSettings, "Evt: del event in row %u", row);
     rawRemove(rowKey(group, row));
 }
 

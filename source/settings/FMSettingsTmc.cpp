@@ -2,6 +2,7 @@
 // and the message list.
 #include "settings/FMSettings.h"
 
+#include "settings/SettingsLogging.h"
 #include "settings/SourceNumbers.h"
 #include "settings/WriteLocker.h"
 
@@ -100,7 +101,7 @@ int FMSettings::newTMC()
     source.used = 1;
     source.name = QStringLiteral("TMC-%1").arg(id);
     source.spn = QStringLiteral("SPN-%1").arg(id);
-    qDebug("FMS: new TMC source [%s]", qPrintable(source.name));
+    qCInfo(lcSettings, "FMS: new TMC source [%s]", qPrintable(source.name));
     const auto inserted = tmcMap.insert(id, source);
     setValue(tmcKey(id, "used"), 1);
     setValue(tmcKey(id, "name"), source.name);

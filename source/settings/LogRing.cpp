@@ -10,67 +10,84 @@ namespace {
 
 thread_local LogRing* attached = nullptr;
 
-void writeOut(QtMsgType type, const char* text)
+QDebug lineOf(const QLoggingCategory& category, QtMsgType type)
 {
-    if (type == QtWarningMsg)
-        qWarning("%s", text);
-    else
-        qDebug("%s", text);
+    const QMessageLogger logger(nullptr, 0, nullptr, category.categoryName());
+    switch (type) {
+    case QtWarningMsg:
+        return logger.warning().noquote();
+    case QtInfoMsg:
+        return logger.info().noquote();
+    default:
+        return logger.debug().noquote();
+    }
 }
 
 } // namespace
 
-LogRing::LogRing(const QByteArray& name) : name(name) {}
+LogRing::LogRing(const QByteArray& name, const QLoggingCategory& category)
+    : name(name), category(category)
+{
+}
 
 void LogRing::attachCurrentThread(LogRing* ring)
 {
     attached = ring;
 }
 
-void LogRing::debug(const char* format, ...)
+void LogRing::debug(const QLoggingCategory& category, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    put(Kind::Debug, format, args);
+    put(category, QtDebugMsg, format, args);
     va_end(args);
 }
 
-void LogRing::warning(const char* format, ...)
+void LogRing::info(const QLoggingCategory& category, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    put(Kind::Warning, format, args);
+    put(category, QtInfoMsg, format, args);
+    va_end(args);
+}
+
+void LogRing::warning(const QLoggingCategory& category, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    put(category, QtWarningMsg, format, args);
     va_end(args);
 }
 
 void LogRing::raw(const char* text)
 {
     if (attached) {
-        attached->push(Kind::Raw, text, nullptr);
+        attached->push(nullptr, QtDebugMsg, text, nullptr);
         return;
     }
     std::fputs(text, stderr);
 }
 
-void LogRing::put(Kind kind, const char* format, va_list args)
+void LogRing::put(const QLoggingCategory& category, QtMsgType type, const char* format,
+                  va_list args)
 {
+    // Asked without a lock: a line switched off costs a board thread nothing.
+    if (!category.isEnabled(type))
+        return;
     if (attached) {
         va_list copy;
         va_copy(copy, args);
-        attached->push(kind, format, &copy);
+        attached->push(&category, type, format, &copy);
         va_end(copy);
         return;
     }
-    const QString text = QString::vasprintf(format, args);
-    if (kind == Kind::Warning)
-        qWarning().noquote() << text;
-    else
-        qDebug().noquote() << text;
+    lineOf(category, type) << QString::vasprintf(format, args);
 }
 
 // The writing thread only: the slot at written is its own until written
 // moves past it.
-bool LogRing::push(Kind kind, const char* format, va_list* args)
+bool LogRing::push(const QLoggingCategory* category, QtMsgType type, const char* format,
+                   va_list* args)
 {
     const quint32 at = written.load(std::memory_order_relaxed);
     if (at - taken.load(std::memory_order_acquire) >= quint32(kLines)) {
@@ -78,7 +95,8 @@ bool LogRing::push(Kind kind, const char* format, va_list* args)
         return false;
     }
     Line& line = lines[at % kLines];
-    line.kind = kind;
+    line.category = category;
+    line.type = type;
     if (args)
         std::vsnprintf(line.text.data(), line.text.size(), format, *args);
     else
@@ -106,10 +124,10 @@ int LogRing::drain()
     // only this taker.
     while (take(&line)) {
         ++count;
-        if (line.kind == Kind::Raw)
-            std::fputs(line.text.data(), stderr);
+        if (line.category)
+            lineOf(*line.category, line.type) << line.text.data();
         else
-            writeOut(line.kind == Kind::Warning ? QtWarningMsg : QtDebugMsg, line.text.data());
+            std::fputs(line.text.data(), stderr);
     }
     quint64 lost = 0;
     {
@@ -119,7 +137,7 @@ int LogRing::drain()
         droppedReported = now;
     }
     if (lost > 0)
-        qDebug("%s: %llu log lines dropped", name.constData(),
-               static_cast<unsigned long long>(lost));
+        qCWarning(category, "%s: %llu log lines dropped", name.constData(),
+                  static_cast<unsigned long long>(lost));
     return count;
 }

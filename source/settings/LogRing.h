@@ -3,6 +3,7 @@
 #include "settings/Mutex.h"
 
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QtGlobal>
 
 #include <array>
@@ -18,7 +19,8 @@
 // its lines into the ring's fixed slots instead, without a lock or an
 // allocation, and an ordinary thread (LogWriter) writes them out. A line
 // that finds the ring full is dropped and counted; the count is logged with
-// the next lines written out.
+// the next lines written out. A line keeps its category and kind, and a
+// line its category does not let through never takes a slot.
 //
 // One thread writes into a ring; any number take from it, one at a time.
 class LogRing
@@ -27,8 +29,9 @@ public:
     static constexpr int kLines = 512;
     static constexpr int kLineBytes = 200;
 
-    // name heads the line that reports dropped lines ("mo0").
-    explicit LogRing(const QByteArray& name);
+    // name heads the line that reports dropped lines ("mo0"), which is
+    // written under category.
+    LogRing(const QByteArray& name, const QLoggingCategory& category);
     LogRing(const LogRing&) = delete;
     LogRing& operator=(const LogRing&) = delete;
 
@@ -37,10 +40,15 @@ public:
     // attachment.
     static void attachCurrentThread(LogRing* ring);
 
-    // printf-like. With a ring attached to the calling thread the line goes
-    // into it; on any other thread straight to qDebug or qWarning.
-    static void debug(const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
-    static void warning(const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
+    // printf-like, under category. With a ring attached to the calling
+    // thread the line goes into it; on any other thread straight to Qt's
+    // message handler.
+    static void debug(const QLoggingCategory& category, const char* format, ...)
+        Q_ATTRIBUTE_FORMAT_PRINTF(2, 3);
+    static void info(const QLoggingCategory& category, const char* format, ...)
+        Q_ATTRIBUTE_FORMAT_PRINTF(2, 3);
+    static void warning(const QLoggingCategory& category, const char* format, ...)
+        Q_ATTRIBUTE_FORMAT_PRINTF(2, 3);
     // Text written to standard error as it is, without a line of its own
     // (the progress dots of a handshake).
     static void raw(const char* text);
@@ -52,23 +60,21 @@ public:
     quint64 dropped() const { return droppedLines.load(std::memory_order_relaxed); }
 
 private:
-    enum class Kind : quint8
-    {
-        Debug,
-        Warning,
-        Raw,
-    };
     struct Line
     {
-        Kind kind = Kind::Debug;
+        // nullptr: raw text
+        const QLoggingCategory* category = nullptr;
+        QtMsgType type = QtDebugMsg;
         std::array<char, kLineBytes> text{};
     };
 
-    static void put(Kind kind, const char* format, va_list args);
-    bool push(Kind kind, const char* format, va_list* args);
+    static void put(const QLoggingCategory& category, QtMsgType type, const char* format,
+                    va_list args);
+    bool push(const QLoggingCategory* category, QtMsgType type, const char* format, va_list* args);
     bool take(Line* line);
 
     const QByteArray name;
+    const QLoggingCategory& category;
     std::array<Line, kLines> lines;
     // Free-running counts: the writer advances written, the taker taken.
     std::atomic<quint32> written{0};

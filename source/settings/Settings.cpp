@@ -3,8 +3,9 @@
 #include "settings/IniWrite.h"
 #include "settings/MutexLocker.h"
 #include "settings/ReadLocker.h"
-#include "settings/WriteLocker.h"
+#include "settings/SettingsLogging.h"
 #include "settings/ThreadName.h"
+#include "settings/WriteLocker.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -270,8 +271,8 @@ Settings::Write Settings::writePending()
     if (error.isEmpty())
         return Write::Complete;
     if (!failedBefore)
-        qWarning("FMS: write of %s failed: %s; the previous file is kept", qPrintable(fileName()),
-                 qPrintable(error));
+        qCWarning(lcSettings, "write of %s failed: %s; the previous file is kept",
+                  qPrintable(fileName()), qPrintable(error));
     return Write::Failed;
 }
 
@@ -300,8 +301,9 @@ void Settings::takeInOutsideChanges()
     StoreData fromFile = readFile();
     WriteLocker locker(&lock);
     if (changesOverflowed) {
-        qWarning("FMS: %s changed outside while too many changes were unwritten; kept as here",
-                 qPrintable(fileName()));
+        qCWarning(lcSettings,
+                  "%s changed outside while too many changes were unwritten; kept as here",
+                  qPrintable(fileName()));
         return;
     }
     for (const auto& [key, removed] : changesSinceWrite) {

@@ -1,5 +1,7 @@
 #include "settings/SettingsDirectory.h"
 
+#include "settings/SettingsLogging.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -26,7 +28,7 @@ QString preparedSettingsDirectory(const QString& home, const QString& appData)
     if (QFile::exists(ini) || appData.isEmpty() || !QDir(appData).exists())
         return directory;
     if (QFile::copy(appData + kOlderIni, ini))
-        qDebug("Quorvin.ini copied to %s", qPrintable(directory));
+        qCInfo(lcSettings, "Quorvin.ini copied to %s", qPrintable(directory));
     return directory;
 }
 

@@ -1,6 +1,7 @@
 #include "tmc/TMCPlaces.h"
 
 #include "tmc/TMCReferenceLists.h"
+#include "tmc/TmcLogging.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -44,7 +45,7 @@ QByteArrayList TMCPlaces::loadLocations(const QString& path)
         return header;
     QElapsedTimer timer;
     timer.start();
-    qDebug("TMC: loading locations [%s]", qPrintable(path));
+    qCInfo(lcTmc, "TMC: loading locations [%s]", qPrintable(path));
     const QByteArray all = file.readAll();
     auto& locations = TMCReferenceLists::instance().locations;
     int start = 0;
@@ -64,11 +65,11 @@ QByteArrayList TMCPlaces::loadLocations(const QString& path)
         } else if (firstLine) {
             header = line.toLower().split(';');
         } else {
-            qDebug("TMC: skip %d [%s]", semicolon, line.constData());
+            qCDebug(lcTmc, "TMC: skip %d [%s]", semicolon, line.constData());
         }
         firstLine = false;
     }
-    qDebug("TMC: loaded in %d ms", int(timer.elapsed()));
+    qCInfo(lcTmc, "TMC: loaded in %d ms", int(timer.elapsed()));
     return header;
 }
 

@@ -107,9 +107,8 @@ void TestFMDiscover::answerSizes()
     QTRY_COMPARE_WITH_TIMEOUT(board->countOfType(BoardEmulator::Discover), 1, kWaitMs);
     if (answer.size() > 2 && !reported)
         QTest::ignoreMessage(
-            QtDebugMsg,
-            qPrintable(QStringLiteral("Dis: recv discover response with invalid size %1")
-                           .arg(answer.size() - 2)));
+            QtInfoMsg, qPrintable(QStringLiteral("Dis: recv discover response with invalid size %1")
+                                      .arg(answer.size() - 2)));
     board->sendToPeer(answer);
     // A valid answer sent after it shows the bad one was read and passed over.
     board->sendToPeer(QByteArray::fromHex("0051 0050c2aa012c 7f000001 0101"));

@@ -122,7 +122,7 @@ void TestThreadScheduling::switchValues()
 void TestThreadScheduling::switchedOffLeavesTheThreadAlone()
 {
     qputenv(ThreadScheduling::kSwitch, "1");
-    QTest::ignoreMessage(QtDebugMsg, "test: real-time scheduling off (QUORVIN_NO_REALTIME)");
+    QTest::ignoreMessage(QtInfoMsg, "test: real-time scheduling off (QUORVIN_NO_REALTIME)");
     const Outcome outcome = raiseInThread();
     QCOMPARE(outcome.result, ThreadScheduling::Result::Unchanged);
     QCOMPARE(outcome.policy, SCHED_OTHER);

@@ -134,7 +134,7 @@ void TestIniPath::olderIni()
     if (iniExists)
         QVERIFY(writeFile(ini, QStringLiteral("[Board]\nlang=en\n")));
     if (takenOver)
-        QTest::ignoreMessage(QtDebugMsg, qPrintable("Quorvin.ini copied to " + settingsDir));
+        QTest::ignoreMessage(QtInfoMsg, qPrintable("Quorvin.ini copied to " + settingsDir));
 
     iniPath(arguments, home, appDataSetting.replace(QLatin1Char('@'), appData));
 
@@ -150,7 +150,7 @@ void TestIniPath::serverSharesTheDirectory()
     const QByteArray oldAppData = qgetenv("APPDATA");
     qputenv("HOME", home.toUtf8());
     qputenv("APPDATA", appData.toUtf8());
-    QTest::ignoreMessage(QtDebugMsg, qPrintable("Quorvin.ini copied to " + settingsDir));
+    QTest::ignoreMessage(QtInfoMsg, qPrintable("Quorvin.ini copied to " + settingsDir));
     const QString serverDirectory = FMServer::settingsDirectory();
     qputenv("HOME", oldHome);
     qputenv("APPDATA", oldAppData);

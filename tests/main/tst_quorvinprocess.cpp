@@ -67,7 +67,7 @@ void startProgram(QProcess& quorvin, const QString& home, const QStringList& arg
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The program's own log lines, whatever the machine's rules say.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("default.debug=true;qt.*.debug=false"));
+                       QStringLiteral("default.debug=true;quorvin.*.debug=true;qt.*.debug=false"));
     // The update check must not send its look-up to a name server.
     environment.insert(QStringLiteral("QUORVIN_LOCAL_LOOKUP"), QStringLiteral("1"));
     quorvin.setProcessEnvironment(environment);

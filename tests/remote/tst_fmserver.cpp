@@ -363,7 +363,7 @@ void TestFMServer::pushesPilingUpCloseTheClient()
     QCOMPARE(remote.size(), 1);
 
     QTest::ignoreMessage(
-        QtDebugMsg,
+        QtWarningMsg,
         QRegularExpression("^net: client does not read, closing with \\d+ bytes unsent$"));
     const QString value(4096, QLatin1Char('x'));
     for (qint64 sent = 0; sent < kFloodBytes && remote.size() == 1; sent += value.size()) {

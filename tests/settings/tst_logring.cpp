@@ -1,15 +1,19 @@
 // The log ring of a board thread: its lines wait in the ring until an
-// ordinary thread writes them out, in order and with their kind; a full
-// ring drops lines and the count is reported; a thread without a ring logs
-// as before.
+// ordinary thread writes them out, in order, with their kind and category;
+// a line its category does not let through takes no slot; a full ring
+// drops lines and the count is reported; a thread without a ring logs as
+// before.
 #include "LogCapture.h"
 #include "settings/LogRing.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 
 #include <thread>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcRingTest, "quorvin.ringtest")
 
 // Runs fn in a thread of its own with ring attached, and joins it.
 template<typename Fn>
@@ -34,15 +38,22 @@ private slots:
     void fullRingDropsAndReportsTheCount();
     void kindAndLengthOfALine();
     void threadWithoutRingLogsAtOnce();
+    void lineOfACategorySwitchedOffTakesNoSlot();
+    void cleanup();
 };
+
+void TestLogRing::cleanup()
+{
+    QLoggingCategory::setFilterRules(QString());
+}
 
 void TestLogRing::linesWaitUntilDrainedInOrder()
 {
     LogCapture log(QStringLiteral("mo3: "));
-    LogRing ring("mo3");
+    LogRing ring("mo3", lcRingTest());
     inRingThread(ring, [] {
         for (int i = 0; i < 5; ++i)
-            LogRing::debug("mo3: line %d of %s", i, "five");
+            LogRing::debug(lcRingTest(), "mo3: line %d of %s", i, "five");
     });
     QCOMPARE(log.texts(), QStringList());
     QCOMPARE(ring.drain(), 5);
@@ -58,10 +69,10 @@ void TestLogRing::linesWaitUntilDrainedInOrder()
 void TestLogRing::fullRingDropsAndReportsTheCount()
 {
     LogCapture log(QStringLiteral("mo1"));
-    LogRing ring("mo1");
+    LogRing ring("mo1", lcRingTest());
     inRingThread(ring, [] {
         for (int i = 0; i < LogRing::kLines + 7; ++i)
-            LogRing::debug("mo1: %d", i);
+            LogRing::debug(lcRingTest(), "mo1: %d", i);
     });
     QCOMPARE(ring.dropped(), quint64(7));
     QCOMPARE(ring.drain(), LogRing::kLines);
@@ -72,31 +83,64 @@ void TestLogRing::fullRingDropsAndReportsTheCount()
     QCOMPARE(first.last(), QStringLiteral("mo1: 7 log lines dropped"));
 
     log.clear();
-    inRingThread(ring, [] { LogRing::debug("mo1: after"); });
+    inRingThread(ring, [] { LogRing::debug(lcRingTest(), "mo1: after"); });
     QCOMPARE(ring.drain(), 1);
     QCOMPARE(log.texts(), QStringList({"mo1: after"}));
 }
 
 void TestLogRing::kindAndLengthOfALine()
 {
-    LogRing ring("mo0");
+    LogRing ring("mo0", lcRingTest());
     inRingThread(ring, [] {
-        LogRing::warning("mo0: warned %d", 1);
-        LogRing::debug("mo0: %s", QByteArray(3 * LogRing::kLineBytes, 'x').constData());
+        LogRing::warning(lcRingTest(), "mo0: warned %d", 1);
+        LogRing::info(lcRingTest(), "mo0: told %d", 2);
+        LogRing::debug(lcRingTest(), "mo0: %s",
+                       QByteArray(3 * LogRing::kLineBytes, 'x').constData());
     });
     QTest::ignoreMessage(QtWarningMsg, "mo0: warned 1");
+    QTest::ignoreMessage(QtInfoMsg, "mo0: told 2");
     // Cut to the slot, never past it.
     const QByteArray cut = "mo0: " + QByteArray(LogRing::kLineBytes - 1 - 5, 'x');
     QTest::ignoreMessage(QtDebugMsg, cut.constData());
-    QCOMPARE(ring.drain(), 2);
+    QCOMPARE(ring.drain(), 3);
 }
 
 void TestLogRing::threadWithoutRingLogsAtOnce()
 {
     LogCapture log(QStringLiteral("pr07"));
-    std::thread plain([] { LogRing::debug("pr%02d remote rds out %d", 7, 12); });
+    std::thread plain([] { LogRing::debug(lcRingTest(), "pr%02d remote rds out %d", 7, 12); });
     plain.join();
     QCOMPARE(log.texts(), QStringList({"pr07 remote rds out 12"}));
+}
+
+// The program switches its debug lines off: a board thread's debug line
+// then never fills the ring, while its info lines and warnings still come.
+void TestLogRing::lineOfACategorySwitchedOffTakesNoSlot()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("quorvin.ringtest.debug=false"));
+    LogCapture log(QStringLiteral("mo2: "));
+    LogRing ring("mo2", lcRingTest());
+    inRingThread(ring, [] {
+        for (int i = 0; i < LogRing::kLines + 7; ++i)
+            LogRing::debug(lcRingTest(), "mo2: chatter %d", i);
+        LogRing::info(lcRingTest(), "mo2: exit thread");
+        LogRing::warning(lcRingTest(), "mo2: sendRaw failed %d", -1);
+    });
+    QCOMPARE(ring.dropped(), quint64(0));
+    QTest::ignoreMessage(QtWarningMsg, "mo2: sendRaw failed -1");
+    QCOMPARE(ring.drain(), 2);
+    QCOMPARE(log.texts(), QStringList({"mo2: exit thread", "mo2: sendRaw failed -1"}));
+
+    // Off on a thread without a ring too.
+    log.clear();
+    std::thread plain([] { LogRing::debug(lcRingTest(), "mo2: chatter"); });
+    plain.join();
+    QCOMPARE(log.texts(), QStringList());
+
+    QLoggingCategory::setFilterRules(QStringLiteral("quorvin.ringtest.debug=true"));
+    inRingThread(ring, [] { LogRing::debug(lcRingTest(), "mo2: chatter on"); });
+    QCOMPARE(ring.drain(), 1);
+    QCOMPARE(log.texts(), QStringList({"mo2: chatter on"}));
 }
 
 QTEST_GUILESS_MAIN(TestLogRing)

@@ -267,7 +267,7 @@ void TestProjectFile::olderFileIsConvertedOnce()
 {
     ProjectFolder folder;
     const QString file = folder.copyFixture(QStringLiteral("older.fm"));
-    QTest::ignoreMessage(QtDebugMsg, "FMS: found only old deprecated gmin9");
+    QTest::ignoreMessage(QtInfoMsg, "FMS: found only old deprecated gmin9");
     {
         auto store = ProjectFolder::open(file);
         const RDSSource rds = store->rdsSource(1);

@@ -77,7 +77,7 @@ void TestTmcSource::newReenablesTheLowestUnusedSource()
 {
     ProjectFolder folder;
     auto store = ProjectFolder::open(folder.path());
-    QTest::ignoreMessage(QtDebugMsg, "FMS: new TMC source [TMC-1]");
+    QTest::ignoreMessage(QtInfoMsg, "FMS: new TMC source [TMC-1]");
     QCOMPARE(store->newTMC(), 0);
     QCOMPARE(store->newTMC(), 1);
     QCOMPARE(store->newTMC(), 2);

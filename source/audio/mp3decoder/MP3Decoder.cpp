@@ -1,5 +1,6 @@
 #include "audio/mp3decoder/MP3Decoder.h"
 
+#include "audio/AudioLogging.h"
 #include "audio/TagReaders.h"
 
 #include <QDebug>
@@ -7,7 +8,7 @@
 MP3Decoder::~MP3Decoder()
 {
     reader.close();
-    qDebug("~MP3 decoder");
+    qCDebug(lcAudio, "~MP3 decoder");
 }
 
 bool MP3Decoder::open(SongInfo& song)
@@ -27,7 +28,7 @@ bool MP3Decoder::open(SongInfo& song)
         // The file's own format, as the media reader reports it.
         const qint64 nativeFrames =
             reader.duration() * reader.nativeRate() / Mpg123Reader::kDurationUnitsPerSecond;
-        qDebug("mp3: %d channels, %d Hz, %8lld samples [%s]", reader.nativeChannels(),
+        qCInfo(lcAudio, "mp3: %d channels, %d Hz, %8lld samples [%s]", reader.nativeChannels(),
                reader.nativeRate(), static_cast<long long>(nativeFrames),
                qUtf8Printable(song.path));
     }

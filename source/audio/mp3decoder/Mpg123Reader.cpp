@@ -1,5 +1,7 @@
 #include "audio/mp3decoder/Mpg123Reader.h"
 
+#include "audio/AudioLogging.h"
+
 #include <QDebug>
 #include <QFile>
 
@@ -27,7 +29,7 @@ Mpg123Reader::Mpg123Reader()
     int error = MPG123_OK;
     handle = mpg123_new(nullptr, &error);
     if (!handle)
-        qDebug("mp3: cannot create decoder: %s", mpg123_plain_strerror(error));
+        qCWarning(lcAudio, "mp3: cannot create decoder: %s", mpg123_plain_strerror(error));
 }
 
 Mpg123Reader::~Mpg123Reader()
@@ -108,13 +110,13 @@ qint32 Mpg123Reader::read(char* destination, qint32 bytes, bool& end)
             break;
         }
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
-            qDebug("mp3: error in stream %d: %s", written, mpg123_strerror(handle));
+            qCWarning(lcAudio, "mp3: error in stream %d: %s", written, mpg123_strerror(handle));
             end = true;
             break;
         }
         emptyReads = done ? 0 : emptyReads + 1;
         if (emptyReads > kMaxEmptyReads) {
-            qDebug("mp3: no samples in stream %d", written);
+            qCWarning(lcAudio, "mp3: no samples in stream %d", written);
             end = true;
             break;
         }

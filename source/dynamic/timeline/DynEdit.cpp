@@ -1,5 +1,6 @@
 #include "dynamic/timeline/DynEdit.h"
 
+#include "dynamic/DynamicLogging.h"
 #include "ui_DynEdit.h"
 
 #include "dynamic/timeline/DynModel.h"
@@ -35,7 +36,7 @@ DynEdit::DynEdit(QWidget* parent) : QWidget(parent), ui(new Ui::DynEdit), menu(n
 
 DynEdit::~DynEdit()
 {
-    qDebug("~dyn edit");
+    qCDebug(lcDynamic, "~dyn edit");
     delete ui;
 }
 
@@ -102,14 +103,15 @@ void DynEdit::onDel()
     if (!events)
         return;
     const QModelIndexList rows = ui->list->selectionModel()->selectedRows(0);
-    qDebug("ded: remove %d rows", int(rows.size()));
+    qCDebug(lcDynamic, "ded: remove %d rows", int(rows.size()));
     events->removeFromView(rows);
     ui->list->clearSelection();
 }
 
 void DynEdit::onSelect(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    qDebug("ded: select +%d -%d", int(selected.indexes().size()), int(deselected.indexes().size()));
+    qCDebug(lcDynamic, "ded: select +%d -%d", int(selected.indexes().size()),
+            int(deselected.indexes().size()));
     if (!events)
         return;
     for (const QModelIndex& index : deselected.indexes())

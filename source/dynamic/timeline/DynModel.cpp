@@ -1,5 +1,7 @@
 #include "dynamic/timeline/DynModel.h"
 
+#include "dynamic/DynamicLogging.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QDebug>
@@ -25,7 +27,7 @@ DynModel::DynModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 DynModel::~DynModel()
 {
-    qDebug("~dyn table model");
+    qCDebug(lcDynamic, "~dyn table model");
 }
 
 void DynModel::setRoll(const QList<Event>& roll)
@@ -45,7 +47,7 @@ int DynModel::insertEvent(const Event& event)
     const auto after = std::upper_bound(events.cbegin(), events.cend(), event.time,
                                         [](quint32 time, const Event& e) { return time < e.time; });
     const int position = int(after - events.cbegin());
-    qDebug("dmo: ins at line %d %u", position, event.time);
+    qCDebug(lcDynamic, "dmo: ins at line %d %u", position, event.time);
     beginInsertRows(QModelIndex(), position, position);
     events.insert(position, event);
     endInsertRows();
@@ -80,11 +82,11 @@ void DynModel::removeRows(const std::set<int>& rows)
 
 void DynModel::removeRun(int first, int last)
 {
-    qDebug("dmo: remove rows %d to %d", first, last);
+    qCDebug(lcDynamic, "dmo: remove rows %d to %d", first, last);
     beginRemoveRows(QModelIndex(), first, last);
     for (int row = last; row >= first; --row) {
         events.removeAt(row);
-        qDebug("dmo: removed row %d", row);
+        qCDebug(lcDynamic, "dmo: removed row %d", row);
     }
     endRemoveRows();
     dropFromSelection(first, last);
@@ -120,7 +122,7 @@ void DynModel::dropFromSelection(int first, int last)
 
 void DynModel::removeFromView(const QModelIndexList& indexes)
 {
-    qDebug("dmo: remove from view %d", int(indexes.size()));
+    qCDebug(lcDynamic, "dmo: remove from view %d", int(indexes.size()));
     std::set<int> rows;
     for (const QModelIndex& index : indexes)
         rows.insert(index.row());
@@ -129,7 +131,7 @@ void DynModel::removeFromView(const QModelIndexList& indexes)
 
 void DynModel::removeSelected()
 {
-    qDebug("dmo: remove from roll %d", int(selected.size()));
+    qCDebug(lcDynamic, "dmo: remove from roll %d", int(selected.size()));
     const std::set<int> rows(selected.cbegin(), selected.cend());
     selected.clear();
     removeRows(rows);
@@ -137,7 +139,7 @@ void DynModel::removeSelected()
 
 void DynModel::removeAll()
 {
-    qDebug("dmo: remove all %d", int(events.size()));
+    qCDebug(lcDynamic, "dmo: remove all %d", int(events.size()));
     if (events.isEmpty())
         return;
     beginRemoveRows(QModelIndex(), 0, int(events.size()) - 1);

@@ -1,6 +1,7 @@
 // The recorder and player of the timeline.
 #include "dynamic/timeline/Dynamic.h"
 
+#include "dynamic/DynamicLogging.h"
 #include "dynamic/timeline/DynModel.h"
 
 #include "gui/ModalQuestions.h"
@@ -79,7 +80,7 @@ QString Dynamic::idleInfo()
 
 Dynamic::~Dynamic()
 {
-    qDebug("~dynamic");
+    qCDebug(lcDynamic, "~dynamic");
     if (store)
         store->unsubscribeAll(this);
     store.reset();
@@ -129,7 +130,7 @@ void Dynamic::notify(SetValue* event)
     Event recorded(time, key + QLatin1Char(' ') + event->value.toString());
     recorded.line = quint16(lines);
     recorded.classify();
-    qDebug("dyn: rec %6u %s", time, qPrintable(recorded.command));
+    qCInfo(lcDynamic, "dyn: rec %6u %s", time, qPrintable(recorded.command));
     length = std::max(length, int(std::min<quint32>(time, INT_MAX)));
     recordingRow = true;
     events->insertEvent(recorded);
@@ -141,7 +142,7 @@ void Dynamic::execute(Event event)
 {
     const qsizetype blank = event.command.indexOf(QLatin1Char(' '));
     infoText = event.command;
-    qDebug("dyn: exec %5u %s", event.time, qPrintable(event.command));
+    qCInfo(lcDynamic, "dyn: exec %5u %s", event.time, qPrintable(event.command));
     // A command edited down to one word has no value to set: running it
     // would write its own text into the key it names.
     if (!store || blank < 0)
@@ -265,7 +266,7 @@ void Dynamic::endRecording()
 
 void Dynamic::onPlay()
 {
-    qDebug("dyn: play %5u", position);
+    qCInfo(lcDynamic, "dyn: play %5u", position);
     endRecording();
     if (position < quint32(length) || repeat) {
         emit setPlay(true);
@@ -277,7 +278,7 @@ void Dynamic::onPlay()
 
 void Dynamic::onPause()
 {
-    qDebug("dyn: pause %4u", position);
+    qCInfo(lcDynamic, "dyn: pause %4u", position);
     endRecording();
     timer->stop();
     update();
@@ -285,7 +286,7 @@ void Dynamic::onPause()
 
 void Dynamic::onRecNow()
 {
-    qDebug("dyn: stay %5u", position);
+    qCInfo(lcDynamic, "dyn: stay %5u", position);
     record = true;
     timer->stop();
     next = events->firstAtOrAfter(position);
@@ -295,7 +296,7 @@ void Dynamic::onRecNow()
 
 void Dynamic::onRecord()
 {
-    qDebug("dyn: reco %5u", position);
+    qCInfo(lcDynamic, "dyn: reco %5u", position);
     record = true;
     startPlaying();
 }
@@ -361,7 +362,7 @@ void Dynamic::placeCursor(quint32 time)
 
 void Dynamic::execChanged(int row, Event& event)
 {
-    qDebug("dyn: exec change %d %u %s", row, event.time, qPrintable(event.command));
+    qCInfo(lcDynamic, "dyn: exec change %d %u %s", row, event.time, qPrintable(event.command));
     if (store)
         store->setEvent(quint32(row), rollKey, event);
     buildRows();
@@ -394,7 +395,7 @@ void Dynamic::storeRoll()
 {
     if (!store)
         return;
-    qDebug("dyn: save roll");
+    qCInfo(lcDynamic, "dyn: save roll");
     store->setRoll(rollKey, events->roll(), expanded, repeat);
     length = events->rollLength();
     buildRows();

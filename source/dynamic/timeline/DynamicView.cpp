@@ -1,6 +1,7 @@
 // How the timeline draws its roll and answers mouse and keys.
 #include "dynamic/timeline/Dynamic.h"
 
+#include "dynamic/DynamicLogging.h"
 #include "dynamic/timeline/DynModel.h"
 
 #include "settings/FMSettings.h"
@@ -169,7 +170,8 @@ void Dynamic::buildRows()
         if (typeOpen && expanded.contains(id))
             addRow(line, id, true, QLatin1Char('.') + it.key().section(QLatin1Char(' '), 1));
         lineOf.insert(it.key(), line);
-        qDebug("dyn: %s %d %d to line %d", qPrintable(it.key()), id >> 8, id & 0xFF, line);
+        qCDebug(lcDynamic, "dyn: %s %d %d to line %d", qPrintable(it.key()), id >> 8, id & 0xFF,
+                line);
     }
     for (int row = 0; row < roll.size(); ++row) {
         events->setLine(row, lineOf.value(sortLabel(roll.at(row))));
@@ -436,7 +438,7 @@ void Dynamic::mouseReleaseEvent(QMouseEvent* event)
     const int line = point.y() / h;
     const Row row = rows.value(line);
     if (point.x() < w + 4 && row.id != 0 && row.state != Leaf) {
-        qDebug("dyn: click line %d type %d num %d", line, row.id >> 8, row.id & 0xFF);
+        qCDebug(lcDynamic, "dyn: click line %d type %d num %d", line, row.id >> 8, row.id & 0xFF);
         if (!expanded.remove(row.id))
             expanded.insert(row.id);
         if (store)
@@ -461,7 +463,7 @@ void Dynamic::mouseMoveEvent(QMouseEvent* event)
 
 void Dynamic::wheelEvent(QWheelEvent* event)
 {
-    qDebug("dyn: wheel %d", event->angleDelta().y());
+    qCDebug(lcDynamic, "dyn: wheel %d", event->angleDelta().y());
     event->accept();
 }
 

@@ -1,6 +1,7 @@
 #include "tmc/page/TMCEdit.h"
 
 #include "settings/ParameterSchema.h"
+#include "tmc/TmcLogging.h"
 #include "tmc/page/TMCMsgModel.h"
 
 #include <QDebug>
@@ -29,7 +30,7 @@ TMCEdit::TMCEdit(QObject* parent) : QItemDelegate(parent) {}
 
 TMCEdit::~TMCEdit()
 {
-    qDebug() << "~TMC edit";
+    qCDebug(lcTmc) << "~TMC edit";
 }
 
 QWidget* TMCEdit::createEditor(QWidget* parent, const QStyleOptionViewItem&,

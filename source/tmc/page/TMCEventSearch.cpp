@@ -1,6 +1,7 @@
 #include "tmc/page/TMCEventSearch.h"
 
 #include "tmc/TMCReferenceLists.h"
+#include "tmc/TmcLogging.h"
 #include "tmc/page/TMCEvtModel.h"
 #include "ui_TMCEventsUI.h"
 
@@ -36,7 +37,7 @@ TMCEventSearch::TMCEventSearch(QWidget* anchor) : SearchWindow(anchor), ui(new U
 TMCEventSearch::~TMCEventSearch()
 {
     delete ui;
-    qDebug() << "~TMC events";
+    qCDebug(lcTmc) << "~TMC events";
 }
 
 void TMCEventSearch::findEvents()

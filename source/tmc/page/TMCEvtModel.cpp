@@ -1,5 +1,7 @@
 #include "tmc/page/TMCEvtModel.h"
 
+#include "tmc/TmcLogging.h"
+
 #include <QDebug>
 
 namespace {
@@ -33,7 +35,7 @@ TMCEvtModel::TMCEvtModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 TMCEvtModel::~TMCEvtModel()
 {
-    qDebug() << "~TMC event model";
+    qCDebug(lcTmc) << "~TMC event model";
 }
 
 int TMCEvtModel::rowCount(const QModelIndex&) const

@@ -1,5 +1,6 @@
 #include "tmc/page/TMCLabel.h"
 
+#include "tmc/TmcLogging.h"
 #include "tmc/page/TMCLblEdit.h"
 #include "tmc/page/TMCLblModel.h"
 
@@ -17,5 +18,5 @@ TMCLabel::TMCLabel(QWidget* parent) : QTableView(parent)
 
 TMCLabel::~TMCLabel()
 {
-    qDebug() << "~TMC label table";
+    qCDebug(lcTmc) << "~TMC label table";
 }

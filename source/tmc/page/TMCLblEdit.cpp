@@ -1,6 +1,7 @@
 #include "tmc/page/TMCLblEdit.h"
 
 #include "settings/AirLimits.h"
+#include "tmc/TmcLogging.h"
 #include "tmc/page/TMCLabelNames.h"
 
 #include <QComboBox>
@@ -17,7 +18,7 @@ TMCLblEdit::TMCLblEdit(QObject* parent) : QItemDelegate(parent) {}
 
 TMCLblEdit::~TMCLblEdit()
 {
-    qDebug() << "~TMC label edit";
+    qCDebug(lcTmc) << "~TMC label edit";
 }
 
 QWidget* TMCLblEdit::createEditor(QWidget* parent, const QStyleOptionViewItem&,

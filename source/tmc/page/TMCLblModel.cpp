@@ -3,6 +3,7 @@
 #include "gui/UiGerman.h"
 #include "tmc/TMCEvents.h"
 #include "tmc/TMCPlaces.h"
+#include "tmc/TmcLogging.h"
 #include "tmc/page/TMCLabelNames.h"
 
 #include <QBrush>
@@ -52,7 +53,7 @@ TMCLblModel::TMCLblModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 TMCLblModel::~TMCLblModel()
 {
-    qDebug() << "~TMC label model";
+    qCDebug(lcTmc) << "~TMC label model";
 }
 
 void TMCLblModel::setTodayFunction(TodayFunction function)

@@ -2,6 +2,7 @@
 
 #include "tmc/TMCEvents.h"
 #include "tmc/TMCPlaces.h"
+#include "tmc/TmcLogging.h"
 
 #include <QDebug>
 #include <QDir>
@@ -17,8 +18,8 @@ void TMCListLoader::loadOnce()
     loadedFolder() = QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("lists")));
     const QStringList missing = missingIn(dir);
     if (!missing.isEmpty())
-        qDebug("TMC: no %s in [%s]", qPrintable(missing.join(QStringLiteral(", "))),
-               qPrintable(loadedFolder()));
+        qCWarning(lcTmc, "no %s in [%s]", qPrintable(missing.join(QStringLiteral(", "))),
+                  qPrintable(loadedFolder()));
     TMCEvents::loadLists(dir);
     const QString file = TMCPlaces::locationFile(dir);
     if (!file.isEmpty())

@@ -1,6 +1,7 @@
 #include "tmc/page/TMCLocModel.h"
 
 #include "tmc/TMCPlaces.h"
+#include "tmc/TmcLogging.h"
 
 #include <QDebug>
 
@@ -24,7 +25,7 @@ TMCLocModel::TMCLocModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 TMCLocModel::~TMCLocModel()
 {
-    qDebug() << "~TMC place model";
+    qCDebug(lcTmc) << "~TMC place model";
 }
 
 int TMCLocModel::rowCount(const QModelIndex&) const

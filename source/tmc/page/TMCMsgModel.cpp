@@ -2,6 +2,7 @@
 
 #include "tmc/TMCEvents.h"
 #include "tmc/TMCPlaces.h"
+#include "tmc/TmcLogging.h"
 
 #include <QDebug>
 
@@ -18,7 +19,7 @@ TMCMsgModel::TMCMsgModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 TMCMsgModel::~TMCMsgModel()
 {
-    qDebug() << "~TMC message model";
+    qCDebug(lcTmc) << "~TMC message model";
 }
 
 int TMCMsgModel::rowCount(const QModelIndex&) const

@@ -1,6 +1,7 @@
 #include "tmc/page/TMCPlaceSearch.h"
 
 #include "tmc/TMCReferenceLists.h"
+#include "tmc/TmcLogging.h"
 #include "tmc/page/TMCListLoader.h"
 #include "tmc/page/TMCLocModel.h"
 #include "ui_TMCPlacesUI.h"
@@ -27,7 +28,7 @@ TMCPlaceSearch::TMCPlaceSearch(QWidget* anchor) : SearchWindow(anchor), ui(new U
 TMCPlaceSearch::~TMCPlaceSearch()
 {
     delete ui;
-    qDebug() << "~TMC places";
+    qCDebug(lcTmc) << "~TMC places";
 }
 
 void TMCPlaceSearch::findPlaces()

@@ -1,6 +1,7 @@
 #include "tmc/page/TMCTable.h"
 
 #include "tmc/TMCReferenceLists.h"
+#include "tmc/TmcLogging.h"
 #include "tmc/page/TMCEdit.h"
 #include "tmc/page/TMCEventSearch.h"
 #include "tmc/page/TMCListLoader.h"
@@ -36,7 +37,7 @@ TMCTable::~TMCTable()
 {
     delete events;
     delete places;
-    qDebug() << "~TMC message view";
+    qCDebug(lcTmc) << "~TMC message view";
 }
 
 bool TMCTable::haveLists() const

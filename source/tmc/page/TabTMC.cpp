@@ -10,6 +10,7 @@
 #include "settings/FMSettings.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
+#include "tmc/TmcLogging.h"
 #include "tmc/page/TMCLabel.h"
 #include "tmc/page/TMCLblModel.h"
 #include "tmc/page/TMCListLoader.h"
@@ -107,7 +108,7 @@ void TabTMC::showListsHint()
 
 TabTMC::~TabTMC()
 {
-    qDebug() << "~tmc source view";
+    qCDebug(lcTmc) << "~tmc source view";
     // The form's widgets die after this body and may still signal on their
     // way out (an open editor commits, a field loses its focus).
     loading = true;

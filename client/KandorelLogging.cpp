@@ -1,0 +1,3 @@
+#include "client/KandorelLogging.h"
+
+Q_LOGGING_CATEGORY(lcKandorel, "kandorel")

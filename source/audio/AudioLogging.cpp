@@ -1,0 +1,3 @@
+#include "audio/AudioLogging.h"
+
+Q_LOGGING_CATEGORY(lcAudio, "quorvin.audio")

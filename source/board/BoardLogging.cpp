@@ -1,0 +1,3 @@
+#include "board/BoardLogging.h"
+
+Q_LOGGING_CATEGORY(lcBoard, "quorvin.board")

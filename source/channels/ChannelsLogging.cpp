@@ -1,0 +1,3 @@
+#include "channels/ChannelsLogging.h"
+
+Q_LOGGING_CATEGORY(lcChannels, "quorvin.channels")

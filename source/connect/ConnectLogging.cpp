@@ -1,0 +1,3 @@
+#include "connect/ConnectLogging.h"
+
+Q_LOGGING_CATEGORY(lcConnect, "quorvin.connect")

@@ -1,0 +1,3 @@
+#include "country/CountryLogging.h"
+
+Q_LOGGING_CATEGORY(lcCountry, "quorvin.country")

@@ -1,0 +1,3 @@
+#include "dynamic/DynamicLogging.h"
+
+Q_LOGGING_CATEGORY(lcDynamic, "quorvin.dynamic")

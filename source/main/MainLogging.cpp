@@ -1,0 +1,3 @@
+#include "main/MainLogging.h"
+
+Q_LOGGING_CATEGORY(lcMain, "quorvin.main")

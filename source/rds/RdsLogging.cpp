@@ -1,0 +1,3 @@
+#include "rds/RdsLogging.h"
+
+Q_LOGGING_CATEGORY(lcRds, "quorvin.rds")

@@ -1,0 +1,3 @@
+#include "tmc/TmcLogging.h"
+
+Q_LOGGING_CATEGORY(lcTmc, "quorvin.tmc")
