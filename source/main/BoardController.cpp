@@ -2,6 +2,7 @@
 // the four board threads, their status lights, the on-air state, band and
 // attenuation, and the board, port and band dialogs.
 #include "main/BoardController.h"
+#include "main/MainLogging.h"
 #include "main/ShutdownSignals.h"
 
 #include "board/FMBoard.h"
@@ -57,7 +58,7 @@ quint16 storedPort(const QSettings& ini, const QString& key, uint fallback, uint
     const uint port = stored.toString().trimmed().toUInt(&number);
     if (number && port >= uint(Remote::kLowestPort) && port <= highest)
         return quint16(port);
-    qDebug("man: %s=%s is no port of %d-%u, using %u", qPrintable(key),
+    qCWarning(lcMain, "man: %s=%s is no port of %d-%u, using %u", qPrintable(key),
            qPrintable(stored.toString()), Remote::kLowestPort, highest, fallback);
     return quint16(fallback);
 }
@@ -132,7 +133,7 @@ FMBoard* BoardController::board(int position) const
 // listening first, so no report is queued to a window half torn down.
 void BoardController::stop()
 {
-    qDebug("~MAN quit mod threads");
+    qCDebug(lcMain, "~MAN quit mod threads");
     for (FMBoard* b : boards) {
         if (b)
             disconnect(b, nullptr, this, nullptr);
@@ -147,7 +148,7 @@ void BoardController::stop()
         if (b)
             b->wait();
     }
-    qDebug("~MAN kill mods");
+    qCDebug(lcMain, "~MAN kill mods");
     for (FMBoard*& b : boards) {
         delete b;
         b = nullptr;
@@ -337,7 +338,7 @@ void BoardController::boardInfo(const BoardInfo& info, int position)
 {
     if (position < 0 || position >= kBoards)
         return;
-    qDebug("MOD: #%03d v%d", int(info.number), int(info.firmware));
+    qCInfo(lcMain, "MOD: #%03d v%d", int(info.number), int(info.firmware));
     boardLabels[position]->show();
     boardLabels[position]->setText(info.serialText());
     BoardIP stored = storedBoard(position);
@@ -408,7 +409,7 @@ void BoardController::onConnect()
 
 void BoardController::connectTo(int count, const QList<BoardIP>& list)
 {
-    qDebug("MOD: connectTo %d %d", count, int(list.size()));
+    qCInfo(lcMain, "MOD: connectTo %d %d", count, int(list.size()));
     modCount = std::clamp(count, 1, kBoards);
     ini->setValue(QStringLiteral("Board/mods"), modCount);
     for (int b = 0; b < modCount && b < list.size(); ++b)

@@ -3,6 +3,7 @@
 // switching, channel keys, the hand-over of each new store and the orderly
 // stop of the board threads.
 #include "main/FMManager.h"
+#include "main/MainLogging.h"
 
 #include "main/EventLog.h"
 #include "main/Updater.h"
@@ -96,7 +97,7 @@ FMManager::FMManager(QSettings* settings, QWidget* parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     qApp->installEventFilter(this);
     new FramePacer(this);
-    qDebug("Qt#: build=%s run=%s color=%s", QT_VERSION_STR, qVersion(),
+    qCDebug(lcMain, "Qt#: build=%s run=%s color=%s", QT_VERSION_STR, qVersion(),
            qPrintable(colourSchemeName()));
     ui->menuLast->setWindowTitle(tr("Letzte Projekte"));
     ui->menuExamples->setWindowTitle(tr("Beispiel laden"));
@@ -146,7 +147,7 @@ FMManager::~FMManager()
 {
     qApp->removeEventFilter(this);
     boardControl->stop();
-    qDebug("~END");
+    qCDebug(lcMain, "~END");
     files->release();
     delete player;
     delete ui;
@@ -351,18 +352,18 @@ void FMManager::fillScreen()
     if (!shown)
         return;
     const QRect room = shown->availableGeometry();
-    qDebug("man: first layout %dx%d", room.width(), room.height());
+    qCDebug(lcMain, "man: first layout %dx%d", room.width(), room.height());
     setGeometry(room);
 }
 
 void FMManager::restoreLayout()
 {
-    qDebug("man: layout restore");
+    qCDebug(lcMain, "man: layout restore");
     if (!restoreGeometry(ini->value(QStringLiteral("Main/geometry")).toByteArray()))
         fillScreen();
     restoreState(ini->value(QStringLiteral("Main/winstate")).toByteArray(), kLayoutStateVersion);
     ui->toolBar->adjustSize();
-    qDebug("man: layout restored");
+    qCDebug(lcMain, "man: layout restored");
 }
 
 // --- pages
@@ -555,7 +556,7 @@ void FMManager::enableBoardActions()
 // flag carries over to the next start.
 void FMManager::closeEvent(QCloseEvent* event)
 {
-    qDebug("man: close");
+    qCInfo(lcMain, "man: close");
     files->close();
     ini->setValue(QStringLiteral("Main/geometry"), saveGeometry());
     ini->setValue(QStringLiteral("Main/winstate"), saveState(kLayoutStateVersion));

@@ -2,6 +2,7 @@
 // store's working copy and back; new, open, save as, revert, examples, the
 // recent list, the unsaved-changes state and the window title.
 #include "main/ProjectController.h"
+#include "main/MainLogging.h"
 
 #include "main/FMManager.h"
 #include "main/ProgramFolder.h"
@@ -239,7 +240,7 @@ QString ProjectController::loadQuietly(const QString& path)
             store->keepWriting();
     }
     if (!error.isEmpty()) {
-        qDebug("man: not opened [%s]: %s", qPrintable(path), qPrintable(error));
+        qCDebug(lcMain, "man: not opened [%s]: %s", qPrintable(path), qPrintable(error));
         return error;
     }
     openStore(path, false);
@@ -288,7 +289,7 @@ void ProjectController::openStore(const QString& path, bool isWorkingCopy)
     // line after line: every other frame is often enough for an eye that
     // watches them, and each delivery repaints and lays out dozens of strips.
     store->setRunTimeInterval(2 * FramePacer::kFrameMs);
-    qDebug("man: open [%s]", qPrintable(workingCopy));
+    qCInfo(lcMain, "man: open [%s]", qPrintable(workingCopy));
     emit opened(path);
     if (!isWorkingCopy) {
         dirty = false;
@@ -390,7 +391,7 @@ QString ProjectController::saveProject(const QString& target)
     // ini does not hold them, a save does not pass for complete.
     if (auto* checked = dynamic_cast<CheckedIni*>(ini);
         checked && !checked->writeError().isEmpty() && !checked->writeNow()) {
-        qWarning("man: save [%s] failed: ini %s", qPrintable(target),
+        qCWarning(lcMain, "man: save [%s] failed: ini %s", qPrintable(target),
                  qPrintable(checked->writeError()));
         return tr("Die Programmeinstellungen sind nicht gespeichert: %1")
             .arg(checked->writeError());
@@ -412,7 +413,7 @@ QString ProjectController::saveProject(const QString& target)
             ProjectLoad::Answer saved;
             const QString refusal = ProjectFiles::saveRefusal(target, workingCopy, iniFile);
             if (!refusal.isEmpty()) {
-                qDebug("man: not saved onto [%s]: %s", qPrintable(target), qPrintable(refusal));
+                qCDebug(lcMain, "man: not saved onto [%s]: %s", qPrintable(target), qPrintable(refusal));
                 saved.refusal = refusal;
                 return saved;
             }
@@ -421,7 +422,7 @@ QString ProjectController::saveProject(const QString& target)
                 // values than the store: copying it would save a stale
                 // project as current.
                 if (!project->writeNow()) {
-                    qWarning("man: save [%s] failed: working copy %s", qPrintable(target),
+                    qCWarning(lcMain, "man: save [%s] failed: working copy %s", qPrintable(target),
                              qPrintable(project->writeError()));
                     saved.refusal = tr("Die Arbeitskopie ist nicht auf dem neuesten Stand: %1")
                                         .arg(project->writeError());
@@ -430,7 +431,7 @@ QString ProjectController::saveProject(const QString& target)
             }
             const bool written =
                 ProjectFiles::saveCopy(workingCopy, target, iniFile, &saved.refusal);
-            qDebug("man: save [%s] %s", qPrintable(target), written ? "ok" : "failed");
+            qCDebug(lcMain, "man: save [%s] %s", qPrintable(target), written ? "ok" : "failed");
             return saved;
         },
         answer);
@@ -501,7 +502,7 @@ void ProjectController::onWorkingCopyWritten(bool complete)
         return;
     workingCopyFailed = true;
     const QString reason = store ? store->writeError() : QString();
-    qWarning("man: working copy [%s] not written: %s", qPrintable(defaultProject()),
+    qCWarning(lcMain, "man: working copy [%s] not written: %s", qPrintable(defaultProject()),
              qPrintable(reason));
     showUnwritten(defaultProject());
 }
