@@ -1,6 +1,6 @@
 #include "gui/FMUnlock.h"
 
-#include "connect/ConnectLogging.h"
+#include "gui/GuiLogging.h"
 #include "ui_UnlockUI.h"
 
 #include <QHostAddress>
@@ -40,7 +40,7 @@ FMUnlock::FMUnlock(QWidget* parent) : QDialog(parent), ui(new Ui::UnlockUI)
 
 FMUnlock::~FMUnlock()
 {
-    qCDebug(lcConnect, "~Unlock");
+    qCDebug(lcGui, "~Unlock");
     delete ui;
 }
 

@@ -272,7 +272,7 @@ void FMSettings::conformOdaGroups(const QString& group)
         const QString stored = group + QLatin1Char('/') + QLatin1String(held->key);
         const int ertOnAir = held == &ert ? ert.fallback : ertType;
         const int plusOnAir = held == &plus ? plus.fallback : plusType;
-        LogRing::warning("FMS: %s = %d is the group type %s goes out in, default used: eRT goes "
+        LogRing::warning(lcSettings(), "FMS: %s = %d is the group type %s goes out in, default used: eRT goes "
                          "out in %dA, RT+ in %dA",
                          qPrintable(stored), *held->stored, other->name, ertOnAir, plusOnAir);
         rawRemove(stored);
