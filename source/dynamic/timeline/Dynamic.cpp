@@ -3,6 +3,7 @@
 
 #include "dynamic/DynamicLogging.h"
 #include "dynamic/timeline/DynModel.h"
+#include "dynamic/timeline/DynRoll.h"
 
 #include "gui/ModalQuestions.h"
 #include "settings/FMSettings.h"
@@ -42,12 +43,13 @@ bool isRecordable(const QString& key)
 } // namespace
 
 Dynamic::Dynamic(QWidget* parent)
-    : QWidget(parent), events(new DynModel(this)), timer(new QTimer(this)), menu(new QMenu(this)),
+    : QWidget(parent), events(new DynModel(this)), roll(std::make_unique<DynRoll>(events, this)),
+      timer(new QTimer(this)), menu(new QMenu(this)),
       clock([] { return QDeadlineTimer::current().deadline(); }), infoText(idleInfo())
 {
     setObjectName(QStringLiteral("timeline"));
     setFocusPolicy(Qt::WheelFocus);
-    setMinimumSize(240, h * lines + 1);
+    setMinimumSize(240, roll->rowHeight() * roll->lineCount() + 1);
     start = now();
     connect(events, &DynModel::saveRoll, this, &Dynamic::onSave);
     connect(events, &DynModel::setExec, this, &Dynamic::execChanged);
@@ -128,10 +130,10 @@ void Dynamic::notify(SetValue* event)
         return;
     const quint32 time = playing() ? quint32(now() - start) : position;
     Event recorded(time, key + QLatin1Char(' ') + event->value.toString());
-    recorded.line = quint16(lines);
+    recorded.line = quint16(roll->lineCount());
     recorded.classify();
     qCInfo(lcDynamic, "dyn: rec %6u %s", time, qPrintable(recorded.command));
-    length = std::max(length, int(std::min<quint32>(time, INT_MAX)));
+    roll->setLength(std::max(roll->length(), int(std::min<quint32>(time, INT_MAX))));
     recordingRow = true;
     events->insertEvent(recorded);
     recordingRow = false;
@@ -156,13 +158,13 @@ void Dynamic::timeout()
     const QString infoBefore = infoText;
     position = quint32(now() - start);
     if (!record)
-        position = std::min(position, quint32(length));
+        position = std::min(position, quint32(roll->length()));
     while (next >= 0 && next < events->rowCount() && events->event(next).time <= position) {
         const int row = next++;
         if (recordedAhead.erase(row) == 0)
             execute(events->event(row));
     }
-    if (position >= quint32(length) && !record) {
+    if (position >= quint32(roll->length()) && !record) {
         if (repeat) {
             start = now();
             next = 0;
@@ -175,12 +177,12 @@ void Dynamic::timeout()
     }
     emit msTime(int(std::min<quint32>(position, INT_MAX)));
     // A tick moves the cursor; the rest of the roll stays as drawn.
-    QWidget::update(cursorStrip(before));
-    QWidget::update(cursorStrip(position));
+    QWidget::update(roll->cursorStrip(before));
+    QWidget::update(roll->cursorStrip(position));
     // The text of the event run sits on the second line; its descenders
     // reach into the third.
     if (infoText != infoBefore)
-        QWidget::update(QRect(0, 0, width(), 3 * h));
+        QWidget::update(QRect(0, 0, width(), 3 * roll->rowHeight()));
 }
 
 // Rows inserted before the next row to play, or at it with a time the
@@ -268,7 +270,7 @@ void Dynamic::onPlay()
 {
     qCInfo(lcDynamic, "dyn: play %5u", position);
     endRecording();
-    if (position < quint32(length) || repeat) {
+    if (position < quint32(roll->length()) || repeat) {
         emit setPlay(true);
         startPlaying();
     } else {
@@ -386,7 +388,7 @@ void Dynamic::loadRoll()
     emit setPause(true);
     emit setRepeat(repeat);
     position = 0;
-    length = events->rollLength();
+    roll->setLength(events->rollLength());
     buildRows();
     update();
 }
@@ -397,13 +399,74 @@ void Dynamic::storeRoll()
         return;
     qCInfo(lcDynamic, "dyn: save roll");
     store->setRoll(rollKey, events->roll(), expanded, repeat);
-    length = events->rollLength();
+    roll->setLength(events->rollLength());
     buildRows();
     update();
 }
 
+int Dynamic::rollLength() const
+{
+    return roll->length();
+}
+
+int Dynamic::rowCount() const
+{
+    return roll->lineCount();
+}
+
+QString Dynamic::rowLabel(int line) const
+{
+    return roll->row(line).label;
+}
+
+int Dynamic::rowHeight() const
+{
+    return roll->rowHeight();
+}
+
+int Dynamic::squareWidth() const
+{
+    return roll->squareWidth();
+}
+
+int Dynamic::xOf(quint32 time) const
+{
+    return roll->xOf(time);
+}
+
+QString Dynamic::rowInfo(int line) const
+{
+    return roll->rowInfo(line);
+}
+
+void Dynamic::buildRows()
+{
+    roll->buildRows(expanded);
+    setMinimumHeight(roll->lineCount() * roll->rowHeight() + 1);
+}
+
+int Dynamic::tickStep(int rollLength, int labels)
+{
+    return DynRoll::tickStep(rollLength, labels);
+}
+
+QString Dynamic::squareMark(int number)
+{
+    return DynRoll::squareMark(number);
+}
+
+QFont Dynamic::rollFont()
+{
+    return DynRoll::font();
+}
+
+void Dynamic::paintRoll(QPaintDevice& target, const QFont& font)
+{
+    roll->paint(target, font, record);
+}
+
 void Dynamic::update()
 {
-    rollImageStale = true;
+    roll->invalidate();
     QWidget::update();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "dynamic/Event.h"
+#include "dynamic/timeline/DynRoll.h"
 #include "settings/Observer.h"
 
-#include <QMap>
-#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
@@ -12,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 class DynModel;
@@ -21,9 +21,10 @@ class QSplitter;
 class QTimer;
 
 // The event timeline: records every store change as a timed command while
-// recording, plays the roll back through the store, and draws it as one
-// row per group of keys with a square per event. The roll lives in the
-// project ("events.1") and is stored on every change.
+// recording, plays the roll back through the store, and shows it as one
+// row per group of keys with a square per event, drawn by its DynRoll;
+// the cursor, the selection and the answers to mouse and keys are its own.
+// The roll lives in the project ("events.1") and is stored on every change.
 class Dynamic : public QWidget, public Observer
 {
     Q_OBJECT
@@ -32,8 +33,7 @@ public:
     using Clock = std::function<qint64()>;
 
     static constexpr int kTickMs = 20;
-    // Below this roll length the axis ticks fall on 200 ms, above on 1 s.
-    static constexpr int kFineAxisMs = 10000;
+    static constexpr int kFineAxisMs = DynRoll::kFineAxisMs;
 
     // Distance of the axis ticks for a roll length with room for so many
     // labels; the mark of an event's square for its instance number.
@@ -57,16 +57,16 @@ public:
 
     // What the player and the rows show, for the window and its tests.
     quint32 cursor() const { return position; }
-    int rollLength() const { return length; }
+    int rollLength() const;
     bool playing() const;
     bool recording() const { return record; }
     bool repeats() const { return repeat; }
     QSet<int> expandedRows() const { return expanded; }
     QString info() const { return infoText; }
-    int rowCount() const { return lines; }
-    QString rowLabel(int line) const { return rows.value(line).label; }
-    int rowHeight() const { return h; }
-    int squareWidth() const { return w; }
+    int rowCount() const;
+    QString rowLabel(int line) const;
+    int rowHeight() const;
+    int squareWidth() const;
     // The column of the cursor line.
     int cursorX() const { return xOf(position); }
     int xOf(quint32 time) const;
@@ -112,25 +112,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    enum RowState
-    {
-        Leaf = 0,
-        Closed = 1,
-        Open = 2,
-    };
-    struct Row
-    {
-        int id = 0;
-        QString label;
-        int state = Leaf;
-    };
-    struct Hit
-    {
-        int row = -1;
-        QString command;
-        quint32 time = 0;
-    };
-
     static QString idleInfo();
     qint64 now() const { return clock(); }
     void startPlaying();
@@ -142,35 +123,19 @@ private:
     void shiftRecordedAhead(int from, int by);
     void placeCursor(quint32 time);
     void announceTime(quint32 time);
-    int axisWidth() const;
-    int areaLeft() const;
-    void measureLabels(const class QFontMetrics& metrics);
-    int rowIdAt(int line) const { return rows.value(line).id; }
-    void addRow(int& line, int id, bool leaf, const QString& label);
-    Hit hitTest(const QPoint& point, bool select);
     void press(const QPoint& point, bool add);
-    void selectLine(int line);
     void navigate(int row);
     QString tipAt(const QPoint& point);
 
-    void paintStripes(class QPainter& painter);
-    void paintAxis(QPainter& painter, const QColor& pen, int labels);
-    void paintRows(QPainter& painter);
-    void paintEvents(QPainter& painter);
-    void renewRollImage(const QFont& font);
-    // The columns the cursor covers at time.
-    QRect cursorStrip(quint32 time) const;
-    void paintMark(QPainter& painter, const QRect& box, const QColor& colour, const QString& mark);
-
     QSharedPointer<FMSettings> store;
     DynModel* events;
+    std::unique_ptr<DynRoll> roll;
     QTimer* timer;
     QMenu* menu;
     QPointer<QSplitter> split;
     Clock clock;
 
     qint64 start = 0;
-    int length = 1000;
     quint32 position = 0;
     int next = -1;
     // Rows recorded during this pass that the player has not reached: they
@@ -184,15 +149,7 @@ private:
     int navIndex = -1;
     int pendingIndex = -1;
     bool announcing = false;
-    QPixmap rollImage;
-    bool rollImageStale = true;
     QString rollKey = QStringLiteral("events.1");
     QSet<int> expanded;
     QString infoText;
-
-    QMap<int, Row> rows;
-    int lines = 6;
-    int w = 8;
-    int h = 15;
-    int labelColumn = 0; // the row labels' own room, left of time 0
 };
