@@ -46,7 +46,16 @@ bool SlotFill::unsureExpired(qint64 nowMs) const
 
 bool SlotFill::requestDue(qint64 nowMs) const
 {
-    return waitingCount == 0 || nowMs - waiting[size_t(waitingCount - 1)].at > kRequestLifeMs;
+    if (waitingCount == 0)
+        return true;
+    const qint64 waited = nowMs - waiting[size_t(waitingCount - 1)].at;
+    if (unsure)
+        return waited > kRequestLifeMs;
+    if (waitingCount < kMaxWaiting)
+        return waited > kCompanionMs;
+    // The next request takes the oldest one's place: only once its reply
+    // cannot come any more.
+    return nowMs - waiting[0].at > kMaxWaiting * kRequestLifeMs;
 }
 
 void SlotFill::noteRequest(qint64 nowMs)

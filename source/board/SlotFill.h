@@ -24,15 +24,20 @@
 class SlotFill
 {
 public:
-    // The board thread keeps one status request waiting at a time. One
-    // whose reply has not come for this long may be lost, and a second
-    // request goes out beside it. A board answers within a millisecond;
-    // until a reply comes, what was sent counts in full and the engine
-    // refills less, so a lost reply must not hold it back for longer than a
-    // buffer of 16384 frames lasts.
+    // The board thread keeps one status request waiting at a time. A board
+    // answers within a millisecond; a request whose reply has not come for
+    // kCompanionMs may be lost, and another goes out beside it. Soon, as
+    // the reply to the second is counted from the first, in case it is the
+    // first's late one: all that was sent between the two counts as held
+    // until the board tells again, and a companion sent late would leave a
+    // board that lost one reply unfilled until it runs dry.
+    static constexpr qint64 kCompanionMs = 20;
+    // Requests left after a reply that may have been theirs: no further
+    // request goes out until the latest has waited this long, so that a late
+    // reply is never counted from a later request.
     static constexpr qint64 kRequestLifeMs = 500;
-    // Requests kept waiting at most: the board times out long before more
-    // go unanswered.
+    // Requests kept waiting at most; the oldest gives its place to a new one
+    // after kMaxWaiting * kRequestLifeMs. The board times out long before.
     static constexpr int kMaxWaiting = 4;
     static constexpr int kDefaultRate = 44100;
     static constexpr int kMaxFill = 0xFFFF;
@@ -52,7 +57,8 @@ public:
     void setPcmRate(int framesPerSecond);
 
     // Whether a status request may go out: none waits, or the latest has
-    // waited longer than kRequestLifeMs.
+    // waited longer than kCompanionMs (kRequestLifeMs after a reply of
+    // uncertain owner; when kMaxWaiting wait, the oldest as said there).
     bool requestDue(qint64 nowMs) const;
     void noteRequest(qint64 nowMs);
     // A new connection: no reply to an earlier request can come.

@@ -308,9 +308,9 @@ void TestBoardLink::oneStatusRequestWaitsAtATime()
     requestStatus();
     QTRY_COMPARE_WITH_TIMEOUT(board->countOfType(BoardEmulator::StatusRequest), 1, kWaitMs);
     QVERIFY(!link->statusRequestDue());
-    clockMs += SlotFill::kRequestLifeMs;
+    clockMs += SlotFill::kCompanionMs;
     QVERIFY(!link->statusRequestDue());
-    clockMs += 1; // its reply is lost
+    clockMs += 1; // its reply may be lost
     QVERIFY(link->statusRequestDue());
     board->setSilent(false);
     requestStatus();

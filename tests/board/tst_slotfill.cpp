@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -45,6 +46,8 @@ private slots:
     void lateRefillKeepsTheRateNominal();
     void firstReplyGivesNoRate();
     void startedSlotsRankByWhatTheyPlayed();
+    void lostAndLateRepliesNeitherStarveNorOverfill_data();
+    void lostAndLateRepliesNeitherStarveNorOverfill();
 
 private:
     void answerEmpty(qint64 atMs);
@@ -140,7 +143,7 @@ void TestSlotFill::lateReplyAnswersItsOwnRequest()
     answerEmpty(0);
     fill.noteRequest(10);
     fill.noteSent(40000, 0, 0);
-    QVERIFY(!fill.requestDue(10 + SlotFill::kRequestLifeMs));
+    QVERIFY(!fill.requestDue(10 + SlotFill::kCompanionMs));
     QVERIFY(fill.requestDue(610));
     fill.noteRequest(610);
     fill.noteReply(0, 0, 620);
@@ -232,6 +235,91 @@ void TestSlotFill::forgottenPcmStopsAtEmpty()
     QCOMPARE(fill.pcm(0), 0);
     fill.noteSent(256, 0, 0);
     QCOMPARE(fill.pcm(0), 256);
+}
+
+void TestSlotFill::lostAndLateRepliesNeitherStarveNorOverfill_data()
+{
+    QTest::addColumn<int>("lostPerMille"); // of the replies, at random
+    QTest::addColumn<int>("latePercent");  // of the replies, 0..300 ms late
+    QTest::addColumn<int>("lostAtMs");     // the reply to the request of then
+    QTest::addColumn<bool>("reorder");     // every reply 30 ms late, two swap now and then
+    QTest::addColumn<bool>("neverDry");
+    QTest::newRow("every reply") << 0 << 0 << -1 << false << true;
+    QTest::newRow("one reply lost") << 0 << 0 << 1000 << false << true;
+    QTest::newRow("one lost, then late ones") << 0 << 30 << 1000 << false << false;
+    QTest::newRow("late ones") << 0 << 30 << -1 << false << false;
+    QTest::newRow("one in a hundred lost") << 10 << 0 << -1 << false << false;
+    QTest::newRow("lost and late") << 10 << 30 << -1 << false << false;
+    QTest::newRow("lost and reordered") << 10 << 0 << -1 << true << false;
+}
+
+// One slot on a board that plays 1 ms steps and answers each status request
+// at once, its replies lost or late (in order, or two of them swapped) as
+// the row says; the engine asks whenever a request is due and fills to the
+// room it counts. Nothing may ever reach a full buffer, and a single lost
+// reply must not let the slot run dry: counted from the lost request, the
+// next reply left everything sent since as held, and with no further
+// request for half a second the board played its buffer out.
+void TestSlotFill::lostAndLateRepliesNeitherStarveNorOverfill()
+{
+    QFETCH(int, lostPerMille);
+    QFETCH(int, latePercent);
+    QFETCH(int, lostAtMs);
+    QFETCH(bool, reorder);
+    QFETCH(bool, neverDry);
+    constexpr int kFrames = 256;
+    constexpr int kRate48 = 48000;
+    constexpr qint64 kRunMs = 20000;
+    constexpr qint64 kStartedMs = 200;
+    struct Reply
+    {
+        qint64 at;
+        int pcm;
+    };
+    quint32 seed = 12345;
+    const auto random = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % quint32(below));
+    };
+    fill.setPcmRate(kRate48);
+    std::deque<Reply> replies;
+    qint64 lastReplyAt = 0;
+    double board = 0.0;
+    double dryMs = 0.0;
+    qint64 overfilled = 0;
+    for (qint64 now = 0; now < kRunMs; ++now) {
+        const double played = kRate48 / 1000.0;
+        if (now > kStartedMs && board < played)
+            dryMs += (played - board) / played;
+        board = std::max(0.0, board - played);
+        if (reorder && now % 997 == 0 && replies.size() >= 2)
+            std::swap(replies[0].pcm, replies[1].pcm);
+        while (!replies.empty() && replies.front().at <= now) {
+            fill.noteReply(quint16(replies.front().pcm), 0, now);
+            replies.pop_front();
+        }
+        if (fill.requestDue(now)) {
+            fill.noteRequest(now);
+            const bool lost = now == lostAtMs || random(1000) < lostPerMille;
+            qint64 late = reorder ? 30 : 0;
+            if (random(100) < latePercent)
+                late = random(300);
+            if (!lost) {
+                // The network keeps the replies' order.
+                lastReplyAt = std::max(now + late, lastReplyAt);
+                replies.push_back(Reply{lastReplyAt, int(board)});
+            }
+        }
+        while (fill.pcm(now) + 2 * kFrames < kCapacity) {
+            fill.noteSent(kFrames, 0, now);
+            board += kFrames;
+            overfilled += qint64(std::max(0.0, board - kCapacity));
+            board = std::min<double>(board, kCapacity);
+        }
+    }
+    QCOMPARE(overfilled, 0);
+    if (neverDry)
+        QVERIFY2(dryMs == 0.0, qPrintable(QStringLiteral("dry for %1 ms").arg(dryMs)));
 }
 
 // The engine refills every 10 ms, and at each status request it refills
