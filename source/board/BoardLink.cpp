@@ -262,6 +262,12 @@ bool BoardLink::statusRequestDue() const
     return fills[0].requestDue(now());
 }
 
+bool BoardLink::statusRequestDueBetweenTicks(qint64 tickMs) const
+{
+    return statusRequestDue() &&
+           (fills[0].awaitingReply() || now() - lastStatusRequestMs >= tickMs);
+}
+
 void BoardLink::forgetStatusRequest()
 {
     for (SlotFill& fill : fills)
@@ -271,6 +277,7 @@ void BoardLink::forgetStatusRequest()
 void BoardLink::noteStatusRequest()
 {
     const qint64 at = now();
+    lastStatusRequestMs = at;
     for (int slot = 0; slot < kSlots; ++slot) {
         fills[slot].setPcmRate(nominalRate(slot));
         fills[slot].noteRequest(at);

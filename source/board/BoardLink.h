@@ -66,6 +66,9 @@ public:
     // One status request waits at a time: true when none waits, or its reply
     // is late enough to be lost (SlotFill).
     bool statusRequestDue() const;
+    // Between status ticks: the companion of a request whose reply is late,
+    // or the request a status tick every tickMs held back while one waited.
+    bool statusRequestDueBetweenTicks(qint64 tickMs) const;
     // A new connection: no reply to an earlier request is awaited.
     void forgetStatusRequest();
     // What the engine counts as held in a slot now (SlotFill).
@@ -137,6 +140,7 @@ private:
     int write(const char* data, int length, bool counted = true);
 
     int index;
+    qint64 lastStatusRequestMs = 0;
     QPointer<QUdpSocket> udp;
     QSharedPointer<FMSettings> store;
     Clock now;

@@ -195,6 +195,8 @@ private:
     void applyBand();
     void applyRdsPort();
     void actByState();
+    // Writes a status request and notes it; false when it was not written.
+    bool requestStatus();
     void checkTimeout(bool statusWritten);
     void connectSocket();
     void renewSocket();

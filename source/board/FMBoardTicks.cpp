@@ -115,12 +115,7 @@ void FMBoard::actByState()
         // the next request can go out. A board that lags behind keeps its
         // request waiting, and no second one joins it.
         boardLink->readUdp();
-        bool written = true;
-        if (boardLink->statusRequestDue()) {
-            written = writeRequest(BoardDatagram::kStatusRequest) > 0;
-            if (written)
-                boardLink->noteStatusRequest();
-        }
+        const bool written = !boardLink->statusRequestDue() || requestStatus();
         ++lockPoll;
         if ((lockPoll & kLockPollMask) == 0)
             writeRequest(BoardDatagram::kLockQuery);
@@ -136,6 +131,14 @@ void FMBoard::actByState()
         writeRequest(BoardDatagram::kInfoRequest);
         break;
     }
+}
+
+bool FMBoard::requestStatus()
+{
+    if (writeRequest(BoardDatagram::kStatusRequest) <= 0)
+        return false;
+    boardLink->noteStatusRequest();
+    return true;
 }
 
 void FMBoard::checkTimeout(bool statusWritten)
@@ -328,6 +331,10 @@ void FMBoard::timeFillBuffer()
     lastFillNs = nowNs;
     // The tick's datagrams leave together, in the order written.
     boardLink->holdWrites();
+    // A reply lost or late is not left for the next status tick: until the
+    // board tells, all that was sent since its request counts as held.
+    if (boardLink->statusRequestDueBetweenTicks(kStatusTickMs))
+        requestStatus();
     // Each tick begins one slot further on: when a tick's budget runs
     // short (after the thread was held up), the shortfall falls on other
     // slots each tick instead of on the last slots every time.

@@ -87,6 +87,12 @@ qint64 RdsFileFeed::readAhead(qint64 nowMs)
     return kNoCall;
 }
 
+QString RdsFileFeed::fileInHand() const
+{
+    MutexLocker locker(&mutex);
+    return handFile;
+}
+
 void RdsFileFeed::startOver(const QStringList& list, quint64 next)
 {
     readGeneration = next;
@@ -142,6 +148,10 @@ void RdsFileFeed::openTextFile()
     }
     if (textFile.isOpen())
         return;
+    {
+        MutexLocker locker(&mutex);
+        handFile = textFileName;
+    }
     if (openTextFileWithoutWaiting()) {
         failuresInRow = 0;
         failing.remove(textFileName);

@@ -57,6 +57,8 @@ public:
     // Reads until the queue is full. Returns the time (on nowMs's clock) of
     // the next call the feed needs without being woken, or kNoCall.
     qint64 readAhead(qint64 nowMs);
+    // The file the reader opens or reads now, or last did: any thread.
+    QString fileInHand() const;
 
 private:
     void startOver(const QStringList& files, quint64 generation);
@@ -69,12 +71,13 @@ private:
     const Opener opener;
 
     // Shared with the reader.
-    InheritingMutex mutex;
+    mutable InheritingMutex mutex;
     std::array<RdsGroupLine, kReadAhead> queue GUARDED_BY(mutex);
     int head GUARDED_BY(mutex) = 0;
     int count GUARDED_BY(mutex) = 0;
     QStringList files GUARDED_BY(mutex);
     quint64 generation GUARDED_BY(mutex) = 0;
+    QString handFile GUARDED_BY(mutex); // textFileName, for fileInHand()
 
     // The reader's own.
     quint64 readGeneration = 0;

@@ -1,5 +1,6 @@
 #include "board/RdsFileReader.h"
 
+#include "board/BoardLogging.h"
 #include "settings/MutexLocker.h"
 #include "settings/OrdinaryScheduling.h"
 
@@ -31,12 +32,25 @@ struct RdsFileReader::Reading
     std::atomic<bool> stop{false};
     std::atomic<bool> ended{false};
     std::weak_ptr<RdsFileFeed> feed;
+    // When the reading now under way began, 0 between readings.
+    std::atomic<qint64> busySince{0};
+    bool reportedHung = false; // under reportLock
 };
 
 RdsFileReader::RdsFileReader(RdsFileFeed::Opener open) : opener(std::move(open)) {}
 
 RdsFileReader::~RdsFileReader()
 {
+    // The watch takes the lock: it ends before the lock is held here.
+    watchStop.store(true, std::memory_order_release);
+    watchWake.wake();
+    std::thread watch;
+    {
+        MutexLocker locker(&lock);
+        watch = std::move(watcher);
+    }
+    if (watch.joinable())
+        watch.join();
     MutexLocker locker(&lock);
     for (auto& [reading, thread] : threads) {
         reading->stop.store(true, std::memory_order_release);
@@ -72,7 +86,49 @@ std::shared_ptr<RdsFileFeed> RdsFileReader::makeFeed()
         return true;
     });
     threads.emplace_back(reading, std::thread([reading] { run(reading); }));
+    startWatch();
     return feed;
+}
+
+void RdsFileReader::startWatch()
+{
+    if (!watcher.joinable())
+        watcher = std::thread([this] { watch(); });
+}
+
+void RdsFileReader::watch()
+{
+    OrdinaryScheduling::applyToCurrentThread();
+    pthread_setname_np(pthread_self(), "RdsFilesWatch");
+    while (watchWake.pause(kWatchMs, watchStop) != DecoderWake::End::Stopped &&
+           !watchStop.load(std::memory_order_acquire))
+        reportHung(nowMs());
+}
+
+void RdsFileReader::reportHung(qint64 now)
+{
+    MutexLocker reporting(&reportLock);
+    std::vector<std::shared_ptr<Reading>> readings;
+    {
+        MutexLocker locker(&lock);
+        readings.reserve(threads.size());
+        for (const auto& entry : threads)
+            readings.push_back(entry.first);
+    }
+    for (const std::shared_ptr<Reading>& reading : readings) {
+        const qint64 since = reading->busySince.load(std::memory_order_acquire);
+        const bool hung = since != 0 && now - since >= kHungMs;
+        if (hung == reading->reportedHung)
+            continue;
+        reading->reportedHung = hung;
+        const std::shared_ptr<RdsFileFeed> feed = reading->feed.lock();
+        const QString file = feed ? feed->fileInHand() : QString();
+        if (hung)
+            qCWarning(lcBoard, "enc: no answer for %lld s [%s]", (now - since) / 1000,
+                      qPrintable(file));
+        else
+            qCInfo(lcBoard, "enc: answers again [%s]", qPrintable(file));
+    }
 }
 
 void RdsFileReader::run(const std::shared_ptr<Reading>& reading)
@@ -87,7 +143,9 @@ void RdsFileReader::run(const std::shared_ptr<Reading>& reading)
             if (!feed)
                 break;
             const qint64 now = nowMs();
+            reading->busySince.store(now, std::memory_order_release);
             const qint64 due = feed->readAhead(now);
+            reading->busySince.store(0, std::memory_order_release);
             next = due == RdsFileFeed::kNoCall ? now + kIdleMs : std::min(due, now + kIdleMs);
         }
         reading->wake.pause(int(std::max<qint64>(0, next - nowMs())), reading->stop);

@@ -34,11 +34,26 @@ public:
     // The feeds made from now on open their files with open.
     void setOpener(RdsFileFeed::Opener open);
 
+    // A file that does not answer holds only its channel, and nothing else
+    // would tell the operator why that channel's texts stopped: a watch
+    // thread calls this every kWatchMs. A feed whose reading has not
+    // returned for kHungMs is logged once with its file, and once more when
+    // it returns. Tests call it with a later time.
+    static constexpr qint64 kHungMs = 5000;
+    static constexpr int kWatchMs = 1000;
+    void reportHung(qint64 nowMs) EXCLUDES(reportLock);
+
 private:
     struct Reading;
     static void run(const std::shared_ptr<Reading>& reading);
+    void watch();
+    void startWatch() REQUIRES(lock);
 
     Mutex lock;
     RdsFileFeed::Opener opener GUARDED_BY(lock);
     std::vector<std::pair<std::shared_ptr<Reading>, std::thread>> threads GUARDED_BY(lock);
+    std::thread watcher GUARDED_BY(lock);
+    std::atomic<bool> watchStop{false};
+    DecoderWake watchWake;
+    Mutex reportLock; // the watch thread and a test may report at once
 };

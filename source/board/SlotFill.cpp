@@ -51,8 +51,11 @@ bool SlotFill::requestDue(qint64 nowMs) const
     const qint64 waited = nowMs - waiting[size_t(waitingCount - 1)].at;
     if (unsure)
         return waited > kRequestLifeMs;
-    if (waitingCount < kMaxWaiting)
+    // One companion; more would only wait beside it for a board that lags.
+    if (waitingCount == 1)
         return waited > kCompanionMs;
+    if (waitingCount < kMaxWaiting)
+        return waited > kRequestLifeMs;
     // The next request takes the oldest one's place: only once its reply
     // cannot come any more.
     return nowMs - waiting[0].at > kMaxWaiting * kRequestLifeMs;

@@ -26,15 +26,16 @@ class SlotFill
 public:
     // The board thread keeps one status request waiting at a time. A board
     // answers within a millisecond; a request whose reply has not come for
-    // kCompanionMs may be lost, and another goes out beside it. Soon, as
+    // kCompanionMs may be lost, and one other goes out beside it. Soon, as
     // the reply to the second is counted from the first, in case it is the
     // first's late one: all that was sent between the two counts as held
     // until the board tells again, and a companion sent late would leave a
     // board that lost one reply unfilled until it runs dry.
     static constexpr qint64 kCompanionMs = 20;
-    // Requests left after a reply that may have been theirs: no further
-    // request goes out until the latest has waited this long, so that a late
-    // reply is never counted from a later request.
+    // Requests left after a reply that may have been theirs, or a request
+    // and its companion both unanswered: no further request goes out until
+    // the latest has waited this long, so that a late reply is never
+    // counted from a later request.
     static constexpr qint64 kRequestLifeMs = 500;
     // Requests kept waiting at most; the oldest gives its place to a new one
     // after kMaxWaiting * kRequestLifeMs. The board times out long before.
@@ -56,11 +57,13 @@ public:
     void setCapacity(int pcmFrames);
     void setPcmRate(int framesPerSecond);
 
-    // Whether a status request may go out: none waits, or the latest has
-    // waited longer than kCompanionMs (kRequestLifeMs after a reply of
-    // uncertain owner; when kMaxWaiting wait, the oldest as said there).
+    // Whether a status request may go out: none waits, or one waits alone,
+    // for longer than kCompanionMs, or the latest has waited longer than
+    // kRequestLifeMs (when kMaxWaiting wait, the oldest as said there).
     bool requestDue(qint64 nowMs) const;
     void noteRequest(qint64 nowMs);
+    // Whether a request waits for its reply.
+    bool awaitingReply() const { return waitingCount > 0; }
     // A new connection: no reply to an earlier request can come.
     void forgetRequests();
     void noteSent(int pcmFrames, int rdsWords, qint64 nowMs);

@@ -51,6 +51,7 @@ private slots:
     void pcmSentAfterTheRequestIsNotSentAgain();
     void overflowIsFlagged();
     void oneStatusRequestWaitsAtATime();
+    void betweenTicksOnlyALateReplyOrAHeldTickAsks();
     void heldWritesLeaveTogetherInOrder();
     void infoReply_data();
     void infoReply();
@@ -323,6 +324,31 @@ void TestBoardLink::oneStatusRequestWaitsAtATime()
     requestStatus();
     link->forgetStatusRequest(); // a new connection
     QVERIFY(link->statusRequestDue());
+}
+
+// Between status ticks a request goes out only beside one whose reply is
+// late, or when a tick found one waiting and held its own back; otherwise
+// the status ticks keep their pace.
+void TestBoardLink::betweenTicksOnlyALateReplyOrAHeldTickAsks()
+{
+    constexpr qint64 kTickMs = 200;
+    QSignalSpy replies(link.get(), &BoardLink::statusReceived);
+    QVERIFY(link->statusRequestDueBetweenTicks(kTickMs));
+    requestStatus();
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, kWaitMs);
+    clockMs += kTickMs - 1;
+    QVERIFY(link->statusRequestDue());
+    QVERIFY(!link->statusRequestDueBetweenTicks(kTickMs));
+    clockMs += 1;
+    QVERIFY(link->statusRequestDueBetweenTicks(kTickMs));
+
+    board->setSilent(true);
+    requestStatus();
+    QTRY_COMPARE_WITH_TIMEOUT(board->countOfType(BoardEmulator::StatusRequest), 2, kWaitMs);
+    clockMs += SlotFill::kCompanionMs;
+    QVERIFY(!link->statusRequestDueBetweenTicks(kTickMs));
+    clockMs += 1;
+    QVERIFY(link->statusRequestDueBetweenTicks(kTickMs));
 }
 
 // The fill tick holds what it writes: RDS of two slots, PCM, and a request

@@ -113,6 +113,7 @@ private slots:
     void aFileThatDoesNotAnswerDoesNotHoldTheEncoder();
     void aPipeWithoutWriterDoesNotStarveAnotherChannel();
     void aFileThatNeverOpensHoldsNoOtherChannel();
+    void aFileThatDoesNotAnswerIsLoggedOnce();
 };
 
 void TestRdsFileFeed::nothingIsReadUntilTheReaderRuns()
@@ -319,6 +320,50 @@ void TestRdsFileFeed::aFileThatNeverOpensHoldsNoOtherChannel()
     QVERIFY(!blocksDOnBoard(*f.emulator, 0).contains(0x200));
     QCOMPARE(hung->waiting.load(), 1);
     f.stopBoard();
+}
+
+// The reader's watch is called here with a time the test chooses: the
+// open that waits is named once, however often the watch looks, and once
+// more when it returns.
+void TestRdsFileFeed::aFileThatDoesNotAnswerIsLoggedOnce()
+{
+    QTemporaryDir dir;
+    const QString hungPath = dir.filePath("hung.txt");
+    QVERIFY(writeFile(hungPath, groupLines(0x200, 3)));
+    auto hung = std::make_shared<HungOpen>(hungPath);
+    const LogCapture capture("enc:");
+    RdsFileReader reader(HungOpen::opener(hung));
+    std::shared_ptr<RdsFileFeed> feed = reader.makeFeed();
+    bool released = false;
+    const auto release = qScopeGuard([&] {
+        if (!released)
+            hung->release.set_value();
+    });
+    feed->restart({hungPath});
+    QTRY_VERIFY_WITH_TIMEOUT(hung->waiting.load() > 0, 60000);
+
+    using namespace std::chrono;
+    const auto later = [] {
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() +
+               RdsFileReader::kHungMs + 1000;
+    };
+    const QString hungLine = QStringLiteral("enc: no answer for ");
+    reader.reportHung(later());
+    reader.reportHung(later());
+    QCOMPARE(capture.texts(hungLine).size(), 1);
+    QVERIFY2(capture.texts(hungLine).constFirst().endsWith("[" + hungPath + "]"),
+             qPrintable(capture.texts(hungLine).constFirst()));
+
+    hung->release.set_value();
+    released = true;
+    const QString again = "enc: answers again [" + hungPath + "]";
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            reader.reportHung(later());
+            return capture.texts(again).size() == 1;
+        }(),
+        60000);
+    QCOMPARE(capture.texts(hungLine).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRdsFileFeed)

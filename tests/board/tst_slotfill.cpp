@@ -248,18 +248,20 @@ void TestSlotFill::lostAndLateRepliesNeitherStarveNorOverfill_data()
     QTest::newRow("one reply lost") << 0 << 0 << 1000 << false << true;
     QTest::newRow("one lost, then late ones") << 0 << 30 << 1000 << false << false;
     QTest::newRow("late ones") << 0 << 30 << -1 << false << false;
-    QTest::newRow("one in a hundred lost") << 10 << 0 << -1 << false << false;
+    QTest::newRow("one in a hundred lost") << 10 << 0 << -1 << false << true;
     QTest::newRow("lost and late") << 10 << 30 << -1 << false << false;
-    QTest::newRow("lost and reordered") << 10 << 0 << -1 << true << false;
+    QTest::newRow("lost and reordered") << 10 << 0 << -1 << true << true;
 }
 
 // One slot on a board that plays 1 ms steps and answers each status request
 // at once, its replies lost or late (in order, or two of them swapped) as
-// the row says; the engine asks whenever a request is due and fills to the
-// room it counts. Nothing may ever reach a full buffer, and a single lost
-// reply must not let the slot run dry: counted from the lost request, the
-// next reply left everything sent since as held, and with no further
-// request for half a second the board played its buffer out.
+// the row says. The engine asks as the board thread does: every status tick,
+// and between ticks when a request is due while one waits or a tick held
+// one back; it fills to the room it counts. Nothing may ever reach a full
+// buffer, and a single lost reply must not let the slot run dry: with the
+// next request only at a later status tick, its reply, counted from the
+// lost request, left all that was sent in between as held, and the next
+// request waited half a second more while the board played its buffer out.
 void TestSlotFill::lostAndLateRepliesNeitherStarveNorOverfill()
 {
     QFETCH(int, lostPerMille);
@@ -271,6 +273,7 @@ void TestSlotFill::lostAndLateRepliesNeitherStarveNorOverfill()
     constexpr int kRate48 = 48000;
     constexpr qint64 kRunMs = 20000;
     constexpr qint64 kStartedMs = 200;
+    constexpr qint64 kStatusTickMs = 200;
     struct Reply
     {
         qint64 at;
@@ -284,6 +287,7 @@ void TestSlotFill::lostAndLateRepliesNeitherStarveNorOverfill()
     fill.setPcmRate(kRate48);
     std::deque<Reply> replies;
     qint64 lastReplyAt = 0;
+    qint64 lastRequestAt = -kStatusTickMs;
     double board = 0.0;
     double dryMs = 0.0;
     qint64 overfilled = 0;
@@ -298,8 +302,10 @@ void TestSlotFill::lostAndLateRepliesNeitherStarveNorOverfill()
             fill.noteReply(quint16(replies.front().pcm), 0, now);
             replies.pop_front();
         }
-        if (fill.requestDue(now)) {
+        if (fill.requestDue(now) &&
+            (fill.awaitingReply() || now - lastRequestAt >= kStatusTickMs)) {
             fill.noteRequest(now);
+            lastRequestAt = now;
             const bool lost = now == lostAtMs || random(1000) < lostPerMille;
             qint64 late = reorder ? 30 : 0;
             if (random(100) < latePercent)
