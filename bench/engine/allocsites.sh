@@ -3,7 +3,7 @@
 # process call the allocator. Probes glibc's malloc, free, realloc and calloc
 # (uprobes, left in place for the next run; `perf probe -d 'probe_libc:*'`
 # removes them), records every call of the threads named THREADNAME (default
-# FMBoard, the board threads) for SECONDS with their call stacks, and prints
+# "board *", the board threads "board 1" to "board 4") for SECONDS with their call stacks, and prints
 # the calls per second by allocator function and by the first function of
 # ours above it (allocsites_summary.py). Needs perf (Debian linux-perf) and
 # root. Started as soon as the process is, it waits for the threads to
@@ -11,7 +11,7 @@
 set -e
 pid=$1
 seconds=$2
-name=${3:-FMBoard}
+name=${3:-board *}
 if [ -z "$pid" ] || [ -z "$seconds" ]; then
     echo "usage: allocsites.sh PID SECONDS [THREADNAME]" >&2
     exit 2

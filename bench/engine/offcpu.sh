@@ -1,7 +1,7 @@
 #!/bin/sh
 # offcpu.sh PID SECONDS [THREADNAME]: where the threads of a running process
 # sleep. Records every switch of the threads named THREADNAME (default
-# FMBoard, the board threads) away from and back onto a CPU for SECONDS,
+# "board *", the board threads "board 1" to "board 4") away from and back onto a CPU for SECONDS,
 # with their call stacks (perf, DWARF unwinding), and prints the sleeps by
 # what they waited in: the event loop's poll (waiting for the next tick or
 # datagram, as it should) or a futex (a lock or a wait condition), the
@@ -14,7 +14,7 @@
 set -e
 pid=$1
 seconds=$2
-name=${3:-FMBoard}
+name=${3:-board *}
 if [ -z "$pid" ] || [ -z "$seconds" ]; then
     echo "usage: offcpu.sh PID SECONDS [THREADNAME]" >&2
     exit 2

@@ -60,6 +60,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -97,9 +98,13 @@ constexpr int kPerfSeconds = 4;
 // Unwinding some 20,000 stacks takes perf script a while.
 constexpr int kPerfScriptWaitMs = 600000;
 constexpr int kReportWaitMs = 10000;
-// Qt names a thread after its class when it has no object name; FMBoard
-// sets none.
-const QByteArray kBoardThreadName = "FMBoard";
+// The board threads name themselves "board 1" to "board 4".
+const QByteArray kBoardThreadName = "board ";
+
+bool isBoardThread(const QByteArray& name)
+{
+    return name.startsWith(kBoardThreadName);
+}
 // The emulated board's PCM buffer (16,384 frames) plays out in 0.4 s, so a
 // slot the stopped program left runs dry within this time.
 constexpr int kEmptyBufferMs = 1000;
@@ -195,6 +200,14 @@ struct CpuShare
     double cores() const { return total / wall; }
 };
 
+// A thread's name without the number that tells threads of one kind apart.
+QByteArray groupName(QByteArray name)
+{
+    while (!name.isEmpty() && std::isdigit(static_cast<unsigned char>(name.back())))
+        name.chop(1);
+    return name.trimmed();
+}
+
 CpuShare shareBetween(qint64 pid, const ProcessTime& before, const ProcessTime& after,
                       double wall)
 {
@@ -212,8 +225,10 @@ CpuShare shareBetween(qint64 pid, const ProcessTime& before, const ProcessTime& 
             share.mainThread = seconds;
             continue;
         }
-        CpuShare::Group& group = groups[thread.name];
-        group.name = thread.name;
+        // "decode 17" counts with the other decode threads.
+        const QByteArray name = groupName(thread.name);
+        CpuShare::Group& group = groups[name];
+        group.name = name;
         ++group.threads;
         group.seconds += seconds;
     }
@@ -861,7 +876,7 @@ QStringList boardThreads(qint64 pid)
     const QString base = QStringLiteral("/proc/%1/task/").arg(pid);
     const QStringList tasks = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& task : tasks) {
-        if (readProc(base + task + QStringLiteral("/comm")).trimmed() == kBoardThreadName)
+        if (isBoardThread(readProc(base + task + QStringLiteral("/comm")).trimmed()))
             tids << task;
     }
     return tids;
@@ -1149,7 +1164,7 @@ void printBoardThreads(qint64 pid, const ProcessTime& before, const ProcessTime&
     double total = 0.0;
     int threads = 0;
     for (const auto& [tid, thread] : after.threads) {
-        if (thread.name != kBoardThreadName)
+        if (!isBoardThread(thread.name))
             continue;
         const auto earlier = before.threads.find(tid);
         const double seconds =
@@ -1158,8 +1173,9 @@ void printBoardThreads(qint64 pid, const ProcessTime& before, const ProcessTime&
         total += seconds;
         ++threads;
     }
-    std::printf("board threads (%s x%d): %.3f core together (%s)\n", kBoardThreadName.constData(),
-                threads, total / wall, each.constData());
+    std::printf("board threads (\"%s1\" to \"%s4\", %d): %.3f core together (%s)\n",
+                kBoardThreadName.constData(), kBoardThreadName.constData(), threads, total / wall,
+                each.constData());
     printShare("program", shareBetween(pid, before, after, wall));
 }
 

@@ -31,7 +31,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 for _ in $(seq 50); do
-    ps -L -p "$pid" -o comm= | grep -q FMBoard && break
+    ps -L -p "$pid" -o comm= | grep -q '^board [1-4]' && break
     sleep 0.1
 done
 "$here/../engine/offcpu.sh" "$pid" 9
