@@ -330,7 +330,6 @@ QStringList Settings::subscriptions(QObject* receiver) const
     return subscribers.subscriptions(receiver);
 }
 
-
 QVariant Settings::rawValue(const QString& key, const QVariant& defaultValue) const
 {
     ReadLocker locker(&lock);

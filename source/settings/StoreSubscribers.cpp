@@ -49,7 +49,8 @@ size_t qHash(const PatternChange& change, size_t seed = 0)
 
 } // namespace
 
-StoreSubscribers::StoreSubscribers(quint64 storeSerial) : serial(storeSerial), latestValues(storeSerial)
+StoreSubscribers::StoreSubscribers(quint64 storeSerial)
+    : serial(storeSerial), latestValues(storeSerial)
 {
     subscriptionsChanged();
 }
@@ -60,7 +61,8 @@ void StoreSubscribers::publish(const QString& key, const QVariant& value) const
     postPublication(StoreKey::normalize(key), value, true);
 }
 
-bool StoreSubscribers::postPublication(const QString& storedKey, const QVariant& value, bool mayWait) const
+bool StoreSubscribers::postPublication(const QString& storedKey, const QVariant& value,
+                                       bool mayWait) const
 {
     const Publication& to = publicationOf(storedKey);
     if (to.receivers.isEmpty())
@@ -162,7 +164,8 @@ const StoreSubscribers::Publication& StoreSubscribers::publicationOf(const QStri
                             });
 }
 
-void StoreSubscribers::collectPublicationSubscribersUncached(const QString& n, ServedSet& served) const
+void StoreSubscribers::collectPublicationSubscribersUncached(const QString& n,
+                                                             ServedSet& served) const
 {
     collectSubscribers(QStringLiteral("*"), served);
     const QString wild = StoreKey::wildFormOf(n);
@@ -189,7 +192,7 @@ void StoreSubscribers::subscriptionsChanged()
 }
 
 void StoreSubscribers::publishPattern(const QString& keyPath, const QVariant& value,
-                              const QList<int>& changedInstances, QObject* sender) const
+                                      const QList<int>& changedInstances, QObject* sender) const
 {
     ReadLocker locker(&lock);
     ServedSet served(sender);
@@ -201,8 +204,8 @@ void StoreSubscribers::publishPattern(const QString& keyPath, const QVariant& va
     }
 }
 
-const StoreSubscribers::PatternPlan& StoreSubscribers::patternPlan(const QString& storedKey,
-                                                   const QList<int>& changedInstances) const
+const StoreSubscribers::PatternPlan&
+StoreSubscribers::patternPlan(const QString& storedKey, const QList<int>& changedInstances) const
 {
     thread_local SubscriptionLookups<PatternPlan, PatternChange> plans;
     return plans.get(
@@ -211,8 +214,8 @@ const StoreSubscribers::PatternPlan& StoreSubscribers::patternPlan(const QString
         [&]() NO_THREAD_SAFETY_ANALYSIS { return planPattern(storedKey, changedInstances); });
 }
 
-StoreSubscribers::PatternPlan StoreSubscribers::planPattern(const QString& storedKey,
-                                            const QList<int>& changedInstances) const
+StoreSubscribers::PatternPlan
+StoreSubscribers::planPattern(const QString& storedKey, const QList<int>& changedInstances) const
 {
     PatternPlan plan;
     ServedSet seen;
@@ -435,7 +438,8 @@ void StoreSubscribers::collectSubscribers(const QString& pattern, ServedSet& ser
         served.add(it->second);
 }
 
-void StoreSubscribers::collectStoredKeySubscribers(const QString& storedKey, ServedSet& served) const
+void StoreSubscribers::collectStoredKeySubscribers(const QString& storedKey,
+                                                   ServedSet& served) const
 {
     collectSubscribers(QStringLiteral("*"), served);
     collectSubscribers(storedKey, served);
@@ -443,7 +447,8 @@ void StoreSubscribers::collectStoredKeySubscribers(const QString& storedKey, Ser
     collectSubscribers(StoreKey::firstWordOf(storedKey), served);
 }
 
-void StoreSubscribers::postToServed(ServedSet& served, const QString& key, const QVariant& value) const
+void StoreSubscribers::postToServed(ServedSet& served, const QString& key,
+                                    const QVariant& value) const
 {
     const qsizetype count = served.all.size() - served.notified;
     if (count <= 0)

@@ -115,8 +115,7 @@ private:
     };
     using PatternPlan = std::vector<PatternGroup>;
     const PatternPlan& patternPlan(const QString& storedKey,
-                                   const QList<int>& changedInstances) const
-        REQUIRES_SHARED(lock);
+                                   const QList<int>& changedInstances) const REQUIRES_SHARED(lock);
     PatternPlan planPattern(const QString& storedKey, const QList<int>& changedInstances) const
         REQUIRES_SHARED(lock);
     void subscriptionsChanged() REQUIRES(lock);
