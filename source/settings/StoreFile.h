@@ -13,10 +13,8 @@
 class Settings;
 
 // The project file of one store: read once when the store is made, then
-// written whole by a thread of its own shortly after a burst of changes,
-// one write at a time, with what another writer put into the file meanwhile
-// taken in first. The values themselves stay the store's; a write copies
-// them under the store's lock and writes the copy outside it.
+// written whole, one write at a time, by a thread of its own ("store
+// writer") from a copy of the store's values.
 class StoreFile
 {
 public:
