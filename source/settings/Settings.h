@@ -3,40 +3,33 @@
 #include "settings/GroupIndex.h"
 #include "settings/IniWrite.h"
 #include "settings/LatestValues.h"
-#include "settings/Mutex.h"
 #include "settings/ReadWriteLock.h"
 #include "settings/StoreData.h"
+#include "settings/StoreFile.h"
+#include "settings/StoreKey.h"
+#include "settings/StoreSubscribers.h"
 
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QSettings>
 #include <QStringList>
-#include <QThreadPool>
-#include <QVarLengthArray>
 #include <QVariant>
-#include <QWaitCondition>
 
 #include <atomic>
-#include <functional>
-#include <map>
 #include <vector>
 
 // The ini-backed key store of one project with publish/subscribe of key
 // changes. Every operation may be called from any thread; a read-write lock
-// guards the values, a mutex of its own the subscriber table, and no
-// listener code ever runs under either: notifications are posted SetValue
-// events. The locks are never held across file access: the file is read
-// once when the store is made, and its writer copies the values under the
-// lock (one reference per group) and writes the copy outside it, so the
-// board threads that read and publish through the store never wait for a
-// disk.
+// guards the values, a lock of its own the subscriber table (kept by
+// StoreSubscribers), and no listener code ever runs under either:
+// notifications are posted SetValue events. The locks are never held across
+// file access: the file is read once when the store is made, and its writer
+// (StoreFile) copies the values under the lock (one reference per group) and
+// writes the copy outside it, so the board threads that read and publish
+// through the store never wait for a disk.
 class Settings : public QSettings
 {
 public:
-    static constexpr int kMaxInstance = 96;
+    static constexpr int kMaxInstance = StoreKey::kMaxInstance;
 
     Settings(const QString& fileName, QObject* parent = nullptr);
     ~Settings() override;
@@ -67,7 +60,7 @@ public:
     // that the oldest give way. In the store's own thread it is publish().
     void publishWithoutWaiting(const QString& key, const QVariant& value) const;
     void sendWaitingPublications() const;
-    static constexpr size_t kMaxWaitingPublications = 65536;
+    static constexpr size_t kMaxWaitingPublications = StoreSubscribers::kMaxWaitingPublications;
 
     // Splits a stored key "channel.1,3-5/freq" into its prefix "channel.", its
     // rest "/freq" and its instances 1, 3, 4, 5 (ranges limited to 1..96).
@@ -82,11 +75,7 @@ public:
     // thread that subscribes its programmes one key at a time waits for
     // that lock as often. Returns how many were new.
     int subscribe(const QStringList& keys, QObject* receiver);
-    struct Subscription
-    {
-        QObject* receiver = nullptr;
-        QStringList keys;
-    };
+    using Subscription = StoreSubscribers::Subscription;
     // Many receivers' keys under one taking of the lock: a board that takes a
     // project subscribes its 24 programmes at once.
     int subscribe(const QList<Subscription>& subscriptions);
@@ -176,35 +165,6 @@ public:
     static bool sameValue(const QVariant& a, const QVariant& b);
 
 protected:
-    // The receivers of one notification, each once, in the order found.
-    // The sender, when given, counts as served but is never notified.
-    struct ServedSet
-    {
-        ServedSet() = default;
-        explicit ServedSet(QObject* sender) : notified(sender ? 1 : 0)
-        {
-            if (sender)
-                all.append(sender);
-        }
-        // False when receiver is in already.
-        bool add(QObject* receiver);
-
-        QVarLengthArray<QObject*, 16> all;
-        qsizetype notified = 0; // those before it were notified (or sent)
-    };
-
-    // The file is written whole; a burst of changes (a remote client setting
-    // keys in a loop) is written once, shortly after it, by a thread of the
-    // store's own: a large project takes a while to write and check, which
-    // the window's thread must not spend ten times a second. After a write
-    // the next one waits at least as long as that write took, so the writer
-    // of a large project is busy half the time at most; a change is on disk
-    // within kWriteDelayMs plus two writes of the file.
-    static constexpr int kWriteDelayMs = 100;
-    // After a write the disk did not take, the next one waits longer, so a
-    // full disk is not written to in a loop; it is tried again until the
-    // file holds every change.
-    static constexpr int kRetryDelayMs = 2000;
     bool event(QEvent* event) override;
     // Called after every write of pending changes, outside the lock, in the
     // store's own thread (a write of its writer thread is reported there a
@@ -214,74 +174,30 @@ protected:
     // destructor takes away what its writeChecked() uses calls it first.
     void finishWrites();
 
-    // Adds the subscribers of pattern to served; postToServed() notifies
-    // those added since its last call, taking the store's batching lock once.
-    void collectSubscribers(const QString& pattern, ServedSet& served) const
-        REQUIRES_SHARED(subscriberLock);
-    // Those of a changed or removed key: "*", the key, its group, its word.
-    void collectStoredKeySubscribers(const QString& storedKey, ServedSet& served) const
-        REQUIRES_SHARED(subscriberLock);
-    void postToServed(ServedSet& served, const QString& key, const QVariant& value) const
-        REQUIRES_SHARED(subscriberLock);
-
-    static QString groupOf(const QString& storedKey);
-    static QString firstWordOf(const QString& storedKey);
-    static QString wildFormOf(const QString& storedKey);
-
     mutable ReadWriteLock lock;
-    // Guards the subscriber table, its generation and the watched receivers,
-    // and is held (for reading) while their notifications are posted, so a
-    // receiver that unsubscribed is never posted to again. Written only when
-    // the subscriptions change. A board thread's publication takes only
-    // this one, never the store's lock, which a change of a large project
-    // holds while it copies the changed group. Taken alone or under the
-    // store's lock, never the other way round; LatestValues' mutex is taken
-    // under it.
-    mutable ReadWriteLock subscriberLock;
     std::atomic_bool dirty{false};
 
 private:
-    static bool isStoredForm(QStringView key);
-    static QString subscriptionPattern(const QString& key);
-    void forgetReceiver(QObject* receiver);
+    friend class StoreFile;
+
     // The change is written a moment later.
     void noteChange(const QString& key, bool removed) REQUIRES(lock);
-    void scheduleWrite(int delayMs);
-    void writeFile();
-    enum class Write
-    {
-        NothingPending,
-        Complete,
-        Failed
-    };
-    // Writes the values as they are now, if any change is not on disk yet.
-    // Takes fileLock, and the store's lock only to copy the values.
-    Write writePending() EXCLUDES(fileLock, lock);
-    static StoreData::Groups referencesTo(const StoreData::Groups& groups);
-    void takeInOutsideChanges() REQUIRES(fileLock);
-    void reportWrite(Write result);
+    void storeLocked(const QString& key, const QVariant& value) REQUIRES(lock);
+    void removeLocked(const QString& key) REQUIRES(lock);
 
-    std::atomic_bool writeScheduled{false};
-    // At most one thread: the delayed writes, one after another. A write
-    // waits out its delay in that thread, not on a timer of the store's
-    // thread, so a window thread stuck in a file does not hold back the
-    // changes a client was told are stored.
-    QThreadPool writer;
-    // Waits until a write is due, or until finishWrites() wants it now.
-    void waitUntilDue(int delayMs);
-    Mutex dueMutex;
-    QWaitCondition dueChanged;
-    // finishWrites() waits for the writes, which go at once.
-    bool hurry GUARDED_BY(dueMutex) = false;
-    // One write of the file at a time (the writer thread, writeNow(),
-    // sync(), the end); taken before the store's lock, never under it, and
-    // never by a board thread.
-    Mutex fileLock;
-    // Set by stopWriting().
-    bool handedOver GUARDED_BY(fileLock) = false;
-    // See TestSeam::setAfterWrite().
-    IniWrite::AfterWrite afterWrite GUARDED_BY(fileLock);
+    // For StoreFile. False when every change is on disk; else a copy of
+    // the values (one reference per group), how many changes it holds and
+    // whether the last write failed.
+    bool copyForWrite(StoreData::Groups& groups, quint64& copied, bool& failedBefore) const
+        EXCLUDES(lock);
+    // A write of the copy that held copied changes ended; error empty when
+    // it succeeded.
+    void noteWritten(quint64 copied, const QString& error) EXCLUDES(lock);
+    // What another writer left in the file, with the changes made here
+    // since the last complete write laid over it, becomes the values.
+    void takeIn(StoreData fromFile) EXCLUDES(lock);
 
+    StoreFile file;
     const QString projectFile;
     StoreData data GUARDED_BY(lock);
     // Counts every change, so a write knows whether its copy is the newest.
@@ -296,77 +212,13 @@ private:
     bool changesOverflowed GUARDED_BY(lock) = false;
     // Why the last write failed.
     QString lastWriteError GUARDED_BY(lock);
-    std::atomic<qint64> lastWriteMs{0};
-
     // The top-level groups the store holds.
     GroupIndex index GUARDED_BY(lock);
-    void storeLocked(const QString& key, const QVariant& value) REQUIRES(lock);
-    void removeLocked(const QString& key) REQUIRES(lock);
-    // Every key and value of the file, read outside the store's lock.
-    StoreData readFile() const;
-    // Size and time of the file as the last write or read left it: when
-    // another writer changed them, the file is taken in again.
-    struct FileStamp
-    {
-        qint64 size = -1;
-        QDateTime modified;
-        bool operator==(const FileStamp&) const = default;
-    };
-    FileStamp stampOfFile() const;
-    FileStamp syncedStamp GUARDED_BY(fileLock);
 
-    // Those of a publication: "*", the key and its wild form, each
-    // ancestor and its wild form, the key's first word. Looked up once per
-    // key and thread until the subscriptions change: the boards publish
-    // thousands of values a second under a few hundred keys.
-    struct Publication
-    {
-        QVarLengthArray<QObject*, 16> receivers; // each once
-        LatestValues::KeyKind kind;
-    };
-    const Publication& publicationOf(const QString& storedKey) const
-        REQUIRES_SHARED(subscriberLock);
-    void collectPublicationSubscribersUncached(const QString& storedKey, ServedSet& served) const
-        REQUIRES_SHARED(subscriberLock);
-    // Whom a command over several instances notifies, under which key, in
-    // order, each receiver once. Looked up once per key, changed instances
-    // and thread until the subscriptions change: a remote client sets the
-    // same key line after line.
-    struct PatternGroup
-    {
-        QString key;
-        QVarLengthArray<QObject*, 8> receivers;
-    };
-    using PatternPlan = std::vector<PatternGroup>;
-    const PatternPlan& patternPlan(const QString& storedKey,
-                                   const QList<int>& changedInstances) const
-        REQUIRES_SHARED(subscriberLock);
-    PatternPlan planPattern(const QString& storedKey, const QList<int>& changedInstances) const
-        REQUIRES_SHARED(subscriberLock);
-    void subscriptionsChanged() REQUIRES(subscriberLock);
-    bool subscribeLocked(const QString& key, QObject* receiver) REQUIRES(subscriberLock);
-    int subscribeLocked(const QList<Subscription>& subscriptions) REQUIRES(subscriberLock);
-    bool unsubscribeAllLocked(QObject* receiver) REQUIRES(subscriberLock);
-    // Without mayWait only when the deliveries' mutex is free: false when it
-    // was held.
-    bool postPublication(const QString& storedKey, const QVariant& value, bool mayWait) const
-        REQUIRES_SHARED(subscriberLock);
-    // Sends what waits in the calling thread's queue, as long as no lock is
-    // held by another thread.
-    struct WaitingPublications;
-    static WaitingPublications& waitingInThisThread();
-    void sendWaiting(WaitingPublications& waiting) const;
-
-    // Tells the stores apart in a thread's queue of waiting publications;
-    // never reused.
+    // Tells this store apart from every other the process made; never
+    // reused.
     const quint64 serial;
-    // pattern -> receivers; among equal patterns the newest comes first
-    std::multimap<QString, QObject*> subscribers GUARDED_BY(subscriberLock);
-    // Unique among all stores: a thread's lookups made for one state of one
-    // store's subscriptions serve only that state.
-    quint64 subscriptionGeneration GUARDED_BY(subscriberLock) = 0;
-    QHash<QObject*, QMetaObject::Connection> watchedReceivers GUARDED_BY(subscriberLock);
-    mutable LatestValues latestValues;
+    StoreSubscribers subscribers;
 };
 
 class Settings::TestSeam
@@ -378,7 +230,7 @@ public:
     // the changed group.
     static auto& valueLock(Settings& store) { return store.lock; }
     // Of the subscribers: held for writing while a subscription changes.
-    static auto& subscriberLock(Settings& store) { return store.subscriberLock; }
+    static auto& subscriberLock(Settings& store) { return store.subscribers.lock; }
     // Runs right after each write of the store's new file, before it is
     // checked and put in place, with its name: tests stand in for a full
     // disk by cutting it short, or for a disk that does not answer by

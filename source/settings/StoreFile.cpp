@@ -1,0 +1,186 @@
+#include "settings/StoreFile.h"
+
+#include "settings/MutexLocker.h"
+#include "settings/Settings.h"
+#include "settings/SettingsLogging.h"
+#include "settings/ThreadName.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSet>
+#include <QSettings>
+
+#include <algorithm>
+
+StoreFile::StoreFile(Settings& store) : store(store)
+{
+    writer.setMaxThreadCount(1);
+    writer.setObjectName(QStringLiteral("store writer"));
+}
+
+StoreData StoreFile::readFirst()
+{
+    StoreData values = readFile();
+    MutexLocker file(&fileLock);
+    syncedStamp = stampOfFile();
+    return values;
+}
+
+void StoreFile::writeSoon(bool failedBefore)
+{
+    if (!writeScheduled.exchange(true))
+        scheduleWrite(failedBefore ? kRetryDelayMs : kWriteDelayMs);
+}
+
+// From any thread; the writer thread waits out the delay itself.
+void StoreFile::scheduleWrite(int delayMs)
+{
+    const int delay =
+        int(std::min<qint64>(std::max<qint64>(delayMs, lastWriteMs.load()), kRetryDelayMs));
+    writer.start([this, delay] {
+        // This Qt names pooled threads "Thread (pooled)" whatever the pool's
+        // name, and a pool may end an idle thread and start another.
+        nameThisThread("store writer");
+        waitUntilDue(delay);
+        writeFile();
+    });
+}
+
+void StoreFile::waitUntilDue(int delayMs)
+{
+    MutexLocker locker(&dueMutex);
+    const QDeadlineTimer due(delayMs);
+    while (!hurry && !due.hasExpired())
+        dueChanged.wait(dueMutex.native(), due);
+}
+
+void StoreFile::finishWrites()
+{
+    {
+        MutexLocker locker(&dueMutex);
+        hurry = true;
+        dueChanged.wakeAll();
+    }
+    writer.waitForDone();
+    MutexLocker locker(&dueMutex);
+    hurry = false;
+}
+
+// Runs in the writer thread. Changes made while it writes schedule the
+// next write; a failed one is tried again from here, so a window thread
+// that answers nothing does not stop the retries either. What it did is
+// told in the store's thread.
+void StoreFile::writeFile()
+{
+    writeScheduled.store(false);
+    const Write result = writePending();
+    if (result == Write::NothingPending)
+        return;
+    bool hurried = false;
+    {
+        MutexLocker locker(&dueMutex);
+        hurried = hurry;
+    }
+    // Whoever hurries the writes writes what is left itself.
+    if (result == Write::Failed && !hurried && !writeScheduled.exchange(true))
+        scheduleWrite(kRetryDelayMs);
+    QMetaObject::invokeMethod(
+        &store, [this, result] { reportWrite(result); }, Qt::QueuedConnection);
+}
+
+void StoreFile::setAfterWrite(IniWrite::AfterWrite hook)
+{
+    // The store's writer thread may be writing meanwhile.
+    MutexLocker locker(&fileLock);
+    afterWrite = std::move(hook);
+}
+
+void StoreFile::setHandedOver(bool handed)
+{
+    MutexLocker file(&fileLock);
+    handedOver = handed;
+}
+
+void StoreFile::reportWrite(Write result)
+{
+    if (result == Write::NothingPending)
+        return;
+    if (result == Write::Failed && !writeScheduled.exchange(true)) {
+        // Until the file holds every change, with no further change needed
+        // to ask for it.
+        scheduleWrite(kRetryDelayMs);
+    }
+    store.writeChecked(result == Write::Complete);
+}
+
+StoreFile::Write StoreFile::writePending()
+{
+    MutexLocker file(&fileLock);
+    if (handedOver)
+        return Write::NothingPending;
+    takeInOutsideChanges();
+    StoreData::Groups shared;
+    quint64 copied = 0;
+    bool failedBefore = false;
+    if (!store.copyForWrite(shared, copied, failedBefore))
+        return Write::NothingPending;
+    QElapsedTimer took;
+    took.start();
+    StoreData::Groups values = referencesTo(shared);
+    shared = {};
+    const QString error = IniWrite::write(store.fileName(), values, afterWrite);
+    values = {};
+    lastWriteMs.store(took.elapsed());
+    syncedStamp = stampOfFile();
+    store.noteWritten(copied, error);
+    if (error.isEmpty())
+        return Write::Complete;
+    if (!failedBefore)
+        qCWarning(lcSettings, "write of %s failed: %s; the previous file is kept",
+                  qPrintable(store.fileName()), qPrintable(error));
+    return Write::Failed;
+}
+
+// A map of groups of its own, made outside the store's lock, holding a
+// reference per group: the copy is made, not the project. While the writer
+// shared the live map of groups, the first change until the write ended
+// would copy the whole map (an entry per source) under the store's write
+// lock, and the board threads would wait for it.
+StoreData::Groups StoreFile::referencesTo(const StoreData::Groups& groups)
+{
+    StoreData::Groups copy;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        copy.insert(copy.cend(), it.key(), it.value());
+    return copy;
+}
+
+// Another program changed the file since this store last wrote or read it:
+// its keys are read (outside the store's lock) and the store lays the
+// changes made here since the last complete write over them.
+void StoreFile::takeInOutsideChanges()
+{
+    const FileStamp stamp = stampOfFile();
+    if (stamp == syncedStamp)
+        return;
+    syncedStamp = stamp;
+    store.takeIn(readFile());
+}
+
+StoreData StoreFile::readFile() const
+{
+    StoreData values;
+    QSet<QString> texts;
+    QSettings file(store.fileName(), QSettings::IniFormat);
+    for (const QString& key : file.allKeys())
+        values.set(key, file.value(key), texts);
+    return values;
+}
+
+StoreFile::FileStamp StoreFile::stampOfFile() const
+{
+    const QFileInfo file(store.fileName());
+    if (!file.exists())
+        return {};
+    return {file.size(), file.lastModified()};
+}
