@@ -201,10 +201,7 @@ int RdsEncoder::nextGroup(quint8* out, int stream)
         const bool ta = entry->ta;
         const int count = ta ? source.eoc1 : source.eoc2;
         const int tenths = ta ? source.eot1 : source.eot2;
-        if (runBurst(burst14, count, tenths, "14B", out, [this](quint8* o) {
-                         if (!eon.buildBurstGroup(o))
-                             buildGroup15B(o, 0);
-                     }))
+        if (runBurst(burst14, count, tenths, "14B", out, [this](quint8* o) { buildGroup14B(o); }))
             return kGroupBytes;
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/RdsGroup.h"
 #include "board/RdsEonCycle.h"
+#include "board/RdsGroup.h"
 #include "board/RdsGroupPacker.h"
 #include "board/RdsGroupScheduler.h"
 #include "board/RdsRadioText.h"
@@ -115,7 +115,10 @@ public:
 
     // Test seam: the clock of the TMC encryption administration groups and
     // the seed of the error generator.
-    void setClock(std::function<qint64()> msSinceEpoch) { tmcSchedule.setClock(std::move(msSinceEpoch)); }
+    void setClock(std::function<qint64()> msSinceEpoch)
+    {
+        tmcSchedule.setClock(std::move(msSinceEpoch));
+    }
     void seedRandom(quint32 seed) { packer.seedRandom(seed); }
 
 private:
@@ -156,6 +159,8 @@ private:
     void buildGroup10A(quint8* out, int stream);
     void buildGroup15A(quint8* out, int stream);
     void buildGroup15B(quint8* out, int stream);
+    // The TA burst of another network; 15B when the cycle is at no entry.
+    void buildGroup14B(quint8* out);
 
     QByteArray shortText(const QString& text) const; // escapes (2 digits), RDS bytes
     quint8 diBit(int segment) const;

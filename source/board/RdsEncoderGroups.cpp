@@ -1,4 +1,5 @@
-// Group builders of the PS, the clock, other networks, long PS and 15B.
+// Group builders of the PS, 1A, the ODA announcements, the clock, PTYN, long
+// PS and 15B.
 #include "board/RdsEncoder.h"
 
 #include "board/AfCodeList.h"
@@ -208,3 +209,8 @@ void RdsEncoder::buildGroup15B(quint8* out, int stream)
     packer.finish(out, group);
 }
 
+void RdsEncoder::buildGroup14B(quint8* out)
+{
+    if (!eon.buildBurstGroup(out))
+        buildGroup15B(out, 0);
+}

@@ -72,7 +72,8 @@ bool RdsEonCycle::buildGroup14A(quint8* out, int stream)
     quint16 c = 0;
     if (step < 4) {
         variant = step;
-        c = RdsGroupPacker::textBlock(RdsAirText::shortText(entry.ps, source.crt), 2 * step, kSpace);
+        c = RdsGroupPacker::textBlock(RdsAirText::shortText(entry.ps, source.crt), 2 * step,
+                                      kSpace);
     } else if (step == 4 && entry.link != 0) {
         variant = kEonVariantLinkage;
         c = entry.link;

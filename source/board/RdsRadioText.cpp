@@ -85,7 +85,7 @@ void RdsRadioText::setTags(const TagMap& next)
 }
 
 QByteArray RdsRadioText::toRdsCharset(const QString& text, const QList<int>& escapes,
-                                    bool byteOrderMark) const
+                                      bool byteOrderMark) const
 {
     return RdsText::toRdsCharset(text, escapes, source.crt, byteOrderMark);
 }
