@@ -43,7 +43,6 @@ public:
     int chooseGroup(quint8* out, int stream);
 
     const GroupRate& live(int type) const { return rates[type]; }
-    const std::array<GroupRate, GroupRate::kGroupCount>& liveRates() const { return rates; }
     Counts totals() const { return stats[0]; }
     Counts typeCount(int type) const { return stats[1 + type]; }
     QList<Counts> odaCounts() const { return odaStats; }
