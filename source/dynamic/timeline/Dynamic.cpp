@@ -11,10 +11,8 @@
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
 
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QMenu>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -44,34 +42,18 @@ bool isRecordable(const QString& key)
 
 Dynamic::Dynamic(QWidget* parent)
     : QWidget(parent), events(new DynModel(this)), roll(std::make_unique<DynRoll>(events, this)),
-      timer(new QTimer(this)), menu(new QMenu(this)),
-      clock([] { return QDeadlineTimer::current().deadline(); }), infoText(idleInfo())
+      player(new DynPlayer(events, this)), menu(new QMenu(this)), infoText(idleInfo())
 {
     setObjectName(QStringLiteral("timeline"));
     setFocusPolicy(Qt::WheelFocus);
     setMinimumSize(240, roll->rowHeight() * roll->lineCount() + 1);
-    start = now();
     connect(events, &DynModel::saveRoll, this, &Dynamic::onSave);
     connect(events, &DynModel::setExec, this, &Dynamic::execChanged);
-    // Every edit of the roll moves the rows behind it; the player's next
-    // row moves with them.
-    connect(events, &DynModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { followInsertedRows(first, last); });
-    connect(events, &DynModel::rowsRemoved, this,
-            [this](const QModelIndex&, int first, int last) { followRemovedRows(first, last); });
-    connect(events, &DynModel::rowsMoved, this,
-            [this](const QModelIndex&, int from, int, const QModelIndex&, int before) {
-                followMovedRow(from, before > from ? before - 1 : before);
-            });
-    connect(events, &DynModel::timeChanged, this, &Dynamic::followRetimedRow);
     menu->setObjectName(QStringLiteral("timelineMenu"));
     connect(menu->addAction(QIcon(QStringLiteral(":/icons/delete.png")), tr("Events löschen")),
             &QAction::triggered, this, &Dynamic::onDelete);
-    // Events run on their tick: a coarse timer may stretch each 20 ms by a
-    // millisecond, and a roll then falls behind its clock's ticks.
-    timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(kTickMs);
-    connect(timer, &QTimer::timeout, this, &Dynamic::timeout);
+    connect(player, &DynPlayer::ticked, this, &Dynamic::timeout);
+    connect(player, &DynPlayer::due, this, &Dynamic::execute);
     installEventFilter(new SetHandler(this));
 }
 
@@ -102,12 +84,12 @@ void Dynamic::setSettings(QSharedPointer<FMSettings> settings)
 
 void Dynamic::setClock(Clock source)
 {
-    clock = std::move(source);
+    player->setClock(std::move(source));
 }
 
 bool Dynamic::playing() const
 {
-    return timer->isActive();
+    return player->playing();
 }
 
 void Dynamic::notify(SetValue* event)
@@ -128,15 +110,13 @@ void Dynamic::notify(SetValue* event)
     const QString key = event->key.toLower().replace(QLatin1Char('/'), QLatin1Char('.'));
     if (!isRecordable(key))
         return;
-    const quint32 time = playing() ? quint32(now() - start) : position;
+    const quint32 time = player->recordTime();
     Event recorded(time, key + QLatin1Char(' ') + event->value.toString());
     recorded.line = quint16(roll->lineCount());
     recorded.classify();
     qCInfo(lcDynamic, "dyn: rec %6u %s", time, qPrintable(recorded.command));
     roll->setLength(std::max(roll->length(), int(std::min<quint32>(time, INT_MAX))));
-    recordingRow = true;
-    events->insertEvent(recorded);
-    recordingRow = false;
+    player->insertRecorded(recorded);
     update();
 }
 
@@ -154,27 +134,18 @@ void Dynamic::execute(Event event)
 
 void Dynamic::timeout()
 {
-    const quint32 before = position;
+    const quint32 before = player->cursor();
     const QString infoBefore = infoText;
-    position = quint32(now() - start);
-    if (!record)
-        position = std::min(position, quint32(roll->length()));
-    while (next >= 0 && next < events->rowCount() && events->event(next).time <= position) {
-        const int row = next++;
-        if (recordedAhead.erase(row) == 0)
-            execute(events->event(row));
-    }
-    if (position >= quint32(roll->length()) && !record) {
+    player->advance(record, roll->length());
+    if (player->cursor() >= quint32(roll->length()) && !record) {
         if (repeat) {
-            start = now();
-            next = 0;
-            position = 0;
-            recordedAhead.clear();
+            player->restartPass();
         } else {
-            timer->stop();
+            player->stop();
             emit setPause(true);
         }
     }
+    const quint32 position = player->cursor();
     emit msTime(int(std::min<quint32>(position, INT_MAX)));
     // A tick moves the cursor; the rest of the roll stays as drawn.
     QWidget::update(roll->cursorStrip(before));
@@ -183,79 +154,6 @@ void Dynamic::timeout()
     // reach into the third.
     if (infoText != infoBefore)
         QWidget::update(QRect(0, 0, width(), 3 * roll->rowHeight()));
-}
-
-// Rows inserted before the next row to play, or at it with a time the
-// cursor has passed, lie behind the player: they are not played now, and
-// the row that was next stays next. A row ahead of the cursor is played in
-// its turn, unless the recorder put it there while the roll plays: its
-// time lies ahead of the last tick, but its value is already set.
-void Dynamic::followInsertedRows(int first, int last)
-{
-    shiftRecordedAhead(first, last - first + 1);
-    if (next < 0)
-        return;
-    if (first < next || (first == next && events->event(first).time < position))
-        next += last - first + 1;
-    else if (recordingRow && playing())
-        recordedAhead.insert(first);
-}
-
-// The row that was next stays next; if it went, the row after the gap is.
-void Dynamic::followRemovedRows(int first, int last)
-{
-    for (int row = first; row <= last; ++row)
-        recordedAhead.erase(row);
-    shiftRecordedAhead(last + 1, first - last - 1);
-    if (next < 0)
-        return;
-    if (next > last)
-        next -= last - first + 1;
-    else if (next > first)
-        next = first;
-}
-
-// The recorded rows from row `from` on move by `by` rows.
-void Dynamic::shiftRecordedAhead(int from, int by)
-{
-    std::set<int> shifted;
-    for (int row : recordedAhead)
-        shifted.insert(row >= from ? row + by : row);
-    recordedAhead = std::move(shifted);
-}
-
-// A row moved to a new time leaves its old place and arrives at its new
-// one as an inserted row does.
-void Dynamic::followMovedRow(int from, int to)
-{
-    followRemovedRows(from, from);
-    followInsertedRows(to, to);
-}
-
-// A row retimed in its place: the next row to play is the first one the
-// cursor has not passed. A recorded row the operator retimes is his edit,
-// played in its turn like any other.
-void Dynamic::followRetimedRow(int row)
-{
-    recordedAhead.erase(row);
-    if (next < 0)
-        return;
-    const bool ahead = events->event(row).time >= position;
-    if (row == next - 1 && ahead)
-        --next;
-    else if (row == next && !ahead)
-        ++next;
-}
-
-void Dynamic::startPlaying()
-{
-    next = events->firstAtOrAfter(position);
-    // Past the last row the player waits at the roll's end for rows that
-    // an edit puts ahead of the cursor.
-    if (next < 0)
-        next = events->rowCount();
-    start = now() - position;
-    timer->start(kTickMs);
 }
 
 void Dynamic::endRecording()
@@ -268,11 +166,11 @@ void Dynamic::endRecording()
 
 void Dynamic::onPlay()
 {
-    qCInfo(lcDynamic, "dyn: play %5u", position);
+    qCInfo(lcDynamic, "dyn: play %5u", player->cursor());
     endRecording();
-    if (position < quint32(roll->length()) || repeat) {
+    if (player->cursor() < quint32(roll->length()) || repeat) {
         emit setPlay(true);
-        startPlaying();
+        player->play();
     } else {
         emit setPause(true);
     }
@@ -280,27 +178,25 @@ void Dynamic::onPlay()
 
 void Dynamic::onPause()
 {
-    qCInfo(lcDynamic, "dyn: pause %4u", position);
+    qCInfo(lcDynamic, "dyn: pause %4u", player->cursor());
     endRecording();
-    timer->stop();
+    player->stop();
     update();
 }
 
 void Dynamic::onRecNow()
 {
-    qCInfo(lcDynamic, "dyn: stay %5u", position);
+    qCInfo(lcDynamic, "dyn: stay %5u", player->cursor());
     record = true;
-    timer->stop();
-    next = events->firstAtOrAfter(position);
-    start = now() - position;
+    player->holdAtCursor();
     update();
 }
 
 void Dynamic::onRecord()
 {
-    qCInfo(lcDynamic, "dyn: reco %5u", position);
+    qCInfo(lcDynamic, "dyn: reco %5u", player->cursor());
     record = true;
-    startPlaying();
+    player->play();
 }
 
 void Dynamic::onRepeat(bool on)
@@ -348,18 +244,10 @@ void Dynamic::onTime(int ms)
     const quint32 time = quint32(std::max(0, ms));
     navIndex = -1;
     // The time box echoes every tick: the cursor is already drawn there.
-    if (time == position)
+    if (time == player->cursor())
         return;
-    placeCursor(time);
+    player->placeCursor(time);
     update();
-}
-
-// A cursor placed by hand starts a new pass: what was recorded in the last
-// one is played when the player reaches it.
-void Dynamic::placeCursor(quint32 time)
-{
-    position = time;
-    recordedAhead.clear();
 }
 
 void Dynamic::execChanged(int row, Event& event)
@@ -382,12 +270,10 @@ void Dynamic::loadRoll()
     repeat = false;
     if (store)
         events->setRoll(store->events(rollKey, expanded, repeat));
-    timer->stop();
-    next = -1;
-    recordedAhead.clear();
+    player->unload();
     emit setPause(true);
     emit setRepeat(repeat);
-    position = 0;
+    player->placeCursor(0);
     roll->setLength(events->rollLength());
     buildRows();
     update();

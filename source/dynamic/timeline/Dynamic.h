@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dynamic/Event.h"
+#include "dynamic/timeline/DynPlayer.h"
 #include "dynamic/timeline/DynRoll.h"
 #include "settings/Observer.h"
 
@@ -12,27 +13,24 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 
 class DynModel;
 class FMSettings;
 class QMenu;
 class QSplitter;
-class QTimer;
 
 // The event timeline: records every store change as a timed command while
-// recording, plays the roll back through the store, and shows it as one
-// row per group of keys with a square per event, drawn by its DynRoll;
-// the cursor, the selection and the answers to mouse and keys are its own.
+// recording, plays the roll back through the store with its DynPlayer, and
+// shows it as one row per group of keys with a square per event, drawn by
+// its DynRoll; the selection and the answers to mouse and keys are its own.
 // The roll lives in the project ("events.1") and is stored on every change.
 class Dynamic : public QWidget, public Observer
 {
     Q_OBJECT
 public:
-    // Milliseconds of a clock that never jumps; the player measures with it.
-    using Clock = std::function<qint64()>;
+    using Clock = DynPlayer::Clock;
 
-    static constexpr int kTickMs = 20;
+    static constexpr int kTickMs = DynPlayer::kTickMs;
     static constexpr int kFineAxisMs = DynRoll::kFineAxisMs;
 
     // Distance of the axis ticks for a roll length with room for so many
@@ -56,7 +54,7 @@ public:
     QString rowInfo(int line) const;
 
     // What the player and the rows show, for the window and its tests.
-    quint32 cursor() const { return position; }
+    quint32 cursor() const { return player->cursor(); }
     int rollLength() const;
     bool playing() const;
     bool recording() const { return record; }
@@ -68,7 +66,7 @@ public:
     int rowHeight() const;
     int squareWidth() const;
     // The column of the cursor line.
-    int cursorX() const { return xOf(position); }
+    int cursorX() const { return xOf(cursor()); }
     int xOf(quint32 time) const;
     // Stripes, axis, row labels and event squares: everything but the
     // cursor, the event run's text and the navigation mark, on a target of
@@ -113,15 +111,7 @@ protected:
 
 private:
     static QString idleInfo();
-    qint64 now() const { return clock(); }
-    void startPlaying();
     void endRecording();
-    void followInsertedRows(int first, int last);
-    void followRemovedRows(int first, int last);
-    void followMovedRow(int from, int to);
-    void followRetimedRow(int row);
-    void shiftRecordedAhead(int from, int by);
-    void placeCursor(quint32 time);
     void announceTime(quint32 time);
     void press(const QPoint& point, bool add);
     void navigate(int row);
@@ -130,19 +120,10 @@ private:
     QSharedPointer<FMSettings> store;
     DynModel* events;
     std::unique_ptr<DynRoll> roll;
-    QTimer* timer;
+    DynPlayer* player;
     QMenu* menu;
     QPointer<QSplitter> split;
-    Clock clock;
 
-    qint64 start = 0;
-    quint32 position = 0;
-    int next = -1;
-    // Rows recorded during this pass that the player has not reached: they
-    // hold what the store already has, and a second run of them would set
-    // older values over newer ones while the operator still moves a control.
-    std::set<int> recordedAhead;
-    bool recordingRow = false;
     bool record = false;
     bool repeat = false;
     bool autoplay = true;

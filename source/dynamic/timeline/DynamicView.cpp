@@ -57,7 +57,7 @@ void Dynamic::paintEvent(QPaintEvent* paint)
         painter.drawText(w + 7, h + h - 2, infoText);
     }
     painter.setPen(DynRoll::axisColour(record));
-    const int cursorX = xOf(position);
+    const int cursorX = xOf(cursor());
     painter.drawLine(cursorX, 0, cursorX, height());
     if (pendingIndex >= 0 && pendingIndex < events->rowCount()) {
         const Event event = events->event(pendingIndex);
@@ -130,9 +130,9 @@ void Dynamic::mouseMoveEvent(QMouseEvent* event)
     const qint64 x = qint64(event->position().toPoint().x()) - roll->areaLeft();
     const int length = roll->length();
     const qint64 time = x * length / std::max(roll->axisWidth(), 1);
-    placeCursor(quint32(std::clamp<qint64>(time, 0, length)));
+    player->placeCursor(quint32(std::clamp<qint64>(time, 0, length)));
     navIndex = -1;
-    emit msTime(int(position));
+    emit msTime(int(cursor()));
     update();
 }
 
@@ -150,7 +150,7 @@ void Dynamic::navigate(int row)
     pendingIndex = row;
     const Event event = events->event(row);
     infoText = event.command;
-    placeCursor(event.time);
+    player->placeCursor(event.time);
     announceTime(event.time);
     update();
 }
@@ -159,10 +159,10 @@ void Dynamic::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Left:
-        navigate(navIndex < 0 ? events->lastAtOrBefore(position) : navIndex - 1);
+        navigate(navIndex < 0 ? events->lastAtOrBefore(cursor()) : navIndex - 1);
         break;
     case Qt::Key_Right:
-        navigate(navIndex < 0 ? events->firstAtOrAfter(position) : navIndex + 1);
+        navigate(navIndex < 0 ? events->firstAtOrAfter(cursor()) : navIndex + 1);
         break;
     case Qt::Key_Space:
         if (pendingIndex >= 0 && pendingIndex < events->rowCount())

@@ -1,8 +1,8 @@
-// Checkwords, error injection, packing and group text lines.
-#include "board/RdsEncoder.h"
+#include "board/RdsGroupPacker.h"
 
 #include "board/RdsGroupBytes.h"
 #include "board/RdsGroupLine.h"
+#include "settings/RDSSource.h"
 
 #include <QList>
 #include <QtMath>
@@ -25,12 +25,28 @@ using Mask = std::bitset<kGroupBits>;
 
 } // namespace
 
-void RdsEncoder::checkwords(RdsGroup& group)
+RdsGroup RdsGroupPacker::start(int stream, int type, bool versionB) const
+{
+    RdsGroup group;
+    group.blocks[RdsGroup::A] = stream == 0 ? source.pi : 0;
+    group.blocks[RdsGroup::B] = quint16(type << 12 | (versionB ? 0x0800 : 0) |
+                                        (source.tp & 1) << 10 | (source.pty & 31) << 5);
+    return group;
+}
+
+void RdsGroupPacker::finish(quint8* out, RdsGroup& group)
+{
+    group.checks.fill(RdsGroup::kComputeCheckword);
+    checkwords(group);
+    pack(out, group);
+}
+
+void RdsGroupPacker::checkwords(RdsGroup& group)
 {
     group.fillCheckwords();
 }
 
-void RdsEncoder::injectErrors(RdsGroup& group, qint8 err, quint8 ber, quint8 fix)
+void RdsGroupPacker::injectErrors(RdsGroup& group, qint8 err, quint8 ber, quint8 fix)
 {
     if (!(quint8(err) & kErrorsOn) || ber == 0)
         return;
@@ -86,7 +102,7 @@ void RdsEncoder::injectErrors(RdsGroup& group, qint8 err, quint8 ber, quint8 fix
     }
 }
 
-void RdsEncoder::packGroup(quint8* out, RdsGroup group)
+void RdsGroupPacker::pack(quint8* out, RdsGroup group)
 {
     const quint16 blockA = group.blocks[RdsGroup::A];
     const quint16 blockB = group.blocks[RdsGroup::B];
@@ -107,19 +123,14 @@ void RdsEncoder::packGroup(quint8* out, RdsGroup group)
     RdsGroupBytes::pack(group, out);
 }
 
-int RdsEncoder::parseGroupLine(quint8* out, const QByteArray& line)
-{
-    return packLine(out, RdsGroupLine::parse(line));
-}
-
-int RdsEncoder::packLine(quint8* out, const RdsGroupLine& line)
+int RdsGroupPacker::packLine(quint8* out, const RdsGroupLine& line)
 {
     switch (line.form) {
     case RdsGroupLine::Form::Packed:
         memcpy(out, line.bytes.data(), RdsGroupBytes::kSize);
         return RdsGroupBytes::kSize;
     case RdsGroupLine::Form::Blocks:
-        packGroup(out, line.group);
+        pack(out, line.group);
         return RdsGroupBytes::kSize;
     case RdsGroupLine::Form::None:
         break;

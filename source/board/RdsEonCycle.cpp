@@ -1,0 +1,129 @@
+#include "board/RdsEonCycle.h"
+
+#include "board/AfCodeList.h"
+#include "board/RdsAirText.h"
+#include "board/RdsGroupPacker.h"
+#include "settings/RDSSource.h"
+
+namespace {
+
+constexpr quint8 kSpace = 0x20;
+constexpr int kEonFirstAfStep = 6;
+constexpr int kEonVariantLinkage = 12;
+constexpr int kEonVariantPty = 13;
+constexpr int kEonVariantAf = 4;
+
+bool sameEntry(const EON& a, const EON& b)
+{
+    return a.channel == b.channel && a.pty == b.pty && a.tp == b.tp && a.ta == b.ta &&
+           a.pi == b.pi && a.link == b.link && a.ps == b.ps && a.af == b.af;
+}
+
+} // namespace
+
+RdsEonCycle::RdsEonCycle(const RDSSource& source, RdsGroupPacker& packer)
+    : source(source), packer(packer)
+{
+}
+
+void RdsEonCycle::reset()
+{
+    index = 0;
+    step = 0;
+}
+
+void RdsEonCycle::sourceChanging(const QList<EON>& next)
+{
+    if (next.size() == source.eon.size()) {
+        for (int i = 0; i < next.size(); ++i) {
+            if (!sameEntry(next[i], source.eon[i])) {
+                index = i;
+                break;
+            }
+        }
+    } else {
+        index = 0;
+    }
+    step = 0;
+}
+
+void RdsEonCycle::restartAt(int entry)
+{
+    index = entry;
+    step = 0;
+}
+
+const EON* RdsEonCycle::current() const
+{
+    return index >= 0 && index < source.eon.size() ? &source.eon[index] : nullptr;
+}
+
+bool RdsEonCycle::buildGroup14A(quint8* out, int stream)
+{
+    if (source.eon.isEmpty())
+        return false;
+    if (index < 0 || index >= source.eon.size())
+        index = 0;
+    if (step < 0)
+        step = 0;
+    const EON& entry = source.eon[index];
+    RdsGroup group = packer.start(stream, 14, false);
+    int variant = 0;
+    quint16 c = 0;
+    if (step < 4) {
+        variant = step;
+        c = RdsGroupPacker::textBlock(RdsAirText::shortText(entry.ps, source.crt), 2 * step,
+                                      kSpace);
+    } else if (step == 4 && entry.link != 0) {
+        variant = kEonVariantLinkage;
+        c = entry.link;
+    } else if (step < kEonFirstAfStep) {
+        variant = kEonVariantPty;
+        c = quint16((entry.pty & 31) << 11 | (entry.ta & 1));
+    } else {
+        variant = kEonVariantAf;
+        const int k = step - kEonFirstAfStep;
+        quint8 high = AfCodeList::kFiller;
+        quint8 low = AfCodeList::kFiller;
+        if (k < entry.af.size()) {
+            const quint16 code = AfCodeList::afCode(entry.af[k].freq);
+            if (AfCodeList::isLfMf(code)) {
+                high = quint8(code >> 8);
+                low = quint8(code);
+            } else if (AfCodeList::isFm(code)) {
+                high = quint8(code);
+                const quint16 next = k + 1 < entry.af.size()
+                                         ? AfCodeList::afCode(entry.af[k + 1].freq)
+                                         : AfCodeList::kNoCode;
+                if (AfCodeList::isFm(next)) {
+                    low = quint8(next);
+                    ++step;
+                }
+            }
+        }
+        c = quint16(high << 8 | low);
+    }
+    group.blocks[RdsGroup::B] |= quint16((entry.tp & 1) << 4 | variant);
+    group.blocks[RdsGroup::C] = c;
+    group.blocks[RdsGroup::D] = entry.pi;
+    ++step;
+    if (step >= entry.af.size() + kEonFirstAfStep) {
+        step = 0;
+        index = (index + 1) % source.eon.size();
+    }
+    packer.finish(out, group);
+    return true;
+}
+
+bool RdsEonCycle::buildBurstGroup(quint8* out)
+{
+    const EON* entry = current();
+    if (!entry)
+        return false;
+    RdsGroup group = packer.start(0, 14, true);
+    group.blocks[RdsGroup::B] |= quint16((entry->tp & 1) << 4 | (entry->ta & 1) << 3);
+    group.blocks[RdsGroup::C] = source.pi;
+    group.blocks[RdsGroup::D] = entry->pi;
+    packer.finish(out, group);
+    return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "settings/RDSSource.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <array>
+
+class RdsGroupPacker;
+
+// The RadioText, eRT and RT+ of one channel: each stream's place in their
+// segments and repeats, the song's tags that fill the RT+ items, and the
+// groups 2A/2B, eRT and RT+ that carry them.
+class RdsRadioText
+{
+public:
+    using TagMap = QMap<QString, QString>;
+
+    static constexpr int kStreams = 4;
+
+    // source is the encoder's copy; groups go out through packer.
+    RdsRadioText(const RDSSource& source, RdsGroupPacker& packer);
+    RdsRadioText(const RdsRadioText&) = delete;
+    RdsRadioText& operator=(const RdsRadioText&) = delete;
+
+    void reset();
+    // After the encoder took a new source: the texts start again from their
+    // first segment, and the song's tags are dropped with a new RT+ item.
+    void sourceChanged();
+    void setTags(const TagMap& next);
+
+    void buildGroup2A(quint8* out, int stream);
+    void buildRtPlusGroup(quint8* out, int stream);
+    void buildErtGroup(quint8* out, int stream);
+    // ertb as 3A announces it: bit 0 says whether eRT is UTF-8.
+    quint16 ertAnnouncement() const { return ertAnnounced; }
+
+    QByteArray toRdsCharset(const QString& text, const QList<int>& escapes,
+                            bool byteOrderMark) const;
+    QList<int> expandTemplates(QString& text, int maxDigits) const;
+    QMap<int, QString> tagTexts() const;
+    QString substituteTags(const RTag& tag) const;
+
+private:
+    // Text counters of one stream: each stream walks every segment of a text
+    // so that a group type sent on two streams is complete on both.
+    struct Cursor
+    {
+        quint32 rtAlternate = 0;
+        quint32 rtFlags = 0; // bit 4: RadioText A/B flag
+        std::array<quint32, 2> rtSegment{};
+        quint32 rtIndex = 0;
+        std::array<QByteArray, 2> rtLast;
+        quint32 ertSegment = 0;
+        quint32 ertIndex = 0;
+    };
+
+    struct RtPlusTag
+    {
+        int type = 0;
+        int start = 0;
+        int length = 0; // the length field: characters - 1
+    };
+
+    QList<RtPlusTag> rtPlusTags(const QString& text, bool enhanced) const;
+
+    const RDSSource& source;
+    RdsGroupPacker& packer;
+
+    std::array<Cursor, kStreams> cursors;
+    quint32 rtPlusIndex = 0;
+    quint8 itemToggle = 0;
+    static constexpr quint16 kErtUtf8Flag = 0x0001;
+    quint16 ertAnnounced = kErtUtf8Flag;
+    TagMap tags;
+};
