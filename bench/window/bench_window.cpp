@@ -22,7 +22,7 @@
 //       rounds. Make the project with bench/remote/make_project.sh.
 //   bench_window idle [-w SECONDS] PROJECT SECONDS
 //       The program with no board connected, measured per thread as above.
-//   bench_window air [-s SET_INTERVAL_MS] [-w SECONDS] [-P] PROJECT SECONDS
+//   bench_window air [-s SET_INTERVAL_MS] [-w SECONDS] [-L COUNT] [-P] PROJECT SECONDS
 //       The program on air: streaming to four emulated boards as in stream,
 //       once all four were locked and a settling time (-w, default 10 s)
 //       passed, a changing SET of channel 1's gain every SET_INTERVAL_MS
@@ -31,7 +31,8 @@
 //       measured and when the program stopped, with the slots), the longest
 //       gap between two datagrams as the emulator received them, the SET
 //       reply times, the CPU of the board threads and the resident memory.
-//       -P records for a few seconds in the middle where the board threads
+//       -L sends COUNT LOADs of the project in place of SETs spread over
+//       the time, and prints their reply times. -P records for a few seconds in the middle where the board threads
 //       went to sleep (perf, sched_switch with call stacks) and counts the
 //       sleeps by what blocked. Make the project with
 //       bench/engine/make_project.sh DIR 2 4 songs 10000.
@@ -680,6 +681,21 @@ public:
         return ms;
     }
 
+    // LOAD of file, as a control client sends it; the time to its "LOAD ok".
+    std::optional<double> timedLoad(const QString& file)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        socket.write("LOAD " + file.toUtf8() + "\r\n");
+        const std::optional<QByteArray> reply = nextLine("LOAD ");
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (!reply || !reply->startsWith("LOAD ok")) {
+            std::fprintf(stderr, "LOAD failed: %s\n", reply ? reply->constData() : "no reply");
+            return std::nullopt;
+        }
+        return ms;
+    }
+
 private:
     // Every line changes the value.
     static QByteArray line(int i)
@@ -866,6 +882,7 @@ struct AirOptions
     int seconds = 60;
     int settleSeconds = kDefaultSettleSeconds;
     int setIntervalMs = kDefaultSetIntervalMs;
+    int loads = 0; // LOADs of the project on air, spread over the time
     bool profile = false;
 };
 
@@ -1183,17 +1200,29 @@ void printBoardThreads(qint64 pid, const ProcessTime& before, const ProcessTime&
 // reply to the one before came, for the given time; atSecond is called as
 // each second of it begins.
 std::optional<std::vector<double>> sendSets(SetClient& client, const AirOptions& options,
-                                            const std::function<void(int)>& atSecond)
+                                            const std::function<void(int)>& atSecond,
+                                            std::vector<double>& loads)
 {
     std::vector<double> replies;
     QElapsedTimer clock;
     clock.start();
     const qint64 endMs = qint64(options.seconds) * 1000;
+    const int lines = int((endMs + options.setIntervalMs - 1) / options.setIntervalMs);
+    // The LOADs take the place of SETs spread over the time, the first in
+    // the middle of its share.
+    const int loadEvery = options.loads > 0 ? std::max(1, lines / options.loads) : 0;
     int second = -1;
     for (int i = 0; qint64(i) * options.setIntervalMs < endMs; ++i) {
         runFor(int(std::max<qint64>(0, qint64(i) * options.setIntervalMs - clock.elapsed())));
         while (second < clock.elapsed() / 1000)
             atSecond(++second);
+        if (loadEvery > 0 && int(loads.size()) < options.loads && i % loadEvery == loadEvery / 2) {
+            const std::optional<double> load = client.timedLoad(options.project);
+            if (!load)
+                return std::nullopt;
+            loads.push_back(*load);
+            continue;
+        }
         const std::optional<double> reply = client.timedSet(i);
         if (!reply)
             return std::nullopt;
@@ -1228,6 +1257,7 @@ std::optional<Tallies> settle(Boards& boards, ProgramUnderTest& program, const A
 struct OnAir
 {
     std::vector<double> replies;
+    std::vector<double> loads;
     ProcessTime before;
     ProcessTime after;
     double wall = 0.0;
@@ -1253,7 +1283,7 @@ std::optional<OnAir> measureOnAir(qint64 pid, quint16 controlPort, const AirOpti
     const std::optional<std::vector<double>> replies = sendSets(client, options, [&](int second) {
         if (options.profile && second == profileAt && profile.start(pid))
             air.profiledAt = second;
-    });
+    }, air.loads);
     air.after = sampleProcess(pid);
     air.wall = clock.elapsed() / 1000.0;
     if (!replies)
@@ -1268,6 +1298,9 @@ std::optional<OnAir> measureOnAir(qint64 pid, quint16 controlPort, const AirOpti
 void printAir(qint64 pid, const OnAir& air, const AirOptions& options, SleepProfile& profile)
 {
     printReplies(air.replies, options.setIntervalMs);
+    if (!air.loads.empty())
+        std::printf("LOAD of the project on air: %zu replies, p50 %.1f ms, max %.1f ms\n",
+                    air.loads.size(), percentile(air.loads, 0.5), percentile(air.loads, 1.0));
     printBoardThreads(pid, air.before, air.after, air.wall);
     std::printf("resident memory of the program: peak %.0f MB (since its start), %.0f MB at the "
                 "end of the measured time\n",
@@ -1339,10 +1372,12 @@ int main(int argc, char* argv[])
                                        QStringLiteral("ROUNDS"));
     const QCommandLineOption setInterval(QStringLiteral("s"), QStringLiteral("ms between SETs"),
                                          QStringLiteral("MS"));
+    const QCommandLineOption loads(QStringLiteral("L"), QStringLiteral("LOADs on air"),
+                                   QStringLiteral("COUNT"));
     // -p is taken: a count in set mode.
     const QCommandLineOption profile(QStringList{QStringLiteral("P"), QStringLiteral("perf")},
                                      QStringLiteral("where the board threads sleep"));
-    parser.addOptions({rounds, pipelined, warmUp, setRounds, setInterval, profile});
+    parser.addOptions({rounds, pipelined, warmUp, setRounds, setInterval, loads, profile});
     if (!parser.parse(app.arguments()))
         return usage();
     const QStringList args = parser.positionalArguments();
@@ -1366,6 +1401,8 @@ int main(int argc, char* argv[])
             options.settleSeconds = std::max(0, parser.value(warmUp).toInt());
         if (parser.isSet(setInterval))
             options.setIntervalMs = std::max(1, parser.value(setInterval).toInt());
+        if (parser.isSet(loads))
+            options.loads = std::max(0, parser.value(loads).toInt());
         options.profile = parser.isSet(profile);
         return runAir(options);
     }
