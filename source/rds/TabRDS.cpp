@@ -5,22 +5,18 @@
 #include "gui/StatusColours.h"
 #include "gui/TypingGuard.h"
 #include "gui/WheelGuard.h"
-#include "rds/AFTableAuto.h"
-#include "rds/AFTableSend.h"
 #include "rds/EONEdit.h"
 #include "rds/EONModel.h"
-#include "rds/ODAEdit.h"
-#include "rds/ODAModel.h"
 #include "rds/RDSDecoder.h"
 #include "rds/RDSLogFiles.h"
 #include "rds/RdsLogging.h"
+#include "rds/TabRDS2.h"
+#include "rds/TabRDSAF.h"
 #include "settings/AirLimits.h"
 #include "settings/FMSettings.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
 #include "ui_TabRDS0.h"
-#include "ui_TabRDS2.h"
-#include "ui_TabRDSAF.h"
 #include "ui_TabRDSRT.h"
 #include "ui_TabRDSUI.h"
 
@@ -36,7 +32,6 @@
 namespace {
 
 constexpr int kClockIntervalMs = 1000;
-constexpr int kVariantHintMs = 150; // lets the method switch settle before the hint
 constexpr int kHiddenTab = 3;       // "RDS2 && ODA": built and loaded, never shown
 // The monitor log keeps its last lines only: a channel sends some 40,000
 // groups an hour, and the log would otherwise grow without end.
@@ -53,19 +48,16 @@ void putInto(QWidget* page, QWidget* form)
 
 TabRDS::TabRDS(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TabRDSUI>()), ui0(std::make_unique<Ui::TabRDS0>()),
-      uiAF(std::make_unique<Ui::TabRDSAF>()), uiRT(std::make_unique<Ui::TabRDSRT>()),
-      ui2(std::make_unique<Ui::TabRDS2>())
+      uiRT(std::make_unique<Ui::TabRDSRT>())
 {
     setObjectName(QStringLiteral("rdsPage"));
     ui->setupUi(this);
     const std::pair<QWidget*, QWidget*> forms[] = {{ui->tab0, new QWidget},
-                                                   {ui->tabAF, new QWidget},
+                                                   {ui->tabAF, afTab = new TabRDSAF(ui->tabAF)},
                                                    {ui->tabRT, new QWidget},
-                                                   {ui->tabODA, new QWidget}};
+                                                   {ui->tabODA, tab2 = new TabRDS2(ui->tabODA)}};
     ui0->setupUi(forms[0].second);
-    uiAF->setupUi(forms[1].second);
     uiRT->setupUi(forms[2].second);
-    ui2->setupUi(forms[3].second);
     for (const auto& [page, form] : forms)
         putInto(page, form);
 
@@ -79,7 +71,6 @@ TabRDS::TabRDS(QWidget* parent)
     takeSchemaLimits();
 
     pagePalette = palette();
-    groupButtonPalette = QApplication::palette();
     const QPalette removed = blendedPalette(pagePalette, QPalette::WindowText, Qt::red);
     for (QWidget* widget : std::initializer_list<QWidget*>{ui0->d0, ui0->d1, ui0->d2, ui0->Music,
                                                            ui0->Speech, ui0->lPager, ui0->lPIN})
@@ -88,9 +79,6 @@ TabRDS::TabRDS(QWidget* parent)
     eccSearch = new ECCSearch(this);
     installEventFilter(new SetHandler(this));
 
-    odaModel = new ODAModel(this);
-    ui2->ODA->setModel(odaModel);
-    ui2->ODA->setItemDelegate(new ODAEdit(this));
     eonModel = new EONModel(this);
     ui0->EON->setModel(eonModel);
     ui0->EON->setItemDelegate(new EONEdit(this));
@@ -103,17 +91,10 @@ TabRDS::TabRDS(QWidget* parent)
     uiRT->tags->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     uiRT->tags->horizontalHeader()->setStretchLastSection(true);
     ui->pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    uiAF->AFatab->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    uiAF->AFsend->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ui0->EON->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    ui2->ODA->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
     decoder = new RDSDecoder(this);
     ui->pTable->setModel(decoder);
-    autoAFs = new AFTableAuto(this);
-    uiAF->AFatab->setModel(autoAFs);
-    sentAFs = new AFTableSend(this);
-    uiAF->AFsend->setModel(sentAFs);
     logFiles = new RDSLogFiles(this);
     ui->Log->setModel(logFiles);
     ui->pLog->setMaximumBlockCount(kLogLines);
@@ -129,12 +110,6 @@ TabRDS::TabRDS(QWidget* parent)
             &TabRDS::showLog);
 
     fillCodecs();
-
-    variantHint = new QTimer(this);
-    variantHint->setObjectName(QStringLiteral("variantHint"));
-    variantHint->setSingleShot(true);
-    variantHint->setInterval(kVariantHintMs);
-    connect(variantHint, &QTimer::timeout, this, &TabRDS::useVariant);
 
     clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, &TabRDS::timeout);
@@ -187,7 +162,7 @@ void TabRDS::takeSchemaLimits()
     constexpr int kRateField = 1; // "on", then the rates of streams 0 to 3
     for (QSpinBox* rate :
          {ui0->rate0, ui0->rate1, ui0->rate3, ui0->rate8, ui0->rate10, ui0->rate14, ui0->rate15,
-          uiRT->rateRT, uiRT->rateRTe, uiRT->rateRTp, ui2->g0, ui2->g1, ui2->g2, ui2->g3})
+          uiRT->rateRT, uiRT->rateRTe, uiRT->rateRTp})
         SchemaLimits::applyMagnitude(rate, QStringLiteral("rds.gmin."), kRateField);
 }
 

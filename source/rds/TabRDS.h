@@ -19,12 +19,9 @@
 #include <functional>
 #include <memory>
 
-class AFTableAuto;
-class AFTableSend;
 class ECCSearch;
 class EONModel;
 class FMSettings;
-class ODAModel;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -35,16 +32,15 @@ class QTextCodec;
 class QTimer;
 class RDSDecoder;
 class RDSLogFiles;
+class TabRDS2;
+class TabRDSAF;
 struct RdsChannelState;
 class SetValue;
-struct AFEntry;
 
 namespace Ui {
 class TabRDSUI;
 class TabRDS0;
-class TabRDSAF;
 class TabRDSRT;
-class TabRDS2;
 } // namespace Ui
 
 // The RDS page: the RDS sources of the open project and the forms that edit
@@ -62,6 +58,8 @@ public:
     void notify(SetValue* event) override;
 
     static QStringList fillPTYList();
+    // What a list table says when the store refused one of its rows.
+    static QString refusedRowText(int row, const QString& reason);
     // The 64 RadioText+ content type names, by content type.
     static const QStringList& rtplusClassNames();
 
@@ -107,27 +105,11 @@ public slots:
     void restartStat();
     void saveLog();
 
-    void addList();
-    void addAF();
-    void delAF();
-    void freqChanged(QTableWidgetItem* item);
-    void updateAFs(bool save = false);
-    void useVariant();
-    void showBytes(bool bytes);
-    void regionalAuto(const QModelIndex& index);
-    void regionalManu(const QModelIndex& index);
-
     void addEON(EON eon = EON());
     void delEON();
     void saveEON();
 
-    void addODA();
-    void delODA();
-    void saveODA();
-    void rds2Changed();
     void rateChanged();
-    void selectGroup(int group);
-    void updateColor();
 
 private:
     void connectFrame();
@@ -136,8 +118,6 @@ private:
     void connectOthers();
     void fillCodecs();
     void takeSchemaLimits();
-    // What a list table says when the store refused one of its rows.
-    static QString refusedRowText(int row, const QString& reason);
 
     void fillSources(int select);
     void setSourceRow(const RDSSource& source, int id, int row);
@@ -181,16 +161,15 @@ private:
     static int comboGroup(const QComboBox* combo);
     void takeFormRates();
     void mirrorGroupSwitch(int entry, bool on);
+    // The RDS2 tab's fields edited the entry of one group.
+    void takeGroup(int group, const GroupRate& taken);
     // The basic form's group boxes that switch a group-rate entry.
     QList<std::pair<int, QGroupBox*>> groupSwitches() const;
 
-    // AF lists: the send table built on a copy of the source, the manual
-    // table loaded and stored.
-    int showAFTables(RDSSource& source);
-    int firstCarrierFrequency() const;
-    void loadManualAFs(const RDSSource& source);
-    void appendEmptyRow(const AFEntry& entry);
-    QList<AFEntry> storeManualAFs(const QSet<QTableWidgetItem*>& excluded);
+    // The source the forms edit: the tabs write their own keys for it.
+    void selectSource(int id);
+    // A form's field was edited: the whole source goes to the store.
+    void formEdited(QObject* field);
 
     // Basic tuning, RadioText and the byte views: reading the forms back
     // into a record, and the helpers of the text views and the decoder.
@@ -228,9 +207,7 @@ private:
 
     std::unique_ptr<Ui::TabRDSUI> ui;
     std::unique_ptr<Ui::TabRDS0> ui0;
-    std::unique_ptr<Ui::TabRDSAF> uiAF;
     std::unique_ptr<Ui::TabRDSRT> uiRT;
-    std::unique_ptr<Ui::TabRDS2> ui2;
 
     QSharedPointer<FMSettings> store;
     RDSLogFiles* logFiles = nullptr;
@@ -238,22 +215,16 @@ private:
     RdsViewState monitor;
     // Shares of 0A, 0B, 2A and 2B (by group code) of the last rate titles.
     QMap<int, double> pairShares;
-    AFTableAuto* autoAFs = nullptr;
-    AFTableSend* sentAFs = nullptr;
-    QTimer* variantHint = nullptr; // defers the method-B hint
-    int manualAFsOf = 0;           // the source whose manual AF rows are shown
+    TabRDSAF* afTab = nullptr;
     EONModel* eonModel = nullptr;
     ECCSearch* eccSearch = nullptr;
     QTimer* clock = nullptr;
-    QButtonGroup* groupButtons = nullptr;
     QPalette pagePalette;
     QString lastLogFile;
     QSet<int> remoteChannels; // channels whose RDS a remote client sends
     int sourceId = 0;
     bool loading = false;
     std::array<GroupRate, GroupRate::kGroupCount> rates{};
-    int selectedGroup = -1; // entry shown in the RDS2 rate fields, -1 none
-    QPalette groupButtonPalette;
     // The RT+ and eRT group types of the loaded source: kept on saving when
     // their combo lists no such group.
     quint8 loadedRtGroup = 0;
@@ -261,7 +232,7 @@ private:
     int loadedId = 0;
     RDSSource loadedSource;
     RDSSource formAsLoaded;
-    ODAModel* odaModel = nullptr;
+    TabRDS2* tab2 = nullptr;
 
     // The codec names of the loaded source: saved as they are while the
     // combos still choose the coding they name.

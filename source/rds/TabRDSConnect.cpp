@@ -2,14 +2,11 @@
 
 #include "country/ECCSearch.h"
 #include "rds/EONModel.h"
-#include "rds/ODAModel.h"
+#include "rds/TabRDS2.h"
+#include "rds/TabRDSAF.h"
 #include "ui_TabRDS0.h"
-#include "ui_TabRDS2.h"
-#include "ui_TabRDSAF.h"
 #include "ui_TabRDSRT.h"
 #include "ui_TabRDSUI.h"
-
-#include <QButtonGroup>
 
 #include <initializer_list>
 
@@ -126,43 +123,7 @@ void TabRDS::connectRadioText()
 
 void TabRDS::connectOthers()
 {
-    feed(this, {uiAF->BaddAF}, &QPushButton::clicked, &TabRDS::addAF, &TabRDS::slotChanged);
-    feed(this, {uiAF->BaddList}, &QPushButton::clicked, &TabRDS::addList);
-    feed(this, {uiAF->BdelAF}, &QPushButton::clicked, &TabRDS::delAF);
-    feed(this, {uiAF->AFmtab}, &QTableWidget::itemChanged, &TabRDS::freqChanged);
-    feed(this, {uiAF->AFmtab}, &QTableWidget::doubleClicked, &TabRDS::regionalManu);
-    feed(this, {uiAF->AFatab}, &QTableView::doubleClicked, &TabRDS::regionalAuto);
-    feed(this, {uiAF->AFatab}, &QTableView::activated, [this] { updateAFs(); });
-    feed(this, {uiAF->AFatab}, &QTableView::clicked, [this] { updateAFs(); });
-    feed(this, {uiAF->AFauto, uiAF->AFman, uiAF->AFA, uiAF->AFB}, &QAbstractButton::clicked,
-         &TabRDS::slotChanged);
-    feed(this, {uiAF->AFused}, &QGroupBox::clicked, &TabRDS::slotChanged);
-    feed(this, {uiAF->AFbytes}, &QCheckBox::clicked, &TabRDS::showBytes);
-    connect(uiAF->AFauto, &QCheckBox::toggled, uiAF->AFatab, &QWidget::setEnabled);
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{uiAF->AFmtab, uiAF->BaddList, uiAF->BaddAF, uiAF->BdelAF})
-        connect(uiAF->AFman, &QCheckBox::toggled, widget, &QWidget::setEnabled);
-
-    feed(this, {ui2->BaddODA}, &QPushButton::clicked, &TabRDS::addODA);
-    feed(this, {ui2->BdelODA}, &QPushButton::clicked, &TabRDS::delODA);
-    connect(odaModel, &ODAModel::saveODA, this, &TabRDS::saveODA);
-    feed(this, {ui2->cbRun1, ui2->cbRun2, ui2->cbRun3, ui2->cbDup1, ui2->cbDup2, ui2->cbDup3},
-         &QCheckBox::clicked, &TabRDS::slotChanged);
-    feed(this, {ui2->g0, ui2->g1, ui2->g2, ui2->g3}, &QSpinBox::valueChanged, &TabRDS::rds2Changed);
-    feed(this, {ui2->on, ui2->f0, ui2->f1, ui2->f2, ui2->f3}, &QCheckBox::clicked,
-         &TabRDS::rds2Changed);
-
-    groupButtons = new QButtonGroup(this);
-    groupButtons->setExclusive(false);
-    const QList<QToolButton*> a = {ui2->A0,  ui2->A1,  ui2->A2,  ui2->A3, ui2->A4,  ui2->A5,
-                                   ui2->A6,  ui2->A7,  ui2->A8,  ui2->A9, ui2->A10, ui2->A11,
-                                   ui2->A12, ui2->A13, ui2->A14, ui2->A15};
-    const QList<QToolButton*> b = {ui2->B0,  ui2->B1,  ui2->B2,  ui2->B3, ui2->B4,  ui2->B5,
-                                   ui2->B6,  ui2->B7,  ui2->B8,  ui2->B9, ui2->B10, ui2->B11,
-                                   ui2->B12, ui2->B13, ui2->B14, ui2->B15};
-    for (int type = 0; type < a.size(); ++type) {
-        groupButtons->addButton(a.at(type), type);
-        groupButtons->addButton(b.at(type), int(a.size()) + type);
-    }
-    connect(groupButtons, &QButtonGroup::idClicked, this, &TabRDS::selectGroup);
+    connect(afTab, &TabRDSAF::edited, this, &TabRDS::formEdited);
+    connect(tab2, &TabRDS2::edited, this, &TabRDS::formEdited);
+    connect(tab2, &TabRDS2::groupEdited, this, &TabRDS::takeGroup);
 }

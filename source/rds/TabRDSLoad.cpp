@@ -5,12 +5,11 @@
 #include "gui/TypingGuard.h"
 #include "rds/EONModel.h"
 #include "rds/GroupEntries.h"
-#include "rds/ODAModel.h"
 #include "rds/RDSLogFiles.h"
+#include "rds/TabRDS2.h"
+#include "rds/TabRDSAF.h"
 #include "settings/FMSettings.h"
 #include "ui_TabRDS0.h"
-#include "ui_TabRDS2.h"
-#include "ui_TabRDSAF.h"
 #include "ui_TabRDSRT.h"
 #include "ui_TabRDSUI.h"
 
@@ -59,21 +58,19 @@ void TabRDS::itemChanged(QTableWidgetItem* item)
     std::optional<TypingGuard::Hold> hold;
     if (item->data(Qt::UserRole).toInt() == sourceId)
         hold.emplace(this);
-    sourceId = item->data(Qt::UserRole).toInt();
+    selectSource(item->data(Qt::UserRole).toInt());
     const RDSSource source = store->rdsSource(sourceId);
     loading = true;
-    RDSSource afSource = source;
-    showAFTables(afSource);
+    afTab->load(source);
     loadBasic(source);
     loadRates(source);
     loadSwitches(source);
     loadClockAndErrors(source);
     loadRadioText(source);
     loadLogFiles(source);
-    loadManualAFs(source);
     // The tables of the source's lists come last: other networks, then ODA rows.
     eonModel->reload(source.eon);
-    odaModel->reload(source.oda);
+    tab2->load(source);
     rememberLoaded(sourceId, source);
     hold.reset();
     loading = false;
@@ -102,8 +99,7 @@ void TabRDS::loadRates(const RDSSource& source)
     rates = source.gmin;
     loadedRtGroup = source.rtgrp;
     loadedErtGroup = source.ertg;
-    selectGroup(selectedGroup);
-    updateColor();
+    tab2->loadRates(rates);
     for (const auto& [group, box] : groupSwitches())
         box->setChecked(rates.at(group).on != 0);
     uiRT->gRTplus->setChecked(source.rtgrp < kVersionB && rates.at(source.rtgrp).on != 0);
@@ -134,14 +130,6 @@ void TabRDS::loadSwitches(const RDSSource& source)
     ui0->psscroll->setChecked(bit(source.pss, 3));
     ui0->psrepeat->setValue((source.pss >> 4) + 1);
     ui0->psrate->setValue((source.pss & 7) + 1);
-
-    uiAF->AFauto->setChecked(bit(source.afu, 1));
-    uiAF->AFman->setChecked(bit(source.afu, 2));
-    uiAF->AFB->setChecked(bit(source.afu, 3));
-    uiAF->AFA->setChecked(!bit(source.afu, 3));
-    // First the opposite state, so its toggle handling always runs.
-    uiAF->AFused->setChecked(!bit(source.afu, 0));
-    uiAF->AFused->setChecked(bit(source.afu, 0));
 }
 
 void TabRDS::loadClockAndErrors(const RDSSource& source)
@@ -203,13 +191,6 @@ void TabRDS::loadRadioText(const RDSSource& source)
     ui0->C_ECC->setValue(source.slow & 0x7FFF);
     ui0->B_PAG->setValue(source.page);
     ui0->D_PIN->setValue(source.pin);
-
-    // The RDS2 streams, bit 0 is always set.
-    const std::pair<QCheckBox*, int> streams[] = {{ui2->cbRun1, 1}, {ui2->cbRun2, 2},
-                                                  {ui2->cbRun3, 3}, {ui2->cbDup1, 4},
-                                                  {ui2->cbDup2, 5}, {ui2->cbDup3, 6}};
-    for (const auto& [box, number] : streams)
-        box->setChecked(bit(source.mode, number));
 
     selectText(uiRT->pRTgroup, QString::number(source.rtgrp) + QLatin1Char('A'));
     selectText(uiRT->eRTgroup, QString::number(source.ertg) + QLatin1Char('A'));

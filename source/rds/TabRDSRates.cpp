@@ -1,46 +1,22 @@
 #include "rds/TabRDS.h"
 
-#include "gui/RefusalMark.h"
-#include "gui/SelectedRows.h"
-#include "gui/StatusColours.h"
 #include "rds/GroupEntries.h"
-#include "rds/ODAModel.h"
+#include "rds/TabRDS2.h"
 #include "settings/FMSettings.h"
 #include "ui_TabRDS0.h"
-#include "ui_TabRDS2.h"
 #include "ui_TabRDSRT.h"
 #include "ui_TabRDSUI.h"
-
-#include <QButtonGroup>
-#include <QSignalBlocker>
-
-#include <algorithm>
-#include <array>
-#include <limits>
 
 namespace {
 
 using namespace GroupEntries;
 
-constexpr int kStreams = 4;
 // The clock-time group goes out once a minute (RDS standard, group 4A).
 constexpr int kClockTimePerMinute = 1;
-constexpr int kLighterPercent = 120; // a rate label's tint, 20 % lighter
 
 qint32 signedRate(int rate, bool fill)
 {
     return fill ? -rate : rate;
-}
-
-int magnitude(qint32 rate)
-{
-    return int(std::min<qint64>(qAbs(qint64(rate)), std::numeric_limits<int>::max()));
-}
-
-bool anyRate(const GroupRate& entry, int firstStream)
-{
-    return std::any_of(entry.rate.cbegin() + firstStream, entry.rate.cend(),
-                       [](qint32 rate) { return rate != 0; });
 }
 
 } // namespace
@@ -54,92 +30,19 @@ int TabRDS::comboGroup(const QComboBox* combo)
     return isNumber && group < uint(kVersionB) ? int(group) : -1;
 }
 
-void TabRDS::addODA()
+void TabRDS::takeGroup(int group, const GroupRate& taken)
 {
-    if (!store)
+    if (loading)
         return;
-    odaModel->addRow(ODAModel::newRow());
-    saveODA();
-}
-
-void TabRDS::delODA()
-{
-    const QList<int> rows = selectedRows(ui2->ODA);
-    if (rows.isEmpty())
-        return;
-    odaModel->removeRow(rows);
-    saveODA();
-}
-
-void TabRDS::saveODA()
-{
-    if (!store || loading)
-        return;
-    QString reason;
-    int row = -1;
-    if (store->setODA(sourceId, odaModel->rowList(), &reason, &row)) {
-        RefusalMark::clear(ui2->ODA);
-        return;
-    }
-    if (reason.isEmpty())
-        return;
-    // The table shows what is sent again, and says why the edit was not.
-    odaModel->reload(store->rdsSource(sourceId).oda);
-    RefusalMark::mark(ui2->ODA, refusedRowText(row, reason));
-}
-
-void TabRDS::selectGroup(int group)
-{
-    if (group < 0 || group >= GroupRate::kGroupCount)
-        return;
-    selectedGroup = group;
-    const GroupRate& entry = rates.at(group);
-    const std::array<QSpinBox*, kStreams> boxes = {ui2->g0, ui2->g1, ui2->g2, ui2->g3};
-    const std::array<QCheckBox*, kStreams> fills = {ui2->f0, ui2->f1, ui2->f2, ui2->f3};
-    const std::array<QLabel*, kStreams> labels = {ui2->l0, ui2->l1, ui2->l2, ui2->l3};
-    ui2->on->setEnabled(true);
-    for (int stream = 0; stream < kStreams; ++stream) {
-        boxes.at(stream)->setEnabled(true);
-        fills.at(stream)->setEnabled(true);
-        const QSignalBlocker blocker(boxes.at(stream));
-        boxes.at(stream)->setValue(magnitude(entry.rate.at(stream)));
-        fills.at(stream)->setChecked(entry.rate.at(stream) < 0);
-    }
-    ui2->on->setChecked(entry.on != 0);
-
-    // The extra streams that carry the group stand out beside stream 0.
-    const QPalette plain = ui2->l0->palette();
-    QPalette tinted = blendedPalette(plain, QPalette::Window, Qt::blue);
-    for (int colourGroup = 0; colourGroup < QPalette::NColorGroups; ++colourGroup) {
-        const auto which = QPalette::ColorGroup(colourGroup);
-        tinted.setColor(which, QPalette::Window,
-                        tinted.color(which, QPalette::Window).lighter(kLighterPercent));
-    }
-    for (int stream = 1; stream < kStreams; ++stream)
-        labels.at(stream)->setPalette(entry.rate.at(stream) != 0 ? tinted : plain);
-}
-
-void TabRDS::rds2Changed()
-{
-    if (loading || selectedGroup < 0 || selectedGroup >= GroupRate::kGroupCount)
-        return;
-    const std::array<const QSpinBox*, kStreams> boxes = {ui2->g0, ui2->g1, ui2->g2, ui2->g3};
-    const std::array<const QCheckBox*, kStreams> fills = {ui2->f0, ui2->f1, ui2->f2, ui2->f3};
-    GroupRate taken;
-    taken.on = ui2->on->isChecked() ? 1 : 0;
-    for (int stream = 0; stream < kStreams; ++stream)
-        taken.rate.at(stream) =
-            signedRate(boxes.at(stream)->value(), fills.at(stream)->isChecked());
-
-    GroupRate& entry = rates.at(selectedGroup);
+    GroupRate& entry = rates.at(group);
     if (entry.on != taken.on)
-        mirrorGroupSwitch(selectedGroup, taken.on != 0);
+        mirrorGroupSwitch(group, taken.on != 0);
     if (entry == taken)
         return;
     entry = taken;
     if (QTableWidgetItem* current = ui->sources->currentItem(); current && store)
         store->setGroupRates(current->data(Qt::UserRole).toInt(), rates);
-    updateColor();
+    tab2->showRates(rates);
 }
 
 void TabRDS::mirrorGroupSwitch(int entry, bool on)
@@ -171,7 +74,7 @@ void TabRDS::rateChanged()
         return;
     takeFormRates();
     store->setGroupRates(current->data(Qt::UserRole).toInt(), rates);
-    updateColor();
+    tab2->showRates(rates);
 }
 
 void TabRDS::takeFormRates()
@@ -211,23 +114,5 @@ void TabRDS::takeFormRates()
         GroupRate& entry = rates.at(form.entry);
         entry.on = form.on ? 1 : 0;
         entry.rate.at(0) = signedRate(form.on || form.rateWhenOff ? form.rate : 0, form.fill);
-    }
-}
-
-void TabRDS::updateColor()
-{
-    const QPalette plain = groupButtonPalette;
-    const QPalette withRates = blendedPalette(plain, QPalette::Button, Qt::yellow);
-    const QPalette onStream0 = blendedPalette(plain, QPalette::Button, Qt::green);
-    const QPalette onStreams = blendedPalette(plain, QPalette::Button, Qt::blue);
-    for (QAbstractButton* button : groupButtons->buttons()) {
-        const int id = groupButtons->id(button);
-        if (id < 0 || id >= GroupRate::kGroupCount)
-            continue;
-        const GroupRate& entry = rates.at(id);
-        if (entry.on)
-            button->setPalette(anyRate(entry, 1) ? onStreams : onStream0);
-        else
-            button->setPalette(anyRate(entry, 0) ? withRates : plain);
     }
 }

@@ -2,12 +2,12 @@
 
 #include "rds/RDSDecoder.h"
 #include "rds/RdsLogging.h"
+#include "rds/TabRDS2.h"
+#include "rds/TabRDSAF.h"
 #include "settings/FMSettings.h"
 #include "settings/RunTimeKeys.h"
 #include "settings/SetValue.h"
 #include "ui_TabRDS0.h"
-#include "ui_TabRDS2.h"
-#include "ui_TabRDSAF.h"
 #include "ui_TabRDSRT.h"
 #include "ui_TabRDSUI.h"
 
@@ -39,6 +39,8 @@ void TabRDS::setProgram(QSharedPointer<FMSettings> settings)
     if (store)
         store->unsubscribeAll(this);
     store = std::move(settings);
+    afTab->setStore(store);
+    tab2->setStore(store);
     // What the previous project sent is no measure of this one.
     decoder->resetAll();
     resetTitles();
@@ -55,6 +57,13 @@ void TabRDS::setProgram(QSharedPointer<FMSettings> settings)
     store->takeLatestStateValues(this);
     fillSources(0);
     fillChannelCombo(kChannelCount);
+}
+
+void TabRDS::selectSource(int id)
+{
+    sourceId = id;
+    afTab->setSource(id);
+    tab2->setSource(id);
 }
 
 void TabRDS::showSource(int id, int tab)
@@ -87,7 +96,7 @@ void TabRDS::notify(SetValue* event)
         // The AF send table previews the first channel on the source.
         if (key.endsWith(QLatin1String("/idrds")) || key.endsWith(QLatin1String("/freq")) ||
             key.endsWith(QLatin1String("/used")))
-            updateAFs(false);
+            afTab->updateAFs(false);
         return;
     }
     if (key.startsWith(RunTimeKeys::kRemoteRds)) {
@@ -103,7 +112,7 @@ void TabRDS::notify(SetValue* event)
             showChannelsOf(number);
         if ((key.endsWith(QLatin1String("/af")) && !key.contains(QLatin1String("eon"))) ||
             key.endsWith(QLatin1String("/pi"))) {
-            updateAFs(false);
+            afTab->updateAFs(false);
         } else if (key.endsWith(QLatin1String("/used"))) {
             fillSources(value.toBool() ? number : (sourceId != number ? sourceId : 0));
         } else if (key.contains(QLatin1Char('/'))) {
@@ -151,7 +160,7 @@ void TabRDS::fillSources(int select)
             table->setRowCount(row + 1);
             setSourceRow(*it, it.key(), row);
             if (row == 0 || (select != 0 && it.key() == select)) {
-                sourceId = it.key();
+                selectSource(it.key());
                 table->setCurrentCell(row, 0);
             }
         }
@@ -181,9 +190,10 @@ void TabRDS::updateButtons()
                                            ui0->group04, ui0->group08, ui0->group10, ui0->group14,
                                            ui0->group15, ui0->TAburst, ui0->gError,  uiRT->gRT,
                                            uiRT->eRT,    uiRT->g3ert,  uiRT->g3rtp,  uiRT->gRTplus,
-                                           uiAF->AFused, ui->gLog,     ui->tabODA};
+                                           ui->gLog,     ui->tabODA};
     for (QWidget* widget : sourceWidgets)
         widget->setEnabled(any);
+    afTab->setSourceEnabled(any);
     ui->gCount->setEnabled(true);
     uiRT->eRT->setVisible(true);
     uiRT->g3ert->setVisible(true);
@@ -249,7 +259,7 @@ void TabRDS::fillTMCCombo(int tmcId)
 void TabRDS::addSource()
 {
     if (store)
-        sourceId = store->newRDS();
+        selectSource(store->newRDS());
 }
 
 void TabRDS::delSource()
@@ -261,7 +271,7 @@ void TabRDS::delSource()
         if (item->column() == 0)
             store->removeRDS(item->data(Qt::UserRole).toInt());
     }
-    sourceId = 0;
+    selectSource(0);
 }
 
 void TabRDS::nameChanged(QTableWidgetItem* item)

@@ -6,11 +6,11 @@
 #include "country/ECC.h"
 #include "gui/HexSpinBox.h"
 #include "rds/RDSLogFiles.h"
+#include "rds/TabRDS2.h"
+#include "rds/TabRDSAF.h"
 #include "settings/FMSettings.h"
 #include "settings/RDSSource.h"
 #include "ui_TabRDS0.h"
-#include "ui_TabRDS2.h"
-#include "ui_TabRDSAF.h"
 #include "ui_TabRDSRT.h"
 #include "ui_TabRDSUI.h"
 
@@ -125,6 +125,12 @@ void TabRDS::fitDateBox()
 
 void TabRDS::slotChanged()
 {
+    formEdited(sender());
+}
+
+void TabRDS::formEdited(QObject* field)
+{
+    Q_UNUSED(field)
     if (!store || loading || !ui->sources->currentItem())
         return;
     const int id = ui->sources->currentItem()->data(Qt::UserRole).toInt();
@@ -137,7 +143,7 @@ void TabRDS::slotChanged()
     popItemBitsTip();
     store->setRDS(id, source);
     refreshByteViews();
-    updateAFs(true);
+    afTab->updateAFs(true);
 }
 
 void TabRDS::readForms(RDSSource& source)
@@ -208,11 +214,8 @@ void TabRDS::readClockAndErrors(RDSSource& source)
 
 void TabRDS::readOtherForms(RDSSource& source)
 {
-    source.afu = flag(uiAF->AFused->isChecked(), 0) | flag(uiAF->AFauto->isChecked(), 1) |
-                 flag(uiAF->AFman->isChecked(), 2) | flag(uiAF->AFB->isChecked(), 3);
-    source.mode = 1 | flag(ui2->cbRun1->isChecked(), 1) | flag(ui2->cbRun2->isChecked(), 2) |
-                  flag(ui2->cbRun3->isChecked(), 3) | flag(ui2->cbDup1->isChecked(), 4) |
-                  flag(ui2->cbDup2->isChecked(), 5) | flag(ui2->cbDup3->isChecked(), 6);
+    afTab->read(source);
+    tab2->read(source);
     source.fused = ui->gLog->isChecked();
     source.files = logFiles ? logFiles->files() : QStringList();
 }
