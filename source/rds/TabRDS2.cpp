@@ -6,6 +6,7 @@
 #include "gui/StatusColours.h"
 #include "rds/ODAEdit.h"
 #include "rds/ODAModel.h"
+#include "rds/RdsFields.h"
 #include "rds/TabRDS.h"
 #include "settings/FMSettings.h"
 #include "settings/RDSSource.h"
@@ -16,6 +17,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -63,18 +65,18 @@ TabRDS2::TabRDS2(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Tab
     // The rate fields hold the magnitude of the entry's rate on each stream,
     // its sign being the filler box beside them.
     constexpr int kRateField = 1; // "on", then the rates of streams 0 to 3
-    for (QSpinBox* rate : {ui->g0, ui->g1, ui->g2, ui->g3})
+    for (QSpinBox* rate : std::initializer_list<QSpinBox*>{ui->g0, ui->g1, ui->g2, ui->g3})
         SchemaLimits::applyMagnitude(rate, QStringLiteral("rds.gmin."), kRateField);
 
     connect(ui->BaddODA, &QPushButton::clicked, this, &TabRDS2::addODA);
     connect(ui->BdelODA, &QPushButton::clicked, this, &TabRDS2::delODA);
     connect(odaModel, &ODAModel::saveODA, this, &TabRDS2::saveODA);
-    for (QCheckBox* box :
-         {ui->cbRun1, ui->cbRun2, ui->cbRun3, ui->cbDup1, ui->cbDup2, ui->cbDup3})
+    for (QCheckBox* box : std::initializer_list<QCheckBox*>{ui->cbRun1, ui->cbRun2, ui->cbRun3,
+                                                            ui->cbDup1, ui->cbDup2, ui->cbDup3})
         connect(box, &QCheckBox::clicked, this, &TabRDS2::changed);
-    for (QSpinBox* box : {ui->g0, ui->g1, ui->g2, ui->g3})
+    for (QSpinBox* box : std::initializer_list<QSpinBox*>{ui->g0, ui->g1, ui->g2, ui->g3})
         connect(box, &QSpinBox::valueChanged, this, &TabRDS2::rds2Changed);
-    for (QCheckBox* box : {ui->on, ui->f0, ui->f1, ui->f2, ui->f3})
+    for (QCheckBox* box : std::initializer_list<QCheckBox*>{ui->on, ui->f0, ui->f1, ui->f2, ui->f3})
         connect(box, &QCheckBox::clicked, this, &TabRDS2::rds2Changed);
 
     groupButtons = new QButtonGroup(this);
@@ -92,7 +94,11 @@ TabRDS2::TabRDS2(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Tab
     connect(groupButtons, &QButtonGroup::idClicked, this, &TabRDS2::selectGroup);
 }
 
-TabRDS2::~TabRDS2() = default;
+TabRDS2::~TabRDS2()
+{
+    loading = true;
+    RdsFields::detachChildren(this);
+}
 
 void TabRDS2::setStore(QSharedPointer<FMSettings> settings)
 {

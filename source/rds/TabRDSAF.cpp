@@ -5,6 +5,7 @@
 #include "rds/AFTableAuto.h"
 #include "rds/AFTableSend.h"
 #include "rds/AFValid.h"
+#include "rds/RdsFields.h"
 #include "rds/RdsLogging.h"
 #include "settings/ChannelConfig.h"
 #include "settings/FMSettings.h"
@@ -29,8 +30,8 @@ constexpr quint8 kMethodB = 8; // bit 3 of the AF switch bits
 // Method A carries at most 25 frequencies in one list (IEC 62106, AF
 // method A); beyond that only method B sends them all.
 constexpr int kMethodALimit = 25;
-constexpr int kHintAbove = 10;   // pixels between the hint and the A button
-constexpr int kLastChannel = 96; // four boards of 24 channels
+constexpr int kHintAbove = 10;      // pixels between the hint and the A button
+constexpr int kLastChannel = 96;    // four boards of 24 channels
 constexpr int kVariantHintMs = 150; // lets the method switch settle before the hint
 
 bool isHead(const AFEntry& entry)
@@ -69,10 +70,9 @@ TabRDSAF::TabRDSAF(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     connect(ui->AFatab, &QTableView::doubleClicked, this, &TabRDSAF::regionalAuto);
     connect(ui->AFatab, &QTableView::activated, this, [this] { updateAFs(); });
     connect(ui->AFatab, &QTableView::clicked, this, [this] { updateAFs(); });
-    for (QAbstractButton* box : {static_cast<QAbstractButton*>(ui->AFauto),
-                                 static_cast<QAbstractButton*>(ui->AFman),
-                                 static_cast<QAbstractButton*>(ui->AFA),
-                                 static_cast<QAbstractButton*>(ui->AFB)})
+    for (QAbstractButton* box :
+         {static_cast<QAbstractButton*>(ui->AFauto), static_cast<QAbstractButton*>(ui->AFman),
+          static_cast<QAbstractButton*>(ui->AFA), static_cast<QAbstractButton*>(ui->AFB)})
         connect(box, &QAbstractButton::clicked, this, &TabRDSAF::changed);
     connect(ui->AFused, &QGroupBox::clicked, this, &TabRDSAF::changed);
     connect(ui->AFbytes, &QCheckBox::clicked, this, &TabRDSAF::showBytes);
@@ -88,7 +88,11 @@ TabRDSAF::TabRDSAF(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     connect(variantHint, &QTimer::timeout, this, &TabRDSAF::useVariant);
 }
 
-TabRDSAF::~TabRDSAF() = default;
+TabRDSAF::~TabRDSAF()
+{
+    loading = true;
+    RdsFields::detachChildren(this);
+}
 
 void TabRDSAF::setStore(QSharedPointer<FMSettings> settings)
 {
