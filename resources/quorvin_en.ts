@@ -2762,78 +2762,6 @@ no channels are sent</translation>
 <context>
     <name>TabRDS</name>
     <message>
-        <source>1 Nachrichten</source>
-        <translation>1 News</translation>
-    </message>
-    <message>
-        <source>2 Aktuelle Info</source>
-        <translation>2 Current Affairs</translation>
-    </message>
-    <message>
-        <source>5 Bildung</source>
-        <translation>5 Education</translation>
-    </message>
-    <message>
-        <source>6 Hörspiel und Literatur</source>
-        <translation>6 Drama</translation>
-    </message>
-    <message>
-        <source>7 Kultur und Gesellschaft</source>
-        <translation>7 Culture</translation>
-    </message>
-    <message>
-        <source>8 Wissenschaft</source>
-        <translation>8 Science</translation>
-    </message>
-    <message>
-        <source>9 Unterhaltung</source>
-        <translation>9 Varied</translation>
-    </message>
-    <message>
-        <source>12 Unterhaltungsmusik</source>
-        <translation>12 Easy Listening</translation>
-    </message>
-    <message>
-        <source>13 Leichte Klassik</source>
-        <translation>13 Light Classical</translation>
-    </message>
-    <message>
-        <source>14 Ernste Klassik</source>
-        <translation>14 Serious Classical</translation>
-    </message>
-    <message>
-        <source>15 Spezielle Musik</source>
-        <translation>15 Other Music</translation>
-    </message>
-    <message>
-        <source>16 Wetter</source>
-        <translation>16 Weather</translation>
-    </message>
-    <message>
-        <source>17 Wirtschaft</source>
-        <translation>17 Finance</translation>
-    </message>
-    <message>
-        <source>18 Kinderprogramm</source>
-        <translation>18 Children&apos;s Programmes</translation>
-    </message>
-    <message>
-        <source>19 Soziales</source>
-        <translation>19 Social Affairs</translation>
-    </message>
-    <message>
-        <source>21 Anrufsendung</source>
-        <translation>21 Phone-in</translation>
-    </message>
-    <message>
-        <source>22 Reiseinformation</source>
-        <translation>22 Travel</translation>
-    </message>
-    <message>
-        <source>23 Freizeit</source>
-        <translation>23 Leisure</translation>
-    </message>
-    <message>
         <source>RDS-Log Dateien hinzufügen</source>
         <translation>Add RDS log files</translation>
     </message>
@@ -3317,6 +3245,78 @@ TA=1 on:</translation>
     <message>
         <source>Länder mit</source>
         <translation>Countries with</translation>
+    </message>
+    <message>
+        <source>1 Nachrichten</source>
+        <translation>1 News</translation>
+    </message>
+    <message>
+        <source>2 Aktuelle Info</source>
+        <translation>2 Current Affairs</translation>
+    </message>
+    <message>
+        <source>5 Bildung</source>
+        <translation>5 Education</translation>
+    </message>
+    <message>
+        <source>6 Hörspiel und Literatur</source>
+        <translation>6 Drama</translation>
+    </message>
+    <message>
+        <source>7 Kultur und Gesellschaft</source>
+        <translation>7 Culture</translation>
+    </message>
+    <message>
+        <source>8 Wissenschaft</source>
+        <translation>8 Science</translation>
+    </message>
+    <message>
+        <source>9 Unterhaltung</source>
+        <translation>9 Varied</translation>
+    </message>
+    <message>
+        <source>12 Unterhaltungsmusik</source>
+        <translation>12 Easy Listening</translation>
+    </message>
+    <message>
+        <source>13 Leichte Klassik</source>
+        <translation>13 Light Classical</translation>
+    </message>
+    <message>
+        <source>14 Ernste Klassik</source>
+        <translation>14 Serious Classical</translation>
+    </message>
+    <message>
+        <source>15 Spezielle Musik</source>
+        <translation>15 Other Music</translation>
+    </message>
+    <message>
+        <source>16 Wetter</source>
+        <translation>16 Weather</translation>
+    </message>
+    <message>
+        <source>17 Wirtschaft</source>
+        <translation>17 Finance</translation>
+    </message>
+    <message>
+        <source>18 Kinderprogramm</source>
+        <translation>18 Children&apos;s Programmes</translation>
+    </message>
+    <message>
+        <source>19 Soziales</source>
+        <translation>19 Social Affairs</translation>
+    </message>
+    <message>
+        <source>21 Anrufsendung</source>
+        <translation>21 Phone-in</translation>
+    </message>
+    <message>
+        <source>22 Reiseinformation</source>
+        <translation>22 Travel</translation>
+    </message>
+    <message>
+        <source>23 Freizeit</source>
+        <translation>23 Leisure</translation>
     </message>
 </context>
 <context>

@@ -89,11 +89,49 @@ QString coverageName(int area)
 
 } // namespace
 
+QStringList TabRDS0::fillPTYList()
+{
+    // The programme types of the RDS standard, by code; the English names
+    // stay as they are in every language.
+    return {QStringLiteral("0 No Program TYpe"),
+            tr("1 Nachrichten"),
+            tr("2 Aktuelle Info"),
+            QStringLiteral("3 Information / Service"),
+            QStringLiteral("4 Sport"),
+            tr("5 Bildung"),
+            tr("6 Hörspiel und Literatur"),
+            tr("7 Kultur und Gesellschaft"),
+            tr("8 Wissenschaft"),
+            tr("9 Unterhaltung"),
+            QStringLiteral("10 Pop Music"),
+            QStringLiteral("11 Rock Music"),
+            tr("12 Unterhaltungsmusik"),
+            tr("13 Leichte Klassik"),
+            tr("14 Ernste Klassik"),
+            tr("15 Spezielle Musik"),
+            tr("16 Wetter"),
+            tr("17 Wirtschaft"),
+            tr("18 Kinderprogramm"),
+            tr("19 Soziales"),
+            QStringLiteral("20 Religion"),
+            tr("21 Anrufsendung"),
+            tr("22 Reiseinformation"),
+            tr("23 Freizeit"),
+            QStringLiteral("24 Jazz Music"),
+            QStringLiteral("25 Country Music"),
+            QStringLiteral("26 National Music"),
+            QStringLiteral("27 Oldies Music"),
+            QStringLiteral("28 Folklore Music"),
+            QStringLiteral("29 Feature / Documentary"),
+            QStringLiteral("30 Alarm Test"),
+            QStringLiteral("31 Alarm")};
+}
+
 TabRDS0::TabRDS0(QWidget* searchAnchor, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TabRDS0>())
 {
     ui->setupUi(this);
-    ui->PTY->addItems(TabRDS::fillPTYList());
+    ui->PTY->addItems(fillPTYList());
     fitDateBox();
     takeSchemaLimits();
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QPalette>
 #include <QSharedPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -36,6 +37,9 @@ public:
     // The country search window opens over the search anchor.
     explicit TabRDS0(QWidget* searchAnchor, QWidget* parent = nullptr);
     ~TabRDS0() override;
+
+    // The programme type names, by code.
+    static QStringList fillPTYList();
 
     void setStore(QSharedPointer<FMSettings> settings);
     // The source the EON table writes to.

@@ -8,7 +8,6 @@
 #include "gui/WheelGuard.h"
 #include "rds/GroupEntries.h"
 #include "rds/RdsFields.h"
-#include "rds/TabRDS.h"
 #include "settings/AirLimits.h"
 #include "settings/RDSSource.h"
 #include "settings/RdsCharset.h"
@@ -56,6 +55,77 @@ int comboCode(const QComboBox* combo)
 }
 
 } // namespace
+
+const QStringList& TabRDSRT::rtplusClassNames()
+{
+    static const QStringList names{
+        "Dummy_Class",
+        "Item.Title",
+        "Item.Album",
+        "Item.Tracknumber",
+        "Item.Artist",
+        "Item.Composition",
+        "Item.Movement",
+        "Item.Conductor",
+        "Item.Composer",
+        "Item.Band",
+        "Item.Comment",
+        "Item.Genre",
+        "Info.News",
+        "Info.News.Local",
+        "Info.Stockmarket",
+        "Info.Sport",
+        "Info.Lottery",
+        "Info.Horoscope",
+        "Info.Daily_Diversion",
+        "Info.Health",
+        "Info.Event",
+        "Info.Szene",
+        "Info.Cinema",
+        "Info.TV",
+        "Info.Date_Time",
+        "Info.Weather",
+        "Info.Traffic",
+        "Info.Alarm",
+        "Info.Advertisement",
+        "Info.URL",
+        "Info.Other",
+        "Stationname.Short",
+        "Stationname.Long",
+        "Program.Now",
+        "Program.Next",
+        "Program.Part",
+        "Program.Host",
+        "Program.Editorial",
+        "Program.Frequency",
+        "Program.Homepage",
+        "Program.Subchannel",
+        "Phone.Hotline",
+        "Phone.Studio",
+        "Phone.Other",
+        "SMS.Studio",
+        "SMS.Other",
+        "Email.Hotline",
+        "Email.Studio",
+        "Email.Other",
+        "MMS.Other",
+        "Chat",
+        "Chat.Center",
+        "Vote.Question",
+        "Vote.Center",
+        "54 reserved",
+        "55 reserved",
+        "56 private",
+        "57 private",
+        "58 private",
+        "Place",
+        "Appointment",
+        "Identifier",
+        "Purchase",
+        "Get_Data",
+    };
+    return names;
+}
 
 TabRDSRT::TabRDSRT(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TabRDSRT>())
 {
@@ -441,7 +511,7 @@ void TabRDSRT::addTag(RTag tag)
     const int row = table->rowCount();
     table->insertRow(row);
     auto* types = new QComboBox;
-    types->addItems(TabRDS::rtplusClassNames());
+    types->addItems(rtplusClassNames());
     types->setMaxVisibleItems(32);
     types->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
     types->setCurrentIndex(tag.type);

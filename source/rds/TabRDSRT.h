@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QPalette>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -29,6 +30,9 @@ public:
 
     explicit TabRDSRT(QWidget* parent = nullptr);
     ~TabRDSRT() override;
+
+    // The 64 RadioText+ content type names, by content type.
+    static const QStringList& rtplusClassNames();
 
     // Whether there is a source to edit at all.
     void setSourceEnabled(bool on);
