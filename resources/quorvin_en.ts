@@ -2762,78 +2762,6 @@ no channels are sent</translation>
 <context>
     <name>TabRDS</name>
     <message>
-        <source>1 Nachrichten</source>
-        <translation>1 News</translation>
-    </message>
-    <message>
-        <source>2 Aktuelle Info</source>
-        <translation>2 Current Affairs</translation>
-    </message>
-    <message>
-        <source>5 Bildung</source>
-        <translation>5 Education</translation>
-    </message>
-    <message>
-        <source>6 Hörspiel und Literatur</source>
-        <translation>6 Drama</translation>
-    </message>
-    <message>
-        <source>7 Kultur und Gesellschaft</source>
-        <translation>7 Culture</translation>
-    </message>
-    <message>
-        <source>8 Wissenschaft</source>
-        <translation>8 Science</translation>
-    </message>
-    <message>
-        <source>9 Unterhaltung</source>
-        <translation>9 Varied</translation>
-    </message>
-    <message>
-        <source>12 Unterhaltungsmusik</source>
-        <translation>12 Easy Listening</translation>
-    </message>
-    <message>
-        <source>13 Leichte Klassik</source>
-        <translation>13 Light Classical</translation>
-    </message>
-    <message>
-        <source>14 Ernste Klassik</source>
-        <translation>14 Serious Classical</translation>
-    </message>
-    <message>
-        <source>15 Spezielle Musik</source>
-        <translation>15 Other Music</translation>
-    </message>
-    <message>
-        <source>16 Wetter</source>
-        <translation>16 Weather</translation>
-    </message>
-    <message>
-        <source>17 Wirtschaft</source>
-        <translation>17 Finance</translation>
-    </message>
-    <message>
-        <source>18 Kinderprogramm</source>
-        <translation>18 Children&apos;s Programmes</translation>
-    </message>
-    <message>
-        <source>19 Soziales</source>
-        <translation>19 Social Affairs</translation>
-    </message>
-    <message>
-        <source>21 Anrufsendung</source>
-        <translation>21 Phone-in</translation>
-    </message>
-    <message>
-        <source>22 Reiseinformation</source>
-        <translation>22 Travel</translation>
-    </message>
-    <message>
-        <source>23 Freizeit</source>
-        <translation>23 Leisure</translation>
-    </message>
-    <message>
         <source>RDS-Log Dateien hinzufügen</source>
         <translation>Add RDS log files</translation>
     </message>
@@ -2842,100 +2770,8 @@ no channels are sent</translation>
         <translation>Log files (*.txt *.log);;All files (*)</translation>
     </message>
     <message>
-        <source>aus Log Datei</source>
-        <translation>from log file</translation>
-    </message>
-    <message>
-        <source>Fernzugriff</source>
-        <translation>remote access</translation>
-    </message>
-    <message>
         <source>Name der %1. RDS Quelle</source>
         <translation>Name of RDS source %1</translation>
-    </message>
-    <message>
-        <source>&lt;Kanal wählen&gt;</source>
-        <translation>&lt;choose channel&gt;</translation>
-    </message>
-    <message>
-        <source>Kanal %1</source>
-        <translation>Channel %1</translation>
-    </message>
-    <message>
-        <source> (RDS-Quelle %1)</source>
-        <translation> (RDS source %1)</translation>
-    </message>
-    <message>
-        <source>&lt;keine&gt;</source>
-        <translation>&lt;none&gt;</translation>
-    </message>
-    <message>
-        <source>Item toggle bit: aus</source>
-        <translation>Item toggle bit: off</translation>
-    </message>
-    <message>
-        <source>Item toggle bit: automatisch mit Audio ID3 Tag</source>
-        <translation>Item toggle bit: automatic with the audio ID3 tag</translation>
-    </message>
-    <message>
-        <source>Item toggle bit: ein</source>
-        <translation>Item toggle bit: on</translation>
-    </message>
-    <message>
-        <source>Item running bit: ein</source>
-        <translation>Item running bit: on</translation>
-    </message>
-    <message>
-        <source>Item running bit: aus</source>
-        <translation>Item running bit: off</translation>
-    </message>
-    <message>
-        <source>Die RadioText+ Tags gelten nur für eine RadioText-Gruppe!</source>
-        <translation>The RadioText+ tags apply to one RadioText group only!</translation>
-    </message>
-    <message>
-        <source>Überregional</source>
-        <translation>Supra-regional</translation>
-    </message>
-    <message>
-        <source>Regional %1</source>
-        <translation>Regional %1</translation>
-    </message>
-    <message>
-        <source>kurze Reichweite (low-power)</source>
-        <translation>short range (low-power)</translation>
-    </message>
-    <message>
-        <source>Anwendungscode</source>
-        <translation>Application code</translation>
-    </message>
-    <message>
-        <source>Länder mit</source>
-        <translation>Countries with</translation>
-    </message>
-    <message>
-        <source>Kunstkopf</source>
-        <translation>Artificial head</translation>
-    </message>
-    <message>
-        <source>Komprimiert</source>
-        <translation>Compressed</translation>
-    </message>
-    <message>
-        <source># Kanal %1</source>
-        <translation># Channel %1</translation>
-    </message>
-    <message>
-        <source>RDS-Log speichern...</source>
-        <translation>Save RDS log...</translation>
-    </message>
-    <message>
-        <source>RDS-Log (*.txt);;Alle Dateien (*)</source>
-        <translation>RDS log (*.txt);;All files (*)</translation>
-    </message>
-    <message>
-        <source>bei &gt;25 Frequenzen sollte Verfahren B eingesetzt werden</source>
-        <translation>with more than 25 frequencies method B should be used</translation>
     </message>
     <message>
         <source>Zeile %1 nicht übernommen, so kann sie nicht gesendet werden: %2</source>
@@ -3386,6 +3222,102 @@ TA=1 on:</translation>
         <source>korrigiere die Checkwords</source>
         <translation>correct the checkwords</translation>
     </message>
+    <message>
+        <source>Überregional</source>
+        <translation>Supra-regional</translation>
+    </message>
+    <message>
+        <source>Regional %1</source>
+        <translation>Regional %1</translation>
+    </message>
+    <message>
+        <source>&lt;keine&gt;</source>
+        <translation>&lt;none&gt;</translation>
+    </message>
+    <message>
+        <source>kurze Reichweite (low-power)</source>
+        <translation>short range (low-power)</translation>
+    </message>
+    <message>
+        <source>Anwendungscode</source>
+        <translation>Application code</translation>
+    </message>
+    <message>
+        <source>Länder mit</source>
+        <translation>Countries with</translation>
+    </message>
+    <message>
+        <source>1 Nachrichten</source>
+        <translation>1 News</translation>
+    </message>
+    <message>
+        <source>2 Aktuelle Info</source>
+        <translation>2 Current Affairs</translation>
+    </message>
+    <message>
+        <source>5 Bildung</source>
+        <translation>5 Education</translation>
+    </message>
+    <message>
+        <source>6 Hörspiel und Literatur</source>
+        <translation>6 Drama</translation>
+    </message>
+    <message>
+        <source>7 Kultur und Gesellschaft</source>
+        <translation>7 Culture</translation>
+    </message>
+    <message>
+        <source>8 Wissenschaft</source>
+        <translation>8 Science</translation>
+    </message>
+    <message>
+        <source>9 Unterhaltung</source>
+        <translation>9 Varied</translation>
+    </message>
+    <message>
+        <source>12 Unterhaltungsmusik</source>
+        <translation>12 Easy Listening</translation>
+    </message>
+    <message>
+        <source>13 Leichte Klassik</source>
+        <translation>13 Light Classical</translation>
+    </message>
+    <message>
+        <source>14 Ernste Klassik</source>
+        <translation>14 Serious Classical</translation>
+    </message>
+    <message>
+        <source>15 Spezielle Musik</source>
+        <translation>15 Other Music</translation>
+    </message>
+    <message>
+        <source>16 Wetter</source>
+        <translation>16 Weather</translation>
+    </message>
+    <message>
+        <source>17 Wirtschaft</source>
+        <translation>17 Finance</translation>
+    </message>
+    <message>
+        <source>18 Kinderprogramm</source>
+        <translation>18 Children&apos;s Programmes</translation>
+    </message>
+    <message>
+        <source>19 Soziales</source>
+        <translation>19 Social Affairs</translation>
+    </message>
+    <message>
+        <source>21 Anrufsendung</source>
+        <translation>21 Phone-in</translation>
+    </message>
+    <message>
+        <source>22 Reiseinformation</source>
+        <translation>22 Travel</translation>
+    </message>
+    <message>
+        <source>23 Freizeit</source>
+        <translation>23 Leisure</translation>
+    </message>
 </context>
 <context>
     <name>TabRDS2</name>
@@ -3733,6 +3665,281 @@ more groups per minute may be sent</translation>
     <message>
         <source>Einträge löschen</source>
         <translation>Delete entries</translation>
+    </message>
+    <message>
+        <source>bei &gt;25 Frequenzen sollte Verfahren B eingesetzt werden</source>
+        <translation>with more than 25 frequencies method B should be used</translation>
+    </message>
+</context>
+<context>
+    <name>TabRDSMonitor</name>
+    <message>
+        <source>Paketzähler</source>
+        <translation>Group counter</translation>
+    </message>
+    <message>
+        <source>zeige Paketzähler für Kanal</source>
+        <translation>show the group counter of channel</translation>
+    </message>
+    <message>
+        <source>Statistik für gewählten Kanal neu starten</source>
+        <translation>Restart the statistics of the chosen channel</translation>
+    </message>
+    <message>
+        <source>Stream0</source>
+        <translation>Stream0</translation>
+    </message>
+    <message>
+        <source>Stream0 zeigen</source>
+        <translation>Show stream0</translation>
+    </message>
+    <message>
+        <source>Stream1</source>
+        <translation>Stream1</translation>
+    </message>
+    <message>
+        <source>Stream1 zeigen</source>
+        <translation>Show stream1</translation>
+    </message>
+    <message>
+        <source>Stream2</source>
+        <translation>Stream2</translation>
+    </message>
+    <message>
+        <source>Stream2 zeigen</source>
+        <translation>Show stream2</translation>
+    </message>
+    <message>
+        <source>Stream3</source>
+        <translation>Stream3</translation>
+    </message>
+    <message>
+        <source>Stream3 zeigen</source>
+        <translation>Show stream3</translation>
+    </message>
+    <message>
+        <source>#S</source>
+        <translation>#S</translation>
+    </message>
+    <message>
+        <source>Stream #0-3 anzeigen</source>
+        <translation>Show stream #0-3</translation>
+    </message>
+    <message>
+        <source>Gruppen auswählen um den Log zu filtern</source>
+        <translation>Choose groups to filter the log</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Sendezeit anzeigen</source>
+        <translation>Show the send time</translation>
+    </message>
+    <message>
+        <source>Raw</source>
+        <translation>Raw</translation>
+    </message>
+    <message>
+        <source>Rawdaten anzeigen (13 Bytes Stream)</source>
+        <translation>Show raw data (13-byte stream)</translation>
+    </message>
+    <message>
+        <source>Gruppe</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Gruppe anzeigen</source>
+        <translation>Show the group</translation>
+    </message>
+    <message>
+        <source>TP TA</source>
+        <translation>TP TA</translation>
+    </message>
+    <message>
+        <source>Traffic Program, Traffic Announcement, Music/Speech Bits anzeigen</source>
+        <translation>Show the Traffic Program, Traffic Announcement and Music/Speech bits</translation>
+    </message>
+    <message>
+        <source>PTY</source>
+        <translation>PTY</translation>
+    </message>
+    <message>
+        <source>Program Type anzeigen</source>
+        <translation>Show the Program Type</translation>
+    </message>
+    <message>
+        <source>Decode</source>
+        <translation>Decode</translation>
+    </message>
+    <message>
+        <source>Decoder Information anzeigen (Gruppen 0 &amp; 15B):
+x00 Mono/Stereo
+x01 Kunstkopf
+x10 Komprimiert
+x11 dynamisches PTY</source>
+        <translation>Show the decoder information (groups 0 &amp; 15B):
+x00 mono/stereo
+x01 artificial head
+x10 compressed
+x11 dynamic PTY</translation>
+    </message>
+    <message>
+        <source>*CW</source>
+        <translation>*CW</translation>
+    </message>
+    <message>
+        <source>Checkword-Fehler mit * markieren</source>
+        <translation>Mark checkword errors with *</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Log speichern</source>
+        <translation>Save log</translation>
+    </message>
+    <message>
+        <source>RDS-Log (gesendet)</source>
+        <translation>RDS log (sent)</translation>
+    </message>
+    <message>
+        <source>dekodierte Daten</source>
+        <translation>decoded data</translation>
+    </message>
+    <message>
+        <source>TP</source>
+        <translation>TP</translation>
+    </message>
+    <message>
+        <source>Traffic Program</source>
+        <translation>Traffic Program</translation>
+    </message>
+    <message>
+        <source>TA</source>
+        <translation>TA</translation>
+    </message>
+    <message>
+        <source>Traffic Announcement</source>
+        <translation>Traffic Announcement</translation>
+    </message>
+    <message>
+        <source>Decoder Bits</source>
+        <translation>Decoder Bits</translation>
+    </message>
+    <message>
+        <source>PI-Code: Program Identification</source>
+        <translation>PI-Code: Program Identification</translation>
+    </message>
+    <message>
+        <source>PTY: Program Type</source>
+        <translation>PTY: Program Type</translation>
+    </message>
+    <message>
+        <source>PTY Name Gruppe 10A</source>
+        <translation>PTY name group 10A</translation>
+    </message>
+    <message>
+        <source>PS: Program Service Name</source>
+        <translation>PS: Program Service Name</translation>
+    </message>
+    <message>
+        <source>LPS: Long PS</source>
+        <translation>LPS: Long PS</translation>
+    </message>
+    <message>
+        <source>Alternative Frequencies</source>
+        <translation>Alternative Frequencies</translation>
+    </message>
+    <message>
+        <source>RT</source>
+        <translation>RT</translation>
+    </message>
+    <message>
+        <source>zeige RadioText
+zweimal klicken für Hexwerte</source>
+        <translation>show RadioText
+click twice for hex values</translation>
+    </message>
+    <message>
+        <source>eRT</source>
+        <translation>eRT</translation>
+    </message>
+    <message>
+        <source>zeige erweiterten RadioText
+zweimal klicken für Hexwerte</source>
+        <translation>show enhanced RadioText
+click twice for hex values</translation>
+    </message>
+    <message>
+        <source>RT+</source>
+        <translation>RT+</translation>
+    </message>
+    <message>
+        <source>zeige RadioText+ Tags</source>
+        <translation>show RadioText+ tags</translation>
+    </message>
+    <message>
+        <source>E.1 (Standard)</source>
+        <translation>E.1 (Standard)</translation>
+    </message>
+    <message>
+        <source>UTF-8</source>
+        <translation>UTF-8</translation>
+    </message>
+    <message>
+        <source>GB18030</source>
+        <translation>GB18030</translation>
+    </message>
+    <message>
+        <source>Decode RadioText, PTYN, PS and LPS</source>
+        <translation>Decode RadioText, PTYN, PS and LPS</translation>
+    </message>
+    <message>
+        <source>Zoom with Ctrl + Mouse Wheel</source>
+        <translation>Zoom with Ctrl + Mouse Wheel</translation>
+    </message>
+    <message>
+        <source>&lt;Kanal wählen&gt;</source>
+        <translation>&lt;choose channel&gt;</translation>
+    </message>
+    <message>
+        <source>Fernzugriff</source>
+        <translation>remote access</translation>
+    </message>
+    <message>
+        <source>aus Log Datei</source>
+        <translation>from log file</translation>
+    </message>
+    <message>
+        <source>Kanal %1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source> (RDS-Quelle %1)</source>
+        <translation> (RDS source %1)</translation>
+    </message>
+    <message>
+        <source>Kunstkopf</source>
+        <translation>Artificial head</translation>
+    </message>
+    <message>
+        <source>Komprimiert</source>
+        <translation>Compressed</translation>
+    </message>
+    <message>
+        <source># Kanal %1</source>
+        <translation># Channel %1</translation>
+    </message>
+    <message>
+        <source>RDS-Log speichern...</source>
+        <translation>Save RDS log...</translation>
+    </message>
+    <message>
+        <source>RDS-Log (*.txt);;Alle Dateien (*)</source>
+        <translation>RDS log (*.txt);;All files (*)</translation>
     </message>
 </context>
 <context>
@@ -4103,6 +4310,30 @@ C: RT/eRT flag, CB flag, SCB, template number</translation>
         <source>Tag entfernen</source>
         <translation>Remove tag</translation>
     </message>
+    <message>
+        <source>Item toggle bit: aus</source>
+        <translation>Item toggle bit: off</translation>
+    </message>
+    <message>
+        <source>Item toggle bit: automatisch mit Audio ID3 Tag</source>
+        <translation>Item toggle bit: automatic with the audio ID3 tag</translation>
+    </message>
+    <message>
+        <source>Item toggle bit: ein</source>
+        <translation>Item toggle bit: on</translation>
+    </message>
+    <message>
+        <source>Item running bit: ein</source>
+        <translation>Item running bit: on</translation>
+    </message>
+    <message>
+        <source>Item running bit: aus</source>
+        <translation>Item running bit: off</translation>
+    </message>
+    <message>
+        <source>Die RadioText+ Tags gelten nur für eine RadioText-Gruppe!</source>
+        <translation>The RadioText+ tags apply to one RadioText group only!</translation>
+    </message>
 </context>
 <context>
     <name>TabRDSUI</name>
@@ -4167,234 +4398,6 @@ all other settings have no effect</translation>
     <message>
         <source>Paket Statistik</source>
         <translation>Group statistics</translation>
-    </message>
-    <message>
-        <source>Paketzähler</source>
-        <translation>Group counter</translation>
-    </message>
-    <message>
-        <source>zeige Paketzähler für Kanal</source>
-        <translation>show the group counter of channel</translation>
-    </message>
-    <message>
-        <source>Statistik für gewählten Kanal neu starten</source>
-        <translation>Restart the statistics of the chosen channel</translation>
-    </message>
-    <message>
-        <source>Stream0</source>
-        <translation>Stream0</translation>
-    </message>
-    <message>
-        <source>Stream0 zeigen</source>
-        <translation>Show stream0</translation>
-    </message>
-    <message>
-        <source>Stream1</source>
-        <translation>Stream1</translation>
-    </message>
-    <message>
-        <source>Stream1 zeigen</source>
-        <translation>Show stream1</translation>
-    </message>
-    <message>
-        <source>Stream2</source>
-        <translation>Stream2</translation>
-    </message>
-    <message>
-        <source>Stream2 zeigen</source>
-        <translation>Show stream2</translation>
-    </message>
-    <message>
-        <source>Stream3</source>
-        <translation>Stream3</translation>
-    </message>
-    <message>
-        <source>Stream3 zeigen</source>
-        <translation>Show stream3</translation>
-    </message>
-    <message>
-        <source>#S</source>
-        <translation>#S</translation>
-    </message>
-    <message>
-        <source>Stream #0-3 anzeigen</source>
-        <translation>Show stream #0-3</translation>
-    </message>
-    <message>
-        <source>Gruppen auswählen um den Log zu filtern</source>
-        <translation>Choose groups to filter the log</translation>
-    </message>
-    <message>
-        <source>Zeit</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>Sendezeit anzeigen</source>
-        <translation>Show the send time</translation>
-    </message>
-    <message>
-        <source>Raw</source>
-        <translation>Raw</translation>
-    </message>
-    <message>
-        <source>Rawdaten anzeigen (13 Bytes Stream)</source>
-        <translation>Show raw data (13-byte stream)</translation>
-    </message>
-    <message>
-        <source>Gruppe</source>
-        <translation>Group</translation>
-    </message>
-    <message>
-        <source>Gruppe anzeigen</source>
-        <translation>Show the group</translation>
-    </message>
-    <message>
-        <source>TP TA</source>
-        <translation>TP TA</translation>
-    </message>
-    <message>
-        <source>Traffic Program, Traffic Announcement, Music/Speech Bits anzeigen</source>
-        <translation>Show the Traffic Program, Traffic Announcement and Music/Speech bits</translation>
-    </message>
-    <message>
-        <source>PTY</source>
-        <translation>PTY</translation>
-    </message>
-    <message>
-        <source>Program Type anzeigen</source>
-        <translation>Show the Program Type</translation>
-    </message>
-    <message>
-        <source>Decode</source>
-        <translation>Decode</translation>
-    </message>
-    <message>
-        <source>Decoder Information anzeigen (Gruppen 0 &amp; 15B):
-x00 Mono/Stereo
-x01 Kunstkopf
-x10 Komprimiert
-x11 dynamisches PTY</source>
-        <translation>Show the decoder information (groups 0 &amp; 15B):
-x00 mono/stereo
-x01 artificial head
-x10 compressed
-x11 dynamic PTY</translation>
-    </message>
-    <message>
-        <source>*CW</source>
-        <translation>*CW</translation>
-    </message>
-    <message>
-        <source>Checkword-Fehler mit * markieren</source>
-        <translation>Mark checkword errors with *</translation>
-    </message>
-    <message>
-        <source>Speichern</source>
-        <translation>Save</translation>
-    </message>
-    <message>
-        <source>Log speichern</source>
-        <translation>Save log</translation>
-    </message>
-    <message>
-        <source>RDS-Log (gesendet)</source>
-        <translation>RDS log (sent)</translation>
-    </message>
-    <message>
-        <source>dekodierte Daten</source>
-        <translation>decoded data</translation>
-    </message>
-    <message>
-        <source>TP</source>
-        <translation>TP</translation>
-    </message>
-    <message>
-        <source>Traffic Program</source>
-        <translation>Traffic Program</translation>
-    </message>
-    <message>
-        <source>TA</source>
-        <translation>TA</translation>
-    </message>
-    <message>
-        <source>Traffic Announcement</source>
-        <translation>Traffic Announcement</translation>
-    </message>
-    <message>
-        <source>Decoder Bits</source>
-        <translation>Decoder Bits</translation>
-    </message>
-    <message>
-        <source>PI-Code: Program Identification</source>
-        <translation>PI-Code: Program Identification</translation>
-    </message>
-    <message>
-        <source>PTY: Program Type</source>
-        <translation>PTY: Program Type</translation>
-    </message>
-    <message>
-        <source>PTY Name Gruppe 10A</source>
-        <translation>PTY name group 10A</translation>
-    </message>
-    <message>
-        <source>PS: Program Service Name</source>
-        <translation>PS: Program Service Name</translation>
-    </message>
-    <message>
-        <source>LPS: Long PS</source>
-        <translation>LPS: Long PS</translation>
-    </message>
-    <message>
-        <source>Alternative Frequencies</source>
-        <translation>Alternative Frequencies</translation>
-    </message>
-    <message>
-        <source>RT</source>
-        <translation>RT</translation>
-    </message>
-    <message>
-        <source>zeige RadioText
-zweimal klicken für Hexwerte</source>
-        <translation>show RadioText
-click twice for hex values</translation>
-    </message>
-    <message>
-        <source>eRT</source>
-        <translation>eRT</translation>
-    </message>
-    <message>
-        <source>zeige erweiterten RadioText
-zweimal klicken für Hexwerte</source>
-        <translation>show enhanced RadioText
-click twice for hex values</translation>
-    </message>
-    <message>
-        <source>RT+</source>
-        <translation>RT+</translation>
-    </message>
-    <message>
-        <source>zeige RadioText+ Tags</source>
-        <translation>show RadioText+ tags</translation>
-    </message>
-    <message>
-        <source>E.1 (Standard)</source>
-        <translation>E.1 (Standard)</translation>
-    </message>
-    <message>
-        <source>UTF-8</source>
-        <translation>UTF-8</translation>
-    </message>
-    <message>
-        <source>GB18030</source>
-        <translation>GB18030</translation>
-    </message>
-    <message>
-        <source>Decode RadioText, PTYN, PS and LPS</source>
-        <translation>Decode RadioText, PTYN, PS and LPS</translation>
-    </message>
-    <message>
-        <source>Zoom with Ctrl + Mouse Wheel</source>
-        <translation>Zoom with Ctrl + Mouse Wheel</translation>
     </message>
     <message>
         <source>Log-Dateien, der Reihe nach gespielt:</source>

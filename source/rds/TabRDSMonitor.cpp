@@ -1,29 +1,36 @@
-// The RDS page's side of the monitor: the log of the shown channel's groups,
-// the decoder panel, the RadioText views, the rate titles and saving the log.
-#include "rds/TabRDS.h"
+#include "rds/TabRDSMonitor.h"
 
 #include "board/AfCodeList.h"
 #include "gui/ModalQuestions.h"
 #include "rds/RDSDecoder.h"
+#include "rds/RdsFields.h"
 #include "rds/RdsLogging.h"
+#include "rds/TabRDS.h"
 #include "settings/FMSettings.h"
 #include "settings/RDSSource.h"
+#include "settings/RdsCharset.h"
 #include "settings/RdsLogRecord.h"
-#include "ui_TabRDS0.h"
-#include "ui_TabRDSRT.h"
-#include "ui_TabRDSUI.h"
+#include "ui_TabRDSMonitor.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // Group codes (B >> 11): type number * 2 plus the version bit.
-constexpr int kCode0A = 0, kCode0B = 1, kCode1A = 2, kCode2A = 4, kCode2B = 5, kCode3A = 6;
-constexpr int kCode4A = 8, kCode8A = 16, kCode10A = 20, kCode14A = 28, kCode15A = 30;
+constexpr int kCode0A = 0, kCode0B = 1, kCode1A = 2, kCode2A = 4, kCode2B = 5;
+constexpr int kCode4A = 8, kCode10A = 20, kCode15A = 30;
 constexpr int kCode15B = 31;
+
+constexpr int kChannelCount = 96; // four boards of 24 channels
+constexpr int kFirstChannel = 1;
+// The log keeps its last lines only: a channel sends some 40,000 groups an
+// hour, and the log would otherwise grow without end.
+constexpr int kLogLines = 10000;
 
 // Error flags of RdsChannelState, one bit per block.
 constexpr quint8 kBadA = 0x1, kBadB = 0x2, kBadC = 0x4, kBadD = 0x8;
@@ -98,29 +105,111 @@ void putWord(QByteArray& bytes, int at, quint16 word)
     bytes[at + 1] = char(word & 0xFF);
 }
 
-// A title without its rate suffix: everything before " (".
-QString withoutRate(const QString& title)
+// The marks counted in characters: what the bytes in front of each decode to.
+int charactersBefore(QTextCodec* codec, const QByteArray& bytes, int mark)
 {
-    const auto open = title.indexOf(QLatin1Char('('));
-    return open >= 1 ? title.left(open - 1) : title;
+    return codec->toUnicode(bytes.left(std::max(0, mark))).size();
 }
 
-// The group code that a combo of ODA groups ("11A") names.
-int comboCode(const QComboBox* combo)
+QString utf16le(const QByteArray& bytes)
 {
-    QString digits = combo->currentText();
-    digits.remove(QLatin1Char('A'));
-    return 2 * digits.toInt();
+    QString text;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        text.append(QChar(quint8(bytes[i]) | quint16(quint8(bytes[i + 1])) << 8));
+    return text;
 }
 
 } // namespace
 
-void TabRDS::setMonitorClock(std::function<qint64()> secondsSinceEpoch)
+TabRDSMonitor::TabRDSMonitor(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TabRDSMonitor>())
+{
+    ui->setupUi(this);
+    ptyNames = TabRDS::fillPTYList();
+    ui->pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    decoder = new RDSDecoder(this);
+    ui->pTable->setModel(decoder);
+    ui->pLog->setMaximumBlockCount(kLogLines);
+    ui->gCount->setEnabled(true);
+
+    connect(ui->Brestart, &QToolButton::clicked, this, &TabRDSMonitor::restartStat);
+    connect(ui->saveLog, &QPushButton::clicked, this, &TabRDSMonitor::saveLog);
+    for (QPushButton* button : {ui->BRT, ui->BRTp, ui->BeRT})
+        connect(button, &QPushButton::clicked, this, &TabRDSMonitor::setDec);
+    connect(ui->stat, &QComboBox::currentIndexChanged, this, &TabRDSMonitor::setLog);
+    connect(ui->stat, &QComboBox::currentIndexChanged, decoder, &RDSDecoder::setLog);
+}
+
+TabRDSMonitor::~TabRDSMonitor()
+{
+    RdsFields::detachChildren(this);
+}
+
+void TabRDSMonitor::setStore(QSharedPointer<FMSettings> settings)
+{
+    store = std::move(settings);
+    decoder->resetAll();
+    resetTitles();
+}
+
+void TabRDSMonitor::fillChannelCombo(int count)
+{
+    qCDebug(lcRds, "rds: statistics %d", count);
+    const QString shown = ui->stat->currentText();
+    ui->stat->clear();
+    ui->stat->addItem(tr("<Kanal wählen>"));
+    for (int channel = kFirstChannel; channel <= count; ++channel)
+        setChannelText(channel);
+    const int entry = ui->stat->findText(shown);
+    if (entry >= 0)
+        ui->stat->setCurrentIndex(entry);
+}
+
+void TabRDSMonitor::setChannelText(int channel)
+{
+    if (channel < kFirstChannel || channel > kChannelCount)
+        return;
+    while (ui->stat->count() <= channel)
+        ui->stat->addItem(QString());
+    const int rdsId = store ? store->channel(channel).idrds : 0;
+    QString extra;
+    if (remoteChannels.contains(channel))
+        extra = tr("Fernzugriff");
+    else if (rdsId != 0 && store->rdsSource(rdsId).playsLogFiles())
+        extra = tr("aus Log Datei");
+    QString text = tr("Kanal %1").arg(channel);
+    if (!extra.isEmpty())
+        text += QStringLiteral(" (") + extra + QLatin1Char(')');
+    else if (rdsId != 0)
+        text += tr(" (RDS-Quelle %1)").arg(rdsId);
+    ui->stat->setItemText(channel, text);
+}
+
+void TabRDSMonitor::showChannelsOf(int rdsId)
+{
+    if (!store)
+        return;
+    for (int channel = kFirstChannel; channel < ui->stat->count(); ++channel) {
+        if (store->channel(channel).idrds == rdsId)
+            setChannelText(channel);
+    }
+}
+
+void TabRDSMonitor::setRemote(int channel, bool remote)
+{
+    if (remote)
+        remoteChannels.insert(channel);
+    else
+        remoteChannels.remove(channel);
+    setChannelText(channel);
+}
+
+void TabRDSMonitor::setMonitorClock(std::function<qint64()> secondsSinceEpoch)
 {
     monitor.now = std::move(secondsSinceEpoch);
 }
 
-void TabRDS::appendRdsLog(int channel, const QVariant& value)
+void TabRDSMonitor::appendRdsLog(int channel, const QVariant& value)
 {
     // The board engine writes its comments as texts; a group record is
     // always bytes, also when its PI begins with the byte of '#'.
@@ -138,7 +227,7 @@ void TabRDS::appendRdsLog(int channel, const QVariant& value)
     ui->pLog->appendPlainText(logLine(state, record));
 }
 
-QString TabRDS::logLine(const RdsChannelState& state, const QByteArray& record)
+QString TabRDSMonitor::logLine(const RdsChannelState& state, const QByteArray& record)
 {
     const auto& blocks = state.group.blocks;
     const quint16 b = blocks[RdsGroup::B];
@@ -169,7 +258,7 @@ QString TabRDS::logLine(const RdsChannelState& state, const QByteArray& record)
     return line;
 }
 
-void TabRDS::showDecoded(const RdsChannelState& state)
+void TabRDSMonitor::showDecoded(const RdsChannelState& state)
 {
     const quint8 bad = state.errorFlags;
     const quint16 a = state.group.blocks[RdsGroup::A];
@@ -185,7 +274,7 @@ void TabRDS::showDecoded(const RdsChannelState& state)
     if (bad & kBadB)
         return;
 
-    setIfChanged(ui->lPTY, ui0->PTY->itemText((b >> 5) & 0x1F));
+    setIfChanged(ui->lPTY, ptyNames.value((b >> 5) & 0x1F));
     if (ui->cbTP->isChecked() != bool(b & 0x0400))
         ui->cbTP->setChecked(b & 0x0400);
 
@@ -261,7 +350,7 @@ void TabRDS::showDecoded(const RdsChannelState& state)
     }
 }
 
-void TabRDS::showAFs(quint16 c)
+void TabRDSMonitor::showAFs(quint16 c)
 {
     const quint8 first = quint8(c >> 8);
     const quint8 second = quint8(c & 0xFF);
@@ -321,7 +410,7 @@ void TabRDS::showAFs(quint16 c)
     ui->lAF->setText(monitor.afText);
 }
 
-void TabRDS::showRadioText(quint16 b, quint16 c, quint16 d, quint8 bad)
+void TabRDSMonitor::showRadioText(quint16 b, quint16 c, quint16 d, quint8 bad)
 {
     const bool versionA = !(b & 0x0800);
     const int n = b & 0x0F;
@@ -350,7 +439,7 @@ void TabRDS::showRadioText(quint16 b, quint16 c, quint16 d, quint8 bad)
             decodeText(monitor.rt, chars * n, chars * (n + 1), monitor.rtLength, kModeChosen));
 }
 
-void TabRDS::showOda(const RdsChannelState& state)
+void TabRDSMonitor::showOda(const RdsChannelState& state)
 {
     const quint8 bad = state.errorFlags;
     const quint16 b = state.group.blocks[RdsGroup::B];
@@ -395,7 +484,7 @@ void TabRDS::showOda(const RdsChannelState& state)
     }
 }
 
-QString TabRDS::textHtml()
+QString TabRDSMonitor::textHtml()
 {
     QString base;
     // RT+ message bit 13: the tags point into the eRT, not the RadioText.
@@ -408,7 +497,7 @@ QString TabRDS::textHtml()
     }
     base.replace(QStringLiteral("<br>"), QStringLiteral(" "));
     base.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-    const QStringList& names = rtplusClassNames();
+    const QStringList& names = TabRDS::rtplusClassNames();
     QString html;
     for (auto tag = monitor.rtPlusTags.cbegin(); tag != monitor.rtPlusTags.cend(); ++tag) {
         if (tag.key() < names.size())
@@ -418,7 +507,7 @@ QString TabRDS::textHtml()
     return html;
 }
 
-void TabRDS::updateStatistics()
+void TabRDSMonitor::updateStatistics()
 {
     const RdsChannelState state = decoder->group(ui->stat->currentIndex());
     const double total = state.counts.value(RdsChannelState::kTotal);
@@ -426,28 +515,13 @@ void TabRDS::updateStatistics()
     for (auto it = state.counts.cbegin(); it != state.counts.cend(); ++it)
         rateTitle(it.key(), it.value() / (total + 1));
     if (!state.counts.contains(kCode15B))
-        ui0->gBasic->setTitle(withoutRate(ui0->gBasic->title()));
+        emit rateShown(kCode15B, QString());
 }
 
-void TabRDS::rateTitle(int code, double share)
+void TabRDSMonitor::rateTitle(int code, double share)
 {
-    const QMap<int, QGroupBox*> boxes{
-        {kCode0A, ui0->group00},  {kCode0B, ui0->group00},  {kCode1A, ui0->group01},
-        {kCode2A, uiRT->gRT},     {kCode2B, uiRT->gRT},     {kCode3A, ui0->group03},
-        {kCode4A, ui0->group04},  {kCode8A, ui0->group08},  {kCode10A, ui0->group10},
-        {kCode14A, ui0->group14}, {kCode15A, ui0->group15}, {kCode15B, ui0->gBasic},
-    };
-    QGroupBox* box = boxes.value(code);
-    if (!box && code == comboCode(uiRT->pRTgroup))
-        box = uiRT->gRTplus;
-    else if (!box && code == comboCode(uiRT->eRTgroup))
-        box = uiRT->eRT;
-    if (!box)
-        return;
-
     auto perMinute = [](double part) { return std::lround(part * kGroupsPerMinute); };
     auto percent = [](double part) { return QString::number(part * 100.0, 'f', 1); };
-    QString title = withoutRate(box->title());
     QString suffix;
     switch (code) {
     case kCode0A:
@@ -467,9 +541,6 @@ void TabRDS::rateTitle(int code, double share)
         break;
     }
     case kCode1A:
-        title.replace(QStringLiteral("Extended Country Code"), QStringLiteral("ECC"));
-        suffix = QStringLiteral(" (%1/min)").arg(perMinute(share));
-        break;
     case kCode4A:
         suffix = QStringLiteral(" (%1/min)").arg(perMinute(share));
         break;
@@ -477,18 +548,15 @@ void TabRDS::rateTitle(int code, double share)
         suffix = QStringLiteral(" (%1/min ~%2%)").arg(perMinute(share)).arg(percent(share));
         break;
     }
-    box->setTitle(title + suffix);
+    emit rateShown(code, suffix);
 }
 
-void TabRDS::resetTitles()
+void TabRDSMonitor::resetTitles()
 {
-    for (QGroupBox* box :
-         {ui0->group00, ui0->group01, uiRT->gRTplus, uiRT->gRT, uiRT->eRT, ui0->group03,
-          ui0->group04, ui0->group08, ui0->group10, ui0->group14, ui0->group15, ui0->gBasic})
-        box->setTitle(withoutRate(box->title()));
+    emit ratesCleared();
 }
 
-void TabRDS::restartStat()
+void TabRDSMonitor::restartStat()
 {
     const int channel = ui->stat->currentIndex();
     ui->pLog->clear();
@@ -497,7 +565,7 @@ void TabRDS::restartStat()
     decoder->reset(channel);
 }
 
-void TabRDS::setLog(int channel)
+void TabRDSMonitor::setLog(int channel)
 {
     resetTitles();
     if (channel > 0)
@@ -524,7 +592,7 @@ void TabRDS::setLog(int channel)
     ui->cbDecode->setCurrentIndex(std::max(0, coding));
 }
 
-void TabRDS::setDec()
+void TabRDSMonitor::setDec()
 {
     const quint8 wanted = ui->BRT->isChecked()    ? kViewRt
                           : ui->BeRT->isChecked() ? kViewErt
@@ -550,7 +618,7 @@ void TabRDS::setDec()
     }
 }
 
-void TabRDS::saveLog()
+void TabRDSMonitor::saveLog()
 {
     const QString name = ModalQuestions::saveFileName(this, tr("RDS-Log speichern..."), QString(),
                                                       tr("RDS-Log (*.txt);;Alle Dateien (*)"));
@@ -560,4 +628,87 @@ void TabRDS::saveLog()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     file.write(ui->pLog->toPlainText().toUtf8());
+}
+
+QString TabRDSMonitor::decodeText(const QByteArray& bytes, int from, int to, int length,
+                                  quint8 mode)
+{
+    static QTextCodec* const gb18030 = QTextCodec::codecForName("GB18030");
+    if (viewMode & 8)
+        return markedHtml(QString::fromLatin1(bytes.toHex()), 2 * from, 2 * to);
+    const QByteArray data = length < bytes.size() ? bytes.left(std::max(0, length)) : bytes;
+    if (mode == 4)
+        mode = ui->cbDecode->currentIndex() == 0 ? 3 : quint8(ui->cbDecode->currentIndex());
+    if (mode == 2 && !gb18030)
+        mode = 3;
+    QString text;
+    if (mode == 1 || mode == 2) {
+        QTextCodec* codec = mode == 1 ? QTextCodec::codecForName("UTF-8") : gb18030;
+        text = codec->toUnicode(data);
+        from = charactersBefore(codec, data, from);
+        to = charactersBefore(codec, data, to);
+    } else if (mode == 3) {
+        for (char byte : data)
+            text.append(RdsCharset::shownChar(quint8(byte)));
+    } else {
+        text = decodeUnflagged(data, from, to, gb18030);
+    }
+    return markedHtml(text, from, to);
+}
+
+// eRT without the UTF-8 flag: a byte order mark names the codec and is
+// remembered for the texts that follow without one; UCS-2 otherwise.
+QString TabRDSMonitor::decodeUnflagged(const QByteArray& data, int& from, int& to,
+                                       QTextCodec* gb18030)
+{
+    if (gb18030 && data.startsWith(QByteArray::fromHex("84319533"))) {
+        setDecoderTip(gb18030);
+        return gb18030->toUnicode(data);
+    }
+    QTextCodec* codec = QTextCodec::codecForUtfText(data, nullptr);
+    if (codec)
+        setDecoderTip(codec);
+    else
+        codec = decoderCodec;
+    if (!codec)
+        return utf16le(data);
+    from = charactersBefore(codec, data, from);
+    to = charactersBefore(codec, data, to);
+    return codec->toUnicode(data);
+}
+
+QString TabRDSMonitor::markedHtml(const QString& text, int from, int to)
+{
+    const QColor window = palette().color(QPalette::Window);
+    const QColor yellow(Qt::yellow);
+    const QString style = QStringLiteral("background-color: rgb(%1,%2,%3);")
+                              .arg((window.red() + yellow.red()) / 2)
+                              .arg((window.green() + yellow.green()) / 2)
+                              .arg((window.blue() + yellow.blue()) / 2);
+    // Received bytes may hold anything: no '<' of theirs may open a tag.
+    auto plain = [](QString piece) {
+        return piece.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    };
+    QString html;
+    if (from < to && from < text.size()) {
+        const int start = std::max(0, from);
+        const int end = std::min(int(text.size()), to);
+        html = plain(text.left(start)) + QStringLiteral("<span style=\"") + style +
+               QStringLiteral("\">") + plain(text.mid(start, end - start)) +
+               QStringLiteral("</span>") + plain(text.mid(end));
+    } else {
+        html = plain(text);
+    }
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    html.replace(QStringLiteral("  "), QStringLiteral("&nbsp; "));
+    return html;
+}
+
+void TabRDSMonitor::setDecoderTip(QTextCodec* codec)
+{
+    if (!codec || codec == decoderCodec)
+        return;
+    decoderCodec = codec;
+    qCDebug(lcRds, "dec: %s", codec->name().constData());
+    ui->tRT->setToolTip(QString::fromLatin1(codec->name()));
 }

@@ -1,10 +1,11 @@
-#include "rds/TabRDS.h"
+#include "rds/TabRDSAF.h"
 
 #include "board/RdsEncoder.h"
 #include "rds/AFTable.h"
 #include "rds/AFTableAuto.h"
 #include "rds/AFTableSend.h"
 #include "rds/AFValid.h"
+#include "rds/RdsFields.h"
 #include "rds/RdsLogging.h"
 #include "settings/ChannelConfig.h"
 #include "settings/FMSettings.h"
@@ -16,6 +17,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -28,19 +30,110 @@ constexpr quint8 kMethodB = 8; // bit 3 of the AF switch bits
 // Method A carries at most 25 frequencies in one list (IEC 62106, AF
 // method A); beyond that only method B sends them all.
 constexpr int kMethodALimit = 25;
-constexpr int kHintAbove = 10;   // pixels between the hint and the A button
-constexpr int kLastChannel = 96; // four boards of 24 channels
+constexpr int kHintAbove = 10;      // pixels between the hint and the A button
+constexpr int kLastChannel = 96;    // four boards of 24 channels
+constexpr int kVariantHintMs = 150; // lets the method switch settle before the hint
 
 bool isHead(const AFEntry& entry)
 {
     return entry.marker == AFEntry::kNegativeMarker;
 }
 
+bool bit(unsigned value, int number)
+{
+    return (value >> number) & 1U;
+}
+
+quint8 flag(bool on, int bitNumber)
+{
+    return quint8(on ? 1u << bitNumber : 0u);
+}
+
 } // namespace
+
+TabRDSAF::TabRDSAF(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TabRDSAF>())
+{
+    ui->setupUi(this);
+    ui->AFatab->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    ui->AFsend->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    autoAFs = new AFTableAuto(this);
+    ui->AFatab->setModel(autoAFs);
+    sentAFs = new AFTableSend(this);
+    ui->AFsend->setModel(sentAFs);
+
+    connect(ui->BaddAF, &QPushButton::clicked, this, &TabRDSAF::addAF);
+    connect(ui->BaddAF, &QPushButton::clicked, this, &TabRDSAF::changed);
+    connect(ui->BaddList, &QPushButton::clicked, this, &TabRDSAF::addList);
+    connect(ui->BdelAF, &QPushButton::clicked, this, &TabRDSAF::delAF);
+    connect(ui->AFmtab, &QTableWidget::itemChanged, this, &TabRDSAF::freqChanged);
+    connect(ui->AFmtab, &QTableWidget::doubleClicked, this, &TabRDSAF::regionalManu);
+    connect(ui->AFatab, &QTableView::doubleClicked, this, &TabRDSAF::regionalAuto);
+    connect(ui->AFatab, &QTableView::activated, this, [this] { updateAFs(); });
+    connect(ui->AFatab, &QTableView::clicked, this, [this] { updateAFs(); });
+    for (QAbstractButton* box :
+         {static_cast<QAbstractButton*>(ui->AFauto), static_cast<QAbstractButton*>(ui->AFman),
+          static_cast<QAbstractButton*>(ui->AFA), static_cast<QAbstractButton*>(ui->AFB)})
+        connect(box, &QAbstractButton::clicked, this, &TabRDSAF::changed);
+    connect(ui->AFused, &QGroupBox::clicked, this, &TabRDSAF::changed);
+    connect(ui->AFbytes, &QCheckBox::clicked, this, &TabRDSAF::showBytes);
+    connect(ui->AFauto, &QCheckBox::toggled, ui->AFatab, &QWidget::setEnabled);
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{ui->AFmtab, ui->BaddList, ui->BaddAF, ui->BdelAF})
+        connect(ui->AFman, &QCheckBox::toggled, widget, &QWidget::setEnabled);
+
+    variantHint = new QTimer(this);
+    variantHint->setObjectName(QStringLiteral("variantHint"));
+    variantHint->setSingleShot(true);
+    variantHint->setInterval(kVariantHintMs);
+    connect(variantHint, &QTimer::timeout, this, &TabRDSAF::useVariant);
+}
+
+TabRDSAF::~TabRDSAF()
+{
+    loading = true;
+    RdsFields::detachChildren(this);
+}
+
+void TabRDSAF::setStore(QSharedPointer<FMSettings> settings)
+{
+    store = std::move(settings);
+}
+
+void TabRDSAF::setSourceEnabled(bool on)
+{
+    ui->AFused->setEnabled(on);
+}
+
+void TabRDSAF::changed()
+{
+    emit edited(sender());
+}
+
+void TabRDSAF::load(const RDSSource& source)
+{
+    const bool wasLoading = std::exchange(loading, true);
+    RDSSource afSource = source;
+    showAFTables(afSource);
+    ui->AFauto->setChecked(bit(source.afu, 1));
+    ui->AFman->setChecked(bit(source.afu, 2));
+    ui->AFB->setChecked(bit(source.afu, 3));
+    ui->AFA->setChecked(!bit(source.afu, 3));
+    // First the opposite state, so its toggle handling always runs.
+    ui->AFused->setChecked(!bit(source.afu, 0));
+    ui->AFused->setChecked(bit(source.afu, 0));
+    loadManualAFs(source);
+    loading = wasLoading;
+}
+
+void TabRDSAF::read(RDSSource& source) const
+{
+    source.afu = flag(ui->AFused->isChecked(), 0) | flag(ui->AFauto->isChecked(), 1) |
+                 flag(ui->AFman->isChecked(), 2) | flag(ui->AFB->isChecked(), 3);
+}
 
 // The send table previews the lists as the first channel on the source
 // sends them; a channel's lists start with its own frequency.
-int TabRDS::firstCarrierFrequency() const
+int TabRDSAF::firstCarrierFrequency() const
 {
     for (int channel = 1; store && channel <= kLastChannel; ++channel) {
         const ChannelConfig config = store->channel(channel);
@@ -50,9 +143,9 @@ int TabRDS::firstCarrierFrequency() const
     return 0;
 }
 
-int TabRDS::showAFTables(RDSSource& source)
+int TabRDSAF::showAFTables(RDSSource& source)
 {
-    const int row = uiAF->AFatab->currentIndex().row();
+    const int row = ui->AFatab->currentIndex().row();
     const int tuned =
         row >= 0 && row < source.af.size() ? source.af.at(row).freq : firstCarrierFrequency();
     const int count = RdsEncoder::buildAfTables(source, tuned);
@@ -60,14 +153,13 @@ int TabRDS::showAFTables(RDSSource& source)
     sentAFs->refresh(source.codes, source.afu & kMethodB);
     return count;
 }
-
-void TabRDS::loadManualAFs(const RDSSource& source)
+void TabRDSAF::loadManualAFs(const RDSSource& source)
 {
     // Rows still waiting for their frequency are no part of the store. A
     // reload of the same source keeps them, so that a write elsewhere (the
     // same click also saves the other settings) does not take away the row
     // the user has just added; the current one gets its editor back.
-    AFTable* table = uiAF->AFmtab;
+    AFTable* table = ui->AFmtab;
     QList<AFEntry> waiting;
     int edited = -1;
     for (int row = 0; manualAFsOf == sourceId && row < table->rowCount(); ++row) {
@@ -93,10 +185,10 @@ void TabRDS::loadManualAFs(const RDSSource& source)
     }
 }
 
-QList<AFEntry> TabRDS::storeManualAFs(const QSet<QTableWidgetItem*>& excluded)
+QList<AFEntry> TabRDSAF::storeManualAFs(const QSet<QTableWidgetItem*>& excluded)
 {
     QList<AFEntry> list;
-    AFTable* table = uiAF->AFmtab;
+    AFTable* table = ui->AFmtab;
     for (int row = 0; row < table->rowCount(); ++row) {
         if (excluded.contains(table->item(row, kFrequencyColumn)))
             continue;
@@ -109,30 +201,30 @@ QList<AFEntry> TabRDS::storeManualAFs(const QSet<QTableWidgetItem*>& excluded)
     return list;
 }
 
-void TabRDS::addList()
+void TabRDSAF::addList()
 {
     AFEntry head;
     head.marker = AFEntry::kNegativeMarker;
     appendEmptyRow(head);
 }
 
-void TabRDS::addAF()
+void TabRDSAF::addAF()
 {
     appendEmptyRow(AFEntry());
 }
 
-void TabRDS::appendEmptyRow(const AFEntry& entry)
+void TabRDSAF::appendEmptyRow(const AFEntry& entry)
 {
     // The new row holds no frequency yet: its items are no edit to store,
     // which would also reload the table and close the editor just opened.
     const bool wasLoading = std::exchange(loading, true);
-    uiAF->AFmtab->append(entry);
+    ui->AFmtab->append(entry);
     loading = wasLoading;
 }
 
-void TabRDS::delAF()
+void TabRDSAF::delAF()
 {
-    AFTable* table = uiAF->AFmtab;
+    AFTable* table = ui->AFmtab;
     const QList<QTableWidgetItem*> selected = table->selectedItems();
     if (!store || selected.isEmpty())
         return;
@@ -150,7 +242,7 @@ void TabRDS::delAF()
         table->setCurrentCell(row, column);
 }
 
-void TabRDS::freqChanged(QTableWidgetItem* item)
+void TabRDSAF::freqChanged(QTableWidgetItem* item)
 {
     if (loading || !item || item->column() != kFrequencyColumn)
         return;
@@ -166,16 +258,16 @@ void TabRDS::freqChanged(QTableWidgetItem* item)
     storeManualAFs({});
 }
 
-void TabRDS::regionalManu(const QModelIndex& index)
+void TabRDSAF::regionalManu(const QModelIndex& index)
 {
     if (!store || index.column() != kRegionalColumn)
         return;
-    const AFEntry entry = uiAF->AFmtab->entry(index.row());
+    const AFEntry entry = ui->AFmtab->entry(index.row());
     if (entry.freq != 0 && !isHead(entry))
         store->setAFr(sourceId, uint(entry.freq));
 }
 
-void TabRDS::regionalAuto(const QModelIndex& index)
+void TabRDSAF::regionalAuto(const QModelIndex& index)
 {
     if (!store || index.column() != kAutoRegionalColumn)
         return;
@@ -184,7 +276,7 @@ void TabRDS::regionalAuto(const QModelIndex& index)
         store->setAFr(sourceId, uint(entry.freq));
 }
 
-void TabRDS::updateAFs(bool hint)
+void TabRDSAF::updateAFs(bool hint)
 {
     if (!store)
         return;
@@ -196,7 +288,7 @@ void TabRDS::updateAFs(bool hint)
     // The rows that hold a frequency are the stored list in order; a row
     // still waiting for its frequency keeps its place and its editor.
     // Rendering is not an edit, so nothing is written back meanwhile.
-    AFTable* table = uiAF->AFmtab;
+    AFTable* table = ui->AFmtab;
     const bool wasLoading = std::exchange(loading, true);
     int next = 0;
     for (int row = 0; row < table->rowCount() && next < source.afs.size(); ++row) {
@@ -209,14 +301,14 @@ void TabRDS::updateAFs(bool hint)
         variantHint->start();
 }
 
-void TabRDS::useVariant()
+void TabRDSAF::useVariant()
 {
-    const QPoint above = uiAF->AFA->pos() - QPoint(0, kHintAbove);
+    const QPoint above = ui->AFA->pos() - QPoint(0, kHintAbove);
     QToolTip::showText(mapToGlobal(above),
                        tr("bei >25 Frequenzen sollte Verfahren B eingesetzt werden"));
 }
 
-void TabRDS::showBytes(bool bytes)
+void TabRDSAF::showBytes(bool bytes)
 {
     sentAFs->setBytes(bytes);
 }
