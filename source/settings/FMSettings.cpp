@@ -2,10 +2,7 @@
 
 #include "settings/ParameterSchema.h"
 #include "settings/ReadLocker.h"
-#include "settings/SettingsLogging.h"
 #include "settings/ValueRule.h"
-
-#include <QDebug>
 
 #include <algorithm>
 
@@ -13,7 +10,8 @@ FMSettings::FMSettings(const QString& fileName, QObject* parent)
     : Settings(fileName, parent), records(*this), runTime(*this), plan(*this, records),
       sources(*this, records, [this] { markChanged(); }),
       commands(*this, records, sources, [this] { markChanged(); }), queries(*this, records),
-      conform(*this, commands), reader(*this, records, plan, conform)
+      conform(*this, commands), reader(*this, records, plan, conform),
+      roll(*this, [this] { markChanged(); })
 {
     defineKeys();
     reader.load();
@@ -50,30 +48,42 @@ struct ChannelField
 };
 
 const ChannelField kChannelFields[] = {
-    {"used", [](ChannelConfig& c, const QVariant& v,
-                const ChannelConfig& d) { c.used = flagOr(v, d.used); }},
-    {"mute", [](ChannelConfig& c, const QVariant& v,
-                const ChannelConfig& d) { c.mute = flagOr(v, d.mute); }},
-    {"mono", [](ChannelConfig& c, const QVariant& v,
-                const ChannelConfig& d) { c.mono = flagOr(v, d.mono); }},
-    {"freq", [](ChannelConfig& c, const QVariant& v,
-                const ChannelConfig& d) { c.freq = v.isValid() ? v.toDouble() : d.freq; }},
-    {"gain", [](ChannelConfig& c, const QVariant& v,
-                const ChannelConfig& d) { c.gain = qint8(integerOr(v, d.gain)); }},
-    {"volm", [](ChannelConfig& c, const QVariant& v,
-                const ChannelConfig& d) { c.volm = qint8(integerOr(v, d.volm)); }},
-    {"devi", [](ChannelConfig& c, const QVariant& v,
-                const ChannelConfig& d) { c.devi = integerOr(v, d.devi); }},
-    {"emph", [](ChannelConfig& c, const QVariant& v,
-                const ChannelConfig& d) { c.emph = integerOr(v, d.emph); }},
-    {"rate", [](ChannelConfig& c, const QVariant& v,
-                const ChannelConfig& d) { c.rate = integerOr(v, d.rate); }},
-    {"auto", [](ChannelConfig& c, const QVariant& v,
-                const ChannelConfig& d) { c.autoRate = flagOr(v, d.autoRate); }},
-    {"idaudio", [](ChannelConfig& c, const QVariant& v,
-                   const ChannelConfig& d) { c.idaudio = integerOr(v, d.idaudio); }},
-    {"idrds", [](ChannelConfig& c, const QVariant& v,
-                 const ChannelConfig& d) { c.idrds = integerOr(v, d.idrds); }},
+    {"used", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
+         c.used = flagOr(v, d.used);
+     }},
+    {"mute", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
+         c.mute = flagOr(v, d.mute);
+     }},
+    {"mono", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
+         c.mono = flagOr(v, d.mono);
+     }},
+    {"freq", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
+         c.freq = v.isValid() ? v.toDouble() : d.freq;
+     }},
+    {"gain", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
+         c.gain = qint8(integerOr(v, d.gain));
+     }},
+    {"volm", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
+         c.volm = qint8(integerOr(v, d.volm));
+     }},
+    {"devi", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
+         c.devi = integerOr(v, d.devi);
+     }},
+    {"emph", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
+         c.emph = integerOr(v, d.emph);
+     }},
+    {"rate", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
+         c.rate = integerOr(v, d.rate);
+     }},
+    {"auto", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
+         c.autoRate = flagOr(v, d.autoRate);
+     }},
+    {"idaudio", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
+         c.idaudio = integerOr(v, d.idaudio);
+     }},
+    {"idrds", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
+         c.idrds = integerOr(v, d.idrds);
+     }},
 };
 
 ChannelConfig defaultChannel(int number)
@@ -87,18 +97,6 @@ ChannelConfig defaultChannel(int number)
 QString channelPrefix(int number)
 {
     return QStringLiteral("channel.%1.").arg(number);
-}
-
-QString rowText(const Event& event)
-{
-    if (event.command.isEmpty())
-        return QString::number(event.time);
-    return QString::number(event.time) + QLatin1Char(' ') + event.command;
-}
-
-QString rowKey(const QString& group, quint32 row)
-{
-    return group + QLatin1Char('/') + QString::number(row);
 }
 
 } // namespace
@@ -530,66 +528,28 @@ void FMSettings::updateAutoAF(bool request)
     plan.updateAutoAF(request);
 }
 
-// The timeline's roll of timed commands in the project file ("events.1").
-
 void FMSettings::setRoll(const QString& group, const QList<Event>& events,
                          const QSet<int>& expanded, bool repeat)
 {
-    qCInfo(lcSettings, "Evt: set roll %s %d", qPrintable(group), int(events.size()));
-    rawRemove(group);
-    for (int i = 0; i < events.size(); ++i)
-        rawStore(rowKey(group, quint32(i)), rowText(events[i]));
-    eventOption(group, expanded, repeat);
-    markChanged();
+    roll.setRoll(group, events, expanded, repeat);
 }
 
 void FMSettings::setEvent(quint32 row, const QString& group, const Event& event)
 {
-    qCInfo(lcSettings, "Evt: set event %u %u %s", row, event.time, qPrintable(event.command));
-    rawStore(rowKey(group, row), rowText(event));
+    roll.setEvent(row, group, event);
 }
 
 void FMSettings::delEvent(quint32 row, const QString& group)
 {
-    qCInfo(lcSettings, "Evt: del event in row %u", row);
-    rawRemove(rowKey(group, row));
+    roll.delEvent(row, group);
 }
 
 void FMSettings::eventOption(const QString& group, const QSet<int>& expanded, bool repeat)
 {
-    QStringList rows;
-    for (int row : expanded)
-        rows.append(QString::number(row, 16));
-    rawStore(group + QLatin1String("/expand"), rows.join(QLatin1Char(' ')));
-    rawStore(group + QLatin1String("/repeat"), repeat);
+    roll.eventOption(group, expanded, repeat);
 }
 
 QList<Event> FMSettings::events(const QString& group, QSet<int>& expanded, bool& repeat) const
 {
-    repeat = rawValue(group + QLatin1String("/repeat"), false).toBool();
-    expanded.clear();
-    const QString expandText = rawValue(group + QLatin1String("/expand")).toString();
-    for (const QString& part : expandText.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const uint row = part.toUInt(&ok, 16);
-        expanded.insert(ok ? int(row) : 0);
-    }
-
-    QList<Event> roll;
-    // Rows in numeric key order, so events of equal time keep their order
-    // past row 9 too.
-    for (int row : rawNumberedKeys(group)) {
-        const QString text = rawValue(rowKey(group, quint32(row))).toString().trimmed();
-        const qsizetype blank = text.indexOf(QLatin1Char(' '));
-        bool ok = false;
-        const quint32 time = (blank < 0 ? text : text.left(blank)).toUInt(&ok, 10);
-        if (!ok)
-            continue;
-        Event event(time, blank < 0 ? QString() : text.mid(blank + 1));
-        event.classify();
-        roll.append(event);
-    }
-    std::stable_sort(roll.begin(), roll.end(),
-                     [](const Event& a, const Event& b) { return a.time < b.time; });
-    return roll;
+    return roll.events(group, expanded, repeat);
 }

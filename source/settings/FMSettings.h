@@ -4,6 +4,7 @@
 #include "settings/ChannelConfig.h"
 #include "settings/ChannelKeyTable.h"
 #include "settings/ChannelStatus.h"
+#include "settings/EventRoll.h"
 #include "settings/FrequencyPlan.h"
 #include "settings/KeyCommands.h"
 #include "settings/KeyQueries.h"
@@ -36,9 +37,9 @@
 // go to them: the records and their lock (ProjectRecords, with the writes
 // of RDS and TMC sources in SourceWriter), the run-time values
 // (RunTimeValues), the frequency plan (FrequencyPlan), the command layer
-// (KeyCommands, KeyQueries) and the project file reader (ProjectReader,
-// ProjectConform). The records' lock is always taken before the key
-// store's own lock, never after it.
+// (KeyCommands, KeyQueries), the project file reader (ProjectReader,
+// ProjectConform) and the timeline's roll (EventRoll). The records' lock is always taken before the
+// key store's own lock, never after it.
 class FMSettings : public Settings
 {
     Q_OBJECT
@@ -246,4 +247,5 @@ private:
     KeyQueries queries;
     ProjectConform conform;
     ProjectReader reader;
+    EventRoll roll;
 };
