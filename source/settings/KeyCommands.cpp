@@ -1,15 +1,14 @@
 #include "settings/KeyCommands.h"
 
-#include "settings/FMSettings.h"
-#include "settings/SourceWriter.h"
-
 #include "settings/AirLimits.h"
-#include "settings/ListCodecs.h"
+#include "settings/FMSettings.h"
 #include "settings/ParameterSchema.h"
+#include "settings/ProjectRecords.h"
 #include "settings/RdsCodings.h"
 #include "settings/ReadLocker.h"
 #include "settings/RunTimeKeys.h"
 #include "settings/SettingsLogging.h"
+#include "settings/SourceWriter.h"
 #include "settings/ValueRule.h"
 
 #include <QDebug>

@@ -9,10 +9,9 @@
 // file is trusted no more than a remote client.
 #include "settings/ProjectConform.h"
 
+#include "settings/AirLimits.h"
 #include "settings/FMSettings.h"
 #include "settings/KeyCommands.h"
-
-#include "settings/AirLimits.h"
 #include "settings/LogRing.h"
 #include "settings/ParameterSchema.h"
 #include "settings/SettingsLogging.h"

@@ -1,12 +1,10 @@
 #include "settings/ProjectReader.h"
 
-#include "settings/FMSettings.h"
 #include "settings/FrequencyPlan.h"
-#include "settings/ProjectConform.h"
-
 #include "settings/ListCodecs.h"
+#include "settings/ProjectConform.h"
 #include "settings/RDSSampleText.h"
-#include "settings/ReadLocker.h"
+#include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
 #include "settings/WriteLocker.h"
 

@@ -3,7 +3,6 @@
 #include "settings/FMSettings.h"
 #include "settings/ListCodecs.h"
 #include "settings/ParameterSchema.h"
-
 #include "settings/ReadLocker.h"
 #include "settings/SettingsLogging.h"
 #include "settings/SourceNumbers.h"
