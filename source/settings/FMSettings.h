@@ -38,8 +38,8 @@
 // of RDS and TMC sources in SourceWriter), the run-time values
 // (RunTimeValues), the frequency plan (FrequencyPlan), the command layer
 // (KeyCommands, KeyQueries), the project file reader (ProjectReader,
-// ProjectConform) and the timeline's roll (EventRoll). The records' lock is always taken before the
-// key store's own lock, never after it.
+// ProjectConform) and the timeline's roll (EventRoll). The records' lock
+// is always taken before the key store's own lock, never after it.
 class FMSettings : public Settings
 {
     Q_OBJECT
