@@ -1145,42 +1145,6 @@ to different addresses!</translation>
         <translation>File</translation>
     </message>
     <message>
-        <source>no error occurred</source>
-        <translation>no error occurred</translation>
-    </message>
-    <message>
-        <source>key is unknown</source>
-        <translation>key is unknown</translation>
-    </message>
-    <message>
-        <source>data out of range [%1..%2]</source>
-        <translation>data out of range [%1..%2]</translation>
-    </message>
-    <message>
-        <source>data did not change</source>
-        <translation>data did not change</translation>
-    </message>
-    <message>
-        <source>expecting %1 values</source>
-        <translation>expecting %1 values</translation>
-    </message>
-    <message>
-        <source>is not a list or list item</source>
-        <translation>is not a list or list item</translation>
-    </message>
-    <message>
-        <source>is not set</source>
-        <translation>is not set</translation>
-    </message>
-    <message>
-        <source>use ADD to insert list items</source>
-        <translation>use ADD to insert list items</translation>
-    </message>
-    <message>
-        <source>unknown error</source>
-        <translation>unknown error</translation>
-    </message>
-    <message>
         <source>channel transmission frequency</source>
         <translation>channel transmission frequency</translation>
     </message>
@@ -1764,46 +1728,6 @@ to different addresses!</translation>
         <source>rds transmission rates are give in groups per mintue (old: dsec if key is not present)</source>
         <translation>rds transmission rates are give in groups per mintue (old: dsec if key is not present)</translation>
     </message>
-    <message>
-        <source>field %1 (%2): </source>
-        <translation>field %1 (%2): </translation>
-    </message>
-    <message>
-        <source>names no %1 source</source>
-        <translation>names no %1 source</translation>
-    </message>
-    <message>
-        <source>frequency outside the AF bands [%1]</source>
-        <translation>frequency outside the AF bands [%1]</translation>
-    </message>
-    <message>
-        <source>group type not one eRT or RT+ can be sent in [%1]</source>
-        <translation>group type not one eRT or RT+ can be sent in [%1]</translation>
-    </message>
-    <message>
-        <source>data out of range [%1] or group type not one an ODA may use [%2]</source>
-        <translation>data out of range [%1] or group type not one an ODA may use [%2]</translation>
-    </message>
-    <message>
-        <source>data out of range [%1] or value wider than its label number allows</source>
-        <translation>data out of range [%1] or value wider than its label number allows</translation>
-    </message>
-    <message>
-        <source>sample rate not one the board runs [%1]</source>
-        <translation>sample rate not one the board runs [%1]</translation>
-    </message>
-    <message>
-        <source>no character coding the encoder knows</source>
-        <translation>no character coding the encoder knows</translation>
-    </message>
-    <message>
-        <source>text has characters the coding %1 cannot carry</source>
-        <translation>text has characters the coding %1 cannot carry</translation>
-    </message>
-    <message>
-        <source>group type already carries %1</source>
-        <translation>group type already carries %1</translation>
-    </message>
 </context>
 <context>
     <name>FMUnlock</name>
@@ -1859,6 +1783,85 @@ Measurements running there will be aborted!</translation>
 schließen und neu starten.</source>
         <translation>Close and restart the application
 for language change.</translation>
+    </message>
+</context>
+<context>
+    <name>KeyCommands</name>
+    <message>
+        <source>no error occurred</source>
+        <translation>no error occurred</translation>
+    </message>
+    <message>
+        <source>key is unknown</source>
+        <translation>key is unknown</translation>
+    </message>
+    <message>
+        <source>field %1 (%2): </source>
+        <translation>field %1 (%2): </translation>
+    </message>
+    <message>
+        <source>names no %1 source</source>
+        <translation>names no %1 source</translation>
+    </message>
+    <message>
+        <source>data did not change</source>
+        <translation>data did not change</translation>
+    </message>
+    <message>
+        <source>expecting %1 values</source>
+        <translation>expecting %1 values</translation>
+    </message>
+    <message>
+        <source>is not a list or list item</source>
+        <translation>is not a list or list item</translation>
+    </message>
+    <message>
+        <source>is not set</source>
+        <translation>is not set</translation>
+    </message>
+    <message>
+        <source>use ADD to insert list items</source>
+        <translation>use ADD to insert list items</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>frequency outside the AF bands [%1]</source>
+        <translation>frequency outside the AF bands [%1]</translation>
+    </message>
+    <message>
+        <source>data out of range [%1] or group type not one an ODA may use [%2]</source>
+        <translation>data out of range [%1] or group type not one an ODA may use [%2]</translation>
+    </message>
+    <message>
+        <source>data out of range [%1] or value wider than its label number allows</source>
+        <translation>data out of range [%1] or value wider than its label number allows</translation>
+    </message>
+    <message>
+        <source>sample rate not one the board runs [%1]</source>
+        <translation>sample rate not one the board runs [%1]</translation>
+    </message>
+    <message>
+        <source>no character coding the encoder knows</source>
+        <translation>no character coding the encoder knows</translation>
+    </message>
+    <message>
+        <source>text has characters the coding %1 cannot carry</source>
+        <translation>text has characters the coding %1 cannot carry</translation>
+    </message>
+    <message>
+        <source>group type already carries %1</source>
+        <translation>group type already carries %1</translation>
+    </message>
+    <message>
+        <source>group type not one eRT or RT+ can be sent in [%1]</source>
+        <translation>group type not one eRT or RT+ can be sent in [%1]</translation>
+    </message>
+    <message>
+        <source>data out of range [%1..%2]</source>
+        <translation>data out of range [%1..%2]</translation>
     </message>
 </context>
 <context>

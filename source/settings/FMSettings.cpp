@@ -3,14 +3,18 @@
 #include "settings/ParameterSchema.h"
 #include "settings/ReadLocker.h"
 #include "settings/ValueRule.h"
-#include "settings/WriteLocker.h"
 
 #include <algorithm>
 
-FMSettings::FMSettings(const QString& fileName, QObject* parent) : Settings(fileName, parent)
+FMSettings::FMSettings(const QString& fileName, QObject* parent)
+    : Settings(fileName, parent), records(*this), runTime(*this), plan(*this, records),
+      sources(*this, records, [this] { markChanged(); }),
+      commands(*this, records, sources, [this] { markChanged(); }), queries(*this, records),
+      conform(*this, commands), reader(*this, records, plan, conform),
+      roll(*this, [this] { markChanged(); })
 {
     defineKeys();
-    load();
+    reader.load();
 }
 
 FMSettings::~FMSettings() = default;
@@ -129,32 +133,423 @@ void FMSettings::setChannelConfig(int number, const ChannelConfig& config)
     setValue(prefix + QLatin1String("auto"), int(config.autoRate));
 }
 
+QMap<int, QString> FMSettings::audioSourceNames() const
+{
+    ReadLocker locker(&records.lock);
+    QMap<int, QString> names{{0, tr("<kein>")}};
+    for (auto it = records.audioMap().cbegin(); it != records.audioMap().cend(); ++it)
+        if (it->used && it.key() != 0)
+            names.insert(it.key(), it->name);
+    return names;
+}
+
+QMap<int, QString> FMSettings::rdsSourceNames() const
+{
+    ReadLocker locker(&records.lock);
+    QMap<int, QString> names{{0, tr("<kein>")}};
+    for (auto it = records.rdsMap().cbegin(); it != records.rdsMap().cend(); ++it)
+        if (it->used && it.key() >= 1)
+            names.insert(it.key(), it->name);
+    return names;
+}
+
+QMap<int, QString> FMSettings::tmcSourceNames() const
+{
+    ReadLocker locker(&records.lock);
+    QMap<int, QString> names;
+    for (auto it = records.tmcMap().cbegin(); it != records.tmcMap().cend(); ++it)
+        if (it->used)
+            names.insert(it.key(), it->name);
+    return names;
+}
+
+QStringList FMSettings::audioTypeNames()
+{
+    return {tr("Sinus"), tr("Rampe"), tr("Datei")};
+}
+
 int FMSettings::band() const
 {
-    ReadLocker locker(&recordsLock);
-    return bandValue;
+    return records.band();
 }
 
 int FMSettings::attenuation() const
 {
-    ReadLocker locker(&recordsLock);
-    return attnValue;
+    return records.attenuation();
 }
 
 void FMSettings::setBandAttn(int& band, int& attn)
 {
-    WriteLocker locker(&recordsLock);
-    band = std::clamp(band, 0, 2);
-    attn = std::clamp(attn, -31, 0);
-    bandValue = band;
-    attnValue = attn;
-    if (rawValue(QStringLiteral("board/attn")).toInt() != attn) {
-        rawStore(QStringLiteral("board/attn"), attn);
-        publish(QStringLiteral("board.attn"), attn);
-    }
-    if (rawValue(QStringLiteral("board/band")).toInt() != band) {
-        rawStore(QStringLiteral("board/band"), band);
-        publish(QStringLiteral("board.band"), band);
-    }
-    ParameterSchema::setBandBounds(band);
+    records.setBandAttn(band, attn);
+}
+
+QMap<int, AudioSource> FMSettings::audioSources() const
+{
+    return records.audioSources();
+}
+
+AudioSource FMSettings::audioSource(int number) const
+{
+    return records.audioSource(number);
+}
+
+AudioSource FMSettings::setAudio(const QString& path)
+{
+    return records.setAudio(path);
+}
+
+bool FMSettings::removeAudio(int number)
+{
+    return records.removeAudio(number);
+}
+
+bool FMSettings::setAudioUsed(int number, bool used)
+{
+    return records.setAudioUsed(number, used);
+}
+
+bool FMSettings::setAudioType(int number, int type)
+{
+    return records.setAudioType(number, type);
+}
+
+bool FMSettings::setAudioName(int number, const QString& name)
+{
+    return records.setAudioName(number, name);
+}
+
+bool FMSettings::setAudioFile(int number, const QString& path)
+{
+    return records.setAudioFile(number, path);
+}
+
+bool FMSettings::setAudioSignal(int number, int frq1, int frq2, int vol1, int vol2, int time)
+{
+    return records.setAudioSignal(number, frq1, frq2, vol1, vol2, time);
+}
+
+QMap<int, Playlist> FMSettings::playlists() const
+{
+    return records.playlists();
+}
+
+QStringList FMSettings::playlist(int number) const
+{
+    return records.playlist(number);
+}
+
+QStringList FMSettings::addPlaylistFiles(int number, int row, const QStringList& paths)
+{
+    return records.addPlaylistFiles(number, row, paths);
+}
+
+QStringList FMSettings::removePlaylistFiles(int number, const QStringList& paths)
+{
+    return records.removePlaylistFiles(number, paths);
+}
+
+bool FMSettings::setPlaylistName(int number, const QString& name)
+{
+    return records.setPlaylistName(number, name);
+}
+
+int FMSettings::newPlaylist()
+{
+    return records.newPlaylist();
+}
+
+bool FMSettings::deletePlaylist(int number)
+{
+    return records.deletePlaylist(number);
+}
+
+void FMSettings::writePlaylist(const QString& group, const QStringList& items)
+{
+    records.writePlaylist(group, items);
+}
+
+QMap<int, RDSSource> FMSettings::rdsSources() const
+{
+    return records.rdsSources();
+}
+
+RDSSource FMSettings::rdsSource(int id) const
+{
+    return records.rdsSource(id);
+}
+
+bool FMSettings::setRDS(int id, const RDSSource& rec)
+{
+    return sources.setRDS(id, rec);
+}
+
+int FMSettings::newRDS()
+{
+    return sources.newRDS();
+}
+
+bool FMSettings::removeRDS(int id)
+{
+    return sources.removeRDS(id);
+}
+
+bool FMSettings::setRDSName(int id, const QString& name)
+{
+    return sources.setRDSName(id, name);
+}
+
+bool FMSettings::setEON(int id, QList<EON>& list, QString* refusal, int* refusedRow)
+{
+    return sources.setEON(id, list, refusal, refusedRow);
+}
+
+void FMSettings::publishEON(int id, const RDSSource& rec)
+{
+    records.publishEON(id, rec);
+}
+
+bool FMSettings::setODA(int id, const QList<ODARow>& list, QString* refusal, int* refusedRow)
+{
+    return sources.setODA(id, list, refusal, refusedRow);
+}
+
+bool FMSettings::setAFs(int id, QList<AFEntry>& list)
+{
+    return sources.setAFs(id, list);
+}
+
+bool FMSettings::setAFr(int id, uint freq)
+{
+    return sources.setAFr(id, freq);
+}
+
+bool FMSettings::setGroupRates(int id, const std::array<GroupRate, GroupRate::kGroupCount>& rates)
+{
+    return sources.setGroupRates(id, rates);
+}
+
+QMap<int, TMCSource> FMSettings::tmcSources() const
+{
+    return records.tmcSources();
+}
+
+TMCSource FMSettings::tmcSource(int id) const
+{
+    return records.tmcSource(id);
+}
+
+int FMSettings::newTMC()
+{
+    return sources.newTMC();
+}
+
+bool FMSettings::removeTMC(int id)
+{
+    return sources.removeTMC(id);
+}
+
+bool FMSettings::setTMCName(int id, const QString& name)
+{
+    return sources.setTMCName(id, name);
+}
+
+bool FMSettings::setTMCFile(int id, const TMCSource& src)
+{
+    return sources.setTMCFile(id, src);
+}
+
+bool FMSettings::setTMCWord(int id, quint8 index, quint16 value)
+{
+    return sources.setTMCWord(id, index, value);
+}
+
+bool FMSettings::setTMCMessage(int id, int index, const TMCMessage& message, QString* refusal)
+{
+    return sources.setTMCMessage(id, index, message, refusal);
+}
+
+void FMSettings::removeTMCMessage(int id, int index)
+{
+    sources.removeTMCMessage(id, index);
+}
+
+Playlist FMSettings::loadPlaylist(int n)
+{
+    return reader.loadPlaylist(n);
+}
+
+AudioSource FMSettings::loadAudio(int n)
+{
+    return reader.loadAudio(n);
+}
+
+RDSSource FMSettings::loadRDS(int n)
+{
+    return reader.loadRDS(n);
+}
+
+TMCSource FMSettings::loadTMC(int n)
+{
+    return reader.loadTMC(n);
+}
+
+void FMSettings::reloadGroup(const QString& key, const QList<int>& ids)
+{
+    reader.reloadGroup(key, ids);
+}
+
+void FMSettings::setChannelStatus(int number, const ChannelStatus& status)
+{
+    runTime.setChannelStatus(number, status);
+}
+
+ChannelStatus FMSettings::channelInfo(int number) const
+{
+    return runTime.channelInfo(number);
+}
+
+void FMSettings::setPlayInfo(int number, const SongInfo& song)
+{
+    runTime.setPlayInfo(number, song);
+}
+
+SongInfo FMSettings::songInfo(int number) const
+{
+    return runTime.songInfo(number);
+}
+
+void FMSettings::setSongInfo(int number, const QList<SongInfo>& songs)
+{
+    runTime.setSongInfo(number, songs);
+}
+
+QHash<QString, SongInfo> FMSettings::songInfos() const
+{
+    return runTime.songInfos();
+}
+
+void FMSettings::addRDSLog(int number, int rdsSource, const QTime& timeOfDay, const uchar* group)
+{
+    runTime.addRDSLog(number, rdsSource, timeOfDay, group);
+}
+
+std::vector<std::pair<const char*, QVariant>> FMSettings::tmcSystemInfo(const TMCSource& src)
+{
+    return SourceWriter::tmcSystemInfo(src);
+}
+
+QString FMSettings::resolveKey(QString keyPath, int* instance)
+{
+    return KeyCommands::resolveKey(std::move(keyPath), instance);
+}
+
+QString FMSettings::errorText(int code) const
+{
+    return commands.errorText(code);
+}
+
+int FMSettings::setOne(const QString& key, const QVariant& value, bool notify, QObject* sender)
+{
+    return commands.setOne(key, value, notify, sender);
+}
+
+int FMSettings::set(const QString& keyPath, const QVariant& value, bool notify, QObject* sender)
+{
+    return commands.set(keyPath, value, notify, sender, lastWritten);
+}
+
+QVariant FMSettings::get(const QString& keyPath) const
+{
+    return queries.get(keyPath);
+}
+
+QStringList FMSettings::knownKeys(const QString& path) const
+{
+    return queries.knownKeys(path);
+}
+
+QString FMSettings::help(const QString& path) const
+{
+    return queries.help(path);
+}
+
+int FMSettings::add(const QString& keyPath, const QVariant& item)
+{
+    return commands.add(keyPath, item);
+}
+
+int FMSettings::del(const QString& keyPath)
+{
+    return commands.del(keyPath);
+}
+
+int FMSettings::readInteger(const QString& schemaKey, const QString& text, int& number)
+{
+    return commands.readInteger(schemaKey, text, number);
+}
+
+bool FMSettings::channelInstancesExist(const QString& prefix, const QList<int>& instances)
+{
+    return KeyCommands::channelInstancesExist(prefix, instances);
+}
+
+QString FMSettings::itemRefusal(const QString& schemaKey, const QString& text)
+{
+    return KeyCommands::itemRefusal(schemaKey, text);
+}
+
+void FMSettings::setModulatorCount(int count)
+{
+    plan.setModulatorCount(count);
+}
+
+void FMSettings::updateAllDistances()
+{
+    plan.updateAllDistances();
+}
+
+void FMSettings::setChannelFreq(int channel, double mhz, bool used)
+{
+    plan.setChannelFreq(channel, mhz, used);
+}
+
+void FMSettings::updateDistance()
+{
+    plan.updateDistance();
+}
+
+void FMSettings::publishDistances() const
+{
+    plan.publishDistances();
+}
+
+void FMSettings::updateAutoAF(bool request)
+{
+    plan.updateAutoAF(request);
+}
+
+void FMSettings::setRoll(const QString& group, const QList<Event>& events,
+                         const QSet<int>& expanded, bool repeat)
+{
+    roll.setRoll(group, events, expanded, repeat);
+}
+
+void FMSettings::setEvent(quint32 row, const QString& group, const Event& event)
+{
+    roll.setEvent(row, group, event);
+}
+
+void FMSettings::delEvent(quint32 row, const QString& group)
+{
+    roll.delEvent(row, group);
+}
+
+void FMSettings::eventOption(const QString& group, const QSet<int>& expanded, bool repeat)
+{
+    roll.eventOption(group, expanded, repeat);
+}
+
+QList<Event> FMSettings::events(const QString& group, QSet<int>& expanded, bool& repeat) const
+{
+    return roll.events(group, expanded, repeat);
 }

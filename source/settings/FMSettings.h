@@ -4,16 +4,22 @@
 #include "settings/ChannelConfig.h"
 #include "settings/ChannelKeyTable.h"
 #include "settings/ChannelStatus.h"
-#include "settings/InheritingMutex.h"
-#include "settings/KeyInfo.h"
+#include "settings/EventRoll.h"
+#include "settings/FrequencyPlan.h"
+#include "settings/KeyCommands.h"
+#include "settings/KeyQueries.h"
 #include "settings/Playlist.h"
+#include "settings/ProjectConform.h"
+#include "settings/ProjectReader.h"
+#include "settings/ProjectRecords.h"
 #include "settings/RDSSource.h"
+#include "settings/RunTimeValues.h"
 #include "settings/Settings.h"
 #include "settings/SongInfo.h"
+#include "settings/SourceWriter.h"
 #include "settings/TMCSource.h"
 
 #include "dynamic/Event.h"
-#include "settings/ReadWriteLock.h"
 
 #include <QHash>
 #include <QList>
@@ -27,13 +33,18 @@
 
 // The store of one open project: the ini-backed key store plus the schema,
 // the in-memory records of audio, playlist, RDS and TMC sources and the
-// command layer. The records are guarded by recordsLock, which is always taken
-// before the key store's own lock, never after it.
+// command layer. Its parts are collaborators it owns, and its operations
+// go to them: the records and their lock (ProjectRecords, with the writes
+// of RDS and TMC sources in SourceWriter), the run-time values
+// (RunTimeValues), the frequency plan (FrequencyPlan), the command layer
+// (KeyCommands, KeyQueries), the project file reader (ProjectReader,
+// ProjectConform) and the timeline's roll (EventRoll). The records' lock
+// is always taken before the key store's own lock, never after it.
 class FMSettings : public Settings
 {
     Q_OBJECT
 public:
-    static constexpr int kChannelCount = 96;
+    static constexpr int kChannelCount = RunTimeValues::kChannelCount;
 
     explicit FMSettings(const QString& fileName, QObject* parent = nullptr);
     ~FMSettings() override;
@@ -212,11 +223,6 @@ public:
     void eventOption(const QString& group, const QSet<int>& expanded, bool repeat);
     QList<Event> events(const QString& group, QSet<int>& expanded, bool& repeat) const;
 
-    // Schema entry of the key the command layer resolved last; after a
-    // refused list item, the rule of the field that broke it.
-    KeyInfo keyInfo;
-    // The field of a list item that a refusal names (from 0), or -1.
-    int errorField = -1;
     // The value in the form the last set() stored it, or would have stored
     // it when unchanged; a reply names that, not the text as typed.
     QVariant lastWritten;
@@ -227,120 +233,19 @@ signals:
     // written again with the next change.
     void written(bool complete);
 
-private:
-    int writeOne(const QString& key, const QVariant& value, bool notify, QObject* sender,
-                 QVariant& written);
-    bool frequencyInBand(const QString& usedKey);
-    int checkListValue(const KeyInfo& info, const QString& text, QVariant& written);
-    bool namesTmcSource(qint64 number) const;
-    int checkText(const QString& storedKey, const KeyInfo& info, const QString& text);
-    QByteArray codingOf(const QString& storedKey, int domain) const;
-    bool sharesOdaGroup(const QString& storedKey, const QString& schemaKey, qint64 type);
-    static QVariant normalValue(const QString& keyPath, const QVariant& stored);
-    QString limitText() const;
-    static QString limitTextOf(const KeyInfo& rule);
-    static QString codingWord(int domain, const QByteArray& coding);
-    QString eonRefusal(int id, const EON& row) const;
-    // Takes the rule that a refusal of the next check names, as a whole key.
-    void takeRule(const KeyInfo& rule);
-    QVariant boardValue(const QString& keyPath) const;
-
 protected:
     void writeChecked(bool complete) override { emit written(complete); }
-    void load();
-    // Brings the numbers of the file into the schema's ranges before they
-    // are read: what SET refuses is never sent because a file held it.
-    void conformToSchema();
-    void conformValue(const QString& storedKey, const KeyInfo& info);
-    bool conformListValue(const QString& storedKey, const KeyInfo& info);
-    void conformText(const QString& storedKey, const KeyInfo& info);
-    void conformOdaGroups(const QString& group);
-    void conformCoding(const QString& storedKey, const KeyInfo& info);
-    void leaveOutRows(const QString& family, const QList<int>& rows);
-    void loadBoard();
-    void loadGroups();
-    void logUnknownTmcSources() const REQUIRES_SHARED(recordsLock);
-    void readGroupRates(int n, RDSSource& source);
-    void readRadioTextTags(int n, RDSSource& source);
-    void readEONs(int n, RDSSource& source) REQUIRES(recordsLock);
-    void readODAs(int n, RDSSource& source);
-    void publishEONLocked(int id, const RDSSource& rec) REQUIRES(recordsLock);
-    // Every EON entry that names a channel, from the source that channel
-    // sends, in one pass over the sources.
-    void publishAllEONsLocked() REQUIRES(recordsLock);
-    EON linkedEON(EON entry) const REQUIRES_SHARED(recordsLock);
-    // The AF list of the network that an EON row's channel carries: that
-    // channel's own frequency, the automatic list and the manual list of its
-    // RDS source. False when the channel names no known source.
-    bool linkedAF(int channel, QList<AFEntry>& list) const REQUIRES_SHARED(recordsLock);
-    bool linkedAF(const QMap<int, RDSSource>& sources, int channel, QList<AFEntry>& list) const;
-    // Key and text of values to publish once the records are let go of.
-    using Publications = QList<std::pair<QString, QString>>;
-    // Gives a linked EON row the AF list its network sends now and publishes
-    // it as "rds.<id>.eon.<row>.af" when it changed.
-    void followLinkedAF(int id, int row, EON& entry) REQUIRES(recordsLock);
-    // As followLinkedAF(), on sources, adding its publication to changed.
-    void followLinkedAF(const QMap<int, RDSSource>& sources, int id, int row, EON& entry,
-                        Publications& changed) const;
-    // followLinkedAF for every linked row of every source.
-    void followAllLinkedAFs() REQUIRES(recordsLock);
-    void followAllLinkedAFs(QMap<int, RDSSource>& sources, Publications& changed) const;
-    // The automatic AF lists, or without them the linked rows' lists, worked
-    // out anew and published where they changed.
-    void refreshAFLists() EXCLUDES(recordsLock);
-    // Removes the numbered keys (and what lies below them) of a group from
-    // count upward, so that no deleted row comes back on the next load.
-    void removeNumberedFrom(const QString& group, int count);
-    void writeTMCMessagesFrom(int id, int first) REQUIRES(recordsLock);
-    // With held, only the fields whose values differ from it.
-    void writeRDSScalars(int id, const RDSSource& rec, const RDSSource* held = nullptr);
-    // With held, only the fields whose values differ from it.
-    void writeTMCSystemInfo(int id, const TMCSource& src, const TMCSource* held = nullptr);
-    // After a write of tmc.N/ltn, sid, ltcc or ltecc, writes the variant
-    // word that carries the field (without notice) and returns its key; an
-    // empty key when the key is no such field or the word did not change.
-    QString syncTMCWord(const QString& key);
 
-    int gminFlag = 0; // 1: the stream-0 group rates in the file are groups per minute
+private:
+    void markChanged() { dirty.store(true, std::memory_order_release); }
 
-    mutable ReadWriteLock recordsLock;
-    QMap<int, AudioSource> audioMap GUARDED_BY(recordsLock);
-    QMap<int, Playlist> playlistMap GUARDED_BY(recordsLock);
-    QMap<int, RDSSource> rdsMap GUARDED_BY(recordsLock);
-    // True while the load reads the groups of the file.
-    bool loadingGroups = false;
-    QMap<int, TMCSource> tmcMap GUARDED_BY(recordsLock);
-
-    // The automatic AF lists of sources, a copy of the records; what is to
-    // be published is added to changed.
-    void computeAutoAF(QMap<int, RDSSource>& sources, Publications& changed);
-    bool addAFEntry(const QMap<int, RDSSource>& sources, QList<AFEntry>& list, int channel,
-                    int source) const;
-    void moveListItem(const QString& from, const QString& to);
-
-    QMap<int, double> frequencyTable; // used channels -> MHz
-    QMap<int, double> distanceTable;  // channel -> MHz to the nearest other
-    QMap<int, QList<AFEntry>> publishedAF;
-    bool autoAF = false;
-
-    int modulatorCount = 1;
-    int bandValue = -1; // not known until a project has been read
-    int attnValue = 0;
-
-    // Run-time values, under locks of their own: the board threads set
-    // them many times a second and must not wait for a writer of the
-    // records, which may hold recordsLock for a while, nor for each other.
-    // Each channel has its own lock (one board thread sets it, the window
-    // reads it); the songs the decoders listed share one. Held only for a
-    // lookup or a copy, never while publishing; taken alone.
-    struct ChannelRunTime
-    {
-        mutable InheritingMutex lock;
-        ChannelStatus status GUARDED_BY(lock);
-        SongInfo playing GUARDED_BY(lock);
-    };
-    std::array<ChannelRunTime, kChannelCount + 1> channelRunTime; // by channel number
-    const ChannelKeyTable runTimeKeys{kChannelCount};
-    mutable InheritingMutex songLock;
-    QHash<QString, SongInfo> songTable GUARDED_BY(songLock);
+    ProjectRecords records;
+    RunTimeValues runTime;
+    FrequencyPlan plan;
+    SourceWriter sources;
+    KeyCommands commands;
+    KeyQueries queries;
+    ProjectConform conform;
+    ProjectReader reader;
+    EventRoll roll;
 };

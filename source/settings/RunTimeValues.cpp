@@ -1,15 +1,14 @@
-// Run-time values the board threads report: channel status, the song each
-// channel plays, the songs the decoders have listed, and the RDS groups sent.
-// They are published, never stored in the project file, and without
-// waiting: a board thread that finds the subscribers' queues held sends them
-// on a later tick. The locks are let go before publishing: a channel's
-// values come from its one board thread, so they are announced in the order
-// they were set, and the status and song list announcements carry no value
-// (a listener reads the table).
-#include "settings/FMSettings.h"
+// The values are published without waiting: a board thread that finds the
+// subscribers' queues held sends them on a later tick. The locks are let go
+// before publishing: a channel's values come from its one board thread, so
+// they are announced in the order they were set, and the status and song
+// list announcements carry no value (a listener reads the table).
+#include "settings/RunTimeValues.h"
+
 #include "settings/MutexLocker.h"
 #include "settings/RdsLogRecord.h"
 #include "settings/RunTimeKeys.h"
+#include "settings/Settings.h"
 
 #include <array>
 #include <utility>
@@ -23,7 +22,9 @@ bool songChanged(const SongInfo& old, const SongInfo& song)
 
 } // namespace
 
-void FMSettings::setChannelStatus(int number, const ChannelStatus& status)
+RunTimeValues::RunTimeValues(const Settings& store) : store(store) {}
+
+void RunTimeValues::setChannelStatus(int number, const ChannelStatus& status)
 {
     if (number < 1 || number > kChannelCount)
         return;
@@ -32,10 +33,10 @@ void FMSettings::setChannelStatus(int number, const ChannelStatus& status)
         MutexLocker locker(&channel.lock);
         channel.status = status;
     }
-    publishWithoutWaiting(runTimeKeys.channelStatus(number), QVariant());
+    store.publishWithoutWaiting(runTimeKeys.channelStatus(number), QVariant());
 }
 
-ChannelStatus FMSettings::channelInfo(int number) const
+ChannelStatus RunTimeValues::channelInfo(int number) const
 {
     if (number < 1 || number > kChannelCount)
         return ChannelStatus();
@@ -44,7 +45,7 @@ ChannelStatus FMSettings::channelInfo(int number) const
     return channel.status;
 }
 
-void FMSettings::setPlayInfo(int number, const SongInfo& song)
+void RunTimeValues::setPlayInfo(int number, const SongInfo& song)
 {
     if (number < 1 || number > kChannelCount)
         return;
@@ -55,12 +56,12 @@ void FMSettings::setPlayInfo(int number, const SongInfo& song)
         previous = std::exchange(channel.playing, song.path.isEmpty() ? SongInfo() : song);
     }
     if (song.sampleRate != previous.sampleRate)
-        publishWithoutWaiting(runTimeKeys.playRate(number), song.sampleRate);
+        store.publishWithoutWaiting(runTimeKeys.playRate(number), song.sampleRate);
     if (song.path != previous.path)
-        publishWithoutWaiting(runTimeKeys.playing(number), song.path);
+        store.publishWithoutWaiting(runTimeKeys.playing(number), song.path);
 }
 
-SongInfo FMSettings::songInfo(int number) const
+SongInfo RunTimeValues::songInfo(int number) const
 {
     if (number < 1 || number > kChannelCount)
         return SongInfo();
@@ -69,7 +70,7 @@ SongInfo FMSettings::songInfo(int number) const
     return channel.playing;
 }
 
-void FMSettings::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
+void RunTimeValues::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
 {
     bool changed = false;
     {
@@ -83,16 +84,16 @@ void FMSettings::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
         }
     }
     if (changed)
-        publishWithoutWaiting(RunTimeKeys::kSongInfo, QVariant());
+        store.publishWithoutWaiting(RunTimeKeys::kSongInfo, QVariant());
 }
 
-QHash<QString, SongInfo> FMSettings::songInfos() const
+QHash<QString, SongInfo> RunTimeValues::songInfos() const
 {
     MutexLocker locker(&songLock);
     return songTable;
 }
 
-void FMSettings::addRDSLog(int number, int rdsSource, const QTime& timeOfDay, const uchar* group)
+void RunTimeValues::addRDSLog(int number, int rdsSource, const QTime& timeOfDay, const uchar* group)
 {
     const QByteArray record = RdsLogRecord::make(group, timeOfDay);
     if (record.isEmpty())
@@ -107,11 +108,11 @@ void FMSettings::addRDSLog(int number, int rdsSource, const QTime& timeOfDay, co
     };
     thread_local std::array<LogKey, kChannelCount + 1> logKeys;
     if (number < 1 || number > kChannelCount) {
-        publishWithoutWaiting(RunTimeKeys::rdsLog(number, rdsSource), record);
+        store.publishWithoutWaiting(RunTimeKeys::rdsLog(number, rdsSource), record);
         return;
     }
     LogKey& logKey = logKeys[size_t(number)];
     if (logKey.key.isEmpty() || logKey.rdsSource != rdsSource)
         logKey = {rdsSource, RunTimeKeys::rdsLog(number, rdsSource)};
-    publishWithoutWaiting(logKey.key, record);
+    store.publishWithoutWaiting(logKey.key, record);
 }

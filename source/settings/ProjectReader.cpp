@@ -1,10 +1,10 @@
-// The project file reader: board values, then one record per group of the
-// families audio, playlist, rds and tmc.
-#include "settings/FMSettings.h"
+#include "settings/ProjectReader.h"
 
+#include "settings/FrequencyPlan.h"
 #include "settings/ListCodecs.h"
+#include "settings/ProjectConform.h"
 #include "settings/RDSSampleText.h"
-#include "settings/ReadLocker.h"
+#include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
 #include "settings/WriteLocker.h"
 
@@ -115,43 +115,49 @@ int groupNumber(const QString& group)
 
 } // namespace
 
-void FMSettings::load()
+ProjectReader::ProjectReader(Settings& store, ProjectRecords& records, const FrequencyPlan& plan,
+                             ProjectConform& conform)
+    : store(store), records(records), plan(plan), conform(conform)
 {
-    rawStore(QStringLiteral("board/rand"), QRandomGenerator::global()->generate());
-    sync();
+}
+
+void ProjectReader::load()
+{
+    store.rawStore(QStringLiteral("board/rand"), QRandomGenerator::global()->generate());
+    store.sync();
     {
         // Board threads copy the maps under this lock.
-        WriteLocker locker(&recordsLock);
-        audioMap.clear();
-        playlistMap.clear();
+        WriteLocker locker(&records.lock);
+        records.audioMap().clear();
+        records.playlistMap().clear();
     }
-    conformToSchema();
+    conform.conformToSchema();
     loadBoard();
     loadGroups();
     if (gminFlag == 0) {
         gminFlag = 1;
-        rawStore(QStringLiteral("board/gmin"), 1);
+        store.rawStore(QStringLiteral("board/gmin"), 1);
     }
     // The conversion of an older file is on disk at once, not at some later
     // write.
-    sync();
+    store.sync();
 }
 
-void FMSettings::loadBoard()
+void ProjectReader::loadBoard()
 {
-    gminFlag = rawValue(QStringLiteral("board/gmin")).toInt();
-    int band = rawValue(QStringLiteral("board/band")).toInt();
-    int attn = rawValue(QStringLiteral("board/attn")).toInt();
-    setBandAttn(band, attn);
+    gminFlag = store.rawValue(QStringLiteral("board/gmin")).toInt();
+    int band = store.rawValue(QStringLiteral("board/band")).toInt();
+    int attn = store.rawValue(QStringLiteral("board/attn")).toInt();
+    records.setBandAttn(band, attn);
 }
 
-void FMSettings::loadGroups()
+void ProjectReader::loadGroups()
 {
     // Each source would otherwise walk every source loaded before it for
     // the EON entries that name it: time growing with the square of the
     // project. The entries are brought in line once, after all are read.
     loadingGroups = true;
-    for (const QString& group : rawChildGroups(QString())) {
+    for (const QString& group : store.rawChildGroups(QString())) {
         const int n = groupNumber(group);
         if (n == 0)
             continue;
@@ -166,23 +172,12 @@ void FMSettings::loadGroups()
             loadTMC(n);
     }
     loadingGroups = false;
-    WriteLocker locker(&recordsLock);
-    publishAllEONsLocked();
-    logUnknownTmcSources();
+    WriteLocker locker(&records.lock);
+    records.publishAllEONsLocked();
+    records.logUnknownTmcSources();
 }
 
-// A source whose tmcsi names no TMC source sends neither 3A's TMC
-// announcement nor 8A; the file keeps the number.
-void FMSettings::logUnknownTmcSources() const
-{
-    for (auto it = rdsMap.cbegin(); it != rdsMap.cend(); ++it) {
-        if (it->tmcsi != 0 && !tmcMap.contains(int(it->tmcsi)))
-            qCWarning(lcSettings, "FMS: rds.%d/tmcsi = %u names no TMC source, no TMC sent",
-                      it.key(), uint(it->tmcsi));
-    }
-}
-
-void FMSettings::reloadGroup(const QString& key, const QList<int>& ids)
+void ProjectReader::reloadGroup(const QString& key, const QList<int>& ids)
 {
     for (int id : ids) {
         if (key.startsWith(QLatin1String("playlist.")))
@@ -198,37 +193,37 @@ void FMSettings::reloadGroup(const QString& key, const QList<int>& ids)
     }
 }
 
-Playlist FMSettings::loadPlaylist(int n)
+Playlist ProjectReader::loadPlaylist(int n)
 {
     if (n < 1)
         return Playlist();
-    WriteLocker locker(&recordsLock);
+    WriteLocker locker(&records.lock);
     const QString group = QStringLiteral("playlist.%1").arg(n);
-    if (!hasContent(*this, group)) {
-        playlistMap.remove(n);
+    if (!hasContent(store, group)) {
+        records.playlistMap().remove(n);
         return Playlist();
     }
-    const GroupReader reader(*this, group);
+    const GroupReader reader(store, group);
     Playlist playlist;
     playlist.name = reader.text(QStringLiteral("name"), QLatin1Char('P') + group.mid(1));
-    for (int number : rawNumberedKeys(group))
+    for (int number : store.rawNumberedKeys(group))
         playlist.items.append(reader.text(QString::number(number)));
-    playlistMap.insert(n, playlist);
+    records.playlistMap().insert(n, playlist);
     return playlist;
 }
 
-AudioSource FMSettings::loadAudio(int n)
+AudioSource ProjectReader::loadAudio(int n)
 {
     if (n < 1)
         return AudioSource();
-    WriteLocker locker(&recordsLock);
+    WriteLocker locker(&records.lock);
     const QString group = QStringLiteral("audio.%1").arg(n);
-    if (!hasContent(*this, group)) {
-        audioMap.remove(n);
+    if (!hasContent(store, group)) {
+        records.audioMap().remove(n);
         return AudioSource();
     }
-    const GroupReader r(*this, group);
-    AudioSource& s = audioMap[n];
+    const GroupReader r(store, group);
+    AudioSource& s = records.audioMap()[n];
     s.used = r.toBool(QStringLiteral("used"), true);
     s.type = qint32(r.toUInt(QStringLiteral("type"), 0));
     s.name = r.text(QStringLiteral("name"), QStringLiteral("Audio-%1").arg(n));
@@ -241,18 +236,18 @@ AudioSource FMSettings::loadAudio(int n)
     return s;
 }
 
-RDSSource FMSettings::loadRDS(int n)
+RDSSource ProjectReader::loadRDS(int n)
 {
     if (n < 1)
         return RDSSource();
-    WriteLocker locker(&recordsLock);
+    WriteLocker locker(&records.lock);
     const QString group = QStringLiteral("rds.%1").arg(n);
-    if (!hasContent(*this, group)) {
-        rdsMap.remove(n);
+    if (!hasContent(store, group)) {
+        records.rdsMap().remove(n);
         return RDSSource();
     }
-    const GroupReader r(*this, group);
-    RDSSource& s = rdsMap[n];
+    const GroupReader r(store, group);
+    RDSSource& s = records.rdsMap()[n];
     auto i = [&r](const char* key, qint32 missing) { return r.toInt(QLatin1String(key), missing); };
     auto u = [&r](const char* key, quint32 missing) {
         return r.toUInt(QLatin1String(key), missing);
@@ -346,13 +341,13 @@ RDSSource FMSettings::loadRDS(int n)
     readEONs(n, s);
     readODAs(n, s);
     if (!loadingGroups)
-        publishEONLocked(n, s);
+        records.publishEONLocked(n, s);
     return s;
 }
 
-void FMSettings::readGroupRates(int n, RDSSource& source)
+void ProjectReader::readGroupRates(int n, RDSSource& source)
 {
-    const GroupReader r(*this, QStringLiteral("rds.%1").arg(n));
+    const GroupReader r(store, QStringLiteral("rds.%1").arg(n));
     for (int k = 0; k < GroupRate::kGroupCount; ++k) {
         GroupRate& rate = source.gmin[k];
         rate = GroupRate();
@@ -361,7 +356,7 @@ void FMSettings::readGroupRates(int n, RDSSource& source)
         if (stream0 != 0) {
             if (gminFlag == 0) {
                 stream0 = qint32(std::trunc(kTenthsPerMinute / stream0));
-                rawStore(QStringLiteral("rds.%1/%2").arg(n).arg(k), stream0);
+                store.rawStore(QStringLiteral("rds.%1/%2").arg(n).arg(k), stream0);
             }
             rate.rate[0] = stream0;
             rate.on = 1;
@@ -379,12 +374,12 @@ void FMSettings::readGroupRates(int n, RDSSource& source)
     }
 }
 
-void FMSettings::readRadioTextTags(int n, RDSSource& source)
+void ProjectReader::readRadioTextTags(int n, RDSSource& source)
 {
     const QString group = QStringLiteral("rds.%1/rttag").arg(n);
-    const GroupReader r(*this, group);
+    const GroupReader r(store, group);
     source.rttag.clear();
-    for (int number : rawNumberedKeys(group)) {
+    for (int number : store.rawNumberedKeys(group)) {
         const QString line = r.text(QString::number(number));
         const qsizetype blank = line.indexOf(QLatin1Char(' '));
         bool ok = false;
@@ -397,12 +392,12 @@ void FMSettings::readRadioTextTags(int n, RDSSource& source)
     }
 }
 
-void FMSettings::readEONs(int n, RDSSource& source)
+void ProjectReader::readEONs(int n, RDSSource& source)
 {
     const QString group = QStringLiteral("rds.%1/eon").arg(n);
-    const GroupReader r(*this, group);
+    const GroupReader r(store, group);
     source.eon.clear();
-    for (int number : rawNumberedKeys(group)) {
+    for (int number : store.rawNumberedKeys(group)) {
         const QString key = QString::number(number);
         EON entry;
         entry.pty = kEONStartPty;
@@ -412,18 +407,18 @@ void FMSettings::readEONs(int n, RDSSource& source)
         entry.af = afListFromText(r.text(key + QLatin1String("/af")));
         // Once the automatic lists are built, a linked row's list is derived
         // in memory and its stored form may be older.
-        if (autoAF)
-            linkedAF(entry.channel, entry.af);
+        if (plan.autoAFOn())
+            records.linkedAF(entry.channel, entry.af);
         source.eon.append(entry);
     }
 }
 
-void FMSettings::readODAs(int n, RDSSource& source)
+void ProjectReader::readODAs(int n, RDSSource& source)
 {
     const QString group = QStringLiteral("rds.%1/oda").arg(n);
-    const GroupReader r(*this, group);
+    const GroupReader r(store, group);
     source.oda.clear();
-    for (int number : rawNumberedKeys(group)) {
+    for (int number : store.rawNumberedKeys(group)) {
         ODARow row;
         row.check.fill(kCheckWordComputed);
         parseThirteenWords(row, r.text(QString::number(number)));
@@ -431,18 +426,18 @@ void FMSettings::readODAs(int n, RDSSource& source)
     }
 }
 
-TMCSource FMSettings::loadTMC(int n)
+TMCSource ProjectReader::loadTMC(int n)
 {
     if (n < 1)
         return TMCSource();
-    WriteLocker locker(&recordsLock);
+    WriteLocker locker(&records.lock);
     const QString group = QStringLiteral("tmc.%1").arg(n);
-    if (!hasContent(*this, group)) {
-        tmcMap.remove(n);
+    if (!hasContent(store, group)) {
+        records.tmcMap().remove(n);
         return TMCSource();
     }
-    const GroupReader r(*this, group);
-    TMCSource& s = tmcMap[n];
+    const GroupReader r(store, group);
+    TMCSource& s = records.tmcMap()[n];
     auto u = [&r](const char* key, quint32 missing) {
         return r.toUInt(QLatin1String(key), missing);
     };
@@ -470,7 +465,7 @@ TMCSource FMSettings::loadTMC(int n)
     }
 
     s.messages.clear();
-    for (int m = 0; rawContains(group + QLatin1Char('/') + QString::number(m)); ++m)
+    for (int m = 0; store.rawContains(group + QLatin1Char('/') + QString::number(m)); ++m)
         s.messages.append(tmcMessageFromText(r.text(QString::number(m))));
     return s;
 }

@@ -1,11 +1,12 @@
-// The timeline's roll of timed commands in the project file ("events.1").
-#include "settings/FMSettings.h"
+#include "settings/EventRoll.h"
 
+#include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
 
 #include <QDebug>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -23,43 +24,48 @@ QString rowKey(const QString& group, quint32 row)
 
 } // namespace
 
-void FMSettings::setRoll(const QString& group, const QList<Event>& events,
-                         const QSet<int>& expanded, bool repeat)
+EventRoll::EventRoll(Settings& store, std::function<void()> markChanged)
+    : store(store), markChanged(std::move(markChanged))
+{
+}
+
+void EventRoll::setRoll(const QString& group, const QList<Event>& events, const QSet<int>& expanded,
+                        bool repeat)
 {
     qCInfo(lcSettings, "Evt: set roll %s %d", qPrintable(group), int(events.size()));
-    rawRemove(group);
+    store.rawRemove(group);
     for (int i = 0; i < events.size(); ++i)
-        rawStore(rowKey(group, quint32(i)), rowText(events[i]));
+        store.rawStore(rowKey(group, quint32(i)), rowText(events[i]));
     eventOption(group, expanded, repeat);
-    dirty.store(true, std::memory_order_release);
+    markChanged();
 }
 
-void FMSettings::setEvent(quint32 row, const QString& group, const Event& event)
+void EventRoll::setEvent(quint32 row, const QString& group, const Event& event)
 {
     qCInfo(lcSettings, "Evt: set event %u %u %s", row, event.time, qPrintable(event.command));
-    rawStore(rowKey(group, row), rowText(event));
+    store.rawStore(rowKey(group, row), rowText(event));
 }
 
-void FMSettings::delEvent(quint32 row, const QString& group)
+void EventRoll::delEvent(quint32 row, const QString& group)
 {
     qCInfo(lcSettings, "Evt: del event in row %u", row);
-    rawRemove(rowKey(group, row));
+    store.rawRemove(rowKey(group, row));
 }
 
-void FMSettings::eventOption(const QString& group, const QSet<int>& expanded, bool repeat)
+void EventRoll::eventOption(const QString& group, const QSet<int>& expanded, bool repeat)
 {
     QStringList rows;
     for (int row : expanded)
         rows.append(QString::number(row, 16));
-    rawStore(group + QLatin1String("/expand"), rows.join(QLatin1Char(' ')));
-    rawStore(group + QLatin1String("/repeat"), repeat);
+    store.rawStore(group + QLatin1String("/expand"), rows.join(QLatin1Char(' ')));
+    store.rawStore(group + QLatin1String("/repeat"), repeat);
 }
 
-QList<Event> FMSettings::events(const QString& group, QSet<int>& expanded, bool& repeat) const
+QList<Event> EventRoll::events(const QString& group, QSet<int>& expanded, bool& repeat) const
 {
-    repeat = rawValue(group + QLatin1String("/repeat"), false).toBool();
+    repeat = store.rawValue(group + QLatin1String("/repeat"), false).toBool();
     expanded.clear();
-    const QString expandText = rawValue(group + QLatin1String("/expand")).toString();
+    const QString expandText = store.rawValue(group + QLatin1String("/expand")).toString();
     for (const QString& part : expandText.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         bool ok = false;
         const uint row = part.toUInt(&ok, 16);
@@ -69,8 +75,8 @@ QList<Event> FMSettings::events(const QString& group, QSet<int>& expanded, bool&
     QList<Event> roll;
     // Rows in numeric key order, so events of equal time keep their order
     // past row 9 too.
-    for (int row : rawNumberedKeys(group)) {
-        const QString text = rawValue(rowKey(group, quint32(row))).toString().trimmed();
+    for (int row : store.rawNumberedKeys(group)) {
+        const QString text = store.rawValue(rowKey(group, quint32(row))).toString().trimmed();
         const qsizetype blank = text.indexOf(QLatin1Char(' '));
         bool ok = false;
         const quint32 time = (blank < 0 ? text : text.left(blank)).toUInt(&ok, 10);

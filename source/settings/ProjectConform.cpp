@@ -7,9 +7,11 @@
 // left out, the rows after it move up. A text or an AF list that goes out
 // otherwise than written is kept and logged once with what is sent. The
 // file is trusted no more than a remote client.
-#include "settings/FMSettings.h"
+#include "settings/ProjectConform.h"
 
 #include "settings/AirLimits.h"
+#include "settings/FMSettings.h"
+#include "settings/KeyCommands.h"
 #include "settings/LogRing.h"
 #include "settings/ParameterSchema.h"
 #include "settings/SettingsLogging.h"
@@ -50,7 +52,7 @@ QString familyOf(const QString& group)
 // Texts and lists are read as they are.
 std::optional<KeyInfo> rangeOf(const QString& storedKey)
 {
-    const QString schemaKey = FMSettings::resolveKey(storedKey);
+    const QString schemaKey = KeyCommands::resolveKey(storedKey);
     if (!ParameterSchema::contains(schemaKey))
         return std::nullopt;
     const KeyInfo info = ParameterSchema::info(schemaKey);
@@ -72,7 +74,7 @@ std::optional<KeyInfo> rangeOf(const QString& storedKey)
 // list are read as they are.
 std::optional<KeyInfo> listRuleOf(const QString& storedKey)
 {
-    const QString schemaKey = FMSettings::resolveKey(storedKey);
+    const QString schemaKey = KeyCommands::resolveKey(storedKey);
     if (!ParameterSchema::contains(schemaKey))
         return std::nullopt;
     const KeyInfo info = ParameterSchema::info(schemaKey);
@@ -86,7 +88,7 @@ std::optional<KeyInfo> listRuleOf(const QString& storedKey)
 // characters must have codes in its coding, or a coding's name.
 std::optional<KeyInfo> textRuleOf(const QString& storedKey)
 {
-    const QString schemaKey = FMSettings::resolveKey(storedKey);
+    const QString schemaKey = KeyCommands::resolveKey(storedKey);
     if (!ParameterSchema::contains(schemaKey))
         return std::nullopt;
     const KeyInfo info = ParameterSchema::info(schemaKey);
@@ -149,7 +151,12 @@ QVariant storedForm(const KeyInfo& info, double number)
 
 } // namespace
 
-void FMSettings::conformToSchema()
+ProjectConform::ProjectConform(Settings& store, KeyCommands& commands)
+    : store(store), commands(commands)
+{
+}
+
+void ProjectConform::conformToSchema()
 {
     // Looked up once per key shape ("rds/pty"), not once per source.
     QHash<QString, std::optional<KeyInfo>> ranges;
@@ -162,13 +169,13 @@ void FMSettings::conformToSchema()
             rule = cache.insert(shape, find(stored));
         return *rule;
     };
-    for (const QString& group : rawChildGroups(QString())) {
+    for (const QString& group : store.rawChildGroups(QString())) {
         const QString family = familyOf(group);
         if (family.isEmpty())
             continue;
         // Rows left out, by the family that numbers them.
         QMap<QString, QList<int>> dropped;
-        for (const QString& key : rawAllKeys(group)) {
+        for (const QString& key : store.rawAllKeys(group)) {
             const QString stored = group + QLatin1Char('/') + key;
             const QString shape = family + QLatin1Char('/') + key;
             if (const auto range = ruleOf(ranges, shape, stored, rangeOf)) {
@@ -189,16 +196,16 @@ void FMSettings::conformToSchema()
         // A source whose only key did not read still is a source; "used"
         // holds what the reader takes when it is missing.
         if (family != QLatin1String("board") && family != QLatin1String("channel") &&
-            rawAllKeys(group).isEmpty())
-            rawStore(group + QLatin1String("/used"), 1);
+            store.rawAllKeys(group).isEmpty())
+            store.rawStore(group + QLatin1String("/used"), 1);
     }
 }
 
 // False when the value is a row to leave out; a list of single values is
 // kept (an AF list logs what is not sent, other lists take the default).
-bool FMSettings::conformListValue(const QString& stored, const KeyInfo& info)
+bool ProjectConform::conformListValue(const QString& stored, const KeyInfo& info)
 {
-    const QString text = textOf(rawValue(stored));
+    const QString text = textOf(store.rawValue(stored));
     const QStringList values = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (info.domain == KeyInfo::AfFrequency) {
         QStringList unsent;
@@ -224,18 +231,19 @@ bool FMSettings::conformListValue(const QString& stored, const KeyInfo& info)
             std::any_of(info.fields.cbegin(), info.fields.cend(),
                         [](const KeyInfo& f) { return f.valueType() == KeyInfo::String; });
         if (!hasText && read.normal != text)
-            rawStore(stored, read.normal);
+            store.rawStore(stored, read.normal);
         return true;
     }
-    keyInfo = read.verdict == ValueRule::Verdict::WrongCount ? info : read.rule;
-    errorField = read.field;
-    const int code = read.verdict == ValueRule::Verdict::WrongCount ? WrongCount : OutOfRange;
+    const bool wrongCount = read.verdict == ValueRule::Verdict::WrongCount;
+    const QString refusal =
+        commands.refusalText(wrongCount ? FMSettings::WrongCount : FMSettings::OutOfRange,
+                             wrongCount ? info : read.rule, read.field);
     const bool row = !info.fields.empty() || !info.hasRange();
     LogRing::warning(lcSettings(), "FMS: %s = \"%s\": %s, %s", qPrintable(stored),
-                     qPrintable(text.left(80)), qPrintable(errorText(code)),
+                     qPrintable(text.left(80)), qPrintable(refusal),
                      row ? "row left out" : "default used");
     if (!row)
-        rawRemove(stored);
+        store.rawRemove(stored);
     return !row;
 }
 
@@ -243,7 +251,7 @@ bool FMSettings::conformListValue(const QString& stored, const KeyInfo& info)
 // one of them only while 3A announces both in it. As SET refuses the
 // second of the two, the file's value that makes them meet takes its
 // default, eRT's first; GET then answers the type each goes out in.
-void FMSettings::conformOdaGroups(const QString& group)
+void ProjectConform::conformOdaGroups(const QString& group)
 {
     const RDSSource defaults;
     struct Held
@@ -257,8 +265,9 @@ void FMSettings::conformOdaGroups(const QString& group)
     Held plus{"rtgrp", "RT+", defaults.rtgrp, std::nullopt};
     for (Held* held : {&ert, &plus}) {
         bool ok = false;
-        const int type =
-            rawValue(group + QLatin1Char('/') + QLatin1String(held->key)).toString().toInt(&ok, 10);
+        const int type = store.rawValue(group + QLatin1Char('/') + QLatin1String(held->key))
+                             .toString()
+                             .toInt(&ok, 10);
         if (ok)
             held->stored = type;
     }
@@ -272,26 +281,27 @@ void FMSettings::conformOdaGroups(const QString& group)
         const QString stored = group + QLatin1Char('/') + QLatin1String(held->key);
         const int ertOnAir = held == &ert ? ert.fallback : ertType;
         const int plusOnAir = held == &plus ? plus.fallback : plusType;
-        LogRing::warning(lcSettings(), "FMS: %s = %d is the group type %s goes out in, default used: eRT goes "
+        LogRing::warning(lcSettings(),
+                         "FMS: %s = %d is the group type %s goes out in, default used: eRT goes "
                          "out in %dA, RT+ in %dA",
                          qPrintable(stored), *held->stored, other->name, ertOnAir, plusOnAir);
-        rawRemove(stored);
+        store.rawRemove(stored);
         return;
     }
 }
 
 // Kept as written; what the field carries is logged once. A coding's name
 // the encoder does not know takes the default.
-void FMSettings::conformText(const QString& stored, const KeyInfo& info)
+void ProjectConform::conformText(const QString& stored, const KeyInfo& info)
 {
-    const QString text = textOf(rawValue(stored));
+    const QString text = textOf(store.rawValue(stored));
     if (info.domain == KeyInfo::CodingName) {
-        if (checkText(stored, info, text) == NoError)
+        if (commands.checkText(stored, info, text) == FMSettings::NoError)
             return;
         LogRing::warning(lcSettings(),
                          "FMS: %s = \"%s\" is no character coding the encoder knows, default used",
                          qPrintable(stored), qPrintable(text.left(40)));
-        rawRemove(stored);
+        store.rawRemove(stored);
         return;
     }
     if (info.hasRange() && text.size() > info.max)
@@ -299,25 +309,26 @@ void FMSettings::conformText(const QString& stored, const KeyInfo& info)
                          "FMS: %s = \"%s\" has more than %d characters, sent as \"%s\"",
                          qPrintable(stored), qPrintable(text.left(80)), int(info.max),
                          qPrintable(text.left(qsizetype(info.max))));
-    if (info.domain != KeyInfo::AnyValue && checkText(stored, info, text) != NoError)
+    if (info.domain != KeyInfo::AnyValue &&
+        commands.checkText(stored, info, text) != FMSettings::NoError)
         LogRing::warning(
             lcSettings(),
             "FMS: %s = \"%s\" has characters the coding %s cannot carry, sent with '?' in "
             "their place",
-            qPrintable(stored), qPrintable(text.left(80)), qPrintable(keyInfo.name));
+            qPrintable(stored), qPrintable(text.left(80)), qPrintable(commands.rule().name));
 }
 
 // Removes the rows and moves those after them up, with their sub-keys, so
 // that the family stays numbered without a gap (a TMC message list ends at
 // its first gap).
-void FMSettings::leaveOutRows(const QString& family, const QList<int>& rows)
+void ProjectConform::leaveOutRows(const QString& family, const QList<int>& rows)
 {
-    const QList<int> numbers = rawNumberedKeys(family);
+    const QList<int> numbers = store.rawNumberedKeys(family);
     const QString base = family + QLatin1Char('/');
     // Group rates are numbered by group type, not by their place.
     if (family.endsWith(QLatin1String("/gmin"))) {
         for (int row : rows)
-            rawRemove(base + QString::number(row));
+            store.rawRemove(base + QString::number(row));
         return;
     }
     // Each row moves up by the rows left out before it: a gap the file
@@ -330,24 +341,25 @@ void FMSettings::leaveOutRows(const QString& family, const QList<int>& rows)
             continue;
         }
         if (left > 0)
-            moveListItem(base + QString::number(number), base + QString::number(number - left));
+            commands.moveListItem(base + QString::number(number),
+                                  base + QString::number(number - left));
         taken.insert(number - left);
     }
     for (int number : numbers) {
         if (!taken.contains(number))
-            rawRemove(base + QString::number(number));
+            store.rawRemove(base + QString::number(number));
     }
 }
 
-void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
+void ProjectConform::conformValue(const QString& stored, const KeyInfo& info)
 {
-    const QVariant value = rawValue(stored);
+    const QVariant value = store.rawValue(stored);
     const QString written = value.metaType().id() == QMetaType::QStringList
                                 ? value.toStringList().join(QStringLiteral(", "))
                                 : value.toString();
     const QString text = written.trimmed();
     const ValueRule::Result read = ValueRule::check(info, text);
-    const QString schemaKey = resolveKey(stored);
+    const QString schemaKey = KeyCommands::resolveKey(stored);
     // A carrier is never moved to another frequency: outside the band the
     // channel stays off the air with its frequency kept, and one that does
     // not read as a number is off too (the record reads it as 0 MHz).
@@ -364,7 +376,7 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
                 qPrintable(QString::number(info.min)), qPrintable(QString::number(info.max)));
         if (read.verdict == ValueRule::Verdict::OutOfRange && read.normal != written &&
             !isPlainDecimal(info, written))
-            rawStore(stored, read.normal);
+            store.rawStore(stored, read.normal);
         return;
     }
     // A number within the bounds that the encoder cannot carry has no
@@ -375,13 +387,13 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
         LogRing::warning(lcSettings(),
                          "FMS: %s = %s is no value the board or encoder carries, default used",
                          qPrintable(stored), qPrintable(text.left(40)));
-        rawRemove(stored);
+        store.rawRemove(stored);
         return;
     }
     if (read.verdict == ValueRule::Verdict::Unreadable) {
         LogRing::warning(lcSettings(), "FMS: %s = \"%s\" is no %s, default used",
                          qPrintable(stored), qPrintable(text.left(40)), typeWord(info));
-        rawRemove(stored);
+        store.rawRemove(stored);
         return;
     }
     if (read.verdict == ValueRule::Verdict::Valid) {
@@ -390,11 +402,11 @@ void FMSettings::conformValue(const QString& stored, const KeyInfo& info)
         // file has it: opening a project changes nothing that reads alike,
         // and GET answers its normal form.
         if (read.normal != written && !isPlainDecimal(info, written))
-            rawStore(stored, read.normal);
+            store.rawStore(stored, read.normal);
         return;
     }
     const QVariant replacement = storedForm(info, std::clamp(read.number, info.min, info.max));
     LogRing::warning(lcSettings(), "FMS: %s = %s out of range, clamped to %s", qPrintable(stored),
                      qPrintable(text.left(40)), qPrintable(replacement.toString()));
-    rawStore(stored, replacement);
+    store.rawStore(stored, replacement);
 }

@@ -1,15 +1,13 @@
-// Frequency plan of the used channels, their distances and the automatic AF
-// lists of the RDS sources that share a PI.
-#include "settings/FMSettings.h"
+#include "settings/FrequencyPlan.h"
 
+#include "settings/FMSettings.h"
 #include "settings/ListCodecs.h"
-#include "settings/ReadLocker.h"
 #include "settings/RunTimeKeys.h"
 #include "settings/WriteLocker.h"
 
 #include <algorithm>
-
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -23,7 +21,12 @@ QString threeDecimals(double value)
 
 } // namespace
 
-void FMSettings::setModulatorCount(int count)
+FrequencyPlan::FrequencyPlan(FMSettings& store, ProjectRecords& records)
+    : store(store), records(records)
+{
+}
+
+void FrequencyPlan::setModulatorCount(int count)
 {
     if (count == modulatorCount)
         return;
@@ -33,13 +36,13 @@ void FMSettings::setModulatorCount(int count)
     updateAllDistances();
 }
 
-void FMSettings::updateAllDistances()
+void FrequencyPlan::updateAllDistances()
 {
     if (modulatorCount < 1)
         return;
     bool entered = false;
     for (int c = 1; c <= kChannelsPerBoard * modulatorCount; ++c) {
-        const ChannelConfig config = channel(c);
+        const ChannelConfig config = store.channel(c);
         if (config.used && !frequencyTable.contains(c)) {
             frequencyTable.insert(c, config.freq);
             entered = true;
@@ -49,15 +52,15 @@ void FMSettings::updateAllDistances()
         updateDistance();
 }
 
-void FMSettings::setChannelFreq(int number, double mhz, bool used)
+void FrequencyPlan::setChannelFreq(int number, double mhz, bool used)
 {
     if (number < 1 || number > kChannelsPerBoard * modulatorCount)
         return;
     // Only a new frequency is written: the same one in another spelling
     // (95.8 for 95.800), or the default of a channel without the key, would
     // mark a project that was only opened as edited.
-    if (mhz != 0 && std::lround(channel(number).freq * 1000) != std::lround(mhz * 1000))
-        setValue(QStringLiteral("channel.%1.freq").arg(number), threeDecimals(mhz));
+    if (mhz != 0 && std::lround(store.channel(number).freq * 1000) != std::lround(mhz * 1000))
+        store.setValue(QStringLiteral("channel.%1.freq").arg(number), threeDecimals(mhz));
     if (used) {
         const auto it = frequencyTable.constFind(number);
         if (it != frequencyTable.cend() && *it == mhz)
@@ -70,7 +73,7 @@ void FMSettings::setChannelFreq(int number, double mhz, bool used)
     updateDistance();
 }
 
-void FMSettings::updateDistance()
+void FrequencyPlan::updateDistance()
 {
     for (auto it = frequencyTable.cbegin(); it != frequencyTable.cend(); ++it) {
         double nearest = kAloneDistance;
@@ -82,20 +85,20 @@ void FMSettings::updateDistance()
         if (known != distanceTable.cend() && *known == nearest)
             continue;
         distanceTable.insert(it.key(), nearest);
-        publish(RunTimeKeys::distance(it.key()), threeDecimals(nearest));
+        store.publish(RunTimeKeys::distance(it.key()), threeDecimals(nearest));
     }
     // A linked row carries its network's own frequency: its list follows
     // the plan, automatic lists or not.
     refreshAFLists();
 }
 
-void FMSettings::publishDistances() const
+void FrequencyPlan::publishDistances() const
 {
     for (auto it = distanceTable.cbegin(); it != distanceTable.cend(); ++it)
-        publish(RunTimeKeys::distance(it.key()), threeDecimals(*it));
+        store.publish(RunTimeKeys::distance(it.key()), threeDecimals(*it));
 }
 
-void FMSettings::updateAutoAF(bool request)
+void FrequencyPlan::updateAutoAF(bool request)
 {
     if (request)
         autoAF = true;
@@ -110,23 +113,19 @@ void FMSettings::updateAutoAF(bool request)
 // out on a copy, put in place under the write lock, and published after it.
 // Only this thread changes the AF lists; a change of another field meanwhile
 // stays.
-void FMSettings::refreshAFLists()
+void FrequencyPlan::refreshAFLists()
 {
-    QMap<int, RDSSource> sources;
-    {
-        ReadLocker locker(&recordsLock);
-        sources = rdsMap;
-    }
+    QMap<int, RDSSource> sources = records.rdsSources();
     Publications changed;
     if (autoAF)
         computeAutoAF(sources, changed);
     else
-        followAllLinkedAFs(sources, changed);
+        records.followAllLinkedAFs(sources, changed);
     {
-        WriteLocker locker(&recordsLock);
+        WriteLocker locker(&records.lock);
         for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
-            const auto stored = rdsMap.find(it.key());
-            if (stored == rdsMap.end())
+            const auto stored = records.rdsMap().find(it.key());
+            if (stored == records.rdsMap().end())
                 continue;
             stored->af = it->af;
             const qsizetype rows = std::min(stored->eon.size(), it->eon.size());
@@ -137,11 +136,11 @@ void FMSettings::refreshAFLists()
         }
     }
     for (const auto& [key, text] : std::as_const(changed))
-        publish(key, text);
+        store.publish(key, text);
 }
 
-bool FMSettings::addAFEntry(const QMap<int, RDSSource>& sources, QList<AFEntry>& list, int number,
-                            int source) const
+bool FrequencyPlan::addAFEntry(const QMap<int, RDSSource>& sources, QList<AFEntry>& list,
+                               int number, int source) const
 {
     AFEntry entry;
     entry.freq = qint32(std::abs(std::lround(frequencyTable.value(number) * 10)));
@@ -154,14 +153,14 @@ bool FMSettings::addAFEntry(const QMap<int, RDSSource>& sources, QList<AFEntry>&
     return true;
 }
 
-void FMSettings::computeAutoAF(QMap<int, RDSSource>& sources, Publications& changed)
+void FrequencyPlan::computeAutoAF(QMap<int, RDSSource>& sources, Publications& changed)
 {
     for (RDSSource& source : sources)
         source.af.clear();
 
     QList<QPair<int, int>> pairs; // channel, RDS source
     for (auto it = frequencyTable.cbegin(); it != frequencyTable.cend(); ++it) {
-        const int source = value(QStringLiteral("channel.%1.idrds").arg(it.key())).toInt();
+        const int source = store.value(QStringLiteral("channel.%1.idrds").arg(it.key())).toInt();
         // A channel that names no existing source adds nothing; naming it
         // must not create the source.
         if (source >= 1 && sources.contains(source))
@@ -193,5 +192,5 @@ void FMSettings::computeAutoAF(QMap<int, RDSSource>& sources, Publications& chan
     }
 
     // The lists of linked EON rows follow the automatic lists.
-    followAllLinkedAFs(sources, changed);
+    records.followAllLinkedAFs(sources, changed);
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "settings/AFEntry.h"
+#include "settings/ProjectRecords.h"
+#include "settings/RDSSource.h"
+
+#include <QList>
+#include <QMap>
+
+class FMSettings;
+
+// Owns the frequency plan of the used channels, their distances to one
+// another and the automatic AF lists of the RDS sources that share a PI.
+// Used in the window's thread only.
+class FrequencyPlan
+{
+public:
+    FrequencyPlan(FMSettings& store, ProjectRecords& records);
+
+    void setModulatorCount(int count);
+    void updateAllDistances();
+    void setChannelFreq(int channel, double mhz, bool used);
+    void updateDistance();
+    void publishDistances() const;
+    void updateAutoAF(bool request);
+    // Whether the automatic AF lists are built: then a linked EON row's
+    // list is derived in memory.
+    bool autoAFOn() const { return autoAF; }
+
+private:
+    using Publications = ProjectRecords::Publications;
+    // The automatic AF lists, or without them the linked rows' lists, worked
+    // out anew and published where they changed.
+    void refreshAFLists() EXCLUDES(records.lock);
+    // The automatic AF lists of sources, a copy of the records; what is to
+    // be published is added to changed.
+    void computeAutoAF(QMap<int, RDSSource>& sources, Publications& changed);
+    bool addAFEntry(const QMap<int, RDSSource>& sources, QList<AFEntry>& list, int channel,
+                    int source) const;
+
+    FMSettings& store;
+    ProjectRecords& records;
+    QMap<int, double> frequencyTable; // used channels -> MHz
+    QMap<int, double> distanceTable;  // channel -> MHz to the nearest other
+    QMap<int, QList<AFEntry>> publishedAF;
+    bool autoAF = false;
+    int modulatorCount = 1;
+};

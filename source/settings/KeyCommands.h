@@ -1,0 +1,85 @@
+#pragma once
+
+#include "settings/KeyInfo.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class FMSettings;
+class ProjectRecords;
+class Settings;
+class SourceWriter;
+
+// The writing commands of the command layer (SET, ADD, DEL) with their
+// checks and error texts. Owns the rule of the key it resolved last, which
+// the error texts name; a caller takes the text right after the command
+// that failed, in the same thread.
+class KeyCommands
+{
+    Q_DECLARE_TR_FUNCTIONS(KeyCommands)
+
+public:
+    // markChanged marks the project as edited where keys go straight into
+    // the file.
+    KeyCommands(FMSettings& store, const ProjectRecords& records, SourceWriter& sources,
+                std::function<void()> markChanged);
+
+    static QString resolveKey(QString keyPath, int* instance = nullptr);
+    QString errorText(int code) const;
+    int setOne(const QString& key, const QVariant& value, bool notify, QObject* sender);
+    // lastWritten receives the value in the form the last write stored it,
+    // or would have stored it when unchanged.
+    int set(const QString& keyPath, const QVariant& value, bool notify, QObject* sender,
+            QVariant& lastWritten);
+    int add(const QString& keyPath, const QVariant& item);
+    int del(const QString& keyPath);
+    int readInteger(const QString& schemaKey, const QString& text, int& number);
+    static bool channelInstancesExist(const QString& prefix, const QList<int>& instances);
+    static QString itemRefusal(const QString& schemaKey, const QString& text);
+
+    // A coding name the encoder would replace by its default, or a text with
+    // characters the source's coding has no code for; the refusal names the
+    // coding in rule().name.
+    int checkText(const QString& storedKey, const KeyInfo& info, const QString& text);
+    // The error text of code for a value refused by rule, in field (from 0,
+    // or -1 for the whole value), as errorText() gives it after a command.
+    QString refusalText(int code, const KeyInfo& rule, int field);
+    const KeyInfo& rule() const { return keyInfo; }
+    // Copies a list item with its sub-keys (eon/M/ps) to another number.
+    void moveListItem(const QString& from, const QString& to);
+
+    static QString limitTextOf(const KeyInfo& rule);
+    static QString codingWord(int domain, const QByteArray& coding);
+    // The coding a text of an RDS source goes out in, as the file holds it.
+    static QByteArray codingOf(const Settings& store, const QString& storedKey, int domain);
+    static bool isDecimalInt(const QString& text, int* value = nullptr);
+    // The last part of a key path, in lower case ("rds.1/PS" -> "ps").
+    static QString lastPart(const QString& key);
+
+private:
+    int writeOne(const QString& key, const QVariant& value, bool notify, QObject* sender,
+                 QVariant& written);
+    bool frequencyInBand(const QString& usedKey);
+    int checkListValue(const KeyInfo& info, const QString& text, QVariant& written);
+    bool namesTmcSource(qint64 number) const;
+    bool sharesOdaGroup(const QString& storedKey, const QString& schemaKey, qint64 type);
+    QString limitText() const;
+    // Takes the rule that a refusal of the next check names, as a whole key.
+    void takeRule(const KeyInfo& rule);
+
+    FMSettings& store;
+    const ProjectRecords& records;
+    SourceWriter& sources;
+    const std::function<void()> markChanged;
+
+    // Schema entry of the key resolved last; after a refused list item, the
+    // rule of the field that broke it.
+    KeyInfo keyInfo;
+    // The field of a list item that a refusal names (from 0), or -1.
+    int errorField = -1;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "settings/KeyInfo.h"
+
+#include <QList>
+#include <QString>
+
+class KeyCommands;
+class Settings;
+
+// Brings the numbers, lists and texts of a project file into the schema's
+// ranges before they are read, with the checks SET applies: what SET
+// refuses is never sent because a file held it. Holds no state.
+class ProjectConform
+{
+public:
+    ProjectConform(Settings& store, KeyCommands& commands);
+
+    void conformToSchema();
+
+private:
+    void conformValue(const QString& storedKey, const KeyInfo& info);
+    bool conformListValue(const QString& storedKey, const KeyInfo& info);
+    void conformText(const QString& storedKey, const KeyInfo& info);
+    void conformOdaGroups(const QString& group);
+    void leaveOutRows(const QString& family, const QList<int>& rows);
+
+    Settings& store;
+    KeyCommands& commands;
+};
