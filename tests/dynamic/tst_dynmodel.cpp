@@ -79,7 +79,7 @@ void TestDynModel::insertGoesAfterEqualTimes()
     QSignalSpy saved(&model, &DynModel::saveRoll);
     QSignalSpy inserted(&model, &DynModel::rowsInserted);
     QCOMPARE(model.insertEvent(Event(time, QStringLiteral("tmc.1.rate 12"))), row);
-    QCOMPARE(model.event(row).command, QStringLiteral("tmc.1.rate 12"));
+    QCOMPARE(model.eventAt(row).command, QStringLiteral("tmc.1.rate 12"));
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(saved.count(), 1);
@@ -93,7 +93,7 @@ void TestDynModel::timeEditMovesAndStores()
     QSignalSpy saved(&model, &DynModel::saveRoll);
     QVERIFY(model.setData(model.index(0, 0), 900));
     QCOMPARE(timesOf(model), (QList<quint32>{500, 800, 900}));
-    QCOMPARE(model.event(2).command, QStringLiteral("rds.1.ps at0"));
+    QCOMPARE(model.eventAt(2).command, QStringLiteral("rds.1.ps at0"));
     QCOMPARE(saved.count(), 1);
 }
 
@@ -132,14 +132,14 @@ void TestDynModel::commandEditRetints()
             [&exec](int row, Event& event) { exec.append(event.type == Event::Other ? row : -1); });
     QVERIFY(model.setData(command, QStringLiteral("modul.remote 1")));
     QCOMPARE(exec, QList<int>{1});
-    QCOMPARE(int(model.event(1).type), int(Event::Other));
+    QCOMPARE(int(model.eventAt(1).type), int(Event::Other));
     const QBrush tint = model.data(command, Qt::BackgroundRole).value<QBrush>();
     QCOMPARE(tint.color(), QColor(0xA0, 0x45, 0x67, 0x40));
     QCOMPARE(model.data(model.index(1, 0), Qt::BackgroundRole).value<QBrush>().color(),
              tint.color());
 
     QVERIFY(model.setData(command, QStringLiteral("channel.2.gain 3")));
-    QCOMPARE(int(model.event(1).type), int(Event::Channel));
+    QCOMPARE(int(model.eventAt(1).type), int(Event::Channel));
     QCOMPARE(model.data(command, Qt::BackgroundRole), QVariant());
 }
 
@@ -209,7 +209,7 @@ void TestDynModel::removalsKeepTheSelectionOnItsEvents()
     model.removeRows(std::set<int>(removed.cbegin(), removed.cend()));
     QList<quint32> times;
     for (int row : sorted(model.selection()))
-        times.append(model.event(row).time);
+        times.append(model.eventAt(row).time);
     QCOMPARE(times, stillSelected);
     QCOMPARE(sorted(heard), sorted(model.selection()));
 }
@@ -284,7 +284,7 @@ void TestDynModel::lookups()
     QTEST(model.firstAtOrAfter(at), "firstAtOrAfter");
     QTEST(model.lastAtOrBefore(at), "lastAtOrBefore");
     QTEST(model.rollLength(), "length");
-    QCOMPARE(model.event(int(times.size())).type, quint8(Event::Unclassified));
+    QCOMPARE(model.eventAt(int(times.size())).type, quint8(Event::Unclassified));
 }
 
 QTEST_GUILESS_MAIN(TestDynModel)

@@ -205,8 +205,8 @@ void TestPlayer::recordsAtTheCursorInOrderAndRoundTrips()
     reader.setSettings(second);
     QCOMPARE(reader.model()->roll().size(), stored.size());
     for (int i = 0; i < stored.size(); ++i) {
-        QCOMPARE(reader.model()->event(i).time, stored.at(i).time);
-        QCOMPARE(reader.model()->event(i).command, stored.at(i).command);
+        QCOMPARE(reader.model()->eventAt(i).time, stored.at(i).time);
+        QCOMPARE(reader.model()->eventAt(i).command, stored.at(i).command);
     }
     QCOMPARE(reader.expandedRows(), QSet<int>{0x100});
     QVERIFY(reader.repeats());

@@ -88,7 +88,7 @@ private:
     QPoint labelOf(int row) const { return QPoint(2, row * line() + line() / 2); }
     QPoint squareOf(int row) const
     {
-        const Event event = timeline->model()->event(row);
+        const Event event = timeline->model()->eventAt(row);
         return QPoint(event.x + timeline->squareWidth() / 2 + 2, event.y);
     }
     QTableView* list() const { return editor->findChild<QTableView*>(QStringLiteral("list")); }
@@ -188,17 +188,17 @@ void TestTimeline::rowsOpenByClicksInTheLabelColumn()
     load({Event(200, QStringLiteral("rds.1.ps HI"))});
     QCOMPARE(timeline->rowLabel(2), QStringLiteral("rds"));
     QCOMPARE(timeline->rowCount(), 3);
-    QCOMPARE(int(timeline->model()->event(0).line), 2);
+    QCOMPARE(int(timeline->model()->eventAt(0).line), 2);
 
     QTest::mouseClick(timeline, Qt::LeftButton, {}, labelOf(2));
     QCOMPARE(timeline->rowLabel(3), QStringLiteral("rds.1"));
-    QCOMPARE(int(timeline->model()->event(0).line), 3);
+    QCOMPARE(int(timeline->model()->eventAt(0).line), 3);
     QTest::mouseClick(timeline, Qt::LeftButton, {}, labelOf(3));
     QCOMPARE(timeline->rowLabel(2), QStringLiteral("rds"));
     QCOMPARE(timeline->rowLabel(3), QStringLiteral("rds.1"));
     QCOMPARE(timeline->rowLabel(4), QStringLiteral(".ps"));
     QCOMPARE(timeline->rowCount(), 5);
-    QCOMPARE(int(timeline->model()->event(0).line), 4);
+    QCOMPARE(int(timeline->model()->eventAt(0).line), 4);
     QCOMPARE(timeline->info(), QStringLiteral("rds.1"));
     QStringList written =
         store->rawValue(QStringLiteral("events.1/expand")).toString().split(QLatin1Char(' '));
@@ -230,7 +230,7 @@ void TestTimeline::eventsAtZeroLeaveTheLabelsReadable()
     QVERIFY(!timeline->rowLabel(4).isEmpty());
     QVERIFY(timeline->xOf(0) > labelsEnd);
     for (int row = 0; row < timeline->model()->rowCount(); ++row) {
-        const Event event = timeline->model()->event(row);
+        const Event event = timeline->model()->eventAt(row);
         QVERIFY2(event.x > labelsEnd || event.time != 0, qPrintable(event.command));
         QVERIFY2(event.x + timeline->squareWidth() + 3 < timeline->width(),
                  qPrintable(event.command));
@@ -410,7 +410,7 @@ void TestTimeline::tableClicksMarkSquares()
     load({Event(100, QStringLiteral("rds.1.ps A")), Event(500, QStringLiteral("rds.2.ps B")),
           Event(900, QStringLiteral("rds.3.ps C"))});
     QTableView* view = list();
-    const Event second = timeline->model()->event(1);
+    const Event second = timeline->model()->eventAt(1);
     const QPoint corner(second.x - 1, second.line * line() + 4);
     QVERIFY(paint().pixelColor(corner) != QColor(Qt::yellow));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
@@ -431,8 +431,8 @@ void TestTimeline::addOnAnEmptyTableOpensTheCommand()
     editor->onAdd();
     DynModel* model = timeline->model();
     QCOMPARE(model->rowCount(), 1);
-    QCOMPARE(model->event(0).time, 0u);
-    QVERIFY(model->event(0).command.isEmpty());
+    QCOMPARE(model->eventAt(0).time, 0u);
+    QVERIFY(model->eventAt(0).command.isEmpty());
     QCOMPARE(list()->currentIndex(), model->index(0, 1));
     QCOMPARE(store->rawValue(QStringLiteral("events.1/0")).toString(), QStringLiteral("0"));
     auto* line = list()->findChild<QLineEdit*>();
@@ -442,12 +442,12 @@ void TestTimeline::addOnAnEmptyTableOpensTheCommand()
     QTest::keyClicks(line, QStringLiteral("rds.1.ps X"));
     QTest::keyClick(line, Qt::Key_Return);
     // The delegate commits on its next turn of the event loop.
-    QTRY_COMPARE_WITH_TIMEOUT(model->event(0).command, QStringLiteral("rds.1.ps X"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(model->eventAt(0).command, QStringLiteral("rds.1.ps X"), 30000);
     QCOMPARE(store->rawValue(QStringLiteral("events.1/0")).toString(),
              QStringLiteral("0 rds.1.ps X"));
     editor->onAdd();
     QCOMPARE(model->rowCount(), 2);
-    QCOMPARE(model->event(1).command, QStringLiteral("rds.1.ps X"));
+    QCOMPARE(model->eventAt(1).command, QStringLiteral("rds.1.ps X"));
     QCOMPARE(list()->currentIndex(), model->index(1, 1));
     QCOMPARE(sorted(model->selection()), QList<int>{1});
 }
@@ -633,7 +633,7 @@ void TestTimeline::menuOnlyWithSelection()
     menu->actions().first()->trigger();
     menu->close();
     QCOMPARE(timeline->model()->rowCount(), 1);
-    QCOMPARE(timeline->model()->event(0).command, QStringLiteral("rds.1.ps A"));
+    QCOMPARE(timeline->model()->eventAt(0).command, QStringLiteral("rds.1.ps A"));
 }
 
 void TestTimeline::toolTips_data()

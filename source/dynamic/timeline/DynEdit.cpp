@@ -89,7 +89,7 @@ void DynEdit::onAdd()
     if (!events)
         return;
     const QModelIndex current = ui->list->currentIndex();
-    const Event copy = current.isValid() ? events->event(current.row()) : Event();
+    const Event copy = current.isValid() ? events->eventAt(current.row()) : Event();
     const int row = events->insertEvent(copy);
     const QModelIndex command = events->index(row, 1);
     ui->list->setCurrentIndex(command);

@@ -56,7 +56,7 @@ int DynModel::insertEvent(const Event& event)
     return position;
 }
 
-Event DynModel::event(int row) const
+Event DynModel::eventAt(int row) const
 {
     return inRange(row) ? events.at(row) : Event();
 }

@@ -25,7 +25,7 @@ public:
     void setRoll(const QList<Event>& events);
     const QList<Event>& roll() const { return events; }
     int insertEvent(const Event& event);
-    Event event(int row) const;
+    Event eventAt(int row) const;
 
     using QAbstractTableModel::removeRows;
     void removeRows(const std::set<int>& rows);

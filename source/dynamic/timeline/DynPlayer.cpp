@@ -81,10 +81,10 @@ void DynPlayer::advance(bool recording, int end)
     position = quint32(now() - start);
     if (!recording)
         position = std::min(position, quint32(end));
-    while (next >= 0 && next < events->rowCount() && events->event(next).time <= position) {
+    while (next >= 0 && next < events->rowCount() && events->eventAt(next).time <= position) {
         const int row = next++;
         if (recordedAhead.erase(row) == 0)
-            emit due(events->event(row));
+            emit due(events->eventAt(row));
     }
 }
 
@@ -113,7 +113,7 @@ void DynPlayer::followInsertedRows(int first, int last)
     shiftRecordedAhead(first, last - first + 1);
     if (next < 0)
         return;
-    if (first < next || (first == next && events->event(first).time < position))
+    if (first < next || (first == next && events->eventAt(first).time < position))
         next += last - first + 1;
     else if (recordingRow && playing())
         recordedAhead.insert(first);
@@ -158,7 +158,7 @@ void DynPlayer::followRetimedRow(int row)
     recordedAhead.erase(row);
     if (next < 0)
         return;
-    const bool ahead = events->event(row).time >= position;
+    const bool ahead = events->eventAt(row).time >= position;
     if (row == next - 1 && ahead)
         --next;
     else if (row == next && !ahead)

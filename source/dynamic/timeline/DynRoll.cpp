@@ -309,7 +309,7 @@ void DynRoll::paintEvents(QPainter& painter)
     painter.setPen(outline);
     painter.setBrush(Qt::NoBrush);
     for (int row : events->selection()) {
-        const Event event = events->event(row);
+        const Event event = events->eventAt(row);
         if (row >= roll.size())
             continue;
         painter.drawRect(QRect(QPoint(event.x - 1, event.line * h - 1),
@@ -337,7 +337,7 @@ DynRoll::Hit DynRoll::hitTest(const QPoint& point, bool select)
     }
     if (hit.row < 0)
         return hit;
-    const Event event = events->event(hit.row);
+    const Event event = events->eventAt(hit.row);
     hit.command = event.command;
     hit.time = event.time;
     if (select)

@@ -60,7 +60,7 @@ void Dynamic::paintEvent(QPaintEvent* paint)
     const int cursorX = xOf(cursor());
     painter.drawLine(cursorX, 0, cursorX, height());
     if (pendingIndex >= 0 && pendingIndex < events->rowCount()) {
-        const Event event = events->event(pendingIndex);
+        const Event event = events->eventAt(pendingIndex);
         painter.fillRect(
             QRect(QPoint(event.x, event.line * h), QPoint(event.x + w + 3, event.line * h + h - 2)),
             kNavigated);
@@ -148,7 +148,7 @@ void Dynamic::navigate(int row)
         return;
     navIndex = row;
     pendingIndex = row;
-    const Event event = events->event(row);
+    const Event event = events->eventAt(row);
     infoText = event.command;
     player->placeCursor(event.time);
     announceTime(event.time);
@@ -166,7 +166,7 @@ void Dynamic::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Space:
         if (pendingIndex >= 0 && pendingIndex < events->rowCount())
-            execute(events->event(pendingIndex));
+            execute(events->eventAt(pendingIndex));
         pendingIndex = -1;
         update();
         break;
