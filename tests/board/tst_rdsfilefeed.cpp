@@ -343,10 +343,10 @@ void TestRdsFileFeed::aFileThatDoesNotAnswerIsLoggedOnce()
     QTRY_VERIFY_WITH_TIMEOUT(hung->waiting.load() > 0, 60000);
 
     using namespace std::chrono;
-    const auto later = [] {
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() +
-               RdsFileReader::kHungMs + 1000;
+    const auto now = [] {
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     };
+    const auto later = [&now] { return now() + RdsFileReader::kHungMs + 1000; };
     const QString hungLine = QStringLiteral("enc: no answer for ");
     reader.reportHung(later());
     reader.reportHung(later());
@@ -354,12 +354,15 @@ void TestRdsFileFeed::aFileThatDoesNotAnswerIsLoggedOnce()
     QVERIFY2(capture.texts(hungLine).constFirst().endsWith("[" + hungPath + "]"),
              qPrintable(capture.texts(hungLine).constFirst()));
 
+    // From now on the watch looks at the present: the reader tries the
+    // file again each second, and a look far ahead would find that short
+    // reading hung.
     hung->release.set_value();
     released = true;
     const QString again = "enc: answers again [" + hungPath + "]";
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            reader.reportHung(later());
+            reader.reportHung(now());
             return capture.texts(again).size() == 1;
         }(),
         60000);
