@@ -113,7 +113,7 @@ void FMBoard::actByState()
     case Online: {
         // A reply already here answers the request before: read first, so
         // the next request can go out. A board that lags behind keeps its
-        // request waiting, and no second one joins it.
+        // request waiting, with at most one companion (SlotFill).
         boardLink->readUdp();
         const bool written = !boardLink->statusRequestDue() || requestStatus();
         ++lockPoll;
