@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -336,10 +337,30 @@ void FMBoard::releaseInItsThread(QSharedPointer<FMSettings> settings)
     if (!settings || settings->thread() == QThread::currentThread())
         return;
     QObject* home = settings.data();
-    // Let go of inside the call: the call object itself may be destroyed by
-    // whichever thread drops the last reference to it, this one included.
-    QMetaObject::invokeMethod(
-        home, [held = std::move(settings)]() mutable { held.reset(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(home, StoreRelease(std::move(settings)), Qt::QueuedConnection);
+}
+
+// Let go of inside the call: the call object itself may be destroyed by
+// whichever thread drops the last reference to it, this one included.
+void FMBoard::StoreRelease::operator()()
+{
+    held.reset();
+}
+
+// A call that never ran is one Qt discards as the application or the store's
+// thread ends, with its own lock of posted events held; the store's
+// destructor takes that lock again for the events still waiting for it (its
+// own write request), and the program would hang on its way out. Such a
+// store is kept to the end of the process and let go of there, its pending
+// write included.
+FMBoard::StoreRelease::~StoreRelease()
+{
+    if (!held)
+        return;
+    static Mutex parkedLock;
+    static std::vector<QSharedPointer<FMSettings>> parked;
+    MutexLocker locker(&parkedLock);
+    parked.push_back(std::move(held));
 }
 
 bool FMBoard::canSend() const

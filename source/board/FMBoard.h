@@ -190,6 +190,20 @@ private:
     void tryJoin();
     void retryJoin();
     static void releaseInItsThread(QSharedPointer<FMSettings> settings);
+    // The call that lets go of a store in its own thread.
+    class StoreRelease
+    {
+    public:
+        explicit StoreRelease(QSharedPointer<FMSettings> settings) : held(std::move(settings)) {}
+        StoreRelease(StoreRelease&&) = default;
+        StoreRelease(const StoreRelease&) = delete;
+        StoreRelease& operator=(const StoreRelease&) = delete;
+        ~StoreRelease();
+        void operator()();
+
+    private:
+        QSharedPointer<FMSettings> held;
+    };
     void updatePending(const std::function<void(BandSetting&)>& change);
     bool bandPending() const;
     void applyBand();
@@ -284,5 +298,10 @@ public:
     static void setJoinHook(FMBoard& board, std::function<void()> hook)
     {
         board.joinHook = std::move(hook);
+    }
+    // What a board thread does with a reference to a store it lets go of.
+    static void releaseInItsThread(QSharedPointer<FMSettings> settings)
+    {
+        FMBoard::releaseInItsThread(std::move(settings));
     }
 };
