@@ -6,6 +6,7 @@
 #include "audio/OggDecoder.h"
 #include "audio/WavDecoder.h"
 #include "audio/mp3decoder/MP3Decoder.h"
+#include "settings/LogRing.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -83,7 +84,7 @@ bool DecoderSet::open(SongInfo& song)
     const qint32 kind = kindOfPath(song.path);
     song.kind = kind;
     if (kind != DecoderNone && !isPlayableFile(song.path)) {
-        qCInfo(lcAudio, "decoder: not a regular file [%s]", qUtf8Printable(song.path));
+        LogRing::info(lcAudio(), "decoder: not a regular file [%s]", qUtf8Printable(song.path));
         song.kind = DecoderFailed;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "audio/AudioLogging.h"
 #include "audio/TagReaders.h"
+#include "settings/LogRing.h"
 
 #include <FLAC/metadata.h>
 
@@ -34,14 +35,14 @@ FlacDecoder::FlacDecoder() : carry(kMaxBlockFrames * kOutputFrameBytes)
 {
     decoder = FLAC__stream_decoder_new();
     if (!decoder)
-        qCWarning(lcAudio, "flac ERROR allocating decoder\n");
+        LogRing::warning(lcAudio(), "flac ERROR allocating decoder\n");
 }
 
 FlacDecoder::~FlacDecoder()
 {
     if (decoder)
         FLAC__stream_decoder_delete(decoder);
-    qCDebug(lcAudio, "~FLAC decoder");
+    LogRing::debug(lcAudio(), "~FLAC decoder");
 }
 
 bool FlacDecoder::open(SongInfo& info)
@@ -98,9 +99,10 @@ void FlacDecoder::takeStreamInfo(const FLAC__StreamMetadata_StreamInfo& info)
     song->frames = qint64(info.total_samples);
     if (song->path != lastLogged) {
         lastLogged = song->path;
-        qCInfo(lcAudio, "flac %d channels, %d Hz, %8lld samples [%s] %d bits", int(info.channels),
-               int(info.sample_rate), static_cast<long long>(info.total_samples),
-               qUtf8Printable(song->path), bitsPerSample);
+        LogRing::info(lcAudio(), "flac %d channels, %d Hz, %8lld samples [%s] %d bits",
+                      int(info.channels), int(info.sample_rate),
+                      static_cast<long long>(info.total_samples), qUtf8Printable(song->path),
+                      bitsPerSample);
     }
 }
 
@@ -109,16 +111,16 @@ void FlacDecoder::metadataCallback(const FLAC__StreamDecoder*, const FLAC__Strea
 {
     auto* self = static_cast<FlacDecoder*>(client);
     if (!self->song) {
-        qCDebug(lcAudio, "flac meta no info %p", static_cast<const void*>(metadata));
+        LogRing::debug(lcAudio(), "flac meta no info %p", static_cast<const void*>(metadata));
         return;
     }
     if (metadata->type == FLAC__METADATA_TYPE_STREAMINFO)
         self->takeStreamInfo(metadata->data.stream_info);
     else if (metadata->type == FLAC__METADATA_TYPE_VORBIS_COMMENT)
-        qCDebug(lcAudio, "flac vorbis comment count = %d",
-                int(metadata->data.vorbis_comment.num_comments));
+        LogRing::debug(lcAudio(), "flac vorbis comment count = %d",
+                       int(metadata->data.vorbis_comment.num_comments));
     else
-        qCDebug(lcAudio, "flac metadata type %d", int(metadata->type));
+        LogRing::debug(lcAudio(), "flac metadata type %d", int(metadata->type));
 }
 
 void FlacDecoder::errorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*)
@@ -197,7 +199,7 @@ qint32 FlacDecoder::decode(char* destination, qint32 bytes, bool& end)
             break;
         }
         if (!FLAC__stream_decoder_process_single(decoder)) {
-            qCWarning(lcAudio, "flac ERROR in stream %d", writeOffset);
+            LogRing::warning(lcAudio(), "flac ERROR in stream %d", writeOffset);
             end = true;
             break;
         }
@@ -217,7 +219,7 @@ void FlacDecoder::close()
 
 void FlacDecoder::rewind()
 {
-    qCDebug(lcAudio, "flac rewind");
+    LogRing::debug(lcAudio(), "flac rewind");
     byteCount = 0;
     writeOffset = 0;
     if (isOpen)

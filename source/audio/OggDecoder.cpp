@@ -2,6 +2,7 @@
 
 #include "audio/AudioLogging.h"
 #include "audio/TagReaders.h"
+#include "settings/LogRing.h"
 
 #include <QDebug>
 #include <QFile>
@@ -47,7 +48,7 @@ OggDecoder::OggDecoder() = default;
 OggDecoder::~OggDecoder()
 {
     close();
-    qCDebug(lcAudio, "~OGG decoder");
+    LogRing::debug(lcAudio(), "~OGG decoder");
 }
 
 void OggDecoder::close()
@@ -69,7 +70,7 @@ bool OggDecoder::open(SongInfo& song)
     if (ov_open_callbacks(source, &file, nullptr, 0, kFileCallbacks) < 0) {
         // A failed open leaves the data source to us.
         std::fclose(source);
-        qCWarning(lcAudio, "ogg: bad bitstream [%s]", qUtf8Printable(song.path));
+        LogRing::warning(lcAudio(), "ogg: bad bitstream [%s]", qUtf8Printable(song.path));
         return false;
     }
     isOpen = true;
@@ -82,15 +83,15 @@ bool OggDecoder::open(SongInfo& song)
     if (!info || info->channels < 1 || info->rate < 1 ||
         info->rate > std::numeric_limits<qint32>::max()) {
         close();
-        qCWarning(lcAudio, "ogg: bad bitstream [%s]", qUtf8Printable(song.path));
+        LogRing::warning(lcAudio(), "ogg: bad bitstream [%s]", qUtf8Printable(song.path));
         return false;
     }
     song.sampleRate = qint32(info->rate);
     song.channels = info->channels;
     song.frames = qMax<qint64>(0, ov_pcm_total(&file, -1));
-    qCInfo(lcAudio, "ogg: %d channels, %d Hz, %8lld samples [%s] %ld nominal", song.channels,
-           song.sampleRate, static_cast<long long>(song.frames), qUtf8Printable(song.path),
-           info->bitrate_nominal);
+    LogRing::info(lcAudio(), "ogg: %d channels, %d Hz, %8lld samples [%s] %ld nominal",
+                  song.channels, song.sampleRate, static_cast<long long>(song.frames),
+                  qUtf8Printable(song.path), info->bitrate_nominal);
     bytesDecoded = 0;
     song.kind = DecoderOgg;
     return true;
@@ -111,7 +112,7 @@ qint32 OggDecoder::decode(char* destination, qint32 bytes, bool& end)
             break;
         }
         if (got < 0) {
-            qCWarning(lcAudio, "ogg: error in stream %d", written);
+            LogRing::warning(lcAudio(), "ogg: error in stream %d", written);
             // The song ends here, and the stream is not read again: after a
             // failed decoder setup libvorbis keeps codebooks it never filled
             // in and divides by their zero dimension on the next read.

@@ -3,6 +3,7 @@
 #include "audio/AudioLogging.h"
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
+#include "settings/LogWriter.h"
 #include "settings/MutexLocker.h"
 #include "settings/OrdinaryScheduling.h"
 
@@ -25,6 +26,8 @@ constexpr int kPerMille = 1000;
 constexpr int kLoggingDecoder = 2;
 constexpr int kExitLogEvery = 12;
 constexpr int kDestructorLogBelow = 5;
+// A decoder logs a few lines a song; the ring is written out every 20 ms.
+constexpr int kLogLines = 32;
 // Songs kept for a board thread that does not take them (its board is
 // offline while a playlist of unplayable files cycles): the oldest go first.
 constexpr qsizetype kMaxUntakenSongs = 64;
@@ -63,7 +66,9 @@ struct PCMDecoder::LoopState
 };
 
 PCMDecoder::PCMDecoder(int number, QSharedPointer<FMSettings> settings)
-    : number(number), store(std::move(settings))
+    : number(number), store(std::move(settings)),
+      logRing(std::make_shared<LogRing>(QByteArrayLiteral("de") + QByteArray::number(number),
+                                        lcAudio(), kLogLines))
 {
     // The thread takes its system name from this at start.
     setObjectName(QStringLiteral("decode %1").arg(number));
@@ -407,6 +412,8 @@ void PCMDecoder::run()
     // policy asked for at the start (a low QThread priority) leaves the
     // board thread's raised nice value in place.
     OrdinaryScheduling::applyToCurrentThread();
+    LogWriter::shared().watch(logRing);
+    LogRing::attachCurrentThread(logRing.get());
     if (logsEvents())
         LogRing::info(lcAudio(), "de%2d thread started", number);
     LoopState state;
@@ -448,5 +455,6 @@ void PCMDecoder::run()
     if (number % kExitLogEvery == 0)
         LogRing::info(lcAudio(), "de%2d exit thread", number);
     decoders.clear();
+    LogRing::attachCurrentThread(nullptr);
     stopped.store(true, std::memory_order_release);
 }

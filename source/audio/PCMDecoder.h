@@ -13,8 +13,10 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 class FMSettings;
+class LogRing;
 
 // The decode thread of one programme: walks the playlist, opens each file with
 // the decoder of its kind and keeps two PCM buffers filled. Every operation
@@ -104,6 +106,11 @@ private:
 
     const int number;
     QSharedPointer<FMSettings> store;
+    // The decode thread's log lines: a write to standard error that waits
+    // (a paused terminal, a pipe nobody reads) would hold the thread in
+    // the middle of opening a song, and its channel would go on air with
+    // silence.
+    const std::shared_ptr<LogRing> logRing;
 
     // The board thread takes it for every song record: a decode thread
     // holding it takes on the board thread's priority meanwhile.

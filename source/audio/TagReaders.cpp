@@ -1,6 +1,7 @@
 #include "audio/TagReaders.h"
 
 #include "audio/AudioLogging.h"
+#include "settings/LogRing.h"
 
 #include <QDebug>
 #include <QFile>
@@ -383,7 +384,7 @@ int readID3v2(QDataStream& in, TagMap& tags)
         // v2.3 counts the bytes after the size field; v2.4 counts the whole
         // extended header in a syncsafe number.
         const qint64 size = majorVersion == 3 ? bigEndian32(sizeBytes) : syncsafe32(sizeBytes);
-        qCDebug(lcAudio, "ID3: extended header size %d", int(size));
+        LogRing::debug(lcAudio(), "ID3: extended header size %d", int(size));
         if (size < kId3MinExtendedHeader)
             return -1;
         const qint64 skip = majorVersion == 3 ? size : size - 4;
@@ -465,8 +466,8 @@ int readWavInfo(const QByteArray& payload, TagMap& tags)
         if (key != keys.constEnd())
             tags.insert(*key, value);
         else
-            qCDebug(lcAudio, "WAV: %8x %8x [%s]", littleEndian32(bytes + pos), length,
-                    qUtf8Printable(value));
+            LogRing::debug(lcAudio(), "WAV: %8x %8x [%s]", littleEndian32(bytes + pos), length,
+                           qUtf8Printable(value));
         pos = dataStart + qint64(length) + (length & 1);
     }
     return int(tags.size());

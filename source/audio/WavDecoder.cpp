@@ -2,6 +2,7 @@
 
 #include "audio/AudioLogging.h"
 #include "audio/TagReaders.h"
+#include "settings/LogRing.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -46,7 +47,7 @@ WavDecoder::WavDecoder() : file(new QFile) {}
 WavDecoder::~WavDecoder()
 {
     isOpen = false;
-    qCDebug(lcAudio, "~WAV decoder");
+    LogRing::debug(lcAudio(), "~WAV decoder");
     delete file;
 }
 
@@ -62,7 +63,7 @@ bool WavDecoder::open(SongInfo& song)
     isOpen = false;
     error = parse(song);
     if (!error.isEmpty()) {
-        qCWarning(lcAudio, "wav: error [%s]", qUtf8Printable(error));
+        LogRing::warning(lcAudio(), "wav: error [%s]", qUtf8Printable(error));
         file->close();
         return false;
     }
@@ -70,8 +71,8 @@ bool WavDecoder::open(SongInfo& song)
     song.channels = channels;
     song.sampleRate = qint32(sampleRate);
     song.frames = pcmLength / 2 / channels;
-    qCInfo(lcAudio, "wav: %d channels, %d Hz, %8lld samples %s", song.channels, song.sampleRate,
-           static_cast<long long>(song.frames), qUtf8Printable(song.path));
+    LogRing::info(lcAudio(), "wav: %d channels, %d Hz, %8lld samples %s", song.channels,
+                  song.sampleRate, static_cast<long long>(song.frames), qUtf8Printable(song.path));
     song.kind = DecoderWav;
     return true;
 }
@@ -107,8 +108,8 @@ QString WavDecoder::parse(SongInfo& song)
     } else {
         const qint64 riffSize = littleEndian32(riff, 4);
         if (fileSize != riffSize + kChunkHeaderBytes)
-            qCWarning(lcAudio, "wav: wrong file size %d != %lld", int(fileSize),
-                      static_cast<long long>(riffSize + kChunkHeaderBytes));
+            LogRing::warning(lcAudio(), "wav: wrong file size %d != %lld", int(fileSize),
+                             static_cast<long long>(riffSize + kChunkHeaderBytes));
         if (riff.size() < kFirstChunk || riff.mid(8, 4) != "WAVE")
             return tr("ist kein [WAVE] Format");
         const QString chunkError = parseChunks(song, fileSize);
@@ -145,8 +146,8 @@ QString WavDecoder::parseChunks(SongInfo& song, qint64 fileSize)
             haveFormat = true;
         } else if (id == "data") {
             if (haveData)
-                qCDebug(lcAudio, "wav: new [data] block with len %d, was %lld", int(length),
-                        static_cast<long long>(pcmLength));
+                LogRing::debug(lcAudio(), "wav: new [data] block with len %d, was %lld",
+                               int(length), static_cast<long long>(pcmLength));
             haveData = true;
             pcmStart = dataStart;
             pcmLength = available;
@@ -210,7 +211,7 @@ qint32 WavDecoder::decode(char* destination, qint32 bytes, bool& end)
         }
         const qint64 got = file->read(destination + written, qMin<qint64>(left, bytes - written));
         if (got < 0) {
-            qCWarning(lcAudio, "wav: error in stream %d", written);
+            LogRing::warning(lcAudio(), "wav: error in stream %d", written);
             end = true;
             break;
         }

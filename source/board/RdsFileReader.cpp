@@ -3,6 +3,7 @@
 #include "board/BoardLogging.h"
 #include "settings/MutexLocker.h"
 #include "settings/OrdinaryScheduling.h"
+#include "settings/ThreadName.h"
 
 #include <QtGlobal>
 
@@ -99,7 +100,7 @@ void RdsFileReader::startWatch()
 void RdsFileReader::watch()
 {
     OrdinaryScheduling::applyToCurrentThread();
-    pthread_setname_np(pthread_self(), "RdsFilesWatch");
+    nameThisThread("RdsFilesWatch");
     while (watchWake.pause(kWatchMs, watchStop) != DecoderWake::End::Stopped &&
            !watchStop.load(std::memory_order_acquire))
         reportHung(nowMs());
@@ -135,7 +136,7 @@ void RdsFileReader::run(const std::shared_ptr<Reading>& reading)
 {
     // The encoders, in a board thread, start these threads.
     OrdinaryScheduling::applyToCurrentThread();
-    pthread_setname_np(pthread_self(), "RdsFiles");
+    nameThisThread("RdsFiles");
     while (!reading->stop.load(std::memory_order_acquire)) {
         qint64 next = 0;
         {

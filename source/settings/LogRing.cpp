@@ -25,9 +25,11 @@ QDebug lineOf(const QLoggingCategory& category, QtMsgType type)
 
 } // namespace
 
-LogRing::LogRing(const QByteArray& name, const QLoggingCategory& category)
-    : name(name), category(category)
+LogRing::LogRing(const QByteArray& name, const QLoggingCategory& category, int capacity)
+    : name(name), category(category), capacity(quint32(capacity)),
+      lines(std::make_unique<Line[]>(size_t(capacity)))
 {
+    Q_ASSERT(capacity > 0 && (capacity & (capacity - 1)) == 0);
 }
 
 void LogRing::attachCurrentThread(LogRing* ring)
@@ -90,11 +92,11 @@ bool LogRing::push(const QLoggingCategory* category, QtMsgType type, const char*
                    va_list* args)
 {
     const quint32 at = written.load(std::memory_order_relaxed);
-    if (at - taken.load(std::memory_order_acquire) >= quint32(kLines)) {
+    if (at - taken.load(std::memory_order_acquire) >= capacity) {
         droppedLines.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
-    Line& line = lines[at % kLines];
+    Line& line = lines[at % capacity];
     line.category = category;
     line.type = type;
     if (args)
@@ -111,7 +113,7 @@ bool LogRing::take(Line* line)
     const quint32 at = taken.load(std::memory_order_relaxed);
     if (at == written.load(std::memory_order_acquire))
         return false;
-    *line = lines[at % kLines];
+    *line = lines[at % capacity];
     taken.store(at + 1, std::memory_order_release);
     return true;
 }

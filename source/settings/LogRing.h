@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdarg>
+#include <memory>
 #include <mutex>
 
 // The log lines of a board thread. Qt formats every message under one
@@ -30,8 +31,9 @@ public:
     static constexpr int kLineBytes = 200;
 
     // name heads the line that reports dropped lines ("mo0"), which is
-    // written under category.
-    LogRing(const QByteArray& name, const QLoggingCategory& category);
+    // written under category. capacity, the lines the ring holds, is a
+    // power of two, so the free-running counts wrap onto the same slot.
+    LogRing(const QByteArray& name, const QLoggingCategory& category, int capacity = kLines);
     LogRing(const LogRing&) = delete;
     LogRing& operator=(const LogRing&) = delete;
 
@@ -75,7 +77,8 @@ private:
 
     const QByteArray name;
     const QLoggingCategory& category;
-    std::array<Line, kLines> lines;
+    const quint32 capacity;
+    const std::unique_ptr<Line[]> lines;
     // Free-running counts: the writer advances written, the taker taken.
     std::atomic<quint32> written{0};
     std::atomic<quint32> taken{0};

@@ -2,11 +2,10 @@
 
 #include "settings/LogRing.h"
 #include "settings/MutexLocker.h"
+#include "settings/ThreadName.h"
 
 #include <chrono>
 #include <thread>
-
-#include <pthread.h>
 
 LogWriter& LogWriter::shared()
 {
@@ -24,23 +23,28 @@ void LogWriter::watch(const std::shared_ptr<LogRing>& ring)
 
 std::vector<std::shared_ptr<LogRing>> LogWriter::takeRings()
 {
-    std::vector<std::shared_ptr<LogRing>> held;
     MutexLocker locker(&ringsLock);
-    std::erase_if(rings, [](const std::weak_ptr<LogRing>& ring) { return ring.expired(); });
-    held.reserve(rings.size());
-    for (const auto& ring : rings) {
-        if (auto owned = ring.lock())
-            held.push_back(std::move(owned));
-    }
-    return held;
+    return rings;
+}
+
+void LogWriter::forget(const std::shared_ptr<LogRing>& ring)
+{
+    MutexLocker locker(&ringsLock);
+    std::erase(rings, ring);
 }
 
 void LogWriter::run()
 {
-    pthread_setname_np(pthread_self(), "LogWriter");
+    nameThisThread("LogWriter");
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kDrainMs));
-        for (const auto& ring : takeRings())
+        for (const auto& ring : takeRings()) {
+            // Held by the list and this copy only: the owner is gone and
+            // nothing writes into the ring any more.
+            const bool ownerGone = ring.use_count() == 2;
             ring->drain();
+            if (ownerGone)
+                forget(ring);
+        }
     }
 }

@@ -22,17 +22,20 @@ public:
     // not hold up the program's end.
     static LogWriter& shared();
 
-    // Writes out ring's lines for as long as its owner keeps it. The thread
-    // is started by the first call: make that from an ordinary thread, so it
-    // keeps that thread's scheduling.
+    // Writes out ring's lines for as long as its owner keeps it, and what
+    // it still holds once the owner let go of it: the owner's thread never
+    // writes out its own last lines. The thread is started by the first
+    // call: make that from an ordinary thread, so it keeps that thread's
+    // scheduling.
     void watch(const std::shared_ptr<LogRing>& ring);
 
 private:
     LogWriter() = default;
     void run();
     std::vector<std::shared_ptr<LogRing>> takeRings();
+    void forget(const std::shared_ptr<LogRing>& ring);
 
     Mutex ringsLock;
-    std::vector<std::weak_ptr<LogRing>> rings GUARDED_BY(ringsLock);
+    std::vector<std::shared_ptr<LogRing>> rings GUARDED_BY(ringsLock);
     std::thread thread;
 };

@@ -5,6 +5,7 @@
 #include "audio/PCMDecoder.h"
 
 #include "AudioFiles.h"
+#include "HeldLogOutput.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,6 +108,7 @@ private slots:
     void songRecordsStayBounded();
     void endedSongsLeaveNoFileOpen();
     void stopsAndIsWaitedFor();
+    void heldLogOutputHoldsNoSong();
 
 private:
     QString raw(const QString& name, int frames, int seed);
@@ -501,6 +503,28 @@ void TestPCMDecoder::stopsAndIsWaitedFor()
         PCMDecoder busy(13);
         busy.setPlaylist({song});
         QThread::yieldCurrentThread();
+    }
+}
+
+// Each song the decode thread opens is logged. While those lines cannot be
+// written, the songs still play: a channel must not go on air with silence
+// because standard error is full.
+void TestPCMDecoder::heldLogOutputHoldsNoSong()
+{
+    const QString a = raw("held-a.raw", kRawRate / 8, 21);
+    const QString b = raw("held-b.raw", kRawRate / 8, 22);
+    const QByteArray songs = rawContent.value(a) + rawContent.value(b);
+    // Every thread but the test's own: the decode thread and the writer.
+    HeldLogOutput output([] { return QThread::currentThread() != qApp->thread(); });
+    {
+        PCMDecoder decoder(2);
+        decoder.setPlaylist({a, b});
+        // Both songs, then the first again: three opens, each logged.
+        const QByteArray played = drain(decoder, songs.size() + rawContent.value(a).size());
+        QCOMPARE(played, songs + rawContent.value(a));
+        // The lines are held, not left unwritten.
+        QTRY_VERIFY_WITH_TIMEOUT(output.waiting() > 0, kWaitMs);
+        output.release();
     }
 }
 

@@ -2,23 +2,20 @@
 // lock handshake, take-over, time-out and reconnect, the configuration sent
 // after going online, band and on-air changes, and the shutdown sequence.
 #include "BoardFixture.h"
+#include "HeldLogOutput.h"
 #include "HeldStoreLock.h"
 #include "KeyRecorder.h"
 #include "board/BoardCommand.h"
 #include "board/BoardDatagram.h"
 #include "board/FMProgram.h"
 
-#include <QMutex>
 #include <QSemaphore>
 #include <QSet>
 #include <QTest>
-#include <QWaitCondition>
 
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <pthread.h>
 
 namespace {
 
@@ -104,73 +101,6 @@ struct StreamingChannel
                QTest::qWaitFor([&] { return statusReports.keys().size() >= reportsBefore + 3; },
                                kWaitMs);
     }
-};
-
-// Stands for standard error a pipe that nobody reads: while held, a line
-// written from the log writer thread or from a board thread waits in the
-// message handler. Lines of other threads pass.
-class HeldLogOutput
-{
-public:
-    explicit HeldLogOutput(const QThread* board) : board(board)
-    {
-        current = this;
-        previous = qInstallMessageHandler(&HeldLogOutput::handle);
-    }
-
-    ~HeldLogOutput()
-    {
-        release();
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-
-    void release()
-    {
-        QMutexLocker locker(&mutex);
-        held = false;
-        changed.wakeAll();
-    }
-
-    // Lines that a held thread has begun to write.
-    int waiting() const
-    {
-        QMutexLocker locker(&mutex);
-        return entered;
-    }
-
-    bool boardWrote() const
-    {
-        QMutexLocker locker(&mutex);
-        return fromBoard;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        HeldLogOutput* self = current;
-        char name[16] = {};
-        pthread_getname_np(pthread_self(), name, sizeof name);
-        const bool isBoard = QThread::currentThread() == self->board;
-        if (isBoard || qstrcmp(name, "LogWriter") == 0) {
-            QMutexLocker locker(&self->mutex);
-            ++self->entered;
-            self->fromBoard = self->fromBoard || isBoard;
-            while (self->held)
-                self->changed.wait(&self->mutex);
-        }
-        if (self->previous)
-            self->previous(type, context, text);
-    }
-
-    static inline HeldLogOutput* current = nullptr;
-    const QThread* board;
-    QtMessageHandler previous = nullptr;
-    mutable QMutex mutex;
-    QWaitCondition changed;
-    bool held = true;
-    int entered = 0;
-    bool fromBoard = false;
 };
 
 } // namespace
@@ -637,7 +567,11 @@ void TestFMBoard::heldLogOutputHoldsNeitherStreamNorShutdown()
 {
     StreamingChannel channel;
     channel.settings = channel.f.project(kToneProject);
-    HeldLogOutput output(channel.f.startBoard(channel.settings));
+    const QThread* board = channel.f.startBoard(channel.settings);
+    HeldLogOutput output([board] {
+        return QThread::currentThread() == board ||
+               HeldLogOutput::currentThreadName() == "LogWriter";
+    });
     QVERIFY(channel.f.bringOnline());
     QTRY_VERIFY_WITH_TIMEOUT(channel.pcm() > 0, kWaitMs);
     channel.settings->subscribe(QStringLiteral("chstatus.5"), &channel.statusReports);
@@ -651,7 +585,7 @@ void TestFMBoard::heldLogOutputHoldsNeitherStreamNorShutdown()
     const auto carrier = boardCommands(*channel.f.emulator);
     QVERIFY(!carrier.isEmpty());
     QCOMPARE(carrier.first().item(BoardCommand::kOnAir), QByteArray(1, '\0'));
-    QVERIFY(!output.boardWrote());
+    QVERIFY(!output.heldFrom(board));
     output.release();
 }
 

@@ -5,10 +5,12 @@
 // before.
 #include "LogCapture.h"
 #include "settings/LogRing.h"
+#include "settings/LogWriter.h"
 
 #include <QLoggingCategory>
 #include <QTest>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -39,6 +41,7 @@ private slots:
     void kindAndLengthOfALine();
     void threadWithoutRingLogsAtOnce();
     void lineOfACategorySwitchedOffTakesNoSlot();
+    void lastLinesOfAThreadThatEndedAreWrittenOut();
     void cleanup();
 };
 
@@ -141,6 +144,24 @@ void TestLogRing::lineOfACategorySwitchedOffTakesNoSlot()
     inRingThread(ring, [] { LogRing::debug(lcRingTest(), "mo2: chatter on"); });
     QCOMPARE(ring.drain(), 1);
     QCOMPARE(log.texts(), QStringList({"mo2: chatter on"}));
+}
+
+// A decode thread's ring is let go of with its decoder, right after the
+// thread's last lines: the writer writes them out all the same, and a ring
+// of a few lines drops what does not fit.
+void TestLogRing::lastLinesOfAThreadThatEndedAreWrittenOut()
+{
+    LogCapture log(QStringLiteral("de 7: "));
+    auto ring = std::make_shared<LogRing>("de 7", lcRingTest(), 4);
+    LogWriter::shared().watch(ring);
+    inRingThread(*ring, [] {
+        for (int i = 0; i < 6; ++i)
+            LogRing::info(lcRingTest(), "de 7: line %d", i);
+    });
+    ring.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(log.texts().size(), 5, 30000);
+    QCOMPARE(log.texts(), QStringList({"de 7: line 0", "de 7: line 1", "de 7: line 2",
+                                       "de 7: line 3", "de 7: 2 log lines dropped"}));
 }
 
 QTEST_GUILESS_MAIN(TestLogRing)

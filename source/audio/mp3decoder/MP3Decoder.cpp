@@ -2,13 +2,14 @@
 
 #include "audio/AudioLogging.h"
 #include "audio/TagReaders.h"
+#include "settings/LogRing.h"
 
 #include <QDebug>
 
 MP3Decoder::~MP3Decoder()
 {
     reader.close();
-    qCDebug(lcAudio, "~MP3 decoder");
+    LogRing::debug(lcAudio(), "~MP3 decoder");
 }
 
 bool MP3Decoder::open(SongInfo& song)
@@ -28,9 +29,9 @@ bool MP3Decoder::open(SongInfo& song)
         // The file's own format, as the media reader reports it.
         const qint64 nativeFrames =
             reader.duration() * reader.nativeRate() / Mpg123Reader::kDurationUnitsPerSecond;
-        qCInfo(lcAudio, "mp3: %d channels, %d Hz, %8lld samples [%s]", reader.nativeChannels(),
-               reader.nativeRate(), static_cast<long long>(nativeFrames),
-               qUtf8Printable(song.path));
+        LogRing::info(lcAudio(), "mp3: %d channels, %d Hz, %8lld samples [%s]",
+                      reader.nativeChannels(), reader.nativeRate(),
+                      static_cast<long long>(nativeFrames), qUtf8Printable(song.path));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "audio/mp3decoder/Mpg123Reader.h"
 
 #include "audio/AudioLogging.h"
+#include "settings/LogRing.h"
 
 #include <QDebug>
 #include <QFile>
@@ -29,7 +30,7 @@ Mpg123Reader::Mpg123Reader()
     int error = MPG123_OK;
     handle = mpg123_new(nullptr, &error);
     if (!handle)
-        qCWarning(lcAudio, "mp3: cannot create decoder: %s", mpg123_plain_strerror(error));
+        LogRing::warning(lcAudio(), "mp3: cannot create decoder: %s", mpg123_plain_strerror(error));
 }
 
 Mpg123Reader::~Mpg123Reader()
@@ -110,13 +111,14 @@ qint32 Mpg123Reader::read(char* destination, qint32 bytes, bool& end)
             break;
         }
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
-            qCWarning(lcAudio, "mp3: error in stream %d: %s", written, mpg123_strerror(handle));
+            LogRing::warning(lcAudio(), "mp3: error in stream %d: %s", written,
+                             mpg123_strerror(handle));
             end = true;
             break;
         }
         emptyReads = done ? 0 : emptyReads + 1;
         if (emptyReads > kMaxEmptyReads) {
-            qCWarning(lcAudio, "mp3: no samples in stream %d", written);
+            LogRing::warning(lcAudio(), "mp3: no samples in stream %d", written);
             end = true;
             break;
         }
