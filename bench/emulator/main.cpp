@@ -17,6 +17,11 @@
 // with the milliseconds since it was locked, since that slot's first and last
 // PCM datagram, and what that slot had received, so a benchmark can tell which
 // slots ran dry when and whether their datagrams or all of them stopped.
+// With QUORVIN_EMULATOR_CLOCK set (to any value) each lock, unlock and on-air
+// line ends in " (clock S s)", the moment the emulator read the datagram, on
+// CLOCK_MONOTONIC, so a benchmark can tell how long after a signal of its own
+// a board saw its carrier go off and its lock given back; the benchmark reads
+// the lines later than they happen.
 // It runs with real-time scheduling one step below the board threads where
 // the system allows it and QUORVIN_NO_REALTIME is not set (see
 // runAsBoardsDo()).
@@ -60,14 +65,38 @@ void say(const BoardEmulator& board, const char* what)
     std::fflush(stdout);
 }
 
+// CLOCK_MONOTONIC, the clock perf (-k CLOCK_MONOTONIC) and Qt's "%{time boot}"
+// use, so a trace lines up with their records.
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+const bool clocked = qEnvironmentVariableIsSet("QUORVIN_EMULATOR_CLOCK");
+
+// An event line, with the moment it happened when asked for.
+void sayEvent(const BoardEmulator& board, const QByteArray& what)
+{
+    if (!clocked) {
+        say(board, what);
+        return;
+    }
+    std::printf("%s: %s (clock %.6f s)\n", place(board).constData(), what.constData(),
+                monotonicSeconds());
+    std::fflush(stdout);
+}
+
 void reportEvents(const BoardEmulator& board, const BoardEmulator::Datagram& datagram)
 {
     if (datagram.type == BoardEmulator::SetLock)
-        say(board, "lock");
+        sayEvent(board, "lock");
     else if (datagram.type == BoardEmulator::Unlock)
-        say(board, "unlock");
+        sayEvent(board, "unlock");
     else if (datagram.type == BoardEmulator::Command && !datagram.item(kOnAirTag).isEmpty())
-        say(board, "on air " + QByteArray::number(int(quint8(datagram.item(kOnAirTag).at(0)))));
+        sayEvent(board,
+                 "on air " + QByteArray::number(int(quint8(datagram.item(kOnAirTag).at(0)))));
 }
 
 // "[ADDRESS:]PORT"; false when it is neither.
@@ -132,15 +161,6 @@ double nowMs()
         return started;
     }();
     return clock.nsecsElapsed() / 1e6;
-}
-
-// CLOCK_MONOTONIC, the clock perf (-k CLOCK_MONOTONIC) and Qt's "%{time boot}"
-// use, so a trace lines up with their records.
-double monotonicSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
 // What a traced board remembers of one slot's PCM.
