@@ -44,7 +44,10 @@
 //       -E starts the program with its standard error a named pipe that
 //       nobody reads, filled to the brim once settled, so that every write
 //       to it waits from then on (a paused terminal, a stalled log
-//       collector); standard output stays as it is.
+//       collector); standard output stays as it is. It sends no SET and no
+//       LOAD then (the control server runs in the window's thread, which may
+//       wait in a write of its own) and looks once a second for the threads
+//       that wait in a write to the pipe.
 //       -P records for a few seconds in the middle where the board threads
 //       went to sleep (perf, sched_switch with call stacks) and counts the
 //       sleeps by what blocked. Make the project with
@@ -83,7 +86,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <functional>
