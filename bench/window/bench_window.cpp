@@ -326,7 +326,18 @@ struct BoardTally
     std::map<int, int> underrunsBySlot;
     std::map<int, int> overflowsBySlot;
     std::map<int, int> rdsOverflowsBySlot;
+    // Frames sent in datagrams of nothing but zero samples: a slot whose
+    // decoder had nothing ready is sent silence, and does not run dry.
+    std::map<int, int> silentFramesBySlot;
     qint64 longestGapUs = -1; // -1: fewer than two datagrams
+
+    qint64 silentFrames() const
+    {
+        qint64 frames = 0;
+        for (const auto& entry : silentFramesBySlot)
+            frames += entry.second;
+        return frames;
+    }
 };
 
 // By IPv4 address.
@@ -358,7 +369,10 @@ void addReport(const QByteArray& what, BoardTally& tally)
     static const QByteArray overflows = "overflows by slot";
     static const QByteArray rdsOverflows = "RDS overflows by slot";
     static const QByteArray gap = "longest gap ";
-    if (what.startsWith(underruns))
+    static const QByteArray silent = "silent frames by slot";
+    if (what.startsWith(silent))
+        addBySlot(what.mid(silent.size()), tally.silentFramesBySlot);
+    else if (what.startsWith(underruns))
         addBySlot(what.mid(underruns.size()), tally.underrunsBySlot);
     else if (what.startsWith(overflows))
         addBySlot(what.mid(overflows.size()), tally.overflowsBySlot);
@@ -1455,6 +1469,20 @@ QByteArray slotList(const std::map<int, int>& counts)
     return every && text.endsWith(';') ? text.chopped(1) : text;
 }
 
+// " 3, 7", or " all 24".
+QByteArray slotNumbers(const std::map<int, int>& counts)
+{
+    if (int(counts.size()) == kSlotsPerBoard)
+        return " all " + QByteArray::number(kSlotsPerBoard);
+    QByteArray text;
+    QByteArray separator = " ";
+    for (const auto& entry : counts) {
+        text += separator + QByteArray::number(entry.first);
+        separator = ", ";
+    }
+    return text;
+}
+
 struct AirPeriods
 {
     Tallies settling;
@@ -1470,10 +1498,12 @@ void printBoard(quint32 address, const AirPeriods& periods, double seconds)
         periods.measured.count(address) ? periods.measured.at(address) : BoardTally();
     const BoardTally stopping =
         periods.stopping.count(address) ? periods.stopping.at(address) : BoardTally();
-    std::printf("  %-10s %8d %8d %8d %9d %10.0f %12.1f ms\n",
+    const double silentShare =
+        measured.pcmFrames > 0 ? 100.0 * measured.silentFrames() / measured.pcmFrames : 0.0;
+    std::printf("  %-10s %8d %8d %8d %9d %10.0f %12.1f ms %8.1f %%\n",
                 qPrintable(QHostAddress(address).toString()), settling.underruns,
                 measured.underruns, stopping.underruns, measured.overflows,
-                measured.pcmFrames / seconds, measured.longestGapUs / 1000.0);
+                measured.pcmFrames / seconds, measured.longestGapUs / 1000.0, silentShare);
     const std::pair<const char*, const std::map<int, int>*> lists[] = {
         {"ran dry while settling", &settling.underrunsBySlot},
         {"ran dry while measured", &measured.underrunsBySlot},
@@ -1484,6 +1514,9 @@ void printBoard(quint32 address, const AirPeriods& periods, double seconds)
         if (!counts->empty())
             std::printf("      slots %s:%s\n", what, slotList(*counts).constData());
     }
+    if (!measured.silentFramesBySlot.empty())
+        std::printf("      slots sent silence while measured:%s\n",
+                    slotNumbers(measured.silentFramesBySlot).constData());
 }
 
 void printBoards(const AirPeriods& periods, const QStringList& stored, double seconds)
@@ -1491,9 +1524,11 @@ void printBoards(const AirPeriods& periods, const QStringList& stored, double se
     std::printf("per board (underruns: PCM slots running dry after having been fed; the "
                 "gap: the longest time between two datagrams as the emulator received them, a "
                 "stand-in for the board tick maximum seen from outside that includes the "
-                "emulator's own delays)\n");
-    std::printf("  %-10s %8s %8s %8s %9s %10s %15s\n", "board", "settling", "measured", "at stop",
-                "overflows", "frames/s", "longest gap");
+                "emulator's own delays; silent: the share of the frames while measured sent in "
+                "datagrams of nothing but zero samples, what a slot whose decoder has nothing "
+                "ready is sent in place of its song)\n");
+    std::printf("  %-10s %8s %8s %8s %9s %10s %15s %10s\n", "board", "settling", "measured",
+                "at stop", "overflows", "frames/s", "longest gap", "silent");
     for (const QString& board : stored)
         printBoard(board.split(QLatin1Char(' ')).value(1).toUInt(), periods, seconds);
 }
