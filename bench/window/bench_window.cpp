@@ -31,9 +31,11 @@
 //       Prints per board the underruns and overflows the emulator counted
 //       (while settling, while measured and when the program stopped, with
 //       the slots), the longest gap between two datagrams as the emulator
-//       received them, how long after the SIGTERM the board saw its carrier
-//       switched off and its UNLOCK, the SET reply times, the CPU of the board
-//       threads and the resident memory.
+//       received them, the share of the frames sent as silence (a slot whose
+//       decoder has nothing ready is sent zeros and never runs dry), how long
+//       after the SIGTERM the board saw its carrier switched off and its
+//       UNLOCK, the SET reply times, the CPU of the board threads and the
+//       resident memory.
 //       -L sends COUNT LOADs of the project in place of SETs spread over
 //       the time, and prints their reply times.
 //       -D feeds channels 1 to COUNT of the first board on their RDS data
@@ -47,7 +49,9 @@
 //       collector); standard output stays as it is. It sends no SET and no
 //       LOAD then (the control server runs in the window's thread, which may
 //       wait in a write of its own) and looks once a second for the threads
-//       that wait in a write to the pipe.
+//       that wait in a write to the pipe (one that waits for the C library's
+//       lock of standard error, held by the writer, waits in a futex and is
+//       not among them).
 //       -P records for a few seconds in the middle where the board threads
 //       went to sleep (perf, sched_switch with call stacks) and counts the
 //       sleeps by what blocked. Make the project with
