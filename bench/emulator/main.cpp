@@ -12,11 +12,20 @@
 // (1-24, the board's programmes) that ran dry or overflowed, and the longest
 // time between two datagrams the board received. SIGUSR1 asks for a report
 // at once, followed by the line "reported", so a benchmark can split its
-// counts at a moment of its choosing. With QUORVIN_EMULATOR_TRACE set (to any
+// counts at a moment of its choosing. A report also names the slots that
+// were sent PCM datagrams of nothing but zero samples, with their frames: a
+// slot whose decoder has nothing ready is sent silence in place of its song,
+// which keeps its buffer from running dry, so only this shows it. With
+// QUORVIN_EMULATOR_TRACE set (to any
 // value) each board also prints every slot running dry the moment it sees it,
 // with the milliseconds since it was locked, since that slot's first and last
 // PCM datagram, and what that slot had received, so a benchmark can tell which
 // slots ran dry when and whether their datagrams or all of them stopped.
+// With QUORVIN_EMULATOR_CLOCK set (to any value) each lock, unlock and on-air
+// line ends in " (clock S s)", the moment the emulator read the datagram, on
+// CLOCK_MONOTONIC, so a benchmark can tell how long after a signal of its own
+// a board saw its carrier go off and its lock given back; the benchmark reads
+// the lines later than they happen.
 // It runs with real-time scheduling one step below the board threads where
 // the system allows it and QUORVIN_NO_REALTIME is not set (see
 // runAsBoardsDo()).
@@ -60,14 +69,38 @@ void say(const BoardEmulator& board, const char* what)
     std::fflush(stdout);
 }
 
+// CLOCK_MONOTONIC, the clock perf (-k CLOCK_MONOTONIC) and Qt's "%{time boot}"
+// use, so a trace lines up with their records.
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+const bool clocked = qEnvironmentVariableIsSet("QUORVIN_EMULATOR_CLOCK");
+
+// An event line, with the moment it happened when asked for.
+void sayEvent(const BoardEmulator& board, const QByteArray& what)
+{
+    if (!clocked) {
+        say(board, what);
+        return;
+    }
+    std::printf("%s: %s (clock %.6f s)\n", place(board).constData(), what.constData(),
+                monotonicSeconds());
+    std::fflush(stdout);
+}
+
 void reportEvents(const BoardEmulator& board, const BoardEmulator::Datagram& datagram)
 {
     if (datagram.type == BoardEmulator::SetLock)
-        say(board, "lock");
+        sayEvent(board, "lock");
     else if (datagram.type == BoardEmulator::Unlock)
-        say(board, "unlock");
+        sayEvent(board, "unlock");
     else if (datagram.type == BoardEmulator::Command && !datagram.item(kOnAirTag).isEmpty())
-        say(board, "on air " + QByteArray::number(int(quint8(datagram.item(kOnAirTag).at(0)))));
+        sayEvent(board,
+                 "on air " + QByteArray::number(int(quint8(datagram.item(kOnAirTag).at(0)))));
 }
 
 // "[ADDRESS:]PORT"; false when it is neither.
@@ -134,15 +167,6 @@ double nowMs()
     return clock.nsecsElapsed() / 1e6;
 }
 
-// CLOCK_MONOTONIC, the clock perf (-k CLOCK_MONOTONIC) and Qt's "%{time boot}"
-// use, so a trace lines up with their records.
-double monotonicSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + now.tv_nsec / 1e9;
-}
-
 // What a traced board remembers of one slot's PCM.
 struct SlotTrace
 {
@@ -164,12 +188,23 @@ struct EmulatedBoard
     double lastAnyMs = -1.0;
     std::array<SlotTrace, BoardEmulator::kSlots> slotTraces{};
     int underrunsSeen = 0;
+    std::array<qint64, BoardEmulator::kSlots> silentFrames{}; // since the last report
 
     void noteDatagram()
     {
         if (lastDatagram.isValid())
             longestGapNs = std::max(longestGapNs, lastDatagram.nsecsElapsed());
         lastDatagram.start();
+    }
+
+    void noteSilence(const BoardEmulator::Datagram& datagram)
+    {
+        if (datagram.type != BoardEmulator::PcmStream || datagram.slot < 0 ||
+            datagram.slot >= BoardEmulator::kSlots)
+            return;
+        if (std::all_of(datagram.payload.begin(), datagram.payload.end(),
+                        [](char byte) { return byte == 0; }))
+            silentFrames[size_t(datagram.slot)] += datagram.count;
     }
 
     void trace(const BoardEmulator::Datagram& datagram);
@@ -243,12 +278,26 @@ void reportGap(EmulatedBoard& emulated)
     emulated.longestGapNs = -1;
 }
 
+// " 3=1280 17=128": the frames of silence per slot (numbered from 1).
+void reportSilence(EmulatedBoard& emulated)
+{
+    QByteArray text;
+    for (int slot = 0; slot < BoardEmulator::kSlots; ++slot) {
+        if (const qint64 frames = emulated.silentFrames[size_t(slot)])
+            text += ' ' + QByteArray::number(slot + 1) + '=' + QByteArray::number(frames);
+    }
+    if (!text.isEmpty())
+        say(*emulated.board, "silent frames by slot" + text);
+    emulated.silentFrames.fill(0);
+}
+
 void report(std::vector<EmulatedBoard>& boards)
 {
     for (EmulatedBoard& emulated : boards) {
         BoardEmulator* board = emulated.board.get();
         reportSlots(*board);
         reportGap(emulated);
+        reportSilence(emulated);
         qint64 frames = 0;
         int rds = 0;
         for (int slot = 0; slot < BoardEmulator::kSlots; ++slot) {
@@ -293,7 +342,7 @@ int main(int argc, char* argv[])
             return 1;
         }
         say(*board, "listening");
-        boards.push_back({std::move(board), {}, -1, -1.0, -1.0, {}, 0});
+        boards.push_back({std::move(board), {}, -1, -1.0, -1.0, {}, 0, {}});
     }
     // Connected once the vector holds every board, so the references stay put.
     for (EmulatedBoard& emulated : boards) {
@@ -301,6 +350,7 @@ int main(int argc, char* argv[])
         QObject::connect(place->board.get(), &BoardEmulator::datagramReceived,
                          [place](const BoardEmulator::Datagram& datagram) {
                              place->noteDatagram();
+                             place->noteSilence(datagram);
                              if (traced)
                                  place->trace(datagram);
                              reportEvents(*place->board, datagram);

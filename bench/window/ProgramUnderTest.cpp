@@ -29,6 +29,7 @@ bool ProgramUnderTest::prepare(const QString& project, const QStringList& boards
     if (!home.isValid() || !QDir().mkpath(folder()) || !copyProject(project))
         return false;
     controlServerPort = freePort();
+    rdsDataStartPort = freePort();
     return writeIni(boards);
 }
 
@@ -45,7 +46,10 @@ bool ProgramUnderTest::start()
     // writes to that file.
     const QString log = qEnvironmentVariable("QUORVIN_BENCH_LOG");
     child.setStandardOutputFile(log.isEmpty() ? QProcess::nullDevice() : log);
-    child.setStandardErrorFile(log.isEmpty() ? QProcess::nullDevice() : log);
+    if (!errorPath.isEmpty())
+        child.setStandardErrorFile(errorPath);
+    else
+        child.setStandardErrorFile(log.isEmpty() ? QProcess::nullDevice() : log);
     child.start(QStringLiteral(QUORVIN_PROGRAM), QStringList());
     if (!child.waitForStarted(kStartWaitMs)) {
         std::fprintf(stderr, "the program did not start\n");
@@ -110,7 +114,7 @@ bool ProgramUnderTest::writeIni(const QStringList& boards) const
     for (qsizetype b = 0; b < boards.size(); ++b)
         ini.setValue(QStringLiteral("Board/%1").arg(b), boards[b]);
     ini.setValue(QStringLiteral("Remote/portControl"), controlServerPort);
-    ini.setValue(QStringLiteral("Remote/portRDSData"), freePort());
+    ini.setValue(QStringLiteral("Remote/portRDSData"), rdsDataStartPort);
     ini.sync();
     return ini.status() == QSettings::NoError;
 }

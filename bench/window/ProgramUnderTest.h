@@ -28,6 +28,11 @@ public:
 
     QString workingCopy() const;
     quint16 controlPort() const { return controlServerPort; }
+    // Channel N of the first board takes its RDS data on this port + N - 1.
+    quint16 rdsDataPort() const { return rdsDataStartPort; }
+    // Standard error into this file (a named pipe, say) in place of the
+    // debug output's; before start().
+    void setStandardErrorPath(const QString& path) { errorPath = path; }
     QProcess& process() { return child; }
 
     // Terminates, and kills what does not end in time.
@@ -43,4 +48,6 @@ private:
     QTemporaryDir home;
     QProcess child;
     quint16 controlServerPort = 0;
+    quint16 rdsDataStartPort = 0;
+    QString errorPath;
 };

@@ -22,17 +22,37 @@
 //       rounds. Make the project with bench/remote/make_project.sh.
 //   bench_window idle [-w SECONDS] PROJECT SECONDS
 //       The program with no board connected, measured per thread as above.
-//   bench_window air [-s SET_INTERVAL_MS] [-w SECONDS] [-L COUNT] [-P] PROJECT SECONDS
+//   bench_window air [-s SET_INTERVAL_MS] [-w SECONDS] [-L COUNT] [-D COUNT] [-E] [-P]
+//                    PROJECT SECONDS
 //       The program on air: streaming to four emulated boards as in stream,
 //       once all four were locked and a settling time (-w, default 10 s)
 //       passed, a changing SET of channel 1's gain every SET_INTERVAL_MS
-//       (default 1,000) for SECONDS, one line at a time. Prints per board the
-//       underruns and overflows the emulator counted (while settling, while
-//       measured and when the program stopped, with the slots), the longest
-//       gap between two datagrams as the emulator received them, the SET
-//       reply times, the CPU of the board threads and the resident memory.
+//       (default 1,000) for SECONDS, one line at a time; then SIGTERM.
+//       Prints per board the underruns and overflows the emulator counted
+//       (while settling, while measured and when the program stopped, with
+//       the slots), the longest gap between two datagrams as the emulator
+//       received them, the share of the frames sent as silence (a slot whose
+//       decoder has nothing ready is sent zeros and never runs dry), how long
+//       after the SIGTERM the board saw its carrier switched off and its
+//       UNLOCK, the SET reply times, the CPU of the board threads and the
+//       resident memory.
 //       -L sends COUNT LOADs of the project in place of SETs spread over
-//       the time, and prints their reply times. -P records for a few seconds in the middle where the board threads
+//       the time, and prints their reply times.
+//       -D feeds channels 1 to COUNT of the first board on their RDS data
+//       ports while measured, as the remote client feeds an RDS file: a
+//       radiotext group line per channel every 60 ms, none while the port
+//       reports a fill above 64; prints per channel the lines, the accepted
+//       and refused ones and the reply times.
+//       -E starts the program with its standard error a named pipe that
+//       nobody reads, filled to the brim once settled, so that every write
+//       to it waits from then on (a paused terminal, a stalled log
+//       collector); standard output stays as it is. It sends no SET and no
+//       LOAD then (the control server runs in the window's thread, which may
+//       wait in a write of its own) and looks once a second for the threads
+//       that wait in a write to the pipe (one that waits for the C library's
+//       lock of standard error, held by the writer, waits in a futex and is
+//       not among them).
+//       -P records for a few seconds in the middle where the board threads
 //       went to sleep (perf, sched_switch with call stacks) and counts the
 //       sleeps by what blocked. Make the project with
 //       bench/engine/make_project.sh DIR 2 4 songs 10000.
@@ -53,18 +73,27 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QSemaphore>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -301,7 +330,18 @@ struct BoardTally
     std::map<int, int> underrunsBySlot;
     std::map<int, int> overflowsBySlot;
     std::map<int, int> rdsOverflowsBySlot;
+    // Frames sent in datagrams of nothing but zero samples: a slot whose
+    // decoder had nothing ready is sent silence, and does not run dry.
+    std::map<int, int> silentFramesBySlot;
     qint64 longestGapUs = -1; // -1: fewer than two datagrams
+
+    qint64 silentFrames() const
+    {
+        qint64 frames = 0;
+        for (const auto& entry : silentFramesBySlot)
+            frames += entry.second;
+        return frames;
+    }
 };
 
 // By IPv4 address.
@@ -333,7 +373,10 @@ void addReport(const QByteArray& what, BoardTally& tally)
     static const QByteArray overflows = "overflows by slot";
     static const QByteArray rdsOverflows = "RDS overflows by slot";
     static const QByteArray gap = "longest gap ";
-    if (what.startsWith(underruns))
+    static const QByteArray silent = "silent frames by slot";
+    if (what.startsWith(silent))
+        addBySlot(what.mid(silent.size()), tally.silentFramesBySlot);
+    else if (what.startsWith(underruns))
         addBySlot(what.mid(underruns.size()), tally.underrunsBySlot);
     else if (what.startsWith(overflows))
         addBySlot(what.mid(overflows.size()), tally.overflowsBySlot);
@@ -344,6 +387,22 @@ void addReport(const QByteArray& what, BoardTally& tally)
             std::max(tally.longestGapUs, what.mid(gap.size()).split(' ')[0].toLongLong());
     else if (what.contains(" PCM frames, ") && what.count(',') == 3)
         addTotals(what, tally);
+}
+
+// A lock, unlock or on-air line of the emulator: "lock", "unlock", "on air 0".
+struct BoardEvent
+{
+    quint32 address = 0;
+    QByteArray what;
+    double clock = 0.0; // CLOCK_MONOTONIC seconds, when the emulator read it
+};
+
+// CLOCK_MONOTONIC, the clock of the emulator's event lines.
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
 class Boards
@@ -358,6 +417,11 @@ public:
             places << QStringLiteral("127.0.0.%1:0").arg(b + 1);
         emulator.setProcessChannelMode(QProcess::SeparateChannels);
         emulator.setStandardErrorFile(QProcess::nullDevice());
+        // Lock, unlock and on-air lines with the moment they happened: they
+        // are read here later than that, after a stop only once it is over.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVIN_EMULATOR_CLOCK"), QStringLiteral("1"));
+        emulator.setProcessEnvironment(environment);
         emulator.start(QStringLiteral(EMULATOR_PROGRAM), places);
         const bool listening = waitUntil(
             [&] {
@@ -400,6 +464,17 @@ public:
 
     void forgetLocks() { locked.clear(); }
 
+    // The lock, unlock and on-air lines read so far that happened at or
+    // after the given moment (CLOCK_MONOTONIC seconds).
+    std::vector<BoardEvent> eventsSince(double clock)
+    {
+        read();
+        std::vector<BoardEvent> since;
+        std::copy_if(events.begin(), events.end(), std::back_inserter(since),
+                     [clock](const BoardEvent& event) { return event.clock >= clock; });
+        return since;
+    }
+
     // What the emulator counted since the last call (or its start): it is
     // asked for a report at once, which ends the period.
     std::optional<Tallies> endPeriod()
@@ -438,9 +513,12 @@ private:
             if (colon < 0)
                 continue;
             QList<QByteArray> place = line.left(colon).split(' ');
-            const QByteArray what = line.mid(colon + 2);
+            QByteArray what = line.mid(colon + 2);
+            const double clock = takeClock(what);
             const QHostAddress address(place.size() == 3 ? QString::fromLatin1(place[0])
                                                          : QStringLiteral("127.0.0.1"));
+            if (clock >= 0.0)
+                events.push_back({address.toIPv4Address(), what, clock});
             if (what == "listening")
                 addresses.emplace_back(address, place.last().toUShort());
             else if (what == "lock")
@@ -453,10 +531,27 @@ private:
         }
     }
 
+    // " (clock S s)" at the end of an event line: S, and the line without
+    // it; -1 when the line has none.
+    static double takeClock(QByteArray& what)
+    {
+        static const QByteArray stamp = " (clock ";
+        const qsizetype at = what.lastIndexOf(stamp);
+        if (at < 0 || !what.endsWith(" s)"))
+            return -1.0;
+        bool number = false;
+        const double clock = what.mid(at + stamp.size()).chopped(3).toDouble(&number);
+        if (!number)
+            return -1.0;
+        what.truncate(at);
+        return clock;
+    }
+
     QProcess emulator;
     QByteArray output;
     std::vector<std::pair<QHostAddress, quint16>> addresses;
     std::set<quint32> locked;
+    std::vector<BoardEvent> events;
     Tallies current;
     std::vector<Tallies> periods;
 };
@@ -884,6 +979,8 @@ struct AirOptions
     int setIntervalMs = kDefaultSetIntervalMs;
     int loads = 0; // LOADs of the project on air, spread over the time
     bool profile = false;
+    int fedChannels = 0;       // channels 1.. of the first board fed on their data ports
+    bool unreadErrors = false; // standard error a pipe nobody reads
 };
 
 // The thread ids of the board threads.
@@ -1095,6 +1192,267 @@ void printSleeps(const QByteArray& script, int threads)
         std::printf("          %6d  futex: %s\n", count, caller.constData());
 }
 
+// --- RDS groups on the data ports, as a client feeding an RDS encoder
+// sends them
+
+// The remote client's pace: a line per channel every tick, none while the
+// fill the server reported is above kFeedPauseAbove, and one as a probe
+// after a second without a word from the server.
+constexpr int kFeedTickMs = 60;
+constexpr int kFeedPauseAbove = 64;
+constexpr int kFeedProbeAfterTicks = 1000 / kFeedTickMs + 1;
+constexpr int kFeedConnectMs = 10000;
+// Group 2A, radiotext: 16 segments of four characters.
+constexpr quint16 kRadiotextGroup = 0x2000;
+constexpr int kRadiotextSegments = 16;
+constexpr int kCharsPerSegment = 4;
+constexpr quint16 kFeedPi = 0xD000;
+
+// What one channel's data port did with the lines fed to it.
+struct FedChannel
+{
+    int channel = 0;
+    quint16 port = 0;
+    bool connected = false;
+    bool greeted = false;
+    int sent = 0;
+    int accepted = 0;
+    std::map<QByteArray, int> refused; // by state word ("full", "offline", ...)
+    int fill = 0;
+    int highestFill = 0;
+    std::vector<double> replyMs; // from a line's write to its answer
+};
+
+// "D001 2003 6E6E 656C": segment of channel's radiotext, four blocks in
+// hexadecimal, one of the forms the data port takes.
+QByteArray radiotextLine(int channel, int line)
+{
+    const QByteArray text =
+        QByteArray("Quorvin channel " + QByteArray::number(channel) + " fed on its data port")
+            .leftJustified(kRadiotextSegments * kCharsPerSegment, ' ', true);
+    const int segment = line % kRadiotextSegments;
+    const auto pair = [&](int at) {
+        return (uint(quint8(text[at])) << 8) | uint(quint8(text[at + 1]));
+    };
+    const int at = segment * kCharsPerSegment;
+    return QString::asprintf("%04X %04X %04X %04X\n", uint(kFeedPi + channel),
+                             uint(kRadiotextGroup + segment), pair(at), pair(at + 2))
+        .toLatin1();
+}
+
+// The data ports of channels 1 to N fed from a thread of their own, so that
+// a control line waiting for its reply holds up no group.
+class RdsDataFeed : public QThread
+{
+public:
+    RdsDataFeed(quint16 firstPort, int count)
+    {
+        for (int c = 1; c <= count; ++c) {
+            FedChannel channel;
+            channel.channel = c;
+            channel.port = quint16(firstPort + c - 1);
+            channels.push_back(channel);
+        }
+    }
+    ~RdsDataFeed() override
+    {
+        quit();
+        wait();
+    }
+
+    // Connects every channel; false when one would not take the
+    // connection.
+    bool begin()
+    {
+        start();
+        connectedOrFailed.acquire();
+        return allConnected.load();
+    }
+
+    // No more lines; the connections stay, as a client's would while the
+    // program stops.
+    void pause() { feeding.store(false); }
+
+    // Closes the connections; what each channel did.
+    std::vector<FedChannel> finish()
+    {
+        quit();
+        wait();
+        return channels;
+    }
+
+protected:
+    void run() override
+    {
+        struct Live
+        {
+            std::unique_ptr<QTcpSocket> socket;
+            QByteArray input;
+            std::vector<qint64> sentNs; // line n (from 1) at n - 1
+            int answered = 0;
+            int quietTicks = 0;
+        };
+        std::vector<Live> live(channels.size());
+        QElapsedTimer clock;
+        clock.start();
+        bool connected = true;
+        for (size_t i = 0; i < channels.size(); ++i) {
+            live[i].socket = std::make_unique<QTcpSocket>();
+            channels[i].connected = connectChannel(*live[i].socket, channels[i].port);
+            connected = connected && channels[i].connected;
+        }
+        allConnected.store(connected);
+        connectedOrFailed.release();
+        if (!connected)
+            return;
+        for (size_t i = 0; i < channels.size(); ++i) {
+            QTcpSocket* socket = live[i].socket.get();
+            QObject::connect(socket, &QTcpSocket::readyRead, [&, i, socket] {
+                live[i].input += socket->readAll();
+                readReplies(channels[i], live[i].input, live[i].sentNs, live[i].answered,
+                            live[i].quietTicks, clock.nsecsElapsed());
+            });
+        }
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!feeding.load())
+                return;
+            for (size_t i = 0; i < channels.size(); ++i) {
+                FedChannel& channel = channels[i];
+                Live& state = live[i];
+                if (channel.fill > kFeedPauseAbove && ++state.quietTicks < kFeedProbeAfterTicks)
+                    continue;
+                state.quietTicks = 0;
+                state.sentNs.push_back(clock.nsecsElapsed());
+                state.socket->write(radiotextLine(channel.channel, channel.sent));
+                ++channel.sent;
+            }
+        });
+        tick.start(kFeedTickMs);
+        exec();
+        for (Live& state : live)
+            state.socket->abort();
+    }
+
+private:
+    // The data servers listen once their board has reported itself; a
+    // refused connection is tried again for a while.
+    static bool connectChannel(QTcpSocket& socket, quint16 port)
+    {
+        const QDeadlineTimer deadline(kFeedConnectMs);
+        while (!deadline.hasExpired()) {
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            if (socket.waitForConnected(int(std::max<qint64>(1, deadline.remainingTime()))))
+                return true;
+            socket.abort();
+            QThread::msleep(100);
+        }
+        std::fprintf(stderr, "RDS data port %u does not take a connection\n", uint(port));
+        return false;
+    }
+
+    // "N FILL", "N -1 FILL STATE" or, while the client pauses, "N FILL" again
+    // with the count of the last line; the greeting "--", "modul.info ...".
+    static void readReplies(FedChannel& channel, QByteArray& input,
+                            const std::vector<qint64>& sentNs, int& answered, int& quietTicks,
+                            qint64 nowNs)
+    {
+        for (;;) {
+            const qsizetype end = input.indexOf('\n');
+            if (end < 0)
+                return;
+            const QByteArray line = input.left(end).trimmed();
+            input.remove(0, end + 1);
+            quietTicks = 0;
+            if (line.startsWith("modul.info")) {
+                channel.greeted = true;
+                continue;
+            }
+            const QList<QByteArray> words = line.split(' ');
+            bool isCount = false;
+            const int count = words[0].toInt(&isCount);
+            if (!isCount || words.size() < 2)
+                continue;
+            const bool refused = words[1] == "-1";
+            channel.fill = words.value(refused ? 2 : 1).toInt();
+            channel.highestFill = std::max(channel.highestFill, channel.fill);
+            if (count <= answered || count > int(sentNs.size()))
+                continue; // a fill report of a pausing client
+            answered = count;
+            channel.replyMs.push_back((nowNs - sentNs[size_t(count - 1)]) / 1e6);
+            if (refused)
+                ++channel.refused[words.value(3)];
+            else
+                ++channel.accepted;
+        }
+    }
+
+    std::vector<FedChannel> channels; // the thread's until it ended
+    QSemaphore connectedOrFailed;
+    std::atomic<bool> allConnected{false};
+    std::atomic<bool> feeding{true};
+};
+
+// --- standard error a pipe that nobody reads (a paused terminal, a stalled
+// log collector)
+
+// A named pipe whose read end is held open here and never read, so the
+// program's writes neither fail nor go anywhere: once it is full, every
+// write to it waits.
+class UnreadPipe
+{
+public:
+    UnreadPipe() = default;
+    UnreadPipe(const UnreadPipe&) = delete;
+    UnreadPipe& operator=(const UnreadPipe&) = delete;
+    ~UnreadPipe()
+    {
+        if (fillEnd >= 0)
+            ::close(fillEnd);
+        if (readEnd >= 0)
+            ::close(readEnd);
+    }
+
+    bool open()
+    {
+        const QByteArray name = QFile::encodeName(path());
+        if (!folder.isValid() || ::mkfifo(name.constData(), 0600) != 0) {
+            std::fprintf(stderr, "cannot make a named pipe\n");
+            return false;
+        }
+        // The read end first: opening the write end waits for a reader.
+        readEnd = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        fillEnd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        return readEnd >= 0 && fillEnd >= 0;
+    }
+
+    QString path() const { return folder.filePath(QStringLiteral("stderr")); }
+
+    // The bytes written and not read.
+    int held() const
+    {
+        int bytes = 0;
+        return ::ioctl(readEnd, FIONREAD, &bytes) == 0 ? bytes : -1;
+    }
+
+    // Fills what room is left, in blocks and then byte by byte, since a
+    // write of up to a page goes in whole or not at all.
+    void fill()
+    {
+        const QByteArray block(4096, '.');
+        while (::write(fillEnd, block.constData(), size_t(block.size())) > 0) {
+        }
+        while (::write(fillEnd, ".", 1) > 0) {
+        }
+    }
+
+private:
+    QTemporaryDir folder;
+    int readEnd = -1;
+    int fillEnd = -1;
+};
+
 // --- the run
 
 // " 3 (x2), 7": slots with their counts above one. When every slot is
@@ -1115,6 +1473,20 @@ QByteArray slotList(const std::map<int, int>& counts)
     return every && text.endsWith(';') ? text.chopped(1) : text;
 }
 
+// " 3, 7", or " all 24".
+QByteArray slotNumbers(const std::map<int, int>& counts)
+{
+    if (int(counts.size()) == kSlotsPerBoard)
+        return " all " + QByteArray::number(kSlotsPerBoard);
+    QByteArray text;
+    QByteArray separator = " ";
+    for (const auto& entry : counts) {
+        text += separator + QByteArray::number(entry.first);
+        separator = ", ";
+    }
+    return text;
+}
+
 struct AirPeriods
 {
     Tallies settling;
@@ -1130,10 +1502,12 @@ void printBoard(quint32 address, const AirPeriods& periods, double seconds)
         periods.measured.count(address) ? periods.measured.at(address) : BoardTally();
     const BoardTally stopping =
         periods.stopping.count(address) ? periods.stopping.at(address) : BoardTally();
-    std::printf("  %-10s %8d %8d %8d %9d %10.0f %12.1f ms\n",
+    const double silentShare =
+        measured.pcmFrames > 0 ? 100.0 * measured.silentFrames() / measured.pcmFrames : 0.0;
+    std::printf("  %-10s %8d %8d %8d %9d %10.0f %12.1f ms %8.1f %%\n",
                 qPrintable(QHostAddress(address).toString()), settling.underruns,
                 measured.underruns, stopping.underruns, measured.overflows,
-                measured.pcmFrames / seconds, measured.longestGapUs / 1000.0);
+                measured.pcmFrames / seconds, measured.longestGapUs / 1000.0, silentShare);
     const std::pair<const char*, const std::map<int, int>*> lists[] = {
         {"ran dry while settling", &settling.underrunsBySlot},
         {"ran dry while measured", &measured.underrunsBySlot},
@@ -1144,6 +1518,9 @@ void printBoard(quint32 address, const AirPeriods& periods, double seconds)
         if (!counts->empty())
             std::printf("      slots %s:%s\n", what, slotList(*counts).constData());
     }
+    if (!measured.silentFramesBySlot.empty())
+        std::printf("      slots sent silence while measured:%s\n",
+                    slotNumbers(measured.silentFramesBySlot).constData());
 }
 
 void printBoards(const AirPeriods& periods, const QStringList& stored, double seconds)
@@ -1151,9 +1528,11 @@ void printBoards(const AirPeriods& periods, const QStringList& stored, double se
     std::printf("per board (underruns: PCM slots running dry after having been fed; the "
                 "gap: the longest time between two datagrams as the emulator received them, a "
                 "stand-in for the board tick maximum seen from outside that includes the "
-                "emulator's own delays)\n");
-    std::printf("  %-10s %8s %8s %8s %9s %10s %15s\n", "board", "settling", "measured", "at stop",
-                "overflows", "frames/s", "longest gap");
+                "emulator's own delays; silent: the share of the frames while measured sent in "
+                "datagrams of nothing but zero samples, what a slot whose decoder has nothing "
+                "ready is sent in place of its song)\n");
+    std::printf("  %-10s %8s %8s %8s %9s %10s %15s %10s\n", "board", "settling", "measured",
+                "at stop", "overflows", "frames/s", "longest gap", "silent");
     for (const QString& board : stored)
         printBoard(board.split(QLatin1Char(' ')).value(1).toUInt(), periods, seconds);
 }
@@ -1265,13 +1644,55 @@ struct OnAir
     double endMb = 0.0;
     int boardThreads = 0;
     int profiledAt = -1; // the second perf started recording, if it did
+    // With standard error a full pipe: the threads found in a write to it,
+    // by name, with the number of looks (one a second) that found them so.
+    std::map<QByteArray, int> writing;
+    int looks = 0;
 };
+
+// The threads of the process the kernel has wait in a function whose name
+// ends so: "pipe_write" (or "anon_pipe_write", by the kernel) for a write to
+// a full pipe. A running thread's is "0".
+std::vector<std::pair<qint64, QByteArray>> threadsWaitingIn(qint64 pid, const QByteArray& where)
+{
+    std::vector<std::pair<qint64, QByteArray>> found;
+    const QString base = QStringLiteral("/proc/%1/task/").arg(pid);
+    const QStringList tasks = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        if (readProc(base + task + QStringLiteral("/wchan")).trimmed().endsWith(where))
+            found.emplace_back(task.toLongLong(),
+                               readProc(base + task + QStringLiteral("/comm")).trimmed());
+    }
+    return found;
+}
+
+void lookForWriters(qint64 pid, OnAir& air)
+{
+    ++air.looks;
+    for (const auto& [tid, name] : threadsWaitingIn(pid, "pipe_write"))
+        ++air.writing[tid == pid ? name + " (main thread)" : name];
+}
+
+// The measured time without control lines; atSecond is called as each
+// second of it begins.
+void runMeasured(const AirOptions& options, const std::function<void(int)>& atSecond)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int second = 0; second < options.seconds; ++second) {
+        atSecond(second);
+        runFor(int(std::max<qint64>(0, qint64(second + 1) * 1000 - clock.elapsed())));
+    }
+}
 
 std::optional<OnAir> measureOnAir(qint64 pid, quint16 controlPort, const AirOptions& options,
                                   SleepProfile& profile)
 {
+    // The control server runs in the window's thread, which may wait in a
+    // write to standard error of its own: with that pipe full, no line is
+    // sent, and the threads caught writing are counted instead.
     SetClient client(pid);
-    if (!client.connectTo(controlPort)) {
+    if (!options.unreadErrors && !client.connectTo(controlPort)) {
         std::fprintf(stderr, "cannot talk to port %u\n", uint(controlPort));
         return std::nullopt;
     }
@@ -1280,10 +1701,19 @@ std::optional<OnAir> measureOnAir(qint64 pid, quint16 controlPort, const AirOpti
     air.before = sampleProcess(pid);
     QElapsedTimer clock;
     clock.start();
-    const std::optional<std::vector<double>> replies = sendSets(client, options, [&](int second) {
+    const auto atSecond = [&](int second) {
         if (options.profile && second == profileAt && profile.start(pid))
             air.profiledAt = second;
-    }, air.loads);
+        if (options.unreadErrors)
+            lookForWriters(pid, air);
+    };
+    std::optional<std::vector<double>> replies;
+    if (options.unreadErrors) {
+        runMeasured(options, atSecond);
+        replies.emplace();
+    } else {
+        replies = sendSets(client, options, atSecond, air.loads);
+    }
     air.after = sampleProcess(pid);
     air.wall = clock.elapsed() / 1000.0;
     if (!replies)
@@ -1295,9 +1725,27 @@ std::optional<OnAir> measureOnAir(qint64 pid, quint16 controlPort, const AirOpti
     return air;
 }
 
+void printWriters(const OnAir& air)
+{
+    std::printf("threads found waiting in a write to the full standard error (%d looks, one a "
+                "second):",
+                air.looks);
+    if (air.writing.empty())
+        std::printf(" none");
+    QByteArray separator = " ";
+    for (const auto& [name, looks] : air.writing) {
+        std::printf("%s%s %d", separator.constData(), name.constData(), looks);
+        separator = ", ";
+    }
+    std::printf("\n");
+}
+
 void printAir(qint64 pid, const OnAir& air, const AirOptions& options, SleepProfile& profile)
 {
-    printReplies(air.replies, options.setIntervalMs);
+    if (options.unreadErrors)
+        printWriters(air);
+    else
+        printReplies(air.replies, options.setIntervalMs);
     if (!air.loads.empty())
         std::printf("LOAD of the project on air: %zu replies, p50 %.1f ms, max %.1f ms\n",
                     air.loads.size(), percentile(air.loads, 0.5), percentile(air.loads, 1.0));
@@ -1314,12 +1762,117 @@ void printAir(qint64 pid, const OnAir& air, const AirOptions& options, SleepProf
         printSleeps(*script, air.boardThreads);
 }
 
+void printFed(const std::vector<FedChannel>& fed)
+{
+    if (fed.empty())
+        return;
+    std::printf("RDS data ports (a group line per channel every %d ms, none while the fill the "
+                "port reported is above %d; the reply: from the line's write to its answer)\n",
+                kFeedTickMs, kFeedPauseAbove);
+    std::printf("  %-7s %6s %6s %8s %8s %9s %10s %10s\n", "channel", "port", "lines", "accepted",
+                "refused", "fill max", "reply p50", "reply max");
+    for (const FedChannel& channel : fed) {
+        int refused = 0;
+        QByteArray words;
+        for (const auto& [word, count] : channel.refused) {
+            refused += count;
+            words += ' ' + (word.isEmpty() ? QByteArray("(no word)") : word) + ' ' +
+                     QByteArray::number(count);
+        }
+        std::printf("  %-7d %6u %6d %8d %8d %9d %7.1f ms %7.1f ms%s\n", channel.channel,
+                    uint(channel.port), channel.sent, channel.accepted, refused,
+                    channel.highestFill, percentile(channel.replyMs, 0.5),
+                    percentile(channel.replyMs, 1.0), words.constData());
+        if (!channel.greeted)
+            std::printf("      no greeting from the port\n");
+    }
+}
+
+// How the program went after the SIGTERM at the end of the measured time.
+struct ProgramStop
+{
+    double signalClock = 0.0; // CLOCK_MONOTONIC seconds
+    double endedMs = 0.0;
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    int exitCode = 0;
+};
+
+ProgramStop stopProgram(ProgramUnderTest& program)
+{
+    ProgramStop stop;
+    QElapsedTimer clock;
+    stop.signalClock = monotonicSeconds();
+    clock.start();
+    // SIGTERM, and SIGKILL when the program has not ended in kStopWaitMs.
+    program.stop();
+    stop.endedMs = clock.nsecsElapsed() / 1e6;
+    stop.status = program.process().exitStatus();
+    stop.exitCode = program.process().exitCode();
+    return stop;
+}
+
+// The first line of the kind after the signal, in ms after it; -1 for none.
+double firstAfter(const std::vector<BoardEvent>& events, quint32 address, const QByteArray& what,
+                  double signalClock)
+{
+    for (const BoardEvent& event : events) {
+        if (event.address == address && event.what == what)
+            return (event.clock - signalClock) * 1000.0;
+    }
+    return -1.0;
+}
+
+QByteArray msOrNone(double ms)
+{
+    return ms < 0.0 ? QByteArray("none") : QByteArray::number(ms, 'f', 1) + " ms";
+}
+
+void printStop(const ProgramStop& stop, const std::vector<BoardEvent>& events,
+               const QStringList& stored)
+{
+    if (stop.status == QProcess::NormalExit)
+        std::printf("SIGTERM at the end of the measured time: the program ended %.0f ms after "
+                    "it, exit code %d\n",
+                    stop.endedMs, stop.exitCode);
+    else
+        std::printf("SIGTERM at the end of the measured time: the program ended %.0f ms after "
+                    "it by a signal (killed if not ended within %d ms)\n",
+                    stop.endedMs, kStopWaitMs);
+    std::printf("  %-10s %12s %12s   (as the emulator read them, after the SIGTERM)\n", "board",
+                "carrier off", "UNLOCK");
+    int good = 0;
+    for (const QString& board : stored) {
+        const quint32 address = board.split(QLatin1Char(' ')).value(1).toUInt();
+        const double off = firstAfter(events, address, "on air 0", stop.signalClock);
+        const double unlock = firstAfter(events, address, "unlock", stop.signalClock);
+        std::printf("  %-10s %12s %12s\n", qPrintable(QHostAddress(address).toString()),
+                    msOrNone(off).constData(), msOrNone(unlock).constData());
+        if (off >= 0.0 && unlock >= off)
+            ++good;
+    }
+    if (good == int(stored.size()))
+        std::printf("  every board: carrier off, then UNLOCK\n");
+    else
+        std::printf("  MISSED: %d of %d boards saw the carrier go off and then the UNLOCK\n", good,
+                    int(stored.size()));
+}
+
 int runAir(const AirOptions& options)
 {
     std::printf("%s on four emulated boards (127.0.0.1-4), %d s measured\n",
                 qPrintable(options.project), options.seconds);
+    if (options.fedChannels > 0)
+        std::printf("RDS groups fed on the data ports of channels 1-%d of 127.0.0.1 while "
+                    "measured\n",
+                    options.fedChannels);
     Boards boards;
     ProgramUnderTest program;
+    UnreadPipe errors;
+    if (options.unreadErrors) {
+        if (!errors.open())
+            return 1;
+        program.setStandardErrorPath(errors.path());
+    }
     if (!boards.start() || !program.prepare(options.project, boards.stored()) || !program.start())
         return 1;
     AirPeriods periods;
@@ -1327,21 +1880,40 @@ int runAir(const AirOptions& options)
     if (!settling)
         return 1;
     periods.settling = *settling;
+    if (options.unreadErrors) {
+        const int written = errors.held();
+        errors.fill();
+        std::printf("standard error a pipe nobody reads: the program wrote %d bytes to it by the "
+                    "end of settling; filled to %d bytes, so every write to it waits from now "
+                    "on\n",
+                    written, errors.held());
+    }
+    std::unique_ptr<RdsDataFeed> feed;
+    if (options.fedChannels > 0) {
+        feed = std::make_unique<RdsDataFeed>(program.rdsDataPort(), options.fedChannels);
+        if (!feed->begin())
+            return 1;
+    }
     QElapsedTimer sinceSettled;
     sinceSettled.start();
     const qint64 pid = program.process().processId();
     SleepProfile profile;
     const std::optional<OnAir> air = measureOnAir(pid, program.controlPort(), options, profile);
+    if (feed)
+        feed->pause();
     const std::optional<Tallies> measured = boards.endPeriod();
     const double measuredSeconds = sinceSettled.elapsed() / 1000.0;
-    program.stop();
+    const ProgramStop stop = stopProgram(program);
     runFor(kEmptyBufferMs);
     const std::optional<Tallies> stopping = boards.endPeriod();
+    const std::vector<FedChannel> fed = feed ? feed->finish() : std::vector<FedChannel>();
     if (!air || !measured || !stopping)
         return 1;
     periods.measured = *measured;
     periods.stopping = *stopping;
     printBoards(periods, boards.stored(), measuredSeconds);
+    printFed(fed);
+    printStop(stop, boards.eventsSince(stop.signalClock), boards.stored());
     printAir(pid, *air, options, profile);
     return 0;
 }
@@ -1351,8 +1923,8 @@ int usage()
     std::fprintf(stderr, "usage: bench_window stream [-r ROUNDS] [-w SECONDS] PROJECT SECONDS\n"
                          "       bench_window set [-n ROUNDS] [-r N] [-p N] PROJECT\n"
                          "       bench_window idle [-w SECONDS] PROJECT SECONDS\n"
-                         "       bench_window air [-s SET_INTERVAL_MS] [-w SECONDS] [-P] PROJECT "
-                         "SECONDS\n");
+                         "       bench_window air [-s SET_INTERVAL_MS] [-w SECONDS] [-L COUNT] "
+                         "[-D COUNT] [-E] [-P] PROJECT SECONDS\n");
     return 2;
 }
 
@@ -1377,7 +1949,13 @@ int main(int argc, char* argv[])
     // -p is taken: a count in set mode.
     const QCommandLineOption profile(QStringList{QStringLiteral("P"), QStringLiteral("perf")},
                                      QStringLiteral("where the board threads sleep"));
-    parser.addOptions({rounds, pipelined, warmUp, setRounds, setInterval, loads, profile});
+    const QCommandLineOption dataPorts(QStringLiteral("D"),
+                                       QStringLiteral("channels fed on their RDS data ports"),
+                                       QStringLiteral("COUNT"));
+    const QCommandLineOption unreadErrors(QStringLiteral("E"),
+                                          QStringLiteral("standard error a pipe nobody reads"));
+    parser.addOptions({rounds, pipelined, warmUp, setRounds, setInterval, loads, profile, dataPorts,
+                       unreadErrors});
     if (!parser.parse(app.arguments()))
         return usage();
     const QStringList args = parser.positionalArguments();
@@ -1404,6 +1982,9 @@ int main(int argc, char* argv[])
         if (parser.isSet(loads))
             options.loads = std::max(0, parser.value(loads).toInt());
         options.profile = parser.isSet(profile);
+        if (parser.isSet(dataPorts))
+            options.fedChannels = std::clamp(parser.value(dataPorts).toInt(), 0, kSlotsPerBoard);
+        options.unreadErrors = parser.isSet(unreadErrors);
         return runAir(options);
     }
     if ((mode != QLatin1String("stream") && mode != QLatin1String("idle")) || args.size() != 3)
