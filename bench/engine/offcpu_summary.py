@@ -22,7 +22,7 @@ plumbing = re.compile(
     r"syscall|__GI|__lll|lll_|pthread_|___pthread|__pthread|rt_mutex|__rt_mutex|"
     r"QBasicMutex|QMutex|QRecursiveMutex|QReadWriteLock|QWaitCondition|QtLinuxFutex|"
     r"QMutexPrivate|QFutex|futexWait|qt_futex|QReadLocker|QWriteLocker|QMutexLocker|"
-    r"InheritingMutex|std::|__GI___|do_sys_poll|__x64_sys|poll|__poll|ppoll|"
+    r"std::|__GI___|do_sys_poll|__x64_sys|poll|__poll|ppoll|"
     r"QEventDispatcher|QEventLoop|QThread|QCoreApplication|QObject::event|"
     r"QtPrivate|QAbstractEventDispatcher)")
 

@@ -4,7 +4,7 @@
 #include "audio/DecoderSet.h"
 #include "audio/DecoderWake.h"
 #include "audio/PcmBuffer.h"
-#include "settings/InheritingMutex.h"
+#include "settings/Mutex.h"
 #include "settings/SongInfo.h"
 
 #include <QList>
@@ -112,9 +112,9 @@ private:
     // silence.
     const std::shared_ptr<LogRing> logRing;
 
-    // The board thread takes it for every song record: a decode thread
-    // holding it takes on the board thread's priority meanwhile.
-    mutable InheritingMutex lock;
+    // The board thread takes it for every song record; either thread holds
+    // it only for a copy.
+    mutable Mutex lock;
     QStringList playlist GUARDED_BY(lock);
     bool playlistChanged GUARDED_BY(lock) = false;
     SongInfo current;

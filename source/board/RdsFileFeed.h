@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/RdsGroupLine.h"
-#include "settings/InheritingMutex.h"
+#include "settings/Mutex.h"
 
 #include <QFile>
 #include <QSet>
@@ -71,7 +71,7 @@ private:
     const Opener opener;
 
     // Shared with the reader.
-    mutable InheritingMutex mutex;
+    mutable Mutex mutex;
     std::array<RdsGroupLine, kReadAhead> queue GUARDED_BY(mutex);
     int head GUARDED_BY(mutex) = 0;
     int count GUARDED_BY(mutex) = 0;

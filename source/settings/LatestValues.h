@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/InheritingMutex.h"
+#include "settings/Mutex.h"
 #include "settings/SetValue.h"
 
 #include <QHash>
@@ -167,8 +167,8 @@ private:
     void postCourier(Batch& batch) REQUIRES(mutex);
     // Wakes the receivers' thread for what another thread queued, without
     // a lock or an allocation: Qt's queue of posted events takes a mutex
-    // that does not lend a waiting board thread its priority, and each
-    // event is allocated.
+    // that the window thread holds while it works through the queue, and
+    // each event is allocated.
     void wakeHome();
     // In the receivers' thread, when another thread woke it.
     void woken();
@@ -176,9 +176,9 @@ private:
     void enqueue(Batch& batch, QObject* receiver, const QString& key, const QVariant& value,
                  bool latestOnly) REQUIRES(mutex);
 
-    // Taken by the board threads on every value they publish: a holder in
-    // another thread takes on their priority while they wait.
-    InheritingMutex mutex;
+    // Taken by the board threads on every value they publish; every holder
+    // keeps it for a copy.
+    Mutex mutex;
     QSet<QObject*> receivers GUARDED_BY(mutex);
     std::atomic<quint64> forgets{0}; // counts forget(): a delivery asks takes() only after one
     QSet<QObject*> skipping GUARDED_BY(mutex);

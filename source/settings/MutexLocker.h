@@ -2,8 +2,8 @@
 
 #include "settings/ThreadSafety.h"
 
-// Holds a mutex (Mutex, InheritingMutex) for its scope, as QMutexLocker
-// does, in a form the thread-safety analysis follows.
+// Holds a Mutex for its scope, as QMutexLocker does, in a form the
+// thread-safety analysis follows.
 template <typename Lockable> class SCOPED_CAPABILITY MutexLocker
 {
 public:

@@ -2,7 +2,7 @@
 
 #include "settings/ChannelKeyTable.h"
 #include "settings/ChannelStatus.h"
-#include "settings/InheritingMutex.h"
+#include "settings/Mutex.h"
 #include "settings/SongInfo.h"
 
 #include <QHash>
@@ -43,12 +43,12 @@ private:
     // lookup or a copy, never while publishing; taken alone.
     struct ChannelRunTime
     {
-        mutable InheritingMutex lock;
+        mutable Mutex lock;
         ChannelStatus status GUARDED_BY(lock);
         SongInfo playing GUARDED_BY(lock);
     };
     std::array<ChannelRunTime, kChannelCount + 1> channelRunTime; // by channel number
     const ChannelKeyTable runTimeKeys{kChannelCount};
-    mutable InheritingMutex songLock;
+    mutable Mutex songLock;
     QHash<QString, SongInfo> songTable GUARDED_BY(songLock);
 };
