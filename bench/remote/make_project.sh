@@ -1,23 +1,34 @@
 #!/bin/sh
-# make_project.sh FILE [CHANNELS]: writes a project for the control server
+# make_project.sh FILE [CHANNELS] [SONGDIR]: writes a project for the control server
 # benchmark with CHANNELS channels (default 96) and every feature the store
 # keeps: channels with their audio sources, one RDS source per channel with
 # RadioText, RT+ tags, group rates of every type, AF lists (automatic,
 # manual, regional), EON entries with their own PS and AF, ODA rows, one TMC
 # source per 4 channels with messages and a service key table, and one
 # playlist per 4 channels. 96 channels give about 10,000 keys; 1 channel
-# gives the small project of the same shape. The audio files need not exist.
+# gives the small project of the same shape. The audio files need not exist;
+# with SONGDIR, a folder in which bench/engine/make_project.sh made its 2-s
+# songs (KIND songs), the playlists name those songs in their four formats,
+# so the project plays on air.
 set -e
 file=$1
 channels=${2:-96}
+songdir=${3:-}
 if [ -z "$file" ]; then
-    echo "usage: make_project.sh FILE [CHANNELS]" >&2
+    echo "usage: make_project.sh FILE [CHANNELS] [SONGDIR]" >&2
     exit 2
+fi
+if [ -n "$songdir" ]; then
+    songdir=$(cd "$songdir" && pwd)
+    if [ ! -f "$songdir/song24.wav" ]; then
+        echo "$songdir holds no songs of bench/engine/make_project.sh DIR 2 4 songs" >&2
+        exit 2
+    fi
 fi
 groups=$(( (channels + 3) / 4 ))
 mkdir -p "$(dirname "$file")"
 
-awk -v channels="$channels" -v groups="$groups" '
+awk -v channels="$channels" -v groups="$groups" -v songdir="$songdir" '
 function group(name) { printf "[%s]\n", name }
 BEGIN {
     group("board")
@@ -84,8 +95,13 @@ BEGIN {
 
         group("playlist." g)
         print "name=Playlist " g
-        for (m = 0; m < 40; m++)
-            printf "%d=/music/playlist%02d/song%03d.flac\n", m, g, m
+        split("flac mp3 ogg wav", format, " ")
+        for (m = 0; m < 40; m++) {
+            if (songdir == "")
+                printf "%d=/music/playlist%02d/song%03d.flac\n", m, g, m
+            else
+                printf "%d=%s/song%d.%s\n", m, songdir, (m + g) % 24 + 1, format[(m + g) % 4 + 1]
+        }
         print ""
     }
 }' > "$file"
