@@ -1,4 +1,5 @@
 #include "board/RdsFileFeed.h"
+#include "settings/LogRing.h"
 #include "settings/MutexLocker.h"
 
 #include "board/BoardLogging.h"
@@ -160,7 +161,7 @@ void RdsFileFeed::openTextFile()
     ++failuresInRow;
     if (!failing.contains(textFileName)) {
         failing.insert(textFileName);
-        qCWarning(lcBoard, "enc: open failed [%s]", qPrintable(textFileName));
+        LogRing::warning(lcBoard(), "enc: open failed [%s]", qPrintable(textFileName));
     }
 }
 

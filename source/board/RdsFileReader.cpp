@@ -1,6 +1,8 @@
 #include "board/RdsFileReader.h"
 
 #include "board/BoardLogging.h"
+#include "settings/LogRing.h"
+#include "settings/LogWriter.h"
 #include "settings/MutexLocker.h"
 #include "settings/OrdinaryScheduling.h"
 #include "settings/ThreadName.h"
@@ -16,6 +18,8 @@ namespace {
 
 // Nothing to read: a look now and then costs nothing and needs no wake.
 constexpr qint64 kIdleMs = 1000;
+// A feed logs a file that fails once, until it opens again.
+constexpr int kLogLines = 16;
 
 qint64 nowMs()
 {
@@ -33,6 +37,11 @@ struct RdsFileReader::Reading
     std::atomic<bool> stop{false};
     std::atomic<bool> ended{false};
     std::weak_ptr<RdsFileFeed> feed;
+    // The feed's lines ("enc: open failed"): a reading thread that wrote to
+    // standard error itself would stop its channel's texts while nobody
+    // reads that.
+    const std::shared_ptr<LogRing> logRing =
+        std::make_shared<LogRing>(QByteArrayLiteral("RdsFiles"), lcBoard(), kLogLines);
     // When the reading now under way began, 0 between readings.
     std::atomic<qint64> busySince{0};
     bool reportedHung = false; // under reportLock
@@ -137,6 +146,8 @@ void RdsFileReader::run(const std::shared_ptr<Reading>& reading)
     // The encoders, in a board thread, start these threads.
     OrdinaryScheduling::applyToCurrentThread();
     nameThisThread("RdsFiles");
+    LogWriter::shared().watch(reading->logRing);
+    LogRing::attachCurrentThread(reading->logRing.get());
     while (!reading->stop.load(std::memory_order_acquire)) {
         qint64 next = 0;
         {
@@ -151,5 +162,6 @@ void RdsFileReader::run(const std::shared_ptr<Reading>& reading)
         }
         reading->wake.pause(int(std::max<qint64>(0, next - nowMs())), reading->stop);
     }
+    LogRing::attachCurrentThread(nullptr);
     reading->ended.store(true, std::memory_order_release);
 }

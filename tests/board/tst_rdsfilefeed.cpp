@@ -2,6 +2,7 @@
 // nothing is read yet, after the files change, from a file that does not
 // open, and from a file that does not answer at all.
 #include "BoardFixture.h"
+#include "HeldLogOutput.h"
 #include "LogCapture.h"
 #include "RdsTestDecoder.h"
 #include "board/RdsEncoder.h"
@@ -114,6 +115,7 @@ private slots:
     void aPipeWithoutWriterDoesNotStarveAnotherChannel();
     void aFileThatNeverOpensHoldsNoOtherChannel();
     void aFileThatDoesNotAnswerIsLoggedOnce();
+    void heldLogOutputHoldsNoTexts();
 };
 
 void TestRdsFileFeed::nothingIsReadUntilTheReaderRuns()
@@ -367,6 +369,35 @@ void TestRdsFileFeed::aFileThatDoesNotAnswerIsLoggedOnce()
         }(),
         60000);
     QCOMPARE(capture.texts(hungLine).size(), 1);
+}
+
+// Standard error that nobody reads: the reading thread's line for the file
+// that fails goes out later, and the next file's groups come meanwhile.
+void TestRdsFileFeed::heldLogOutputHoldsNoTexts()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.txt");
+    const QString present = dir.filePath("present.txt");
+    QVERIFY(writeFile(present, groupLines(0x300, 2)));
+    const LogCapture capture("enc:");
+    HeldLogOutput output([] { return HeldLogOutput::currentThreadName() == "RdsFiles"; });
+    RdsFileReader reader;
+    // A line held in the reading thread would keep the reader from its end.
+    const auto letGo = qScopeGuard([&output] { output.release(); });
+    std::shared_ptr<RdsFileFeed> feed = reader.makeFeed();
+    feed->restart({missing, present});
+
+    QList<int> seen;
+    const auto played = [&] {
+        RdsGroupLine line;
+        while (feed->take(&line))
+            seen << int(line.group.blocks[RdsGroup::D]);
+        return seen.contains(0x300) && seen.contains(0x301);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(played(), 60000);
+    const QString failed = "enc: open failed [" + missing + "]";
+    QTRY_COMPARE_WITH_TIMEOUT(capture.texts(failed).size(), 1, 60000);
+    QCOMPARE(output.waiting(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRdsFileFeed)
