@@ -105,6 +105,7 @@ namespace {
 
 constexpr int kBoards = 4;
 constexpr int kSlotsPerBoard = 24;
+constexpr int kChannels = kBoards * kSlotsPerBoard;
 constexpr int kStartWaitMs = 30000;
 constexpr int kStopWaitMs = 30000;
 constexpr int kReplyTimeoutMs = 60000;
@@ -146,6 +147,7 @@ struct ThreadTime
 {
     QByteArray name;
     double seconds = 0.0;
+    qint64 runs = 0; // times it was put on a CPU (schedstat), its wakes and more
 };
 
 struct ProcessTime
@@ -195,9 +197,12 @@ ProcessTime sampleProcess(qint64 pid)
     const QStringList tasks = QDir(base + QStringLiteral("/task")).entryList(QDir::Dirs |
                                                                             QDir::NoDotAndDotDot);
     for (const QString& task : tasks) {
-        if (const auto thread = parseStat(readProc(base + QStringLiteral("/task/") + task +
-                                                   QStringLiteral("/stat"))))
+        const QString taskBase = base + QStringLiteral("/task/") + task;
+        if (auto thread = parseStat(readProc(taskBase + QStringLiteral("/stat")))) {
+            thread->runs =
+                readProc(taskBase + QStringLiteral("/schedstat")).split(' ').value(2).toLongLong();
             sample.threads[task.toLongLong()] = *thread;
+        }
     }
     return sample;
 }
@@ -776,6 +781,28 @@ public:
         return ms;
     }
 
+    // A burst of lines changing SETs in one write, lines spread over the 96
+    // channels' gains in turn, each channel's alternating: the time to the
+    // last reply, nothing when one did not come or was not a success.
+    std::optional<double> timedBurst(int i, int lines)
+    {
+        QByteArray burst;
+        for (int k = 0; k < lines; ++k)
+            burst += "SET channel." + QByteArray::number(k % kChannels + 1) + ".gain " +
+                     ((i + k / kChannels) % 2 ? "-5" : "-6") + "\r\n";
+        QElapsedTimer clock;
+        clock.start();
+        socket.write(burst);
+        for (int k = 0; k < lines; ++k) {
+            const std::optional<QByteArray> reply = nextLine("SET ");
+            if (!reply || !reply->startsWith("SET ok")) {
+                std::fprintf(stderr, "SET failed: %s\n", reply ? reply->constData() : "no reply");
+                return std::nullopt;
+            }
+        }
+        return clock.nsecsElapsed() / 1e6;
+    }
+
     // LOAD of file, as a control client sends it; the time to its "LOAD ok".
     std::optional<double> timedLoad(const QString& file)
     {
@@ -980,6 +1007,7 @@ struct AirOptions
     int loads = 0; // LOADs of the project on air, spread over the time
     bool profile = false;
     int fedChannels = 0;       // channels 1.. of the first board fed on their data ports
+    int burstLines = 0;        // SET lines in one write, over every channel; 0: one line
     bool unreadErrors = false; // standard error a pipe nobody reads
 };
 
@@ -1546,32 +1574,45 @@ double percentile(std::vector<double> values, double fraction)
     return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
 
-void printReplies(const std::vector<double>& replies, int intervalMs)
+void printReplies(const std::vector<double>& replies, const AirOptions& options)
 {
-    std::printf("SET channel.1.gain every %d ms, one at a time: %zu replies, p50 %.1f ms, "
-                "p90 %.1f ms, max %.1f ms\n",
-                intervalMs, replies.size(), percentile(replies, 0.5), percentile(replies, 0.9),
-                percentile(replies, 1.0));
+    if (options.burstLines > 0)
+        std::printf("%d SET lines over every channel's gain in one write every %d ms: %zu "
+                    "writes, last reply p50 %.1f ms, p90 %.1f ms, max %.1f ms\n",
+                    options.burstLines, options.setIntervalMs, replies.size(),
+                    percentile(replies, 0.5), percentile(replies, 0.9), percentile(replies, 1.0));
+    else
+        std::printf("SET channel.1.gain every %d ms, one at a time: %zu replies, p50 %.1f ms, "
+                    "p90 %.1f ms, max %.1f ms\n",
+                    options.setIntervalMs, replies.size(), percentile(replies, 0.5),
+                    percentile(replies, 0.9), percentile(replies, 1.0));
 }
 
 void printBoardThreads(qint64 pid, const ProcessTime& before, const ProcessTime& after, double wall)
 {
     QByteArray each;
+    QByteArray runsEach;
     double total = 0.0;
     int threads = 0;
     for (const auto& [tid, thread] : after.threads) {
         if (!isBoardThread(thread.name))
             continue;
         const auto earlier = before.threads.find(tid);
-        const double seconds =
-            thread.seconds - (earlier == before.threads.end() ? 0.0 : earlier->second.seconds);
+        const bool seen = earlier != before.threads.end();
+        const double seconds = thread.seconds - (seen ? earlier->second.seconds : 0.0);
+        const qint64 runs = thread.runs - (seen ? earlier->second.runs : 0);
         each += (each.isEmpty() ? "" : ", ") + QByteArray::number(seconds / wall, 'f', 3);
+        runsEach += (runsEach.isEmpty() ? "" : ", ") + QByteArray::number(qRound64(runs / wall));
         total += seconds;
         ++threads;
     }
     std::printf("board threads (\"%s1\" to \"%s4\", %d): %.3f core together (%s)\n",
                 kBoardThreadName.constData(), kBoardThreadName.constData(), threads, total / wall,
                 each.constData());
+    // Beside the thousand wakes of the fill tick: each wake for a value or a
+    // command, and each time the thread was put back on a CPU after another
+    // ran in its place.
+    std::printf("board threads put on a CPU, a second: %s\n", runsEach.constData());
     printShare("program", shareBetween(pid, before, after, wall));
 }
 
@@ -1602,7 +1643,9 @@ std::optional<std::vector<double>> sendSets(SetClient& client, const AirOptions&
             loads.push_back(*load);
             continue;
         }
-        const std::optional<double> reply = client.timedSet(i);
+        const std::optional<double> reply = options.burstLines > 0
+                                                ? client.timedBurst(i, options.burstLines)
+                                                : client.timedSet(i);
         if (!reply)
             return std::nullopt;
         replies.push_back(*reply);
@@ -1745,7 +1788,7 @@ void printAir(qint64 pid, const OnAir& air, const AirOptions& options, SleepProf
     if (options.unreadErrors)
         printWriters(air);
     else
-        printReplies(air.replies, options.setIntervalMs);
+        printReplies(air.replies, options);
     if (!air.loads.empty())
         std::printf("LOAD of the project on air: %zu replies, p50 %.1f ms, max %.1f ms\n",
                     air.loads.size(), percentile(air.loads, 0.5), percentile(air.loads, 1.0));
@@ -1923,8 +1966,8 @@ int usage()
     std::fprintf(stderr, "usage: bench_window stream [-r ROUNDS] [-w SECONDS] PROJECT SECONDS\n"
                          "       bench_window set [-n ROUNDS] [-r N] [-p N] PROJECT\n"
                          "       bench_window idle [-w SECONDS] PROJECT SECONDS\n"
-                         "       bench_window air [-s SET_INTERVAL_MS] [-w SECONDS] [-L COUNT] "
-                         "[-D COUNT] [-E] [-P] PROJECT SECONDS\n");
+                         "       bench_window air [-s SET_INTERVAL_MS] [-B LINES] [-w SECONDS] "
+                         "[-L COUNT] [-D COUNT] [-E] [-P] PROJECT SECONDS\n");
     return 2;
 }
 
@@ -1954,8 +1997,11 @@ int main(int argc, char* argv[])
                                        QStringLiteral("COUNT"));
     const QCommandLineOption unreadErrors(QStringLiteral("E"),
                                           QStringLiteral("standard error a pipe nobody reads"));
+    const QCommandLineOption burst(QStringLiteral("B"),
+                                   QStringLiteral("SET lines in one write, over every channel"),
+                                   QStringLiteral("LINES"));
     parser.addOptions({rounds, pipelined, warmUp, setRounds, setInterval, loads, profile, dataPorts,
-                       unreadErrors});
+                       unreadErrors, burst});
     if (!parser.parse(app.arguments()))
         return usage();
     const QStringList args = parser.positionalArguments();
@@ -1985,6 +2031,8 @@ int main(int argc, char* argv[])
         if (parser.isSet(dataPorts))
             options.fedChannels = std::clamp(parser.value(dataPorts).toInt(), 0, kSlotsPerBoard);
         options.unreadErrors = parser.isSet(unreadErrors);
+        if (parser.isSet(burst))
+            options.burstLines = std::max(1, parser.value(burst).toInt());
         return runAir(options);
     }
     if ((mode != QLatin1String("stream") && mode != QLatin1String("idle")) || args.size() != 3)
