@@ -39,5 +39,5 @@ done
 perf record -q -a -o "$out/perf.data" -e sched:sched_switch --filter "$filter" \
     -e sched:sched_wakeup --filter "$woken" \
     --call-graph dwarf,16384 -- sleep "$seconds" >/dev/null 2>&1
-perf script --no-inline -i "$out/perf.data" -F comm,tid,time,event,trace,ip,sym 2>/dev/null |
+perf script --no-inline --show-lost-events -i "$out/perf.data" -F comm,tid,time,event,trace,ip,sym 2>/dev/null |
     python3 "$(dirname "$0")/offcpu_summary.py" "$tids"

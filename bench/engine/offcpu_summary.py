@@ -3,7 +3,10 @@ call stacks and prints, for the threads named in argv[1] (comma-separated
 tids), how long each sleep lasted until its first wake-up, grouped by what
 the thread slept in, and apart from that how long the woken thread then
 waited, runnable, for a CPU; for the longest futex sleeps, the thread whose
-wake-up ended them and where."""
+wake-up ended them and where. perf drops events when it cannot keep up
+(`perf script --show-lost-events` names each loss): a sleep across a loss
+would be measured from a switch to a later one than its own, so such
+sleeps are left out and counted."""
 import re
 import sys
 from collections import defaultdict
@@ -15,6 +18,7 @@ woken_pid = re.compile(r"pid=(\d+)")
 prev_pid = re.compile(r"prev_pid=(\d+)")
 prev_state = re.compile(r"prev_state=(\S+)")
 next_pid = re.compile(r"next_pid=(\d+)")
+lost_line = re.compile(r"^\s*(\S.*?)\s+(\d+)\s+(\d+\.\d+):\s+PERF_RECORD_LOST lost (\d+)")
 
 # Frames that only say how a thread waits, not who made it wait.
 plumbing = re.compile(
@@ -52,11 +56,15 @@ off = {}       # tid -> (time, kind, culprit, longer culprit)
 asleep = defaultdict(list)     # (kind, culprit) -> ms until the first wake-up
 runnable = defaultdict(list)   # (kind, culprit) -> ms from that wake-up to running
 first_wake = {}  # tid -> (time, waker's comm and tid, waker's culprit), while off
+last_lost = None  # when perf last reported events lost, by the events' clock
+lost_events = 0
+across_loss = 0   # sleeps left out: events of them may be among those lost
 futex_sleeps = []   # (ms asleep, culprit, waker, waker's culprit, ms runnable)
 run_delays = []     # (ms from the first wake-up to running again, kind, waker)
 
 
 def flush(event):
+    global across_loss
     if event is None:
         return
     time, name, trace, frames, waker = event
@@ -88,6 +96,9 @@ def flush(event):
         tid = n.group(1)
         start, kind, who, longer = off.pop(tid)
         wake = first_wake.pop(tid, None)
+        if last_lost is not None and last_lost >= start:
+            across_loss += 1
+            return
         if kind == "preempted":
             # Runnable all the time: nothing to wake it.
             slept, waited = 0.0, (time - start) * 1000.0
@@ -107,6 +118,13 @@ def flush(event):
 
 event = None
 for line in sys.stdin:
+    lost = lost_line.match(line)
+    if lost:
+        flush(event)
+        event = None
+        last_lost = float(lost.group(3))
+        lost_events += int(lost.group(4))
+        continue
     h = header.match(line)
     if h:
         flush(event)
@@ -116,6 +134,9 @@ for line in sys.stdin:
     if event is not None and len(parts) == 2:
         event[3].append((parts[1].split("+0x")[0], parts[0].startswith("ffffffff")))
 flush(event)
+
+if lost_events:
+    print(f"perf lost {lost_events} events: {across_loss} sleeps across a loss are left out")
 
 # A sleep is split where its first wake-up came: before it the thread waited
 # for whatever it slept in (a lock, a timer, a datagram), after it for a CPU.
