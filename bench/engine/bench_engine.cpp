@@ -31,7 +31,10 @@
 // board thread is, on the same 1 ms timer, doing nothing else. Its spacing
 // is printed in the same table, and each board's tick maximum as a ratio
 // of the reference's: what the machine does to any such thread, and what
-// the boards add to it.
+// the boards add to it. One reference thread runs for each board: the
+// longest tick of several threads is longer than one thread's alone when
+// the machine stalls one thread at a time, so the longest of the boards is
+// also held against the longest of as many references.
 #include "TickProbe.h"
 
 #include "board/FMBoard.h"
@@ -352,8 +355,11 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "not every board came online\n");
         return 1;
     }
-    TickProbe probe;
-    probe.start();
+    std::vector<std::unique_ptr<TickProbe>> probes;
+    for (size_t b = 0; b < boards.size(); ++b) {
+        probes.push_back(std::make_unique<TickProbe>());
+        probes.back()->start();
+    }
     // The fill ticks are timed after the boards' buffers filled, beside the
     // reference; what the boards reported from their first datagram on is
     // kept, as the start is where slots run dry.
@@ -363,7 +369,8 @@ int main(int argc, char* argv[])
         start.push_back(board->fillStats());
         board->resetFillStats();
     }
-    probe.resetStats();
+    for (const auto& probe : probes)
+        probe->resetStats();
     listener.received = 0;
     const Memory before = memory();
     const double cpuBefore = cpuSeconds();
@@ -376,7 +383,10 @@ int main(int argc, char* argv[])
     const double wall = run.elapsed() / 1000.0;
     const double cpu = cpuSeconds() - cpuBefore;
     const Memory after = memory();
-    const FillTickStats::Snapshot reference = probe.snapshot();
+    std::vector<FillTickStats::Snapshot> references;
+    for (const auto& probe : probes)
+        references.push_back(probe->snapshot());
+    const FillTickStats::Snapshot& reference = references.front();
 
     std::printf("from the first datagram to the end of the warm-up (%.1f s):\n",
                 kWarmUpMs / 1000.0);
@@ -388,9 +398,11 @@ int main(int argc, char* argv[])
     std::printf("underruns and overflows from the first datagram, the rest over the run:\n");
     std::printf("%-6s %12s %12s %10s %10s %9s %9s %9s %9s %9s\n", "board", "bytes/s", "datagr./s",
                 "underruns", "overflows", "tick p50", "tick p99", "tick max", "ticks/s", "max/ref");
+    double boardsMax = 0.0;
     for (size_t b = 0; b < boards.size(); ++b) {
         const auto& board = boards[b];
         FillTickStats::Snapshot s = board->fillStats();
+        boardsMax = std::max(boardsMax, s.maxMicros);
         s.pcmUnderruns += start[b].pcmUnderruns;
         s.pcmOverflows += start[b].pcmOverflows;
         std::printf("%-6d %12.0f %12.0f %10lld %10lld %7.3fms %7.3fms %7.3fms %9.0f %8.2fx\n",
@@ -399,9 +411,18 @@ int main(int argc, char* argv[])
                     s.p50Micros / 1000.0, s.p99Micros / 1000.0, s.maxMicros / 1000.0,
                     s.ticks / wall, s.maxMicros / std::max(1.0, reference.maxMicros));
     }
-    std::printf("%-6s %12s %12s %10s %10s %7.3fms %7.3fms %7.3fms %9.0f\n", "ref", "-", "-", "-",
-                "-", reference.p50Micros / 1000.0, reference.p99Micros / 1000.0,
-                reference.maxMicros / 1000.0, reference.ticks / wall);
+    double referencesMax = 0.0;
+    for (size_t r = 0; r < references.size(); ++r) {
+        const FillTickStats::Snapshot& ref = references[r];
+        const QByteArray name = r == 0 ? QByteArray("ref") : "ref " + QByteArray::number(r + 1);
+        std::printf("%-6s %12s %12s %10s %10s %7.3fms %7.3fms %7.3fms %9.0f\n", name.constData(),
+                    "-", "-", "-", "-", ref.p50Micros / 1000.0, ref.p99Micros / 1000.0,
+                    ref.maxMicros / 1000.0, ref.ticks / wall);
+        referencesMax = std::max(referencesMax, ref.maxMicros);
+    }
+    std::printf("longest tick of the %zu boards %.3f ms, of the %zu references %.3f ms: %.2fx\n",
+                boards.size(), boardsMax / 1000.0, references.size(), referencesMax / 1000.0,
+                boardsMax / std::max(1.0, referencesMax));
     std::printf("run %.1f s, process CPU %.2f s = %.1f %% of one core\n", wall, cpu,
                 100.0 * cpu / wall);
     std::printf("memory: resident %.1f MB after warm-up, %.1f MB at the end (%+.2f MB, "
@@ -424,8 +445,10 @@ int main(int argc, char* argv[])
                     kSettleMs / 1000, after.anonymous - trace.settled,
                     (after.anonymous - trace.settled) / settledMinutes);
     }
-    probe.quit();
-    probe.wait();
+    for (const auto& probe : probes) {
+        probe->quit();
+        probe->wait();
+    }
     for (auto& board : boards) {
         board->quit();
         board->wait();
