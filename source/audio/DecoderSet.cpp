@@ -8,7 +8,6 @@
 #include "audio/mp3decoder/MP3Decoder.h"
 #include "settings/LogRing.h"
 
-#include <QDebug>
 #include <QFileInfo>
 
 DecoderSet::DecoderSet() = default;

@@ -6,7 +6,6 @@
 
 #include <FLAC/metadata.h>
 
-#include <QDebug>
 #include <QFile>
 #include <QtEndian>
 

@@ -4,7 +4,6 @@
 #include "audio/TagReaders.h"
 #include "settings/LogRing.h"
 
-#include <QDebug>
 #include <QFile>
 
 #include <cstdio>

@@ -8,7 +8,6 @@
 #include "settings/OrdinaryScheduling.h"
 
 #include <QDeadlineTimer>
-#include <QDebug>
 
 #include <cstring>
 #include <utility>

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QDebug>
 #include <QFile>
 #include <QtEndian>
 

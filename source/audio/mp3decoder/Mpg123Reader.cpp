@@ -3,7 +3,6 @@
 #include "audio/AudioLogging.h"
 #include "settings/LogRing.h"
 
-#include <QDebug>
 #include <QFile>
 
 #include <mpg123.h>
