@@ -10,6 +10,7 @@
 #include "settings/LogRing.h"
 #include "settings/LogWriter.h"
 #include "settings/MutexLocker.h"
+#include "settings/ThreadInbox.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -428,6 +429,9 @@ qint64 FMBoard::msSinceReceive() const
 void FMBoard::run()
 {
     LogRing::attachCurrentThread(logRing.get());
+    // The programmes' values come in here: the window thread never takes a
+    // lock of this thread's event loop to hand them over.
+    ThreadInbox inbox;
     {
         MutexLocker locker(&mutex);
         running = true;

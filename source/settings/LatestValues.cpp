@@ -4,6 +4,7 @@
 #include "settings/MutexLocker.h"
 #include "settings/Observer.h"
 #include "settings/RunTimeKeys.h"
+#include "settings/ThreadInbox.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -208,8 +209,7 @@ LatestValues::~LatestValues()
     MutexLocker locker(&mutex);
     postHeldDrops();
     for (HeldDrop& held : wokenDrops)
-        QCoreApplication::postEvent(held.receiver, new MailboxDrop(std::move(held.box)),
-                                    Qt::NormalEventPriority);
+        postDrop(held.receiver, std::move(held.box));
     wokenDrops.clear();
 }
 
@@ -280,16 +280,14 @@ void LatestValues::forget(QObject* receiver)
         std::find_if(heldDrops.begin(), heldDrops.end(),
                      [receiver](const HeldDrop& h) { return h.receiver == receiver; });
     if (held != heldDrops.end()) {
-        QCoreApplication::postEvent(receiver, new MailboxDrop(std::move(held->box)),
-                                    Qt::NormalEventPriority);
+        postDrop(receiver, std::move(held->box));
         heldDrops.erase(held);
     }
     const auto wokenFor =
         std::find_if(wokenDrops.begin(), wokenDrops.end(),
                      [receiver](const HeldDrop& h) { return h.receiver == receiver; });
     if (wokenFor != wokenDrops.end()) {
-        QCoreApplication::postEvent(receiver, new MailboxDrop(std::move(wokenFor->box)),
-                                    Qt::NormalEventPriority);
+        postDrop(receiver, std::move(wokenFor->box));
         wokenDrops.erase(wokenFor);
     }
     for (Batch* batch : {&runTime, &others}) {
@@ -385,14 +383,20 @@ void LatestValues::postToMailbox(QObject* receiver, const QString& key, const QV
     }
     // Outside the mailbox's lock: a drop that cannot be posted is deleted at
     // once, and its destructor takes the lock.
-    QCoreApplication::postEvent(receiver, new MailboxDrop(box), Qt::NormalEventPriority);
+    postDrop(receiver, box);
+}
+
+void LatestValues::postDrop(QObject* receiver, std::shared_ptr<Mailbox> box)
+{
+    auto* drop = new MailboxDrop(std::move(box));
+    if (!ThreadInbox::post(receiver, drop))
+        QCoreApplication::postEvent(receiver, drop, Qt::NormalEventPriority);
 }
 
 void LatestValues::postHeldDrops()
 {
     for (HeldDrop& held : heldDrops)
-        QCoreApplication::postEvent(held.receiver, new MailboxDrop(std::move(held.box)),
-                                    Qt::NormalEventPriority);
+        postDrop(held.receiver, std::move(held.box));
     heldDrops.clear();
 }
 
@@ -473,8 +477,7 @@ void LatestValues::woken()
         othersDue = std::exchange(others.woken, false);
     }
     for (HeldDrop& held : drops)
-        QCoreApplication::postEvent(held.receiver, new MailboxDrop(std::move(held.box)),
-                                    Qt::NormalEventPriority);
+        postDrop(held.receiver, std::move(held.box));
     drops.clear();
     {
         MutexLocker locker(&mutex);

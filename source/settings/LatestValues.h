@@ -158,6 +158,9 @@ private:
     bool takes(QObject* receiver);
     void postToMailbox(QObject* receiver, const QString& key, const QVariant& value)
         REQUIRES(mutex);
+    // Hands the receiver its drop: through its thread's inbox where it has
+    // one (a board thread), else as a posted event.
+    static void postDrop(QObject* receiver, std::shared_ptr<Mailbox> box);
     void postHeldDrops() REQUIRES(mutex);
     // In the receivers' thread. Posts the held drops now, or when a
     // millisecond has passed since the last were posted.

@@ -8,6 +8,7 @@
 #include "board/BoardCommand.h"
 #include "board/BoardDatagram.h"
 #include "board/FMProgram.h"
+#include "settings/ThreadInbox.h"
 
 #include <QSemaphore>
 #include <QSet>
@@ -364,8 +365,12 @@ void TestFMBoard::keyChangeSendsItsItems()
     // is out, what came before it has been heard too.
     if (!heardBefore.isEmpty())
         settings->publish(heardBefore, QStringLiteral("NEWS    "));
+    const quint64 lettersBefore = ThreadInbox::postedCount();
     QCOMPARE(settings->set(key, value), int(FMSettings::NoError));
     QTRY_COMPARE_WITH_TIMEOUT(f.emulator->commandsTo(5).size(), 1, kWaitMs);
+    // It came through the board thread's inbox: the window thread took no
+    // lock of the board thread's event loop to hand it over.
+    QVERIFY(ThreadInbox::postedCount() > lettersBefore);
     QTest::qWait(2 * FMBoard::kStatusTickMs);
     const auto sent = f.emulator->commandsTo(5);
     QCOMPARE(sent.size(), 1);

@@ -2,17 +2,20 @@
 // of the ini-backed key store.
 #include "KeyRecorder.h"
 #include "settings/Settings.h"
+#include "settings/ThreadInbox.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -54,6 +57,7 @@ private slots:
     void listenerHearsABurstInOneWake_data();
     void listenerHearsABurstInOneWake();
     void heldWakeOfAGoneListenerIsDropped();
+    void inboxSkipsAListenerThatWentAway();
     void passesWithinAMillisecondShareOneWake();
     void droppedNotificationsDoNotStopTheNext();
     void publicationReachesWildAndAncestorPatterns();
@@ -258,17 +262,42 @@ public:
     std::atomic_int wakes{0};
 };
 
+// A worker thread that takes its listeners' values through an inbox of its
+// own, as a board thread does.
+class InboxThread : public QThread
+{
+public:
+    explicit InboxThread(bool withInbox) : withInbox(withInbox) {}
+
+protected:
+    void run() override
+    {
+        std::optional<ThreadInbox> inbox;
+        if (withInbox)
+            inbox.emplace();
+        exec();
+    }
+
+private:
+    const bool withInbox;
+};
+
 } // namespace
 
 void TestSettingsStore::listenerHearsABurstInOneWake_data()
 {
     QTest::addColumn<bool>("otherThread");
     QTest::addColumn<bool>("running");
-    QTest::newRow("a remote client in the store's thread") << false << false;
-    QTest::newRow("a programme in a board thread") << true << false;
+    QTest::addColumn<bool>("inbox");
+    QTest::newRow("a remote client in the store's thread") << false << false << false;
+    QTest::newRow("a programme in a board thread") << true << false << false;
     // The programme's thread waits for nothing: the store holds its wake
     // back until the pass in which the burst came ends.
-    QTest::newRow("a programme in a running board thread, beside a page") << true << true;
+    QTest::newRow("a programme in a running board thread, beside a page") << true << true << false;
+    // The values come through the thread's inbox, not its event loop's
+    // queue, in one letter.
+    QTest::newRow("a programme in a board thread with an inbox, beside a page")
+        << true << true << true;
 }
 
 // A listener outside the pages' batches (a remote client, a board thread's
@@ -278,12 +307,13 @@ void TestSettingsStore::listenerHearsABurstInOneWake()
 {
     QFETCH(bool, otherThread);
     QFETCH(bool, running);
+    QFETCH(bool, inbox);
     KeyRecorder page;
     if (running) {
         QVERIFY(store->subscribe(QStringLiteral("channel.1"), &page));
         store->takeLatestStateValues(&page);
     }
-    QThread worker;
+    InboxThread worker(inbox);
     auto* listener = new KeyRecorder;
     auto* counter = new WakeCounter;
     // Also after a failed check: the listener goes away in its own thread,
@@ -307,8 +337,14 @@ void TestSettingsStore::listenerHearsABurstInOneWake()
     }
     listener->installEventFilter(counter);
     QVERIFY(store->subscribe(QStringLiteral("channel.1"), listener));
-    if (running)
+    if (running) {
         worker.start();
+        // The inbox is there once the worker's loop runs.
+        QSemaphore looping;
+        QMetaObject::invokeMethod(listener, [&looping] { looping.release(); });
+        looping.acquire();
+    }
+    const quint64 lettersBefore = ThreadInbox::postedCount();
 
     constexpr int kBurst = 1000;
     QStringList keys;
@@ -327,6 +363,7 @@ void TestSettingsStore::listenerHearsABurstInOneWake()
     QCOMPARE(listener->keys(), keys);
     QCOMPARE(listener->values(), values);
     QCOMPARE(counter->wakes.load(), 1);
+    QCOMPARE(ThreadInbox::postedCount() - lettersBefore, inbox ? 1u : 0u);
 
     // The page shows the newest gain and text.
     QCOMPARE(page.count(), running ? 2 : 0);
@@ -350,6 +387,46 @@ void TestSettingsStore::heldWakeOfAGoneListenerIsDropped()
     settle();
     QCOMPARE(page.count(), 1);
     store->unsubscribeAll(&page);
+}
+
+// A listener that goes away in its thread while a letter for it waits in
+// that thread's inbox is skipped; the next listener there hears its values.
+void TestSettingsStore::inboxSkipsAListenerThatWentAway()
+{
+    InboxThread worker(true);
+    auto* gone = new KeyRecorder;
+    auto* next = new KeyRecorder;
+    const auto cleanUp = qScopeGuard([&] {
+        store->unsubscribeAll(next);
+        next->deleteLater();
+        worker.quit();
+        worker.wait();
+    });
+    gone->moveToThread(&worker);
+    next->moveToThread(&worker);
+    worker.start();
+    QVERIFY(store->subscribe(QStringLiteral("channel.1"), gone));
+    QVERIFY(store->subscribe(QStringLiteral("channel.1"), next));
+
+    // The worker is held while the letters come, and deletes the first
+    // listener before it reads them.
+    QSemaphore holding;
+    QSemaphore lettersIn;
+    QMetaObject::invokeMethod(next, [&] {
+        holding.release();
+        lettersIn.acquire();
+        delete gone;
+    });
+    holding.acquire();
+    const quint64 lettersBefore = ThreadInbox::postedCount();
+    QVERIFY(store->setValue(QStringLiteral("channel.1.gain"), -7));
+    settle();
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadInbox::postedCount() - lettersBefore, 2u, 30000);
+    store->unsubscribeAll(gone);
+    lettersIn.release();
+    // Handing the gone listener its letter would be a use after free under
+    // the sanitizers.
+    QTRY_COMPARE_WITH_TIMEOUT(next->values(), QVariantList{-7}, 30000);
 }
 
 // A client whose lines come one per pass (it waits for each reply) wakes a

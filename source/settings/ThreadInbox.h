@@ -1,0 +1,61 @@
+#pragma once
+
+#include "settings/Mutex.h"
+
+#include <QPointer>
+
+#include <vector>
+
+class QEvent;
+class QObject;
+class QSocketNotifier;
+class QThread;
+
+// A way into a thread's event loop that takes no lock of that loop. Posting
+// an event takes the lock of the receiving thread's list of posted events
+// (and glib's lock of its main context), which that thread takes in every
+// pass of its loop: a board thread then waits while the window thread posts
+// it values. Events handed to the inbox of a thread wait in a list of the
+// inbox's own, held by either side only for a copy, and the thread is woken
+// through a file of its own (an eventfd) that it alone polls.
+//
+// Made in the thread it serves, which must run an event loop; that thread
+// hands the events to their receivers, in the order they came, and deletes
+// them. An event for a receiver that went away meanwhile is deleted
+// undelivered.
+class ThreadInbox
+{
+public:
+    ThreadInbox();
+    ~ThreadInbox();
+    ThreadInbox(const ThreadInbox&) = delete;
+    ThreadInbox& operator=(const ThreadInbox&) = delete;
+
+    // From any thread. Takes event when the receiver's thread has an inbox
+    // and returns true; else returns false and the caller still owns event.
+    static bool post(QObject* receiver, QEvent* event);
+
+    // Events that took this way since the start of the process: tests tell
+    // by it which way a value came.
+    static quint64 postedCount();
+
+private:
+    struct Letter
+    {
+        QPointer<QObject> receiver;
+        QEvent* event;
+    };
+
+    // Returns whether the thread must be woken: the list was empty.
+    bool put(QObject* receiver, QEvent* event);
+    void wake();
+    // In the inbox's thread, when woken.
+    void handOut();
+
+    QThread* const thread;
+    Mutex mutex;
+    std::vector<Letter> letters GUARDED_BY(mutex);
+    std::vector<Letter> spare; // the storage of the letters handed out last
+    int wakeFd = -1;
+    QSocketNotifier* notifier = nullptr;
+};
