@@ -1,5 +1,6 @@
 #include "settings/ThreadInbox.h"
 
+#include "settings/Mutex.h"
 #include "settings/MutexLocker.h"
 
 #include <QCoreApplication>
@@ -8,20 +9,14 @@
 #include <QSocketNotifier>
 #include <QThread>
 
-#include <atomic>
-
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace {
 
-// Letters a thread is handed between two of its passes before the list
-// grows: a pass of the window thread gives a board thread one per programme.
-constexpr size_t kLettersKept = 64;
-
-// The inboxes by thread. Taken by a poster for the copy of a pointer into
-// the inbox's list and its wake, and by a thread as it makes or ends its
-// inbox: an inbox is never ended under a poster.
+// The inboxes by thread. Taken by a poster for the push of its letter and
+// the wake, and by a thread as it makes or ends its inbox: an inbox is never
+// ended under a poster.
 Mutex registryLock;
 QHash<QThread*, ThreadInbox*>& registry() REQUIRES(registryLock)
 {
@@ -38,11 +33,6 @@ ThreadInbox::ThreadInbox() : thread(QThread::currentThread())
     wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd < 0)
         qFatal("ThreadInbox: no eventfd");
-    {
-        MutexLocker locker(&mutex);
-        letters.reserve(kLettersKept);
-    }
-    spare.reserve(kLettersKept);
     notifier = new QSocketNotifier(wakeFd, QSocketNotifier::Read);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] { handOut(); });
     MutexLocker locker(&registryLock);
@@ -59,10 +49,12 @@ ThreadInbox::~ThreadInbox()
     close(wakeFd);
     // No one posts here any more. What is left is deleted undelivered, as
     // Qt deletes the events posted to a thread that ended.
-    MutexLocker locker(&mutex);
-    for (Letter& letter : letters)
-        delete letter.event;
-    letters.clear();
+    for (Letter* letter = newest.exchange(nullptr); letter;) {
+        Letter* next = letter->next;
+        delete letter->event;
+        delete letter;
+        letter = next;
+    }
 }
 
 bool ThreadInbox::post(QObject* receiver, QEvent* event)
@@ -71,7 +63,7 @@ bool ThreadInbox::post(QObject* receiver, QEvent* event)
     ThreadInbox* inbox = registry().value(receiver->thread());
     if (!inbox)
         return false;
-    if (inbox->put(receiver, event))
+    if (inbox->put(new Letter{receiver, event, nullptr}))
         inbox->wake();
     posted.fetch_add(1, std::memory_order_relaxed);
     return true;
@@ -82,11 +74,16 @@ quint64 ThreadInbox::postedCount()
     return posted.load(std::memory_order_relaxed);
 }
 
-bool ThreadInbox::put(QObject* receiver, QEvent* event)
+bool ThreadInbox::put(Letter* letter)
 {
-    MutexLocker locker(&mutex);
-    letters.push_back({receiver, event});
-    return letters.size() == 1;
+    Letter* before = newest.load(std::memory_order_relaxed);
+    do {
+        letter->next = before;
+    } while (!newest.compare_exchange_weak(before, letter, std::memory_order_release,
+                                           std::memory_order_relaxed));
+    // Onto a list the thread has taken (or never had): its wake for the
+    // letters before is used up.
+    return before == nullptr;
 }
 
 void ThreadInbox::wake()
@@ -97,26 +94,31 @@ void ThreadInbox::wake()
     [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
 }
 
+ThreadInbox::Letter* ThreadInbox::inOrder(Letter* newestFirst)
+{
+    Letter* oldestFirst = nullptr;
+    while (newestFirst) {
+        Letter* next = newestFirst->next;
+        newestFirst->next = oldestFirst;
+        oldestFirst = newestFirst;
+        newestFirst = next;
+    }
+    return oldestFirst;
+}
+
 void ThreadInbox::handOut()
 {
     quint64 count = 0;
+    // Read before the list is taken: a letter put after the taking finds the
+    // list empty and wakes the thread again.
     [[maybe_unused]] const ssize_t taken = ::read(wakeFd, &count, sizeof count);
-    std::vector<Letter> due;
-    due.swap(spare);
-    {
-        MutexLocker locker(&mutex);
-        letters.swap(due);
+    Letter* letter = inOrder(newest.exchange(nullptr, std::memory_order_acquire));
+    while (letter) {
+        if (letter->receiver)
+            QCoreApplication::sendEvent(letter->receiver, letter->event);
+        Letter* next = letter->next;
+        delete letter->event;
+        delete letter;
+        letter = next;
     }
-    for (Letter& letter : due) {
-        if (letter.receiver)
-            QCoreApplication::sendEvent(letter.receiver, letter.event);
-        delete letter.event;
-    }
-    due.clear();
-    // The storage goes back for the next letters, unless a burst made it
-    // large.
-    if (due.capacity() <= 4 * kLettersKept)
-        spare.swap(due);
-    else
-        spare.reserve(kLettersKept);
 }

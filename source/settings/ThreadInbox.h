@@ -1,10 +1,8 @@
 #pragma once
 
-#include "settings/Mutex.h"
-
 #include <QPointer>
 
-#include <vector>
+#include <atomic>
 
 class QEvent;
 class QObject;
@@ -15,9 +13,11 @@ class QThread;
 // an event takes the lock of the receiving thread's list of posted events
 // (and glib's lock of its main context), which that thread takes in every
 // pass of its loop: a board thread then waits while the window thread posts
-// it values. Events handed to the inbox of a thread wait in a list of the
-// inbox's own, held by either side only for a copy, and the thread is woken
-// through a file of its own (an eventfd) that it alone polls.
+// it values. Events handed to the inbox of a thread wait in a list that
+// posters push onto with an atomic exchange and the thread takes whole with
+// another, so the thread never waits for a poster, however long one is held
+// up; it is woken through a file of its own (an eventfd) that it alone
+// polls.
 //
 // Made in the thread it serves, which must run an event loop; that thread
 // hands the events to their receivers, in the order they came, and deletes
@@ -44,18 +44,19 @@ private:
     {
         QPointer<QObject> receiver;
         QEvent* event;
+        Letter* next; // the one posted before it
     };
 
     // Returns whether the thread must be woken: the list was empty.
-    bool put(QObject* receiver, QEvent* event);
+    bool put(Letter* letter);
     void wake();
     // In the inbox's thread, when woken.
     void handOut();
+    // The letters taken, oldest first.
+    static Letter* inOrder(Letter* newestFirst);
 
     QThread* const thread;
-    Mutex mutex;
-    std::vector<Letter> letters GUARDED_BY(mutex);
-    std::vector<Letter> spare; // the storage of the letters handed out last
+    std::atomic<Letter*> newest{nullptr};
     int wakeFd = -1;
     QSocketNotifier* notifier = nullptr;
 };
