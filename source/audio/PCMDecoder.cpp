@@ -219,6 +219,20 @@ qint32 PCMDecoder::positionOf(qint64 divisor) const
 SongInfo PCMDecoder::playInfo() const
 {
     MutexLocker locker(&lock);
+    return playInfoLocked();
+}
+
+bool PCMDecoder::tryPlayInfo(SongInfo& info) const
+{
+    if (!lock.tryLock())
+        return false;
+    info = playInfoLocked();
+    lock.unlock();
+    return true;
+}
+
+SongInfo PCMDecoder::playInfoLocked() const
+{
     SongInfo info = ownCopy(current);
     info.position = positionOf(positionDivisorOf(current));
     return info;
@@ -234,6 +248,20 @@ qint32 PCMDecoder::playPosition() const
 QList<SongInfo> PCMDecoder::takeSongInfo()
 {
     MutexLocker locker(&lock);
+    return takeSongInfoLocked();
+}
+
+bool PCMDecoder::tryTakeSongInfo(QList<SongInfo>& songs)
+{
+    if (!lock.tryLock())
+        return false;
+    songs = takeSongInfoLocked();
+    lock.unlock();
+    return true;
+}
+
+QList<SongInfo> PCMDecoder::takeSongInfoLocked()
+{
     QList<SongInfo> songs;
     songs.reserve(pending.size() - pendingTaken);
     for (qsizetype i = pendingTaken; i < pending.size(); ++i)

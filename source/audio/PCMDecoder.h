@@ -64,6 +64,10 @@ public:
 
     // The playing song with its position in thousandths (0 to 1000).
     SongInfo playInfo() const;
+    // As playInfo(), but false, and info untouched, while the decode thread
+    // holds the records: a board thread asks again on a later datagram
+    // rather than wait for a thread that may be off its CPU.
+    bool tryPlayInfo(SongInfo& info) const;
     // Changes whenever the playing song's record does: a caller that asks for
     // the position on every datagram takes playInfo() only when this moved.
     quint32 songSerial() const { return serial.load(std::memory_order_acquire); }
@@ -71,6 +75,9 @@ public:
     qint32 playPosition() const;
     // Songs opened since the last call, oldest first.
     QList<SongInfo> takeSongInfo();
+    // As takeSongInfo(), but false, and nothing taken, while the decode
+    // thread holds the records.
+    bool tryTakeSongInfo(QList<SongInfo>& songs);
     bool hasSongInfo() const { return songInfoChanged.load(std::memory_order_acquire); }
     // Records the decode thread keeps for takeSongInfo(): the songs not yet
     // taken, and those taken since the decode thread last published a song.
@@ -78,10 +85,15 @@ public:
 
     QSharedPointer<FMSettings> settings() const { return store; }
 
+    // The only way tests reach the decoder's inside.
+    class TestSeam;
+
 protected:
     void run() override;
 
 private:
+    SongInfo playInfoLocked() const REQUIRES(lock);
+    QList<SongInfo> takeSongInfoLocked() REQUIRES(lock);
     struct LoopState;
 
     bool takePlaylistChange(LoopState& state);

@@ -39,9 +39,11 @@ void FMProgram::fillRDS()
 
 void FMProgram::takeSongs()
 {
-    if (!decoder->hasSongInfo())
+    QList<SongInfo> songs;
+    // Else on a later tick: the decode thread holds the records for a copy,
+    // but it may be off its CPU meanwhile.
+    if (!decoder->hasSongInfo() || !decoder->tryTakeSongInfo(songs))
         return;
-    const QList<SongInfo> songs = decoder->takeSongInfo();
     if (store)
         store->setSongInfo(programme, songs);
 }
@@ -308,9 +310,13 @@ void FMProgram::reportPlayInfo()
         store->publishWithoutWaiting(playPositionKey, playPosition);
     }
     const quint32 serial = decoder->songSerial();
-    if (serial != playingSerial) {
+    if (serial == playingSerial)
+        return;
+    // Else on a later datagram, as above.
+    SongInfo now;
+    if (decoder->tryPlayInfo(now)) {
         playingSerial = serial;
-        takePlayingSong(decoder->playInfo());
+        takePlayingSong(now);
     }
 }
 

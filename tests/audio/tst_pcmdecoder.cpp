@@ -3,6 +3,7 @@
 // underrun, play position, the song records it keeps, the files it keeps
 // open, and stopping.
 #include "audio/PCMDecoder.h"
+#include "settings/MutexLocker.h"
 
 #include "AudioFiles.h"
 #include "HeldLogOutput.h"
@@ -10,11 +11,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -87,6 +90,34 @@ int openDescriptorsOf(const QStringList& files)
 
 } // namespace
 
+// Holds the decoder's lock of its song records from a thread of its own,
+// as the decode thread holds it while it is off its CPU.
+class PCMDecoder::TestSeam
+{
+public:
+    explicit TestSeam(PCMDecoder& decoder)
+        : holder([this, &decoder] {
+              MutexLocker locker(&decoder.lock);
+              holding.release();
+              released.acquire();
+          })
+    {
+        holding.acquire();
+    }
+    ~TestSeam()
+    {
+        released.release();
+        holder.join();
+    }
+    TestSeam(const TestSeam&) = delete;
+    TestSeam& operator=(const TestSeam&) = delete;
+
+private:
+    QSemaphore holding;
+    QSemaphore released;
+    std::thread holder;
+};
+
 class TestPCMDecoder : public QObject
 {
     Q_OBJECT
@@ -109,6 +140,7 @@ private slots:
     void endedSongsLeaveNoFileOpen();
     void stopsAndIsWaitedFor();
     void heldLogOutputHoldsNoSong();
+    void heldSongRecordsAreNotWaitedFor();
 
 private:
     QString raw(const QString& name, int frames, int seed);
@@ -526,6 +558,29 @@ void TestPCMDecoder::heldLogOutputHoldsNoSong()
         QTRY_VERIFY_WITH_TIMEOUT(output.waiting() > 0, kWaitMs);
         output.release();
     }
+}
+
+// A board thread asks for the song records on its fill tick: while the
+// decode thread holds them it is told to ask again, and waits for nothing.
+void TestPCMDecoder::heldSongRecordsAreNotWaitedFor()
+{
+    const QString a = raw("held.raw", kRawRate / 2, 3);
+    PCMDecoder decoder(16);
+    decoder.setPlaylist({a});
+    QTRY_VERIFY_WITH_TIMEOUT(decoder.hasSongInfo(), kDrainTimeoutMs);
+    SongInfo playing;
+    QList<SongInfo> songs;
+    {
+        PCMDecoder::TestSeam held(decoder);
+        QVERIFY(!decoder.tryPlayInfo(playing));
+        QVERIFY(!decoder.tryTakeSongInfo(songs));
+        QCOMPARE(playing.path, QString());
+        QVERIFY(decoder.hasSongInfo());
+    }
+    QVERIFY(decoder.tryPlayInfo(playing));
+    QCOMPARE(playing.path, a);
+    QVERIFY(decoder.tryTakeSongInfo(songs));
+    QCOMPARE(paths(songs).value(0), a);
 }
 
 QTEST_GUILESS_MAIN(TestPCMDecoder)
