@@ -364,26 +364,33 @@ bool StoreSubscribers::unsubscribe(const QString& key, QObject* receiver)
 bool StoreSubscribers::unsubscribeAll(QObject* receiver)
 {
     WriteLocker locker(&lock);
-    return unsubscribeAllLocked(receiver);
+    return unsubscribeAllLocked({&receiver, 1});
 }
 
 void StoreSubscribers::unsubscribeAll(const QList<QObject*>& receivers)
 {
     WriteLocker locker(&lock);
-    for (QObject* receiver : receivers)
-        unsubscribeAllLocked(receiver);
+    unsubscribeAllLocked({receivers.constData(), size_t(receivers.size())});
 }
 
-bool StoreSubscribers::unsubscribeAllLocked(QObject* receiver)
+// One walk over the table for all of them: a board thread leaves a large
+// project's store with its 24 programmes at once while the other boards'
+// threads wait for the lock to do the same.
+bool StoreSubscribers::unsubscribeAllLocked(std::span<QObject* const> receivers)
 {
     const auto before = subscribers.size();
-    std::erase_if(subscribers, [receiver](const auto& entry) { return entry.second == receiver; });
-    if (subscribers.size() != before)
+    std::erase_if(subscribers, [receivers](const auto& entry) {
+        return std::find(receivers.begin(), receivers.end(), entry.second) != receivers.end();
+    });
+    const bool removed = subscribers.size() != before;
+    if (removed)
         subscriptionsChanged();
-    if (auto connection = watchedReceivers.take(receiver))
-        QObject::disconnect(connection);
-    latestValues.forget(receiver);
-    return subscribers.size() != before;
+    for (QObject* receiver : receivers) {
+        if (auto connection = watchedReceivers.take(receiver))
+            QObject::disconnect(connection);
+        latestValues.forget(receiver);
+    }
+    return removed;
 }
 
 void StoreSubscribers::forgetReceiver(QObject* receiver)

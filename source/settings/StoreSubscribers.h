@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <map>
+#include <span>
 #include <vector>
 
 class Settings;
@@ -121,7 +122,7 @@ private:
     void subscriptionsChanged() REQUIRES(lock);
     bool subscribeLocked(const QString& key, QObject* receiver) REQUIRES(lock);
     int subscribeLocked(const QList<Subscription>& subscriptions) REQUIRES(lock);
-    bool unsubscribeAllLocked(QObject* receiver) REQUIRES(lock);
+    bool unsubscribeAllLocked(std::span<QObject* const> receivers) REQUIRES(lock);
     // Without mayWait only when the deliveries' mutex is free: false when it
     // was held.
     bool postPublication(const QString& storedKey, const QVariant& value, bool mayWait) const
