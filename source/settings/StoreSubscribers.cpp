@@ -312,7 +312,7 @@ bool StoreSubscribers::subscribeLocked(const QString& key, QObject* receiver)
     if (std::any_of(first, last,
                     [receiver](const auto& entry) { return entry.second == receiver; }))
         return false;
-    subscribers.emplace_hint(first, n, receiver);
+    byReceiver[receiver].push_back(subscribers.emplace_hint(first, n, receiver));
     subscriptionsChanged();
     if (!watchedReceivers.contains(receiver)) {
         // A receiver that is destroyed without unsubscribing must never be
@@ -349,12 +349,16 @@ bool StoreSubscribers::unsubscribe(const QString& key, QObject* receiver)
     bool removed = false;
     auto [it, last] = subscribers.equal_range(n);
     while (it != last) {
-        if (it->second == receiver) {
-            it = subscribers.erase(it);
-            removed = true;
-        } else {
+        if (it->second != receiver) {
             ++it;
+            continue;
         }
+        std::vector<Subscribers::iterator>& own = byReceiver[receiver];
+        std::erase(own, it);
+        if (own.empty())
+            byReceiver.remove(receiver);
+        it = subscribers.erase(it);
+        removed = true;
     }
     if (removed)
         subscriptionsChanged();
@@ -373,16 +377,11 @@ void StoreSubscribers::unsubscribeAll(const QList<QObject*>& receivers)
     unsubscribeAllLocked({receivers.constData(), size_t(receivers.size())});
 }
 
-// One walk over the table for all of them: a board thread leaves a large
-// project's store with its 24 programmes at once while the other boards'
-// threads wait for the lock to do the same.
 bool StoreSubscribers::unsubscribeAllLocked(std::span<QObject* const> receivers)
 {
-    const auto before = subscribers.size();
-    std::erase_if(subscribers, [receivers](const auto& entry) {
-        return std::find(receivers.begin(), receivers.end(), entry.second) != receivers.end();
-    });
-    const bool removed = subscribers.size() != before;
+    bool removed = false;
+    for (QObject* receiver : receivers)
+        removed = eraseAllOf(receiver) || removed;
     if (removed)
         subscriptionsChanged();
     for (QObject* receiver : receivers) {
@@ -393,10 +392,21 @@ bool StoreSubscribers::unsubscribeAllLocked(std::span<QObject* const> receivers)
     return removed;
 }
 
+bool StoreSubscribers::eraseAllOf(QObject* receiver)
+{
+    const auto own = byReceiver.find(receiver);
+    if (own == byReceiver.end())
+        return false;
+    for (const Subscribers::iterator& entry : *own)
+        subscribers.erase(entry);
+    byReceiver.erase(own);
+    return true;
+}
+
 void StoreSubscribers::forgetReceiver(QObject* receiver)
 {
     WriteLocker locker(&lock);
-    std::erase_if(subscribers, [receiver](const auto& entry) { return entry.second == receiver; });
+    eraseAllOf(receiver);
     subscriptionsChanged();
     watchedReceivers.remove(receiver);
     latestValues.forget(receiver);
@@ -419,6 +429,7 @@ void StoreSubscribers::clear()
         QObject::disconnect(connection);
     watchedReceivers.clear();
     subscribers.clear();
+    byReceiver.clear();
 }
 
 void StoreSubscribers::notifyStoredKey(const QString& storedKey, const QVariant& value,

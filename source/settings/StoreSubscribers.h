@@ -123,6 +123,8 @@ private:
     bool subscribeLocked(const QString& key, QObject* receiver) REQUIRES(lock);
     int subscribeLocked(const QList<Subscription>& subscriptions) REQUIRES(lock);
     bool unsubscribeAllLocked(std::span<QObject* const> receivers) REQUIRES(lock);
+    // Removes the receiver's entries from subscribers; false when it had none.
+    bool eraseAllOf(QObject* receiver) REQUIRES(lock);
     // Without mayWait only when the deliveries' mutex is free: false when it
     // was held.
     bool postPublication(const QString& storedKey, const QVariant& value, bool mayWait) const
@@ -146,7 +148,12 @@ private:
     // never reused.
     const quint64 serial;
     // pattern -> receivers; among equal patterns the newest comes first
-    std::multimap<QString, QObject*> subscribers GUARDED_BY(lock);
+    using Subscribers = std::multimap<QString, QObject*>;
+    Subscribers subscribers GUARDED_BY(lock);
+    // Each receiver's entries in subscribers: a receiver leaves without a
+    // walk over a large project's table, which a board thread would make
+    // under the write lock while the other boards wait.
+    QHash<QObject*, std::vector<Subscribers::iterator>> byReceiver GUARDED_BY(lock);
     // Unique among all stores: a thread's lookups made for one state of one
     // store's subscriptions serve only that state.
     quint64 subscriptionGeneration GUARDED_BY(lock) = 0;

@@ -79,6 +79,7 @@ private slots:
     void publicationFollowsSubscriptionChanges_data();
     void publicationFollowsSubscriptionChanges();
     void destroyedReceiverIsForgotten();
+    void receiversLeaveInAnyOrder();
     void valuesReadBackFromFileCompareEqual();
     void projectIsHeldInTheStoreValuesOnly();
     void changesReachTheFileWithoutAnExplicitSync();
@@ -977,6 +978,42 @@ void TestSettingsStore::destroyedReceiverIsForgotten()
     store->publish(QStringLiteral("chinfo.1.playing"), QStringLiteral("b.flac"));
     store->publishPattern(QStringLiteral("channel.1.gain"), -4, {1}, nullptr);
     settle();
+}
+
+// A receiver leaves one key, then all the rest, beside others that stay,
+// and one leaving is destroyed afterwards: each hears exactly what it still
+// subscribes to, and a destroyed one is never posted to.
+void TestSettingsStore::receiversLeaveInAnyOrder()
+{
+    KeyRecorder staying;
+    KeyRecorder leaving;
+    auto destroyed = std::make_unique<KeyRecorder>();
+    for (KeyRecorder* receiver : {&staying, &leaving, destroyed.get()}) {
+        QVERIFY(store->subscribe(QStringLiteral("channel.1"), receiver));
+        QVERIFY(store->subscribe(QStringLiteral("channel.2"), receiver));
+    }
+    QVERIFY(store->unsubscribe(QStringLiteral("channel.1"), &leaving));
+    QVERIFY(store->unsubscribe(QStringLiteral("channel.2"), destroyed.get()));
+    QCOMPARE(store->subscriptions(&leaving), QStringList{QStringLiteral("channel.2")});
+    store->unsubscribeAll(QList<QObject*>{&leaving, destroyed.get()});
+    QVERIFY(store->subscriptions(&leaving).isEmpty());
+    QVERIFY(store->subscriptions(destroyed.get()).isEmpty());
+    QVERIFY(!store->unsubscribeAll(&leaving));
+    destroyed.reset();
+
+    QVERIFY(store->setValue(QStringLiteral("channel.1.gain"), -2));
+    QVERIFY(store->setValue(QStringLiteral("channel.2.gain"), -3));
+    settle();
+    QCOMPARE(staying.values(), (QVariantList{-2, -3}));
+    QVERIFY(leaving.keys().isEmpty());
+
+    // Back in, it hears again.
+    QVERIFY(store->subscribe(QStringLiteral("channel.2"), &leaving));
+    QVERIFY(store->setValue(QStringLiteral("channel.2.gain"), -4));
+    settle();
+    QCOMPARE(leaving.values(), QVariantList{-4});
+    store->unsubscribeAll(&staying);
+    store->unsubscribeAll(&leaving);
 }
 
 void TestSettingsStore::valuesReadBackFromFileCompareEqual()
