@@ -4,7 +4,6 @@
 
 #include "board/BoardLogging.h"
 
-
 #include <fcntl.h>
 #include <unistd.h>
 

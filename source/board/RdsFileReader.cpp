@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 
-
 namespace {
 
 // Nothing to read: a look now and then costs nothing and needs no wake.

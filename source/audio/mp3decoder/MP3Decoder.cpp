@@ -4,7 +4,6 @@
 #include "audio/TagReaders.h"
 #include "settings/LogRing.h"
 
-
 MP3Decoder::~MP3Decoder()
 {
     reader.close();
