@@ -1,7 +1,8 @@
 #include "settings/ThreadInbox.h"
 
-#include "settings/Mutex.h"
-#include "settings/MutexLocker.h"
+#include "settings/ReadLocker.h"
+#include "settings/ReadWriteLock.h"
+#include "settings/WriteLocker.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,11 +15,12 @@
 
 namespace {
 
-// The inboxes by thread. Taken by a poster for the push of its letter and
-// the wake, and by a thread as it makes or ends its inbox: an inbox is never
-// ended under a poster.
-Mutex registryLock;
-QHash<QThread*, ThreadInbox*>& registry() REQUIRES(registryLock)
+// The inboxes by thread. Read by a poster for the push of its letter and
+// the wake, so posters (the window thread, a board thread publishing to its
+// own programmes) never wait for each other; written only by a thread as it
+// makes or ends its inbox: an inbox is never ended under a poster.
+ReadWriteLock registryLock;
+QHash<QThread*, ThreadInbox*>& registry() REQUIRES_SHARED(registryLock)
 {
     static QHash<QThread*, ThreadInbox*> inboxes;
     return inboxes;
@@ -35,14 +37,14 @@ ThreadInbox::ThreadInbox() : thread(QThread::currentThread())
         qFatal("ThreadInbox: no eventfd");
     notifier = new QSocketNotifier(wakeFd, QSocketNotifier::Read);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] { handOut(); });
-    MutexLocker locker(&registryLock);
+    WriteLocker locker(&registryLock);
     registry().insert(thread, this);
 }
 
 ThreadInbox::~ThreadInbox()
 {
     {
-        MutexLocker locker(&registryLock);
+        WriteLocker locker(&registryLock);
         registry().remove(thread);
     }
     delete notifier;
@@ -59,7 +61,7 @@ ThreadInbox::~ThreadInbox()
 
 bool ThreadInbox::post(QObject* receiver, QEvent* event)
 {
-    MutexLocker locker(&registryLock);
+    ReadLocker locker(&registryLock);
     ThreadInbox* inbox = registry().value(receiver->thread());
     if (!inbox)
         return false;
