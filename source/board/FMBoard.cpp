@@ -57,6 +57,7 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
     qRegisterMetaType<BoardInfo>();
     // Before this thread and its decode threads take their arenas.
     HeapReserve::separateArenas();
+    HeapReserve::keepBlocksInHeaps();
     moveToThread(this);
     // The thread takes its system name from this at start: "board 1".."board 4".
     setObjectName(QStringLiteral("board %1").arg(board + 1));
@@ -440,7 +441,6 @@ void FMBoard::run()
     // Before the engines start their decode threads and file readers, which
     // put themselves back to ordinary scheduling first.
     ThreadScheduling::raiseCurrentThread(qPrintable(QStringLiteral("mo%1: ").arg(index)));
-    HeapReserve::forCurrentThread();
     boardLink = new BoardLink(index);
     renewSocket();
     connect(boardLink, &BoardLink::infoReceived, this, &FMBoard::onInfo);
@@ -453,6 +453,9 @@ void FMBoard::run()
             new FMProgram(index * kSlots + slot + 1, QSharedPointer<FMSettings>(), this);
     }
     boardLink->setNominalRate([this](int slot) { return programs[slot]->nominalRate(); });
+    // After the engines, whose decoders' buffers (a megabyte each) come
+    // from this heap too: what the ticks allocate later finds room in it.
+    HeapReserve::forCurrentThread();
 
     statusTimer = new QTimer;
     statusTimer->setInterval(kStatusTickMs);

@@ -24,3 +24,11 @@ void HeapReserve::separateArenas()
     mallopt(M_ARENA_MAX, kArenaMax);
 #endif
 }
+
+void HeapReserve::keepBlocksInHeaps()
+{
+#if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
+    mallopt(M_MMAP_THRESHOLD, int(kMappedFrom));
+    mallopt(M_TRIM_THRESHOLD, int(kTrimFrom));
+#endif
+}

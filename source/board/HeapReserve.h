@@ -7,8 +7,8 @@
 // mprotect, which needs the process's memory map lock for writing: while a
 // project opens, with the window loading it and every decode thread opening
 // its first song, a board thread growing its heap waited 37-100 ms for that
-// lock and its slots ran dry. Grown once to this size, the heap is given
-// back with madvise and later growth within it needs no mprotect.
+// lock and its slots ran dry. Grown once to this size, the heap keeps it
+// (see keepBlocksInHeaps()) and later growth within it needs no mprotect.
 class HeapReserve
 {
 public:
@@ -28,4 +28,21 @@ public:
     // start; it costs a few megabytes of resident memory.
     static void separateArenas();
     static constexpr int kArenaMax = 1024;
+
+    // Keeps blocks below kMappedFrom in the threads' heaps and the heaps'
+    // free tops below kTrimFrom mapped. By default glibc maps a block of
+    // 128 KB or more on its own (mmap) and unmaps it when freed (munmap),
+    // and gives a heap's free top back (madvise) once it passes 128 KB; the
+    // first two take the process's memory map lock for writing, the last for
+    // reading. As the project reached the boards, a board thread whose page
+    // queue grew to 4,096 values (229 KB) waited 87 ms in mmap for that
+    // lock, behind the decode threads mapping their first songs' buffers,
+    // and its slots ran dry. With these, a board thread allocates within the
+    // heap it reserved at its start (forCurrentThread()). Call before the
+    // board and decode threads start.
+    static void keepBlocksInHeaps();
+    // glibc's largest: half the size of a thread's heap (64 MB).
+    static constexpr std::size_t kMappedFrom = std::size_t(32) << 20;
+    // Above kReserveBytes, so that a board thread keeps its reserve.
+    static constexpr std::size_t kTrimFrom = std::size_t(16) << 20;
 };
