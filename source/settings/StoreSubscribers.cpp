@@ -4,6 +4,8 @@
 #include "settings/StoreKey.h"
 #include "settings/WriteLocker.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -52,6 +54,8 @@ size_t qHash(const PatternChange& change, size_t seed = 0)
 StoreSubscribers::StoreSubscribers(quint64 storeSerial)
     : serial(storeSerial), latestValues(storeSerial)
 {
+    byReceiver.reserve(kReceiversHeld);
+    watchedReceivers.reserve(kReceiversHeld);
     subscriptionsChanged();
 }
 
@@ -317,10 +321,10 @@ bool StoreSubscribers::subscribeLocked(const QString& key, QObject* receiver)
     if (!watchedReceivers.contains(receiver)) {
         // A receiver that is destroyed without unsubscribing must never be
         // posted to again.
-        watchedReceivers.insert(receiver, QObject::connect(
-                                              receiver, &QObject::destroyed, receiver,
-                                              [this, receiver] { forgetReceiver(receiver); },
-                                              Qt::DirectConnection));
+        watchedReceivers.emplace(receiver, QObject::connect(
+                                               receiver, &QObject::destroyed, receiver,
+                                               [this, receiver] { forgetReceiver(receiver); },
+                                               Qt::DirectConnection));
     }
     return true;
 }
@@ -356,7 +360,7 @@ bool StoreSubscribers::unsubscribe(const QString& key, QObject* receiver)
         std::vector<Subscribers::iterator>& own = byReceiver[receiver];
         std::erase(own, it);
         if (own.empty())
-            byReceiver.remove(receiver);
+            byReceiver.erase(receiver);
         it = subscribers.erase(it);
         removed = true;
     }
@@ -385,8 +389,11 @@ bool StoreSubscribers::unsubscribeAllLocked(std::span<QObject* const> receivers)
     if (removed)
         subscriptionsChanged();
     for (QObject* receiver : receivers) {
-        if (auto connection = watchedReceivers.take(receiver))
-            QObject::disconnect(connection);
+        const auto watched = watchedReceivers.find(receiver);
+        if (watched != watchedReceivers.end()) {
+            QObject::disconnect(watched->second);
+            watchedReceivers.erase(watched);
+        }
         latestValues.forget(receiver);
     }
     return removed;
@@ -397,7 +404,7 @@ bool StoreSubscribers::eraseAllOf(QObject* receiver)
     const auto own = byReceiver.find(receiver);
     if (own == byReceiver.end())
         return false;
-    for (const Subscribers::iterator& entry : *own)
+    for (const Subscribers::iterator& entry : own->second)
         subscribers.erase(entry);
     byReceiver.erase(own);
     return true;
@@ -408,7 +415,7 @@ void StoreSubscribers::forgetReceiver(QObject* receiver)
     WriteLocker locker(&lock);
     eraseAllOf(receiver);
     subscriptionsChanged();
-    watchedReceivers.remove(receiver);
+    watchedReceivers.erase(receiver);
     latestValues.forget(receiver);
 }
 
@@ -425,7 +432,7 @@ QStringList StoreSubscribers::subscriptions(QObject* receiver) const
 void StoreSubscribers::clear()
 {
     WriteLocker locker(&lock);
-    for (const auto& connection : std::as_const(watchedReceivers))
+    for (const auto& [receiver, connection] : watchedReceivers)
         QObject::disconnect(connection);
     watchedReceivers.clear();
     subscribers.clear();

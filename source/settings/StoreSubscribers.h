@@ -3,7 +3,6 @@
 #include "settings/LatestValues.h"
 #include "settings/ReadWriteLock.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -12,6 +11,7 @@
 
 #include <map>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 class Settings;
@@ -153,10 +153,18 @@ private:
     // Each receiver's entries in subscribers: a receiver leaves without a
     // walk over a large project's table, which a board thread would make
     // under the write lock while the other boards wait.
-    QHash<QObject*, std::vector<Subscribers::iterator>> byReceiver GUARDED_BY(lock);
+    std::unordered_map<QObject*, std::vector<Subscribers::iterator>> byReceiver GUARDED_BY(lock);
     // Unique among all stores: a thread's lookups made for one state of one
     // store's subscriptions serve only that state.
     quint64 subscriptionGeneration GUARDED_BY(lock) = 0;
-    QHash<QObject*, QMetaObject::Connection> watchedReceivers GUARDED_BY(lock);
+    std::unordered_map<QObject*, QMetaObject::Connection> watchedReceivers GUARDED_BY(lock);
+    // Room in the two tables above, made in the store's thread: a board
+    // thread that joins the store adds entries of its own to them and never
+    // lets go of a table's storage, which another thread made. Freeing
+    // storage of another thread's allocator arena waits for that arena's
+    // lock, and the window thread held it for 1.85 ms while it read a
+    // project during a LOAD on air. (A QHash reallocates the storage of its
+    // spans as they fill, whoever inserts.)
+    static constexpr size_t kReceiversHeld = 4096;
     mutable LatestValues latestValues;
 };
