@@ -47,8 +47,14 @@ std::optional<quint16> BoardDatagram::type(const QByteArray& datagram)
 
 QByteArray BoardDatagram::request(Type type)
 {
-    QByteArray bytes;
-    append16(bytes, type);
+    const std::array<char, 2> bytes = requestBytes(type);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+std::array<char, 2> BoardDatagram::requestBytes(Type type)
+{
+    std::array<char, 2> bytes{};
+    qToBigEndian<quint16>(type, bytes.data());
     return bytes;
 }
 
@@ -143,7 +149,7 @@ std::optional<BoardInfo> BoardDatagram::readInfo(const QByteArray& datagram)
     return info;
 }
 
-std::optional<QList<StatusEntry>> BoardDatagram::readStatus(const QByteArray& datagram)
+std::optional<BoardDatagram::StatusEntries> BoardDatagram::readStatus(const QByteArray& datagram)
 {
     constexpr int kEntriesAt = 4;
     if (datagram.size() < kEntriesAt)
@@ -152,17 +158,15 @@ std::optional<QList<StatusEntry>> BoardDatagram::readStatus(const QByteArray& da
     if (count < 1 || count > kMaxStatusEntries ||
         count * kStatusEntrySize > datagram.size() - kEntriesAt)
         return std::nullopt;
-    QList<StatusEntry> entries;
-    const int used = qMin(count, kSlots);
-    entries.reserve(used);
-    for (int i = 0; i < used; ++i) {
+    StatusEntries entries;
+    entries.count = qMin(count, kSlots);
+    for (int i = 0; i < entries.count; ++i) {
         const int at = kEntriesAt + i * kStatusEntrySize;
-        StatusEntry entry;
+        StatusEntry& entry = entries.entry[size_t(i)];
         entry.pcmFill = read16(datagram, at);
         entry.rdsFill = read16(datagram, at + 2);
         entry.flags = read16(datagram, at + 4);
         entry.power = qint32(read32(datagram, at + 6));
-        entries.append(entry);
     }
     return entries;
 }

@@ -4,7 +4,6 @@
 #include "board/BoardLock.h"
 
 #include <QByteArray>
-#include <QList>
 
 #include <array>
 #include <optional>
@@ -48,6 +47,14 @@ public:
     static constexpr int kSlots = 24;
     static constexpr int kMaxStatusEntries = 32;
     static constexpr int kStatusEntrySize = 10;
+
+    // A status reply's entries from the first slot on, held in place: a
+    // board thread reads its replies without allocating.
+    struct StatusEntries
+    {
+        std::array<StatusEntry, kSlots> entry{};
+        int count = 0;
+    };
     static constexpr int kInfoMinSize = 20;
     static constexpr int kInfoExtraEnd = 24;
     static constexpr int kInfoNumberEnd = 26;
@@ -69,6 +76,8 @@ public:
     // --- to the board
     // The two-byte requests: info, status, lock query, UNLOCK.
     static QByteArray request(Type type);
+    // The same bytes in place, for a board thread that must not allocate.
+    static std::array<char, 2> requestBytes(Type type);
     // ownerUtf8 is cut to 15 bytes or padded with zero bytes.
     static QByteArray setLock(quint8 random, const QByteArray& ownerUtf8);
     static QByteArray pcmStream(int slot, bool stereo, std::span<const qint16> samples);
@@ -92,6 +101,6 @@ public:
 
     // --- from the board
     static std::optional<BoardInfo> readInfo(const QByteArray& datagram);
-    static std::optional<QList<StatusEntry>> readStatus(const QByteArray& datagram);
+    static std::optional<StatusEntries> readStatus(const QByteArray& datagram);
     static std::optional<BoardLock> readLock(const QByteArray& datagram);
 };

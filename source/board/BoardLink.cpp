@@ -8,7 +8,6 @@
 #include "settings/MonotonicClock.h"
 
 #include <QDebug>
-#include <QNetworkDatagram>
 #include <QUdpSocket>
 
 #include <cstring>
@@ -29,6 +28,7 @@ BoardLink::BoardLink(int board, QObject* parent)
     : QObject(parent), index(board), now(monotonicMs),
       nominalRate([](int) { return kDefaultPcmRate; })
 {
+    received.reserve(kReceiveBytes);
 }
 
 BoardLink::~BoardLink() = default;
@@ -185,11 +185,19 @@ bool BoardLink::enlargeSendBuffer()
     return true;
 }
 
+// Into storage the link keeps, and without asking for the sender (whose
+// address Qt would allocate): the board thread reads its replies without
+// allocating or freeing.
 void BoardLink::readUdp()
 {
     while (udp && udp->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = udp->receiveDatagram();
-        dispatchPacket(datagram.data());
+        const qint64 size = udp->pendingDatagramSize();
+        received.resize(qMax<qint64>(size, 0));
+        const qint64 read = udp->readDatagram(received.data(), received.size());
+        if (read < 0)
+            return;
+        received.resize(read);
+        dispatchPacket(received);
     }
 }
 
@@ -316,8 +324,8 @@ void BoardLink::onStatus(const QByteArray& datagram)
         return;
     }
     const qint64 at = now();
-    for (int slot = 0; slot < entries->size(); ++slot) {
-        const StatusEntry& entry = entries->at(slot);
+    for (int slot = 0; slot < entries->count; ++slot) {
+        const StatusEntry& entry = entries->entry[size_t(slot)];
         const auto interval = fills[slot].noteReply(entry.pcmFill, entry.rdsFill, at);
         StatusRates::update(status[slot], entry, interval, nominalRate(slot));
         if (store)

@@ -41,6 +41,8 @@ public:
     static constexpr quint32 kFourStreamFirmware = 29;
     // The board's RDS stream buffer: 1040 payload bytes, 260 per stream.
     static constexpr int kRdsPayloadBytes = 1040;
+    // Room kept for a received datagram; a longer one grows it once.
+    static constexpr int kReceiveBytes = 2048;
 
     explicit BoardLink(int board, QObject* parent = nullptr);
     ~BoardLink() override;
@@ -154,6 +156,7 @@ private:
     int bytesThisTick = 0;
     int datagramsThisTick = 0;
     DatagramBatch batch;
+    QByteArray received;
     QByteArray rdsDatagram; // sendRDS() builds each datagram in it
     bool holding = false;
     bool sendFailing = false;

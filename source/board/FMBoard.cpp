@@ -17,6 +17,7 @@
 #include <QUdpSocket>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -417,9 +418,11 @@ int FMBoard::writeControl(const QByteArray& datagram)
     return boardLink ? boardLink->sendControl(datagram) : -1;
 }
 
+// From bytes in place: the status request goes out every 200 ms.
 int FMBoard::writeRequest(quint16 type)
 {
-    return writeControl(BoardDatagram::request(BoardDatagram::Type(type)));
+    const std::array<char, 2> bytes = BoardDatagram::requestBytes(BoardDatagram::Type(type));
+    return writeControl(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
 }
 
 qint64 FMBoard::msSinceReceive() const

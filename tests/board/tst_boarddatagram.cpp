@@ -206,13 +206,14 @@ void TestBoardDatagram::statusReply()
     QFETCH(QByteArray, reply);
     QFETCH(int, entries);
     const auto read = BoardDatagram::readStatus(reply);
-    QCOMPARE(read ? int(read->size()) : -1, entries);
+    QCOMPARE(read ? read->count : -1, entries);
     if (!read)
         return;
-    QCOMPARE(read->first().pcmFill, quint16(0x1000));
-    QCOMPARE(read->first().rdsFill, quint16(0x40));
-    QCOMPARE(read->first().flags, quint16(3));
-    QCOMPARE(read->first().power, 30000000);
+    const StatusEntry& first = read->entry.front();
+    QCOMPARE(first.pcmFill, quint16(0x1000));
+    QCOMPARE(first.rdsFill, quint16(0x40));
+    QCOMPARE(first.flags, quint16(3));
+    QCOMPARE(first.power, 30000000);
 }
 
 void TestBoardDatagram::lockReply_data()
