@@ -57,7 +57,9 @@
 //       sleeps by what blocked. Make the project with
 //       bench/engine/make_project.sh DIR 2 4 songs 10000.
 //
-// The program runs with QUORVIN_LOCAL_LOOKUP=1, so its update check sends no
+// The program runs offscreen unless QT_QPA_PLATFORM names a platform (a
+// window under Xvfb whose pages a script opens, bench/window/pages_offcpu.sh).
+// It runs with QUORVIN_LOCAL_LOOKUP=1, so its update check sends no
 // query to a name server, and its debug output goes to /dev/null, as
 // bench_engine drops its own: the figures include making the lines but not a
 // terminal showing them. A program or emulator left running by an interrupted
