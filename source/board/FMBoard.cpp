@@ -56,9 +56,8 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
     LogWriter::shared().watch(logRing);
     qRegisterMetaType<BoardIP>();
     qRegisterMetaType<BoardInfo>();
-    // Before this thread and its decode threads take their arenas.
-    HeapReserve::separateArenas();
-    HeapReserve::keepBlocksInHeaps();
+    // Before this thread and its decode threads take their heaps.
+    HeapReserve::keepMemoryMapped();
     moveToThread(this);
     // The thread takes its system name from this at start: "board 1".."board 4".
     setObjectName(QStringLiteral("board %1").arg(board + 1));
