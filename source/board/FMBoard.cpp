@@ -54,6 +54,7 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
 {
     // Here, not in the board thread: the writer is an ordinary thread.
     LogWriter::shared().watch(logRing);
+    boardEvents = std::make_unique<BoardEvents>([this](const BoardEvents::Event& event) { hear(event); });
     qRegisterMetaType<BoardIP>();
     qRegisterMetaType<BoardInfo>();
     // Before this thread and its decode threads take their heaps.
@@ -78,12 +79,36 @@ FMBoard::~FMBoard()
     // ours before the members are torn down, in code the race checker sees.
     while (!runEnded.load(std::memory_order_acquire))
         wait();
+    // What the thread told last and the window did not hear is dropped, as
+    // Qt drops what was posted to a receiver that is going.
+    boardEvents.reset();
     // The thread's last lines, in order before this one.
     logRing->drain();
     qCDebug(lcBoard, "~mo%d", index);
 }
 
 // --- GUI thread
+
+void FMBoard::hear(const BoardEvents::Event& event)
+{
+    switch (event.kind) {
+    case BoardEvents::Kind::Online:
+        emit online(event.address, index);
+        break;
+    case BoardEvents::Kind::Offline:
+        emit offline(event.address, index);
+        break;
+    case BoardEvents::Kind::OnAir:
+        emit onair(event.on, index);
+        break;
+    case BoardEvents::Kind::Info:
+        emit boardInfo(event.info, index);
+        break;
+    case BoardEvents::Kind::UserUnlock:
+        emit userUnlock(index);
+        break;
+    }
+}
 
 // The window's calls only leave a request: the board thread alone changes
 // the connection state, at its next status tick, in the order the requests
@@ -292,7 +317,7 @@ void FMBoard::applyConfig()
     if (connState.load() == Online && bandPending()) {
         current = BandSetting::unpack(pendingBand.load());
         configBand(current.onAir);
-        emit onair(current.onAir, index);
+        tell({BoardEvents::Kind::OnAir, current.onAir, {}, {}});
     }
     // Programmes still waiting to join the store before never joined it.
     const bool joined = !joiningStore;

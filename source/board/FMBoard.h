@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/BoardEvents.h"
 #include "board/BoardIP.h"
 #include "board/BoardInfo.h"
 #include "board/BoardLink.h"
@@ -142,6 +143,7 @@ public slots:
     void state(QAbstractSocket::SocketState socketState);
 
 signals:
+    // Emitted in the thread that made the board, never in the board thread.
     void online(const BoardIP& address, int board);
     void offline(const BoardIP& address, int board);
     void onair(bool on, int board);
@@ -204,6 +206,10 @@ private:
     private:
         QSharedPointer<FMSettings> held;
     };
+    // Board thread: the window hears it in its own thread (hear()).
+    void tell(const BoardEvents::Event& event);
+    // The thread that made the board: emits the event's signal.
+    void hear(const BoardEvents::Event& event);
     void updatePending(const std::function<void(BandSetting&)>& change);
     bool bandPending() const;
     void applyBand();
@@ -231,6 +237,9 @@ private:
     const unsigned osci;
     // The board thread's log lines, written out by an ordinary thread.
     std::shared_ptr<LogRing> logRing;
+    // Made and read in the thread that made the board; the board thread
+    // posts to it (tell()).
+    std::unique_ptr<BoardEvents> boardEvents;
     Mutex mutex; // board mutex: store and connection requests, held briefly
     QList<Request> requests GUARDED_BY(mutex);
     QWaitCondition started;

@@ -31,6 +31,13 @@ bool FMBoard::bandPending() const
     return !(BandSetting::unpack(pendingBand.load()) == current);
 }
 
+void FMBoard::tell(const BoardEvents::Event& event)
+{
+    if (!boardEvents->post(event))
+        LogRing::warning(lcBoard(), "mo%d: the window did not take its events: %llu dropped", index,
+                         static_cast<unsigned long long>(boardEvents->dropped()));
+}
+
 void FMBoard::sendWaitingPublications()
 {
     if (threadStore)
@@ -60,7 +67,7 @@ void FMBoard::applyBand()
 {
     current = BandSetting::unpack(pendingBand.load());
     configBand(current.onAir);
-    emit onair(current.onAir, index);
+    tell({BoardEvents::Kind::OnAir, current.onAir, {}, {}});
     for (FMProgram* p : programs)
         p->setBand(current.band);
 }
@@ -195,7 +202,7 @@ void FMBoard::disconnectBoard()
     boardLink->dropWaitingWrites();
     unlockRequest = false;
     connState = Idle;
-    emit offline(connected, index);
+    tell({BoardEvents::Kind::Offline, false, connected, {}});
 }
 
 void FMBoard::setLock()
@@ -221,7 +228,7 @@ void FMBoard::goOnline()
     boardLink->markReceived();
     if (fillTimer && !fillTimer->isActive())
         fillTimer->start();
-    emit online(connected, index);
+    tell({BoardEvents::Kind::Online, true, connected, {}});
     // Before the first fill tick streams the carriers.
     applyBand();
 }
@@ -232,7 +239,7 @@ void FMBoard::onInfo(const BoardInfo& info)
         MutexLocker data(&dataMutex);
         infoCopy = info;
     }
-    emit boardInfo(info, index);
+    tell({BoardEvents::Kind::Info, false, {}, info});
     // The engines know the board's type before going online sends them
     // the band.
     for (FMProgram* p : programs)
@@ -271,7 +278,7 @@ void FMBoard::onLock(const BoardLock& lock, int length)
         heldBy = lock;
         if (newHolder) {
             unlockRequest = false;
-            emit userUnlock(index);
+            tell({BoardEvents::Kind::UserUnlock, false, {}, {}});
         }
     } else {
         LogRing::info(lcBoard(), "mo%d: not locked yet", index);

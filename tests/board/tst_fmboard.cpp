@@ -161,9 +161,19 @@ void TestFMBoard::connectAndLock()
     BoardFixture f;
     f.emulator->setFirmware(firmware);
     ThreadSpy info(f.startBoard(), &FMBoard::boardInfo);
+    // The board thread tells; the window hears in its own thread, so the
+    // board thread never waits for the window's locks of its receivers.
+    QSet<QThread*> emittedIn;
+    QObject context;
+    const auto noteThread = [&emittedIn] { emittedIn.insert(QThread::currentThread()); };
+    QObject::connect(f.board.get(), &FMBoard::online, &context, noteThread, Qt::DirectConnection);
+    QObject::connect(f.board.get(), &FMBoard::boardInfo, &context, noteThread,
+                     Qt::DirectConnection);
+    QObject::connect(f.board.get(), &FMBoard::onair, &context, noteThread, Qt::DirectConnection);
     QVERIFY(f.bringOnline());
     QTRY_COMPARE_WITH_TIMEOUT(f.onlineSpy->size(), 1, kWaitMs);
     QCOMPARE(info.size(), 1);
+    QCOMPARE(emittedIn, QSet<QThread*>{QThread::currentThread()});
     QCOMPARE(f.board->lastBoardInfo().firmware, firmware);
     QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::StatusRequest) >= 2, kWaitMs);
 
