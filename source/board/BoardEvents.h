@@ -2,12 +2,11 @@
 
 #include "board/BoardIP.h"
 #include "board/BoardInfo.h"
+#include "settings/WakeFile.h"
 
 #include <array>
 #include <atomic>
 #include <functional>
-
-class QSocketNotifier;
 
 // What a board thread tells the window: the board came online or went
 // offline, its carriers went on or off the air, its info, a lock held by
@@ -63,15 +62,12 @@ public:
     void handOut();
 
 private:
-    void wake();
-
     std::array<Event, kCapacity> ring;
     // Counts of events put and taken; each wraps, and their difference is
     // what waits.
     std::atomic<quint32> put{0};
     std::atomic<quint32> taken{0};
     std::atomic<quint64> droppedEvents{0};
-    int wakeFd = -1;
-    QSocketNotifier* notifier = nullptr;
     std::function<void(const Event&)> hear;
+    WakeFile wakeFile;
 };

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -178,12 +176,7 @@ LatestValues::LatestValues(quint64 store) : store(store), clock(monotonicMs)
     });
     wokenDrops.reserve(kWokenDropsKept);
     wokenSpare.reserve(kWokenDropsKept);
-    wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd < 0)
-        qFatal("LatestValues: no eventfd");
-    wakeNotifier = new QSocketNotifier(wakeFd, QSocketNotifier::Read, others.courier.get());
-    QObject::connect(wakeNotifier, &QSocketNotifier::activated, others.courier.get(),
-                     [this] { woken(); });
+    wakeFile = std::make_unique<WakeFile>("LatestValues", [this] { woken(); });
 }
 
 void LatestValues::makeCourier(Batch& batch)
@@ -204,8 +197,7 @@ void LatestValues::setInterval(int ms, Clock clock)
 
 LatestValues::~LatestValues()
 {
-    delete wakeNotifier;
-    close(wakeFd);
+    wakeFile.reset();
     MutexLocker locker(&mutex);
     postHeldDrops();
     for (HeldDrop& held : wokenDrops)
@@ -456,16 +448,11 @@ void LatestValues::postCourier(Batch& batch)
 
 void LatestValues::wakeHome()
 {
-    const quint64 one = 1;
-    // Fails only when the counter is full, and then the thread is woken
-    // anyway.
-    [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
+    wakeFile->wake();
 }
 
 void LatestValues::woken()
 {
-    quint64 count = 0;
-    [[maybe_unused]] const ssize_t taken = ::read(wakeFd, &count, sizeof count);
     std::vector<HeldDrop> drops;
     bool runTimeDue = false;
     bool othersDue = false;

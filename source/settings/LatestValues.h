@@ -2,12 +2,12 @@
 
 #include "settings/Mutex.h"
 #include "settings/SetValue.h"
+#include "settings/WakeFile.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
-#include <QSocketNotifier>
 #include <QString>
 #include <QThread>
 #include <QTimer>
@@ -204,8 +204,8 @@ private:
     // posted there when woken. Both keep their storage.
     std::vector<HeldDrop> wokenDrops GUARDED_BY(mutex);
     std::vector<HeldDrop> wokenSpare;
-    int wakeFd = -1;                         // an eventfd
-    QSocketNotifier* wakeNotifier = nullptr; // on wakeFd, in the receivers' thread
+    // In the receivers' thread.
+    std::unique_ptr<WakeFile> wakeFile;
     const quint64 store;
 
     Clock clock; // used in the receivers' thread only; paces the held drops too

@@ -7,11 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
-#include <QSocketNotifier>
 #include <QThread>
-
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,13 +26,9 @@ std::atomic<quint64> posted{0};
 
 } // namespace
 
-ThreadInbox::ThreadInbox() : thread(QThread::currentThread())
+ThreadInbox::ThreadInbox()
+    : thread(QThread::currentThread()), wakeFile("ThreadInbox", [this] { handOut(); })
 {
-    wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd < 0)
-        qFatal("ThreadInbox: no eventfd");
-    notifier = new QSocketNotifier(wakeFd, QSocketNotifier::Read);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] { handOut(); });
     WriteLocker locker(&registryLock);
     registry().insert(thread, this);
 }
@@ -47,8 +39,6 @@ ThreadInbox::~ThreadInbox()
         WriteLocker locker(&registryLock);
         registry().remove(thread);
     }
-    delete notifier;
-    close(wakeFd);
     // No one posts here any more. What is left is deleted undelivered, as
     // Qt deletes the events posted to a thread that ended.
     for (Letter* letter = newest.exchange(nullptr); letter;) {
@@ -66,7 +56,7 @@ bool ThreadInbox::post(QObject* receiver, QEvent* event)
     if (!inbox)
         return false;
     if (inbox->put(new Letter{receiver, event, nullptr}))
-        inbox->wake();
+        inbox->wakeFile.wake();
     posted.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
@@ -88,14 +78,6 @@ bool ThreadInbox::put(Letter* letter)
     return before == nullptr;
 }
 
-void ThreadInbox::wake()
-{
-    const quint64 one = 1;
-    // Fails only when the counter is full, and then the thread is woken
-    // anyway.
-    [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
-}
-
 ThreadInbox::Letter* ThreadInbox::inOrder(Letter* newestFirst)
 {
     Letter* oldestFirst = nullptr;
@@ -110,10 +92,8 @@ ThreadInbox::Letter* ThreadInbox::inOrder(Letter* newestFirst)
 
 void ThreadInbox::handOut()
 {
-    quint64 count = 0;
-    // Read before the list is taken: a letter put after the taking finds the
+    // The wake was read before: a letter put after the taking finds the
     // list empty and wakes the thread again.
-    [[maybe_unused]] const ssize_t taken = ::read(wakeFd, &count, sizeof count);
     Letter* letter = inOrder(newest.exchange(nullptr, std::memory_order_acquire));
     while (letter) {
         if (letter->receiver)

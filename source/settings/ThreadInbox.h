@@ -1,12 +1,13 @@
 #pragma once
 
+#include "settings/WakeFile.h"
+
 #include <QPointer>
 
 #include <atomic>
 
 class QEvent;
 class QObject;
-class QSocketNotifier;
 class QThread;
 
 // A way into a thread's event loop that takes no lock of that loop. Posting
@@ -49,7 +50,6 @@ private:
 
     // Returns whether the thread must be woken: the list was empty.
     bool put(Letter* letter);
-    void wake();
     // In the inbox's thread, when woken.
     void handOut();
     // The letters taken, oldest first.
@@ -57,6 +57,5 @@ private:
 
     QThread* const thread;
     std::atomic<Letter*> newest{nullptr};
-    int wakeFd = -1;
-    QSocketNotifier* notifier = nullptr;
+    WakeFile wakeFile;
 };
