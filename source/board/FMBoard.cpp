@@ -54,7 +54,8 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
 {
     // Here, not in the board thread: the writer is an ordinary thread.
     LogWriter::shared().watch(logRing);
-    boardEvents = std::make_unique<BoardEvents>([this](const BoardEvents::Event& event) { hear(event); });
+    boardEvents =
+        std::make_unique<BoardEvents>([this](const BoardEvents::Event& event) { hear(event); });
     qRegisterMetaType<BoardIP>();
     qRegisterMetaType<BoardInfo>();
     // Before this thread and its decode threads take their heaps.

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <utility>
 
-
 namespace {
 
 // The shortest time between two wakes of the other threads' receivers for

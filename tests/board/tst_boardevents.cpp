@@ -29,9 +29,9 @@ QList<quint32> numbersOf(const QList<BoardEvents::Event>& events)
 {
     QList<quint32> numbers;
     for (const BoardEvents::Event& event : events) {
-        const bool same = event.kind == Kind(event.info.firmware % 5)
-            && event.on == (event.info.firmware % 2 == 1)
-            && event.address.port == quint16(event.info.firmware);
+        const bool same = event.kind == Kind(event.info.firmware % 5) &&
+                          event.on == (event.info.firmware % 2 == 1) &&
+                          event.address.port == quint16(event.info.firmware);
         numbers.append(same ? event.info.firmware : ~0u);
     }
     return numbers;
