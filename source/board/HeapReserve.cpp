@@ -3,9 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#ifdef QUORVIN_MIMALLOC
-#include <mimalloc.h>
-#endif
+#include <malloc.h>
 
 void HeapReserve::forCurrentThread()
 {
@@ -20,11 +18,17 @@ void HeapReserve::forCurrentThread()
         std::free(block);
 }
 
-void HeapReserve::keepMemoryMapped()
+void HeapReserve::separateArenas()
 {
-#ifdef QUORVIN_MIMALLOC
-    mi_option_set(mi_option_allow_decommit, 0);
-    mi_option_set(mi_option_eager_commit_delay, 0);
+#ifdef M_ARENA_MAX
+    mallopt(M_ARENA_MAX, kArenaMax);
 #endif
-    // The sanitizers' allocator, the only other one, takes no options.
+}
+
+void HeapReserve::keepBlocksInHeaps()
+{
+#if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
+    mallopt(M_MMAP_THRESHOLD, int(kMappedFrom));
+    mallopt(M_TRIM_THRESHOLD, int(kTrimFrom));
+#endif
 }
