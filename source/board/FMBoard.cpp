@@ -12,6 +12,7 @@
 #include "settings/MutexLocker.h"
 #include "settings/ThreadInbox.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QTimer>
 #include <QUdpSocket>
@@ -230,8 +231,27 @@ void FMBoard::setConfig(QSharedPointer<FMSettings> settings)
     }
     replaced.reset();
     // The engines, their encoders and servers are used by the fill tick, so
-    // they take the new store in the board thread only.
-    QMetaObject::invokeMethod(this, &FMBoard::applyConfig, Qt::QueuedConnection);
+    // they take the new store in the board thread only. Through its inbox:
+    // a posted event takes the lock of the thread's list of posted events,
+    // which its loop takes in every pass. Before the thread made its inbox
+    // (or after it ended), posted.
+    auto* apply = new QEvent(applyConfigEvent());
+    if (!ThreadInbox::post(this, apply))
+        QCoreApplication::postEvent(this, apply);
+}
+
+QEvent::Type FMBoard::applyConfigEvent()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+bool FMBoard::event(QEvent* event)
+{
+    if (event->type() != applyConfigEvent())
+        return QThread::event(event);
+    applyConfig();
+    return true;
 }
 
 void FMBoard::setFMBand(int& band, int attenuation)

@@ -152,6 +152,8 @@ signals:
 
 protected:
     void run() override;
+    // The window's setConfig() asks the board thread to take the store.
+    bool event(QEvent* event) override;
 
 private:
     // Band, attenuation and on-air travel as one word, so the board thread
@@ -206,6 +208,7 @@ private:
     private:
         QSharedPointer<FMSettings> held;
     };
+    static QEvent::Type applyConfigEvent();
     // Board thread: the window hears it in its own thread (hear()).
     void tell(const BoardEvents::Event& event);
     // The thread that made the board: emits the event's signal.

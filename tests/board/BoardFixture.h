@@ -7,8 +7,11 @@
 #include "ThreadSpy.h"
 #include "board/FMBoard.h"
 #include "settings/FMSettings.h"
+#include "settings/ThreadInbox.h"
 
+#include <QEvent>
 #include <QFile>
+#include <QSemaphore>
 #include <QSharedPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +20,19 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+
+// A letter to the board thread's inbox that tells when the thread took it:
+// the letters before it were handed out then. The inbox deletes it once
+// handed out (or undelivered, if the thread ends first).
+class InboxMark : public QEvent
+{
+public:
+    explicit InboxMark(QSemaphore& taken) : QEvent(QEvent::None), taken(taken) {}
+    ~InboxMark() override { taken.release(); }
+
+private:
+    QSemaphore& taken;
+};
 
 class BoardFixture
 {
@@ -79,6 +95,13 @@ public:
     // it before.
     void inBoardThread(const std::function<void()>& fn = [] {})
     {
+        // What came through the board thread's inbox first (a new store, the
+        // programmes' values), then what was posted.
+        QSemaphore taken;
+        auto* mark = new InboxMark(taken);
+        if (!ThreadInbox::post(board.get(), mark))
+            delete mark;
+        taken.acquire();
         QMetaObject::invokeMethod(board.get(), fn, Qt::BlockingQueuedConnection);
     }
 

@@ -113,6 +113,7 @@ class TestFMBoard : public QObject
 private slots:
     void connectAndLock_data();
     void connectAndLock();
+    void newStoreGoesThroughTheInbox();
     void boardHeldByAnotherHost_data();
     void boardHeldByAnotherHost();
     void silentBoardTimesOutAndReconnects();
@@ -193,6 +194,21 @@ void TestFMBoard::connectAndLock()
         QCOMPARE(setLock.size(), 1);
         QCOMPARE(setLock.first().bytes.size(), BoardDatagram::kSetLockSize);
     }
+}
+
+// The window hands a board its new store through the board thread's inbox:
+// a posted event would take the lock of the board thread's list of posted
+// events, which its loop takes in every pass.
+void TestFMBoard::newStoreGoesThroughTheInbox()
+{
+    BoardFixture f;
+    f.startBoard();
+    const quint64 lettersBefore = ThreadInbox::postedCount();
+    f.board->setConfig(f.project(kProject));
+    QCOMPARE(ThreadInbox::postedCount(), lettersBefore + 1);
+    // And the board takes it: its channel goes on air once it is online.
+    QVERIFY(f.bringOnline());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.emulator->commandsTo(5).isEmpty(), kWaitMs);
 }
 
 void TestFMBoard::boardHeldByAnotherHost_data()
