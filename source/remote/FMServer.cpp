@@ -180,7 +180,15 @@ void FMServer::dropClient()
     old->disconnect(this);
     const bool wasConnected = old->state() != QAbstractSocket::UnconnectedState;
     old->abort();
-    old->deleteLater();
+    // A line of a client may wait for a file while the event loop serves
+    // others (a SAVE on a mount that hangs), and the client that connects
+    // meanwhile drops this one. Its readyRead is still being emitted below
+    // that wait: deleted in the wait's loop, the socket would be gone when
+    // Qt goes on with it.
+    if (reading)
+        droppedWhileReading.append(old);
+    else
+        old->deleteLater();
     forgetInput();
     if (wasConnected)
         onDisconnect();
@@ -259,6 +267,16 @@ void FMServer::readLine()
         client->flush();
     reading = outerReading;
     readingClient = outerClient;
+    if (!reading)
+        deleteDropped();
+}
+
+void FMServer::deleteDropped()
+{
+    for (const QPointer<QTcpSocket>& dropped : std::exchange(droppedWhileReading, {})) {
+        if (dropped)
+            dropped->deleteLater();
+    }
 }
 
 void FMServer::onBytesWritten()

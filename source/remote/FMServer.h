@@ -112,6 +112,7 @@ signals:
 private:
     quint16 activePort() const;
     void dropClient();
+    void deleteDropped();
     void forgetInput();
     void onBytesWritten();
     void dropIfNotReading();
@@ -167,5 +168,8 @@ private:
     bool reading = false;
     // The client whose line is being run while reading.
     QPointer<QTcpSocket> readingClient;
+    // Clients dropped while a line ran: deleted once the outermost reading
+    // ends (deleteDropped()).
+    QList<QPointer<QTcpSocket>> droppedWhileReading;
     bool readingPaused = false;
 };
