@@ -1,8 +1,8 @@
 """Counts the allocator calls of `perf script` (allocsites.sh) by call site.
 
 A call site is the allocator function and the first two frames above it in
-code of ours (the program's own functions, not glibc's, the C++ library's
-or Qt's), so that a key built in FMSettings stands apart from one built in
+code of ours (the program's own functions, not the allocator's, glibc's,
+the C++ library's or Qt's), so that a key built in FMSettings stands apart from one built in
 FMProgram. Prints calls per second, the busiest sites first, and the total
 per allocator function.
 """
@@ -11,7 +11,7 @@ import re
 import sys
 
 seconds = float(sys.argv[1])
-foreign = re.compile(r"(libc\.so|libstdc\+\+|libQt6|ld-linux|libm\.so|\[unknown\]|\[kernel)")
+foreign = re.compile(r"(libc\.so|libmimalloc|libstdc\+\+|libQt6|ld-linux|libm\.so|\[unknown\]|\[kernel)")
 sites = collections.Counter()
 per_function = collections.Counter()
 event = None
@@ -33,10 +33,10 @@ for line in sys.stdin:
         event = None
         frames = []
         continue
-    header = re.match(r"\s*\d+\s+[\d.]+:\s+probe_libc:", line)
+    header = re.match(r"\s*\d+\s+[\d.]+:\s+probe_\w+:", line)
     if header:
         flush()
-        match = re.search(r"probe_libc:(\w+)", line)
+        match = re.search(r"probe_\w+:(\w+)", line)
         event = match.group(1) if match else None
         frames = []
         continue

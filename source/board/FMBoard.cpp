@@ -59,9 +59,8 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
         std::make_unique<BoardEvents>([this](const BoardEvents::Event& event) { hear(event); });
     qRegisterMetaType<BoardIP>();
     qRegisterMetaType<BoardInfo>();
-    // Before this thread and its decode threads take their arenas.
-    HeapReserve::separateArenas();
-    HeapReserve::keepBlocksInHeaps();
+    // Before this thread and its decode threads take their heaps.
+    HeapReserve::keepMemoryMapped();
     moveToThread(this);
     // The thread takes its system name from this at start: "board 1".."board 4".
     setObjectName(QStringLiteral("board %1").arg(board + 1));

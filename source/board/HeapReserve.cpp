@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdlib>
 
-#include <malloc.h>
+#ifdef QUORVIN_MIMALLOC
+#include <mimalloc.h>
+#endif
 
 void HeapReserve::forCurrentThread()
 {
@@ -18,17 +20,11 @@ void HeapReserve::forCurrentThread()
         std::free(block);
 }
 
-void HeapReserve::separateArenas()
+void HeapReserve::keepMemoryMapped()
 {
-#ifdef M_ARENA_MAX
-    mallopt(M_ARENA_MAX, kArenaMax);
+#ifdef QUORVIN_MIMALLOC
+    mi_option_set(mi_option_allow_decommit, 0);
+    mi_option_set(mi_option_eager_commit_delay, 0);
 #endif
-}
-
-void HeapReserve::keepBlocksInHeaps()
-{
-#if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
-    mallopt(M_MMAP_THRESHOLD, int(kMappedFrom));
-    mallopt(M_TRIM_THRESHOLD, int(kTrimFrom));
-#endif
+    // The sanitizers' allocator, the only other one, takes no options.
 }
