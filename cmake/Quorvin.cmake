@@ -98,8 +98,12 @@ function(quorvin_tests)
             target_link_libraries(${target} PRIVATE testsupport)
         endif()
         add_test(NAME ${area}.${test_name} COMMAND ${target})
+        # QtTest's own watchdog (5 minutes by default) counts a whole
+        # window test under the sanitizers on a busy machine as hung, while
+        # it is only slow: it fires just before CTest's limit, so a test that
+        # does hang still prints its threads' stacks.
         set_tests_properties(${area}.${test_name} PROPERTIES
             TIMEOUT 600
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FATAL_WARNINGS=0;QUORVIN_NO_REALTIME=1")
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FATAL_WARNINGS=0;QUORVIN_NO_REALTIME=1;QTEST_FUNCTION_TIMEOUT=590000")
     endforeach()
 endfunction()

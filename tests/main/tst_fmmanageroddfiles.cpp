@@ -13,9 +13,11 @@
 #include "settings/CheckedIni.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -557,6 +559,16 @@ void TestFMManagerOddFiles::heldSaveLeavesTheServerAnswering()
     Client first(port);
     first.send(QStringLiteral("SET channel.1.freq 99.9"));
     first.waitFor(QStringLiteral("SET ok"));
+    // The server's end of the first client, whose line waits below Qt's
+    // emission of its readyRead: it must outlive that wait, or Qt goes on
+    // with freed memory once the file answers.
+    const QList<QTcpSocket*> sockets = window->server()->findChildren<QTcpSocket*>();
+    QCOMPARE(sockets.size(), 1);
+    const QPointer<QTcpSocket> firstEnd = sockets.constFirst();
+    bool released = false;
+    bool firstEndGoneWhileHeld = false;
+    QObject::connect(firstEnd, &QObject::destroyed,
+                     [&] { firstEndGoneWhileHeld = !released; });
     first.send(QStringLiteral("SAVE ") + target);
 
     std::unique_ptr<Client> second;
@@ -576,6 +588,7 @@ void TestFMManagerOddFiles::heldSaveLeavesTheServerAnswering()
             return;
         answer = got.constFirst();
         steps.stop();
+        released = true;
         hung.release();
     });
     steps.start(10);
@@ -589,6 +602,8 @@ void TestFMManagerOddFiles::heldSaveLeavesTheServerAnswering()
         return !second->lines.filter(QStringLiteral("channel.2.freq ")).isEmpty();
     }));
     QCOMPARE(second->lines.filter(QStringLiteral("SAVE")), QStringList());
+    QVERIFY(!firstEndGoneWhileHeld);
+    QTRY_VERIFY_WITH_TIMEOUT(firstEnd.isNull(), WindowKit::kWaitMs);
 }
 
 QTEST_MAIN(TestFMManagerOddFiles)
