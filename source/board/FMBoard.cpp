@@ -1,9 +1,9 @@
 #include "board/FMBoard.h"
 
+#include "board/AllocatorOptions.h"
 #include "board/BoardDatagram.h"
 #include "board/BoardLogging.h"
 #include "board/FMProgram.h"
-#include "board/HeapReserve.h"
 #include "board/ThreadScheduling.h"
 #include "board/TickTimer.h"
 #include "settings/FMSettings.h"
@@ -60,7 +60,7 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
     qRegisterMetaType<BoardIP>();
     qRegisterMetaType<BoardInfo>();
     // Before this thread and its decode threads take their heaps.
-    HeapReserve::keepMemoryMapped();
+    AllocatorOptions::keepMemoryMapped();
     moveToThread(this);
     // The thread takes its system name from this at start: "board 1".."board 4".
     setObjectName(QStringLiteral("board %1").arg(board + 1));
@@ -501,9 +501,6 @@ void FMBoard::run()
             new FMProgram(index * kSlots + slot + 1, QSharedPointer<FMSettings>(), this);
     }
     boardLink->setNominalRate([this](int slot) { return programs[slot]->nominalRate(); });
-    // After the engines, whose decoders' buffers (a megabyte each) come
-    // from this heap too: what the ticks allocate later finds room in it.
-    HeapReserve::forCurrentThread();
 
     statusTimer = new QTimer;
     statusTimer->setInterval(kStatusTickMs);
