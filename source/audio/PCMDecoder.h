@@ -59,8 +59,9 @@ public:
     // Song records handed out below are copies made by the caller's thread
     // that share no heap memory with the decode thread's records. Otherwise
     // the board thread drops the last reference to each song's tags and frees
-    // memory of the decode thread's malloc arena into its own thread cache,
-    // song after song, and the arenas of 96 decode threads creep.
+    // memory of the decode thread's heap, song after song: with glibc's
+    // allocator that memory went into the board thread's cache, and the
+    // arenas of 96 decode threads crept.
 
     // The playing song with its position in thousandths (0 to 1000).
     SongInfo playInfo() const;

@@ -28,8 +28,8 @@ FillOrder::Order FillOrder::byNeed(const std::array<double, kSlots>& heldMs, int
         return rankA != rankB ? rankA < rankB : heldA < heldB;
     };
     // An insertion sort, stable as std::stable_sort, which would take a
-    // buffer from the allocator on every fill tick: its arena lock may be
-    // held by an ordinary thread that does not run while this one waits.
+    // buffer from the allocator on every fill tick: the tick keeps clear of
+    // the allocator, which may have to wait for the kernel's memory map.
     for (size_t n = 1; n < sequence.size(); ++n) {
         const int slot = sequence[n];
         size_t at = n;

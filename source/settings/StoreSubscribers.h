@@ -160,10 +160,10 @@ private:
     std::unordered_map<QObject*, QMetaObject::Connection> watchedReceivers GUARDED_BY(lock);
     // Room in the two tables above, made in the store's thread: a board
     // thread that joins the store adds entries of its own to them and never
-    // lets go of a table's storage, which another thread made. Freeing
-    // storage of another thread's allocator arena waits for that arena's
-    // lock, and the window thread held it for 1.85 ms while it read a
-    // project during a LOAD on air. (A QHash reallocates the storage of its
+    // grows a table under the write lock, while the other boards wait, nor
+    // lets go of storage another thread made. (With glibc's allocator that
+    // waited for the window thread's arena lock, held 1.85 ms while it read
+    // a project during a LOAD on air. A QHash reallocates the storage of its
     // spans as they fill, whoever inserts.)
     static constexpr size_t kReceiversHeld = 4096;
     mutable LatestValues latestValues;
