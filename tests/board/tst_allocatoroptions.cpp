@@ -75,11 +75,16 @@ long minorFaultsOfThisThread()
     return usage.ru_minflt;
 }
 
+// Where the blocks are shown outside: no compiler may leave out a block or
+// the writes to it, which nothing else reads.
+void* volatile shown = nullptr;
+
 void* touched(std::size_t bytes)
 {
     void* block = std::malloc(bytes);
     if (block)
         std::memset(block, 1, bytes);
+    shown = block;
     return block;
 }
 
