@@ -5,8 +5,6 @@ BoardEvents::BoardEvents(std::function<void(const Event&)> hearEvent)
 {
 }
 
-BoardEvents::~BoardEvents() = default;
-
 bool BoardEvents::post(const Event& event)
 {
     const quint32 at = put.load(std::memory_order_relaxed);

@@ -46,7 +46,6 @@ public:
     static constexpr quint32 kCapacity = 64;
 
     explicit BoardEvents(std::function<void(const Event&)> hear);
-    ~BoardEvents();
     BoardEvents(const BoardEvents&) = delete;
     BoardEvents& operator=(const BoardEvents&) = delete;
 
