@@ -331,6 +331,9 @@ void FMBoard::applyConfig()
     if (boardLink)
         boardLink->setStore(settings);
     sendWaitingPublications();
+    // The programmes joined the store before, unless they still wait to.
+    if (threadStore && !joiningStore)
+        leavingStores.push_back(threadStore);
     threadStore = settings;
     // The engines send the carriers of the new project at once; with the
     // band of the old one still set, the board would transmit them on
@@ -340,10 +343,8 @@ void FMBoard::applyConfig()
         configBand(current.onAir);
         tell({BoardEvents::Kind::OnAir, current.onAir, {}, {}});
     }
-    // Programmes still waiting to join the store before never joined it.
-    const bool joined = !joiningStore;
     joining = FMProgram::readStore(QList<FMProgram*>(programs.cbegin(), programs.cend()), settings,
-                                   band, joined);
+                                   band);
     if (joinHook && settings)
         joinHook();
     joiningStore = settings;
@@ -353,21 +354,41 @@ void FMBoard::applyConfig()
 
 void FMBoard::tryJoin()
 {
-    if (!joiningStore)
+    // Another thread holds a store's subscribers' lock (the window's, or
+    // another board thread's leaving the same project): the programmes play
+    // the new project meanwhile, and try again. One retry at a time,
+    // whichever project it is for: a project taken while another waits
+    // replaces it and is tried by the same timer.
+    if (leaveStores() && joinStore())
         return;
-    if (!FMProgram::tryJoin(joiningStore, joining)) {
-        // Another thread holds the store's subscribers' lock: the
-        // programmes play the new project meanwhile, and try again. One
-        // retry at a time, whichever project it is for: a project taken
-        // while another waits replaces it and is tried by the same timer.
-        if (!joinTimer->isActive()) {
-            joinRetries.fetch_add(1, std::memory_order_relaxed);
-            joinTimer->start();
-        }
-        return;
+    if (!joinTimer->isActive()) {
+        joinRetries.fetch_add(1, std::memory_order_relaxed);
+        joinTimer->start();
     }
+}
+
+// Left before the new one is joined: the same store taken again must be
+// subscribed anew, not left afterwards.
+bool FMBoard::leaveStores()
+{
+    while (!leavingStores.empty()) {
+        if (!leavingStores.back()->tryUnsubscribeAll(receivers))
+            return false;
+        releaseInItsThread(std::move(leavingStores.back()));
+        leavingStores.pop_back();
+    }
+    return true;
+}
+
+bool FMBoard::joinStore()
+{
+    if (!joiningStore)
+        return true;
+    if (!FMProgram::tryJoin(joiningStore, joining))
+        return false;
     joining = {};
     joiningStore.reset();
+    return true;
 }
 
 void FMBoard::retryJoin()
@@ -500,6 +521,8 @@ void FMBoard::run()
         programs[slot] =
             new FMProgram(index * kSlots + slot + 1, QSharedPointer<FMSettings>(), this);
     }
+    receivers = QList<QObject*>(programs.cbegin(), programs.cend());
+    leavingStores.reserve(kLeavingStoresKept);
     boardLink->setNominalRate([this](int slot) { return programs[slot]->nominalRate(); });
 
     statusTimer = new QTimer;
@@ -535,6 +558,12 @@ void FMBoard::run()
     stopDecoders();
     joining = {};
     joiningStore.reset();
+    // The carrier is off: a store still to be left may take its lock now.
+    for (QSharedPointer<FMSettings>& left : leavingStores) {
+        left->unsubscribeAll(receivers);
+        releaseInItsThread(std::move(left));
+    }
+    leavingStores.clear();
     // Slot 24 first, as they were made in slot order.
     for (int slot = kSlots - 1; slot >= 0; --slot) {
         delete programs[slot];

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class FMSettings;
 class LogRing;
@@ -119,8 +120,8 @@ public:
     // the first, so an idle board thread sleeps.
     int fillTicksOffline() const { return offlineFillTicks.load(std::memory_order_relaxed); }
     BoardLink* link() const { return boardLink; }
-    // Retries of joining a project's subscriptions that are due; at most
-    // one, however many projects came while the lock was held.
+    // Retries of leaving and joining projects' subscriptions that are due;
+    // at most one, however many projects came while the locks were held.
     int joinRetriesPending() const { return joinRetries.load(std::memory_order_relaxed); }
 
     // The only way tests reach the board thread's inside.
@@ -193,6 +194,8 @@ private:
     void applyConfig();
     void tryJoin();
     void retryJoin();
+    bool leaveStores();
+    bool joinStore();
     static void releaseInItsThread(QSharedPointer<FMSettings> settings);
     // The call that lets go of a store in its own thread.
     class StoreRelease
@@ -256,6 +259,13 @@ private:
     // The store the programmes read and have yet to subscribe to, with
     // their keys (board thread only).
     QSharedPointer<FMSettings> joiningStore;
+    // Stores the programmes joined and have yet to leave, as newer ones
+    // replaced them (board thread only). Until then their changes still
+    // reach the programmes, which drop them.
+    std::vector<QSharedPointer<FMSettings>> leavingStores;
+    static constexpr size_t kLeavingStoresKept = 4;
+    // The programmes as the stores' receivers.
+    QList<QObject*> receivers;
     // A store the board thread found the mutex held for: taken on a tick.
     bool configWaiting = false;
     FMProgram::Joining joining;
@@ -286,7 +296,7 @@ private:
     QUdpSocket* socket = nullptr;
     BoardLink* boardLink = nullptr;
     QTimer* statusTimer = nullptr;
-    QTimer* joinTimer = nullptr; // the next try to join joiningStore
+    QTimer* joinTimer = nullptr; // the next try to leave leavingStores and join joiningStore
     std::atomic_int joinRetries{0};
     TickTimer* fillTimer = nullptr;
     std::array<FMProgram*, kSlots> programs{};

@@ -89,7 +89,9 @@ void FMProgram::unsubscribe(const QString& key)
 
 void FMProgram::setConfig(QSharedPointer<FMSettings> settings, int band)
 {
-    const Joining joining = readStore({this}, settings, band, true);
+    if (store)
+        store->unsubscribeAll(this);
+    const Joining joining = readStore({this}, settings, band);
     if (!settings)
         return;
     settings->subscribe(joining.subscriptions);
@@ -97,21 +99,8 @@ void FMProgram::setConfig(QSharedPointer<FMSettings> settings, int band)
 }
 
 FMProgram::Joining FMProgram::readStore(const QList<FMProgram*>& programmes,
-                                        const QSharedPointer<FMSettings>& settings, int band,
-                                        bool leaveOld)
+                                        const QSharedPointer<FMSettings>& settings, int band)
 {
-    QSharedPointer<FMSettings> old;
-    QList<QObject*> leaving;
-    for (FMProgram* p : programmes) {
-        if (leaveOld && p->store) {
-            old = p->store;
-            leaving.append(p);
-        }
-    }
-    // Before the new store is read: no change of the old one may reach a
-    // programme that plays the new.
-    if (old)
-        old->unsubscribeAll(leaving);
     Joining joining;
     joining.changesRead = settings ? settings->changes() : 0;
     for (FMProgram* p : programmes) {

@@ -74,20 +74,21 @@ public:
     // setConfig() for the programmes of a board in two steps, so that the
     // board thread never waits for the subscribers' lock of the new store,
     // which the window's thread may hold while it is off its CPU. The
-    // first leaves the old store (unless leaveOld is false: the programmes
-    // never joined it) and reads the new one; the programmes play it from
-    // then on. It returns what they must subscribe to, which the second
-    // subscribes at once, or, when another thread holds the lock, returns
-    // false to be tried again. Having joined, each reads its configuration
-    // once more if the store changed since the reading, so that a change
-    // made meanwhile is not lost.
+    // first reads the new store; the programmes play it from then on. It
+    // returns what they must subscribe to, which the second subscribes at
+    // once, or, when another thread holds the lock, returns false to be
+    // tried again. Having joined, each reads its configuration once more if
+    // the store changed since the reading, so that a change made meanwhile
+    // is not lost. Leaving the old store is the caller's (the board leaves
+    // it when its lock is free): until then its changes still reach the
+    // programmes, which drop them (notify()).
     struct Joining
     {
         QList<Settings::Subscription> subscriptions;
         quint64 changesRead = 0; // the store's changes() before the reading
     };
     static Joining readStore(const QList<FMProgram*>& programmes,
-                             const QSharedPointer<FMSettings>& settings, int band, bool leaveOld);
+                             const QSharedPointer<FMSettings>& settings, int band);
     static bool tryJoin(const QSharedPointer<FMSettings>& settings, const Joining& joining);
     void setBand(int band);
     void setBoardInfo(const BoardInfo& info);

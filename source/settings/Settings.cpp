@@ -325,6 +325,11 @@ void Settings::unsubscribeAll(const QList<QObject*>& receivers)
     subscribers.unsubscribeAll(receivers);
 }
 
+bool Settings::tryUnsubscribeAll(const QList<QObject*>& receivers)
+{
+    return subscribers.tryUnsubscribeAll(receivers);
+}
+
 QStringList Settings::subscriptions(QObject* receiver) const
 {
     return subscribers.subscriptions(receiver);

@@ -101,6 +101,9 @@ public:
     bool unsubscribeAll(QObject* receiver);
     // As unsubscribeAll() for each, under one taking of the lock.
     void unsubscribeAll(const QList<QObject*>& receivers);
+    // As unsubscribeAll(receivers) if no other thread holds the lock; false,
+    // and nothing changed, if one does (see trySubscribe()).
+    bool tryUnsubscribeAll(const QList<QObject*>& receivers);
     QStringList subscriptions(QObject* receiver) const;
 
     // How many times a stored value changed since the store was made, read

@@ -381,6 +381,15 @@ void StoreSubscribers::unsubscribeAll(const QList<QObject*>& receivers)
     unsubscribeAllLocked({receivers.constData(), size_t(receivers.size())});
 }
 
+bool StoreSubscribers::tryUnsubscribeAll(const QList<QObject*>& receivers)
+{
+    if (!lock.tryLockForWrite())
+        return false;
+    unsubscribeAllLocked({receivers.constData(), size_t(receivers.size())});
+    lock.unlock();
+    return true;
+}
+
 bool StoreSubscribers::unsubscribeAllLocked(std::span<QObject* const> receivers)
 {
     bool removed = false;

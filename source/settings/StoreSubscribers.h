@@ -55,6 +55,7 @@ public:
     bool unsubscribe(const QString& key, QObject* receiver);
     bool unsubscribeAll(QObject* receiver);
     void unsubscribeAll(const QList<QObject*>& receivers);
+    bool tryUnsubscribeAll(const QList<QObject*>& receivers);
     QStringList subscriptions(QObject* receiver) const;
     // Every subscription gone and no receiver watched any longer: the store
     // is going.

@@ -133,7 +133,9 @@ private slots:
     void fillTickRunsOnlyWhileOnline();
     void heldStoreWriteDoesNotHoldTheBoard();
     void heldValueLockDoesNotHoldThePublications();
+    void heldSubscriberLockDoesNotHoldTakingAProject_data();
     void heldSubscriberLockDoesNotHoldTakingAProject();
+    void boardEndingWhileALeftProjectIsLockedLeavesIt();
     void projectTakenWhileAnotherWaitsToJoin();
     void changeOfTheLeftProjectIsDropped();
     void projectsTakenWhileTheLockIsHeldRetryOnce();
@@ -701,15 +703,25 @@ void TestFMBoard::heldStoreWriteDoesNotHoldTheBoard()
 // While another thread holds the store's lock of its values for writing, a
 // board thread goes on filling and publishing its channel status: a
 // publication takes only the subscribers' lock.
-// The board takes a project whose subscribers' lock another thread holds
-// (the window's, off its CPU while it subscribes its views): it plays the
-// project meanwhile and joins it once the lock is free.
+void TestFMBoard::heldSubscriberLockDoesNotHoldTakingAProject_data()
+{
+    QTest::addColumn<bool>("leftLocked");
+    QTest::newRow("the new project's lock") << false;
+    QTest::newRow("the left project's lock") << true;
+}
+
+// The board takes a project while another thread holds the subscribers'
+// lock of the new project (the window's, off its CPU while it subscribes
+// its views) or of the one it leaves (another board thread leaving it):
+// it plays the new project meanwhile, and leaves the old one and joins the
+// new one once the lock is free.
 void TestFMBoard::heldSubscriberLockDoesNotHoldTakingAProject()
 {
+    QFETCH(bool, leftLocked);
     StreamingChannel channel;
     QVERIFY(channel.start());
     auto next = channel.f.project(kToneProject);
-    HeldWriteLock held(Settings::TestSeam::subscriberLock(*next));
+    HeldWriteLock held(Settings::TestSeam::subscriberLock(leftLocked ? *channel.settings : *next));
     QSemaphore read;
     FMBoard::TestSeam::setJoinHook(*channel.f.board, [&] { read.release(); });
     channel.f.board->setConfig(next);
@@ -720,11 +732,40 @@ void TestFMBoard::heldSubscriberLockDoesNotHoldTakingAProject()
     held.release();
     QVERIFY(took);
     QVERIFY(wentOn);
+    FMProgram* programme = channel.f.board->program(4);
     QTRY_VERIFY_WITH_TIMEOUT(
-        next->subscriptions(channel.f.board->program(4)).contains(QStringLiteral("channel.5")),
-        kWaitMs);
+        next->subscriptions(programme).contains(QStringLiteral("channel.5")), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(channel.settings->subscriptions(programme), QStringList(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(channel.f.board->joinRetriesPending(), 0, kWaitMs);
     QCOMPARE(next->set(QStringLiteral("channel.5.gain"), -6), int(FMSettings::NoError));
     QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*channel.f.emulator), gainItem(-6), kWaitMs);
+}
+
+// The board thread ends while its programmes still wait to leave a project
+// whose lock another thread holds: they leave it on the way out, and the
+// project's later changes are posted to no programme that is gone.
+void TestFMBoard::boardEndingWhileALeftProjectIsLockedLeavesIt()
+{
+    StreamingChannel channel;
+    QVERIFY(channel.start());
+    FMProgram* programme = channel.f.board->program(4);
+    QVERIFY(!channel.settings->subscriptions(programme).isEmpty());
+    auto held = std::make_unique<HeldWriteLock>(
+        Settings::TestSeam::subscriberLock(*channel.settings));
+    QSemaphore read;
+    FMBoard::TestSeam::setJoinHook(*channel.f.board, [&] { read.release(); });
+    channel.f.board->setConfig(channel.f.project(kToneProject));
+    QVERIFY(read.tryAcquire(1, kWaitMs));
+    int pending = -1;
+    channel.f.inBoardThread([&] { pending = channel.f.board->joinRetriesPending(); });
+    QCOMPARE(pending, 1);
+    channel.f.board->quit();
+    held.reset();
+    channel.f.board->wait();
+    QCOMPARE(channel.settings->subscriptions(programme), QStringList());
+    QCOMPARE(channel.settings->set(QStringLiteral("channel.5.gain"), -6),
+             int(FMSettings::NoError));
+    QCoreApplication::processEvents();
 }
 
 // A project that comes while the board still waits to join the one before
