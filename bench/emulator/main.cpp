@@ -20,7 +20,11 @@
 // value) each board also prints every slot running dry the moment it sees it,
 // with the milliseconds since it was locked, since that slot's first and last
 // PCM datagram, and what that slot had received, so a benchmark can tell which
-// slots ran dry when and whether their datagrams or all of them stopped.
+// slots ran dry when and whether their datagrams or all of them stopped;
+// and every status request that waited over kLateRequestMs in its socket
+// before this process read and answered it: a board counts what it sent
+// since a request as held until the reply comes, so a late reply of the
+// emulator's (a process held off its CPU) holds the board's PCM back.
 // With QUORVIN_EMULATOR_CLOCK set (to any value) each lock, unlock and on-air
 // line ends in " (clock S s)", the moment the emulator read the datagram, on
 // CLOCK_MONOTONIC, so a benchmark can tell how long after a signal of its own
@@ -51,6 +55,7 @@
 namespace {
 
 constexpr int kReportMs = 5000;
+constexpr double kLateRequestMs = 10.0;
 constexpr quint16 kOnAirTag = 0x0001;
 
 // "port P" on 127.0.0.1, as before addresses could be chosen; else
@@ -217,6 +222,13 @@ void EmulatedBoard::trace(const BoardEmulator::Datagram& datagram)
     const double now = nowMs();
     if (datagram.type == BoardEmulator::SetLock && lockedMs < 0)
         lockedMs = now;
+    if (datagram.type == BoardEmulator::StatusRequest && lockedMs >= 0 &&
+        datagram.waitedNs > kLateRequestMs * 1e6) {
+        std::printf("%s: status request at %.1f ms after the lock answered %.1f ms after it "
+                    "arrived (clock %.3f s)\n",
+                    place(*board).constData(), now - lockedMs, datagram.waitedNs / 1e6,
+                    monotonicSeconds());
+    }
     if (board->totalUnderruns() != underrunsSeen) {
         underrunsSeen = board->totalUnderruns();
         for (int slot = 0; slot < BoardEmulator::kSlots; ++slot) {

@@ -25,7 +25,9 @@
 // With -e the boards are emulated: BOARDS (1 to 4) boards of board_emulator,
 // started here on 127.0.0.1 to 127.0.0.BOARDS with its trace on, and each
 // slot it finds running dry is printed the moment it does ("dry slot ... ms
-// after the lock"), and what it counted, every five seconds and at the end.
+// after the lock"), as is each status request it answered late ("status
+// request ... answered ... ms after it arrived"), and what it counted, every
+// five seconds and at the end.
 //
 // Beside the boards runs a reference (TickProbe): a thread scheduled as a
 // board thread is, on the same 1 ms timer, doing nothing else. Its spacing
@@ -244,7 +246,8 @@ public:
                 const QString address =
                     words.size() == 3 ? QString::fromLatin1(words[0]) : QStringLiteral("127.0.0.1");
                 addresses << address + QLatin1Char(':') + QString::fromLatin1(words.last());
-            } else if (what.startsWith("dry slot ") || what.startsWith("underruns by slot") ||
+            } else if (what.startsWith("dry slot ") || what.startsWith("status request ") ||
+                       what.startsWith("underruns by slot") ||
                        what.startsWith("overflows by slot") || what.contains(" PCM frames, ")) {
                 std::printf("emulator %s\n", line.constData());
                 std::fflush(stdout);

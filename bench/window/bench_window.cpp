@@ -530,7 +530,7 @@ private:
                 addresses.emplace_back(address, place.last().toUShort());
             else if (what == "lock")
                 locked.insert(address.toIPv4Address());
-            else if (what.startsWith("dry slot "))
+            else if (what.startsWith("dry slot ") || what.startsWith("status request "))
                 // The emulator's trace (QUORVIN_EMULATOR_TRACE) goes on as it was.
                 std::fprintf(stderr, "%s\n", line.constData());
             else

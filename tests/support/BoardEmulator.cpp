@@ -203,7 +203,7 @@ void BoardEmulator::sendTo(const QByteArray& datagram, const QHostAddress& to, q
     socket->writeDatagram(datagram, to, port);
 }
 
-qint64 BoardEmulator::lastArrivalNs() const
+qint64 BoardEmulator::lastDatagramAgeNs() const
 {
     timespec stamp{};
     if (::ioctl(int(socket->socketDescriptor()), SIOCGSTAMPNS, &stamp) != 0)
@@ -212,15 +212,17 @@ qint64 BoardEmulator::lastArrivalNs() const
     clock_gettime(CLOCK_REALTIME, &now);
     const qint64 ageNs =
         (qint64(now.tv_sec) - stamp.tv_sec) * 1000000000 + (now.tv_nsec - stamp.tv_nsec);
-    return drainClock() - std::max<qint64>(0, ageNs);
+    return std::max<qint64>(0, ageNs);
 }
 
 void BoardEmulator::readPending()
 {
     while (socket->hasPendingDatagrams()) {
         const QNetworkDatagram received = socket->receiveDatagram();
-        arrivalNs = ownClock ? lastArrivalNs() : -1;
+        const qint64 ageNs = ownClock ? lastDatagramAgeNs() : -1;
+        arrivalNs = ageNs >= 0 ? drainClock() - ageNs : -1;
         Datagram datagram = decode(received.data(), logPcm);
+        datagram.waitedNs = ageNs;
         datagram.from = received.senderAddress();
         datagram.fromPort = quint16(received.senderPort());
         lastPeer = datagram.from;

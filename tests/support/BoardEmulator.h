@@ -78,6 +78,9 @@ public:
         std::array<quint8, 6> configMac{};
         quint32 configIpv4 = 0;
         quint16 configPort = 0;
+        // How long it waited in the socket before the emulator read it (the
+        // kernel's arrival stamp); -1 when unknown (a test clock).
+        qint64 waitedNs = -1;
 
         QList<quint16> tags() const;
         QByteArray item(quint16 tag) const; // empty when absent
@@ -198,9 +201,9 @@ private:
     Datagram decode(const QByteArray& bytes, bool samples) const;
     void answer(const Datagram& datagram);
     void drain();
-    // When the datagram read last reached the socket, on drainClock's scale
-    // (-1 when the kernel kept no stamp).
-    qint64 lastArrivalNs() const;
+    // How long ago the datagram read last reached the socket (-1 when the
+    // kernel kept no stamp).
+    qint64 lastDatagramAgeNs() const;
     void count(const Datagram& datagram);
     void followRate(const Datagram& command);
     QByteArray infoReply() const;
