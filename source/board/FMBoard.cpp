@@ -332,8 +332,9 @@ void FMBoard::applyConfig()
         boardLink->setStore(settings);
     sendWaitingPublications();
     // The programmes joined the store before, unless they still wait to.
+    // One still to be left holds the join back, so none is left over here.
     if (threadStore && !joiningStore)
-        leavingStores.push_back(threadStore);
+        leavingStore = threadStore;
     threadStore = settings;
     // The engines send the carriers of the new project at once; with the
     // band of the old one still set, the board would transmit them on
@@ -359,7 +360,7 @@ void FMBoard::tryJoin()
     // the new project meanwhile, and try again. One retry at a time,
     // whichever project it is for: a project taken while another waits
     // replaces it and is tried by the same timer.
-    if (leaveStores() && joinStore())
+    if (leaveStore() && joinStore())
         return;
     if (!joinTimer->isActive()) {
         joinRetries.fetch_add(1, std::memory_order_relaxed);
@@ -369,14 +370,14 @@ void FMBoard::tryJoin()
 
 // Left before the new one is joined: the same store taken again must be
 // subscribed anew, not left afterwards.
-bool FMBoard::leaveStores()
+bool FMBoard::leaveStore()
 {
-    while (!leavingStores.empty()) {
-        if (!leavingStores.back()->tryUnsubscribeAll(receivers))
-            return false;
-        releaseInItsThread(std::move(leavingStores.back()));
-        leavingStores.pop_back();
-    }
+    if (!leavingStore)
+        return true;
+    if (!leavingStore->tryUnsubscribeAll(receivers))
+        return false;
+    releaseInItsThread(std::move(leavingStore));
+    leavingStore.reset();
     return true;
 }
 
@@ -522,7 +523,6 @@ void FMBoard::run()
             new FMProgram(index * kSlots + slot + 1, QSharedPointer<FMSettings>(), this);
     }
     receivers = QList<QObject*>(programs.cbegin(), programs.cend());
-    leavingStores.reserve(kLeavingStoresKept);
     boardLink->setNominalRate([this](int slot) { return programs[slot]->nominalRate(); });
 
     statusTimer = new QTimer;
@@ -559,11 +559,11 @@ void FMBoard::run()
     joining = {};
     joiningStore.reset();
     // The carrier is off: a store still to be left may take its lock now.
-    for (QSharedPointer<FMSettings>& left : leavingStores) {
-        left->unsubscribeAll(receivers);
-        releaseInItsThread(std::move(left));
+    if (leavingStore) {
+        leavingStore->unsubscribeAll(receivers);
+        releaseInItsThread(std::move(leavingStore));
+        leavingStore.reset();
     }
-    leavingStores.clear();
     // Slot 24 first, as they were made in slot order.
     for (int slot = kSlots - 1; slot >= 0; --slot) {
         delete programs[slot];

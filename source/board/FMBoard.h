@@ -21,7 +21,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class FMSettings;
 class LogRing;
@@ -194,7 +193,7 @@ private:
     void applyConfig();
     void tryJoin();
     void retryJoin();
-    bool leaveStores();
+    bool leaveStore();
     bool joinStore();
     static void releaseInItsThread(QSharedPointer<FMSettings> settings);
     // The call that lets go of a store in its own thread.
@@ -259,11 +258,10 @@ private:
     // The store the programmes read and have yet to subscribe to, with
     // their keys (board thread only).
     QSharedPointer<FMSettings> joiningStore;
-    // Stores the programmes joined and have yet to leave, as newer ones
-    // replaced them (board thread only). Until then their changes still
-    // reach the programmes, which drop them.
-    std::vector<QSharedPointer<FMSettings>> leavingStores;
-    static constexpr size_t kLeavingStoresKept = 4;
+    // The store the programmes joined and have yet to leave, as a newer one
+    // replaced it (board thread only). Until then its changes still reach
+    // the programmes, which drop them.
+    QSharedPointer<FMSettings> leavingStore;
     // The programmes as the stores' receivers.
     QList<QObject*> receivers;
     // A store the board thread found the mutex held for: taken on a tick.
@@ -296,7 +294,7 @@ private:
     QUdpSocket* socket = nullptr;
     BoardLink* boardLink = nullptr;
     QTimer* statusTimer = nullptr;
-    QTimer* joinTimer = nullptr; // the next try to leave leavingStores and join joiningStore
+    QTimer* joinTimer = nullptr; // the next try to leave leavingStore and join joiningStore
     std::atomic_int joinRetries{0};
     TickTimer* fillTimer = nullptr;
     std::array<FMProgram*, kSlots> programs{};
