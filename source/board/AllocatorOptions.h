@@ -12,8 +12,10 @@ public:
     // first memory at once and never decommits a free page (an mmap over
     // it), which it does by default 25 ms after a page empties, in the
     // thread that owns it. A board thread's engines take their storage as
-    // the thread starts; what its ticks allocate later finds room in the
-    // pages it already has. Call before the board and decode threads start.
-    // The resident memory stays at its peak.
+    // the thread starts; what its ticks allocate later finds room in
+    // memory already mapped (the first touch of a page still faults, which
+    // takes no memory map lock since Linux 6.4, and takes it for reading
+    // before). Call before the board and decode threads start. The resident
+    // memory stays at its peak.
     static void keepMemoryMapped();
 };

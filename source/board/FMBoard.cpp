@@ -377,7 +377,6 @@ bool FMBoard::leaveStore()
     if (!leavingStore->tryUnsubscribeAll(receivers))
         return false;
     releaseInItsThread(std::move(leavingStore));
-    leavingStore.reset();
     return true;
 }
 
@@ -562,7 +561,6 @@ void FMBoard::run()
     if (leavingStore) {
         leavingStore->unsubscribeAll(receivers);
         releaseInItsThread(std::move(leavingStore));
-        leavingStore.reset();
     }
     // Slot 24 first, as they were made in slot order.
     for (int slot = kSlots - 1; slot >= 0; --slot) {
