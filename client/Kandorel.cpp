@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QTranslator>
 
 Kandorel::Kandorel(QWidget* parent) : QMainWindow(parent), ui(new Ui::KandorelUI)
 {
@@ -321,7 +322,17 @@ void Kandorel::about()
     QDialog box(this, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint);
     Ui::AboutUI form;
+    // Only while the shared form fills itself: the client's own texts are
+    // English in the source and stay as they are.
+    QTranslator english;
+    const bool translated = english.load(QStringLiteral(":/lang/quorvin_en.qm"));
+    if (translated)
+        QCoreApplication::installTranslator(&english);
     form.setupUi(&box);
+    if (translated)
+        QCoreApplication::removeTranslator(&english);
+    else
+        qCWarning(lcKandorel, "no English text for the about box");
     box.setWindowTitle(QString::fromLatin1(kTitle));
     box.resize(kAboutSize);
     ClientQuestions::exec(&box);

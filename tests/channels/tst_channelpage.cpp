@@ -448,7 +448,7 @@ void TestChannelPage::takeOverQuestion()
     question->findChild<QPushButton*>(QStringLiteral("Bunlock"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(tile->state(), 3, WindowKit::kWaitMs);
     QVERIFY(!question->isVisible());
-    QCOMPARE(emulator.countOfType(Emu::Unlock), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(emulator.countOfType(Emu::Unlock), 1, WindowKit::kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(emulator.countOfType(Emu::SetLock), 1, WindowKit::kWaitMs);
 
     emulator.setLockHolder(0x0A000009, 21000, other);

@@ -360,8 +360,10 @@ void TestKandorel::aboutBox()
     QSize size;
     bool logo = false;
     bool closeOnly = false;
+    QString address;
     ClientQuestions::setNextDialogAction([&](QDialog* box) {
         title = box->windowTitle();
+        address = box->findChild<QLabel*>(QStringLiteral("address"))->text();
         size = box->size();
         const QLabel* label = box->findChild<QLabel*>(QStringLiteral("logo"));
         logo = label && !label->pixmap().isNull();
@@ -376,6 +378,11 @@ void TestKandorel::aboutBox()
     QCOMPARE(size, QSize(342, 211));
     QVERIFY(logo); // the icons are compiled into the client itself
     QVERIFY(closeOnly);
+    // The client is English; the form it shares with the generator is German
+    // in its source.
+    QVERIFY2(address.contains(QLatin1String("Phone:")) &&
+                 address.contains(QLatin1String("Project page")),
+             qPrintable(address));
     QCOMPARE(ClientQuestions::asked(), QStringList{"Quorvin Client v0.4"});
 }
 

@@ -2,7 +2,9 @@
 // README's quick start is two commands in its first screen, both scripts
 // exist, CI runs the tests the way the README tells a user to, and every
 // file a document links to is there. The benchmark page gives each benchmark
-// one table of figures and commands that name programs of the tree.
+// one table of figures and commands that name programs of the tree, and a
+// command that talks to boards has them: its own emulator or one started
+// before it in the same block.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +66,51 @@ QStringList missingPrograms(const QString& command, int& named)
     return missing;
 }
 
+// The boards a command line addresses (ADDRESS:PORT) and, for the board
+// emulator, those it serves.
+QStringList boardAddresses(const QString& command)
+{
+    static const QRegularExpression address(
+        QStringLiteral("(?:^|\\s)(\\d{1,3}(?:\\.\\d{1,3}){3}:\\d+)(?=\\s|$)"));
+    QStringList found;
+    auto matches = address.globalMatch(command);
+    while (matches.hasNext())
+        found.append(matches.next().captured(1));
+    return found;
+}
+
+bool startsEmulator(const QString& command)
+{
+    return command.contains(QLatin1String("bench/emulator/board_emulator"));
+}
+
+// A command that takes its boards by address needs an emulator serving each
+// of them started earlier in its block; bench_engine also needs boards at
+// all, by address or through -e, which starts its own.
+QStringList commandsWithoutBoards(const QStringList& block)
+{
+    QStringList served;
+    QStringList failing;
+    for (const QString& line : block) {
+        const QString command = line.section(QLatin1Char('#'), 0, 0).trimmed();
+        const QStringList addresses = boardAddresses(command);
+        if (startsEmulator(command)) {
+            served += addresses;
+            continue;
+        }
+        bool missing = false;
+        for (const QString& board : addresses)
+            missing = missing || !served.contains(board);
+        static const QRegularExpression emulated(QStringLiteral("\\s-e\\s+\\d"));
+        if (command.contains(QLatin1String("bench/engine/bench_engine")) && addresses.isEmpty() &&
+            !emulated.match(command).hasMatch())
+            missing = true;
+        if (missing)
+            failing.append(command);
+    }
+    return failing;
+}
+
 } // namespace
 
 class TestDocuments : public QObject
@@ -77,6 +124,7 @@ private slots:
     void links();
     void benchmarkSections_data();
     void benchmarkSections();
+    void benchmarkCommandsHaveTheirBoards();
 };
 
 // The commands of the quick start are the indented lines of its section,
@@ -194,6 +242,29 @@ void TestDocuments::benchmarkSections()
                      text.contains(QLatin1String("load average")),
                  "the conditions of the run are not named");
     }
+}
+
+// Command blocks are runs of indented lines; a blank line ends one.
+void TestDocuments::benchmarkCommandsHaveTheirBoards()
+{
+    const QStringList lines = linesOf(QStringLiteral("bench/README.md"));
+    QVERIFY(!lines.isEmpty());
+    QStringList block;
+    QStringList failing;
+    int blocks = 0;
+    for (const QString& line : lines + QStringList{QString()}) {
+        if (line.startsWith(QLatin1String("    "))) {
+            block.append(line);
+            continue;
+        }
+        if (!block.isEmpty()) {
+            ++blocks;
+            failing += commandsWithoutBoards(block);
+            block.clear();
+        }
+    }
+    QVERIFY(blocks >= 10);
+    QVERIFY2(failing.isEmpty(), qPrintable(failing.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestDocuments)
