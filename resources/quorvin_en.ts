@@ -1122,10 +1122,6 @@ to different addresses!</translation>
         <translation>Not an FM setting (project file)</translation>
     </message>
     <message>
-        <source>%1, Zeile %2</source>
-        <translation>%1, line %2</translation>
-    </message>
-    <message>
         <source>Kein Dateiname.</source>
         <translation>No file name.</translation>
     </message>
