@@ -5,6 +5,7 @@
 #include "remote/RemoteCommand.h"
 #include "remote/RemoteLogging.h"
 #include "settings/FMSettings.h"
+#include "settings/KeyCommands.h"
 #include "settings/Mutex.h"
 #include "settings/MutexLocker.h"
 #include "settings/ThreadName.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -308,7 +310,18 @@ void FMServer::doGet(const QString& key)
         path.chop(1);
     QString prefix;
     QString rest;
-    // parseKey keeps ranges within the instance numbers that exist.
+    // parseKey keeps ranges within the instance numbers that exist; a list
+    // that SET refuses ("channel.-1", "channel.1,0") is read by no one.
+    const QString stored = Settings::normalizeKey(path);
+    QString storedPrefix;
+    QString storedRest;
+    const QList<int> named = Settings::parseKey(stored, storedPrefix, storedRest);
+    if (!named.isEmpty() &&
+        (!KeyCommands::instanceListValid(stored) ||
+         std::any_of(named.cbegin(), named.cend(), [](int i) { return i < 1; }))) {
+        sendLine(QStringLiteral("GET error: no key ") + Settings::shownKey(stored));
+        return;
+    }
     const QList<int> instances = Settings::parseKey(path, prefix, rest);
     if (instances.isEmpty()) {
         listKeys(path);

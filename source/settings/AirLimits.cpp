@@ -117,6 +117,21 @@ bool AirLimits::isTmcLabel(qint64 label)
     return value < (qint64(1) << kTmcLabelWidth[size_t(number)]);
 }
 
+int AirLimits::tmcLabelBits(const KeyInfo& info, const QString& item)
+{
+    if (info.fields.empty() || info.fields.back().domain != KeyInfo::TmcLabel)
+        return 0;
+    const QStringList values = item.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int bits = 0;
+    for (qsizetype i = qsizetype(info.fields.size()) - 1; i < values.size(); ++i) {
+        const qint64 label = values[i].toLongLong();
+        if (!isTmcLabel(label))
+            continue;
+        bits += kTmcLabelNumberBits + kTmcLabelWidth[size_t(label >> kTmcLabelShift)];
+    }
+    return bits;
+}
+
 bool AirLimits::isSampleRate(qint64 rate)
 {
     return std::find(kSampleRates.cbegin(), kSampleRates.cend(), rate) != kSampleRates.cend();

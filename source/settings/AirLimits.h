@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/KeyInfo.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -51,6 +53,19 @@ public:
     static constexpr int kLastTmcLabel = 14;
     // Whether a stored label (number << 16 | value) goes out as given.
     static bool isTmcLabel(qint64 label);
+    // The free format of a TMC message: 28 bits in each of at most four
+    // subsequent groups (the group sequence indicator has two bits). Each
+    // label takes its four-bit number and its value.
+    static constexpr int kTmcFreeFormatBits = 4 * 28;
+    static constexpr int kTmcLabelNumberBits = 4;
+    // Bits the labels of a message item take ("duration extent event place
+    // send labels..."), under the item's rule; 0 for an item of another key.
+    static int tmcLabelBits(const KeyInfo& info, const QString& item);
+
+    // AF method A (IEC 62106, AF method A): the tuned frequency and at most
+    // 24 alternatives; afu bit 3 chooses method B.
+    static constexpr int kMethodAAlternatives = 24;
+    static constexpr int kAfMethodB = 0x08;
 
     // The PCM rates a programme can run at, by the code the board takes
     // for each (0, 1, 2); any other rate would be played at 44100 Hz.

@@ -5,6 +5,7 @@
 #include "settings/ParameterSchema.h"
 #include "settings/ProjectRecords.h"
 #include "settings/RdsCodings.h"
+#include "settings/RdsTextRoom.h"
 #include "settings/ReadLocker.h"
 #include "settings/RunTimeKeys.h"
 #include "settings/SettingsLogging.h"
@@ -56,11 +57,9 @@ bool plainInstance(QString& key)
     return true;
 }
 
-// Whether every range of an instance list ("3-5" in "channel.3-5,7/gain")
-// has two ends that name instances that can be addressed. parseKey reads
-// "-1" as the range 0-1 and cuts "95-97" to 95 and 96; a command that
-// names instances outside them is refused whole instead of written in part.
-bool rangesWithinFamily(const QString& storedKey)
+} // namespace
+
+bool KeyCommands::instanceListValid(const QString& storedKey)
 {
     const qsizetype dot = storedKey.indexOf(QLatin1Char('.'));
     if (dot < 0)
@@ -82,8 +81,6 @@ bool rangesWithinFamily(const QString& storedKey)
     }
     return true;
 }
-
-} // namespace
 
 KeyCommands::KeyCommands(FMSettings& store, const ProjectRecords& records, SourceWriter& sources,
                          std::function<void()> markChanged)
@@ -142,13 +139,19 @@ QString KeyCommands::resolveKey(QString keyPath, int* instance)
 
 QString KeyCommands::errorText(int code) const
 {
+    const QString text = codeText(code);
+    return failedKey.isEmpty() || code == NoError ? text : failedKey + QLatin1String(": ") + text;
+}
+
+QString KeyCommands::codeText(int code) const
+{
     switch (code) {
     case NoError:
         return tr("no error occurred");
     case UnknownKey:
         return tr("key is unknown");
     case OutOfRange: {
-        const QString limit = limitText();
+        const QString limit = refusal.isEmpty() ? limitText() : refusal;
         if (errorField < 0)
             return limit;
         return tr("field %1 (%2): ").arg(errorField + 1).arg(keyInfo.name) + limit;
@@ -174,6 +177,7 @@ QString KeyCommands::refusalText(int code, const KeyInfo& rule, int field)
 {
     keyInfo = rule;
     errorField = field;
+    refusal.clear();
     return errorText(code);
 }
 
@@ -181,6 +185,7 @@ void KeyCommands::takeRule(const KeyInfo& rule)
 {
     keyInfo = rule;
     errorField = -1;
+    refusal.clear();
 }
 
 QString KeyCommands::limitText() const
@@ -280,7 +285,36 @@ int KeyCommands::writeOne(const QString& key, const QVariant& value, bool notify
         if (code != NoError)
             return code;
     }
-    return store.setValue(key, written, notify, sender) ? NoError : Unchanged;
+    const int code = checkOnAir(key, schemaKey, written.toString());
+    if (code != NoError)
+        return code;
+    if (dryRun)
+        return store.contains(key) && Settings::sameValue(store.value(key), written) ? Unchanged
+                                                                                     : NoError;
+    if (!store.setValue(key, written, notify, sender))
+        return Unchanged;
+    if (schemaKey == QLatin1String("rds.enc"))
+        followErtFlag(key, notify, sender);
+    return NoError;
+}
+
+// What the groups carry of a value: a text within its room, a layout
+// under which the source's texts still go out whole, eRT bits whose UTF-8
+// flag is the coding's, an AF list its method sends whole.
+int KeyCommands::checkOnAir(const QString& key, const QString& schemaKey, const QString& value)
+{
+    const QString field = lastPart(key);
+    const bool rds = schemaKey.startsWith(QLatin1String("rds."));
+    if (!RdsTextRoom::fieldOf(key).isEmpty() && !textFits(key, value))
+        return OutOfRange;
+    if (rds && RdsTextRoom::isLayoutKey(field) && !layoutKeepsTexts(key, field, value))
+        return OutOfRange;
+    if (schemaKey == QLatin1String("rds.ertb") && !ertFlagMatches(key, value))
+        return OutOfRange;
+    if ((schemaKey == QLatin1String("rds.afs") || schemaKey == QLatin1String("rds.afu")) &&
+        !afListSent(key, field, value))
+        return OutOfRange;
+    return NoError;
 }
 
 // One list item, or a list of single values, against the rules of its
@@ -303,6 +337,13 @@ int KeyCommands::checkListValue(const KeyInfo& info, const QString& text, QVaria
         errorField = read.field;
         return OutOfRange;
     }
+    const int labelBits = AirLimits::tmcLabelBits(info, read.normal);
+    if (labelBits > AirLimits::kTmcFreeFormatBits) {
+        refusal = tr("labels take %1 bits, the free format of a message carries %2")
+                      .arg(labelBits)
+                      .arg(AirLimits::kTmcFreeFormatBits);
+        return OutOfRange;
+    }
     // A tag's text keeps its blanks as typed.
     const bool hasText =
         std::any_of(info.fields.cbegin(), info.fields.cend(),
@@ -317,8 +358,13 @@ int KeyCommands::checkText(const QString& storedKey, const KeyInfo& info, const 
 {
     switch (info.domain) {
     case KeyInfo::CodingName:
-        return RdsCodings::isKnown(text.toUtf8()) ? NoError : OutOfRange;
+        return RdsCodings::isKnown(text.toUtf8(), lastPart(storedKey) == QLatin1String("crt"))
+                   ? NoError
+                   : OutOfRange;
     case KeyInfo::CrtText:
+        if (storedKey.startsWith(QLatin1String("tmc."), Qt::CaseInsensitive))
+            return checkProviderName(storedKey, text);
+        [[fallthrough]];
     case KeyInfo::ErtText:
     case KeyInfo::LongPsText: {
         const QByteArray coding = codingOf(store, storedKey, info.domain);
@@ -372,6 +418,181 @@ QByteArray KeyCommands::codingOf(const Settings& store, const QString& storedKey
     return coding.isValid() ? coding.toString().toUtf8() : QByteArray(RdsCodings::kUnchosen);
 }
 
+// A text longer than its groups carry goes out cut; the refusal names the
+// room in bytes, as the encoder counts it.
+bool KeyCommands::textFits(const QString& storedKey, const QString& text)
+{
+    failedKey.clear();
+    const QString field = RdsTextRoom::fieldOf(storedKey);
+    const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
+    // A provider name is sent with the coding of each source carrying it.
+    QList<RdsTextRoom::Layout> layouts;
+    if (field == QLatin1String("spn")) {
+        for (const QString& source : providerCarriers(group))
+            layouts.append(RdsTextRoom::storedLayout(store, source));
+    }
+    if (layouts.isEmpty())
+        layouts.append(field == QLatin1String("spn") ? RdsTextRoom::Layout()
+                                                     : RdsTextRoom::storedLayout(store, group));
+    for (const RdsTextRoom::Layout& layout : std::as_const(layouts)) {
+        if (RdsTextRoom::fits(layout, field, text))
+            continue;
+        refusal = tr("data out of range [0..%1]").arg(RdsTextRoom::room(layout, field));
+        return false;
+    }
+    return true;
+}
+
+// The stored texts of a source ("rds.3/ps", its EON rows' PS and the
+// provider name of its TMC source), as their keys and fields.
+QList<std::pair<QString, QString>> KeyCommands::storedTexts(const QString& group) const
+{
+    QList<std::pair<QString, QString>> texts;
+    for (const QString& field : RdsTextRoom::textFields()) {
+        const QString key = group + QLatin1Char('/') + field;
+        if (store.rawValue(key).isValid())
+            texts.append({key, field});
+    }
+    for (int row : store.rawNumberedKeys(group + QLatin1String("/eon"))) {
+        const QString key = group + QStringLiteral("/eon/%1/ps").arg(row);
+        if (store.rawValue(key).isValid())
+            texts.append({key, QStringLiteral("eonps")});
+    }
+    const int tmc = store.rawValue(group + QLatin1String("/tmcsi")).toString().toInt();
+    const QString spn = QStringLiteral("tmc.%1/spn").arg(tmc);
+    if (tmc > 0 && store.rawValue(spn).isValid())
+        texts.append({spn, QStringLiteral("spn")});
+    return texts;
+}
+
+// A coding, scrolling or group choice under which a stored text that goes
+// out whole now would lose characters or be cut: refused, naming the text.
+bool KeyCommands::layoutKeepsTexts(const QString& storedKey, const QString& field,
+                                   const QString& value)
+{
+    const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
+    const RdsTextRoom::Layout now = RdsTextRoom::storedLayout(store, group);
+    const RdsTextRoom::Layout next = RdsTextRoom::changed(now, field, value);
+    for (const auto& [key, textField] : storedTexts(group)) {
+        const QString text = store.rawValue(key).toString();
+        const QString shown = Settings::shownKey(key);
+        if (RdsTextRoom::encodes(now, textField, text) &&
+            !RdsTextRoom::encodes(next, textField, text)) {
+            const int domain = textField == QLatin1String("lps") ? KeyInfo::LongPsText
+                               : textField.startsWith(QLatin1String("rt")) &&
+                                       (textField.endsWith(u'c') || textField.endsWith(u'd'))
+                                   ? KeyInfo::ErtText
+                                   : KeyInfo::CrtText;
+            const QByteArray coding = domain == KeyInfo::LongPsText ? next.clps
+                                      : domain == KeyInfo::ErtText  ? next.enc
+                                                                    : next.crt;
+            refusal = tr("%1 has characters the coding %2 cannot carry")
+                          .arg(shown, codingWord(domain, coding));
+            return false;
+        }
+        if (RdsTextRoom::fits(now, textField, text) && !RdsTextRoom::fits(next, textField, text)) {
+            refusal = tr("%1 would be cut: data out of range [0..%2]")
+                          .arg(shown)
+                          .arg(RdsTextRoom::room(next, textField));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The RDS sources whose TMC source is the group ("tmc.2").
+QStringList KeyCommands::providerCarriers(const QString& tmcGroup) const
+{
+    QStringList carriers;
+    const QString number = tmcGroup.section(QLatin1Char('.'), 1);
+    for (const QString& group : store.rawChildGroups(QString())) {
+        if (group.startsWith(QLatin1String("rds."), Qt::CaseInsensitive) &&
+            store.rawValue(group + QLatin1String("/tmcsi")).toString().trimmed() == number)
+            carriers.append(group);
+    }
+    return carriers;
+}
+
+// Group 8A sends the provider name in the RadioText coding of the source
+// that carries the TMC source: the name must have codes in each.
+int KeyCommands::checkProviderName(const QString& storedKey, const QString& text)
+{
+    const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
+    QList<QByteArray> codings;
+    for (const QString& source : providerCarriers(group))
+        codings.append(codingOf(store, source + QLatin1String("/crt"), KeyInfo::CrtText));
+    if (codings.isEmpty())
+        codings.append(QByteArray(RdsCodings::kUnchosen));
+    for (const QByteArray& coding : std::as_const(codings)) {
+        if (RdsCodings::shortTextEncodes(text, coding))
+            continue;
+        keyInfo.name = codingWord(KeyInfo::CrtText, coding);
+        return OutOfRange;
+    }
+    return NoError;
+}
+
+// 3A announces eRT with bit 0 of ertb as the UTF-8 flag, which the encoder
+// takes from the coding enc: a value that says otherwise would go out
+// changed.
+bool KeyCommands::ertFlagMatches(const QString& storedKey, const QString& value)
+{
+    const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
+    const bool utf8 = RdsCodings::isUtf8Text(codingOf(store, group, KeyInfo::ErtText));
+    if (bool(value.toInt() & 1) == utf8)
+        return true;
+    refusal = tr("bit 0 is the UTF-8 flag of the coding enc (%1): must be %2")
+                  .arg(codingWord(KeyInfo::ErtText, codingOf(store, group, KeyInfo::ErtText)))
+                  .arg(int(utf8));
+    return false;
+}
+
+// A new eRT coding takes its UTF-8 flag into ertb, as the RDS page does.
+void KeyCommands::followErtFlag(const QString& encKey, bool notify, QObject* sender)
+{
+    const QString group = encKey.section(QLatin1Char('/'), 0, 0);
+    const QString key = group + QLatin1String("/ertb");
+    const bool utf8 = RdsCodings::isUtf8Text(codingOf(store, group, KeyInfo::ErtText));
+    const QVariant stored = store.rawValue(key);
+    const int bits = stored.isValid() ? stored.toString().toInt() : RDSSource().ertb;
+    const int next = utf8 ? (bits | 1) : (bits & ~1);
+    // A SET over instances writes without notifying and publishes both
+    // once the records hold them.
+    if ((next != bits || !stored.isValid()) &&
+        store.setValue(key, QString::number(next), notify, sender) && !notify)
+        followers.append(key);
+}
+
+// Method A sends one list of at most 24 alternatives and has no place for
+// the head of a list of method B (a negative entry).
+bool KeyCommands::afListSent(const QString& storedKey, const QString& field, const QString& value)
+{
+    const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
+    const int afu = field == QLatin1String("afu")
+                        ? value.toInt()
+                        : store.rawValue(group + QLatin1String("/afu"), 10).toString().toInt();
+    if (afu & AirLimits::kAfMethodB)
+        return true;
+    const QString list = field == QLatin1String("afs")
+                             ? value
+                             : store.rawValue(group + QLatin1String("/afs")).toString();
+    QStringList distinct;
+    for (const QString& entry : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (entry.startsWith(QLatin1Char('-'))) {
+            refusal = tr("%1 heads a list of AF method B, which method A does not send").arg(entry);
+            return false;
+        }
+        if (!distinct.contains(entry))
+            distinct.append(entry);
+    }
+    if (distinct.size() <= AirLimits::kMethodAAlternatives)
+        return true;
+    refusal = tr("AF method A sends at most %1 frequencies, the list has %2")
+                  .arg(AirLimits::kMethodAAlternatives)
+                  .arg(distinct.size());
+    return false;
+}
+
 // eRT and RT+ in one group type: the scheduler sends that type for one of
 // them only, and 3A announces both in it.
 bool KeyCommands::sharesOdaGroup(const QString& storedKey, const QString& schemaKey, qint64 type)
@@ -422,22 +643,39 @@ int KeyCommands::set(const QString& keyPath, const QVariant& value, bool notify,
     QString rest;
     const QList<int> instances = Settings::parseKey(n, prefix, rest);
     lastWritten = value;
+    failedKey.clear();
     if (instances.isEmpty())
         return writeOne(n, value, notify, sender, lastWritten);
 
-    // "channel.*.freq" or "channel.x.freq" name no channel at all.
-    if (!rangesWithinFamily(n) ||
-        std::none_of(instances.cbegin(), instances.cend(), [](int i) { return i >= 1; }) ||
+    // "channel.*.freq" or "channel.x.freq" name no channel at all, and
+    // "rds.1,0.pty" names one that cannot exist.
+    if (!instanceListValid(n) ||
+        std::any_of(instances.cbegin(), instances.cend(), [](int i) { return i < 1; }) ||
         !channelInstancesExist(prefix, instances))
         return UnknownKey;
 
+    // Over several instances, each is checked before any is written: a
+    // refused one leaves them all as they were, and the error names it.
+    if (instances.size() > 1) {
+        for (int instance : instances) {
+            const QString key = prefix + QString::number(instance) + rest;
+            QVariant written;
+            dryRun = true;
+            const int code = writeOne(key, value, false, nullptr, written);
+            dryRun = false;
+            if (code != NoError && code != Unchanged) {
+                failedKey = Settings::shownKey(key);
+                return code;
+            }
+        }
+    }
+
     QList<int> changed;
     QStringList words;
+    followers.clear();
     QVariant published = value;
     int code = UnknownKey;
     for (int instance : instances) {
-        if (instance < 1)
-            continue;
         const QString key = prefix + QString::number(instance) + rest;
         QVariant written;
         code = writeOne(key, value, false, nullptr, written);
@@ -461,7 +699,10 @@ int KeyCommands::set(const QString& keyPath, const QVariant& value, bool notify,
         store.publishPattern(keyPath, published, changed, sender);
         for (const QString& word : std::as_const(words))
             store.publish(word, store.value(word));
+        for (const QString& key : std::as_const(followers))
+            store.publish(key, store.value(key));
     }
+    followers.clear();
     return code;
 }
 
@@ -487,6 +728,7 @@ bool KeyCommands::channelInstancesExist(const QString& prefix, const QList<int>&
 
 int KeyCommands::add(const QString& keyPath, const QVariant& item)
 {
+    failedKey.clear();
     QString key = Settings::normalizeKey(keyPath);
     // Items of an instance that cannot exist would land in a group that no
     // reader loads and no DEL removes.
@@ -524,7 +766,9 @@ int KeyCommands::add(const QString& keyPath, const QVariant& item)
 
     errorField = -1;
     QVariant written = text;
-    const int code = checkListValue(KeyInfo(keyInfo), text, written);
+    int code = checkListValue(KeyInfo(keyInfo), text, written);
+    if (code == NoError)
+        code = checkOnAir(key, schemaKey, written.toString());
     if (code != NoError)
         return code;
     text = written.toString();
@@ -549,6 +793,7 @@ void KeyCommands::moveListItem(const QString& from, const QString& to)
 
 int KeyCommands::del(const QString& keyPath)
 {
+    failedKey.clear();
     const QString key = Settings::normalizeKey(keyPath);
     if (!key.contains(QLatin1Char('/')))
         return UnknownKey;

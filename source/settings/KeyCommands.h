@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 
 class FMSettings;
 class ProjectRecords;
@@ -40,12 +41,20 @@ public:
     int del(const QString& keyPath);
     int readInteger(const QString& schemaKey, const QString& text, int& number);
     static bool channelInstancesExist(const QString& prefix, const QList<int>& instances);
+    // Whether every range of an instance list ("3-5" in "channel.3-5,7/gain")
+    // has two ends that name instances that can be addressed. parseKey reads
+    // "-1" as the range 0-1 and cuts "95-97" to 95 and 96; SET and GET refuse
+    // such a list whole instead of reading or writing it in part.
+    static bool instanceListValid(const QString& storedKey);
     static QString itemRefusal(const QString& schemaKey, const QString& text);
 
     // A coding name the encoder would replace by its default, or a text with
     // characters the source's coding has no code for; the refusal names the
     // coding in rule().name.
     int checkText(const QString& storedKey, const KeyInfo& info, const QString& text);
+    // Whether a text of an RDS source fits the room of its groups under the
+    // source's stored settings; a refusal names the room.
+    bool textFits(const QString& storedKey, const QString& text);
     // The error text of code for a value refused by rule, in field (from 0,
     // or -1 for the whole value), as errorText() gives it after a command.
     QString refusalText(int code, const KeyInfo& rule, int field);
@@ -62,6 +71,15 @@ public:
     static QString lastPart(const QString& key);
 
 private:
+    QString codeText(int code) const;
+    int checkOnAir(const QString& key, const QString& schemaKey, const QString& value);
+    QList<std::pair<QString, QString>> storedTexts(const QString& group) const;
+    bool layoutKeepsTexts(const QString& storedKey, const QString& field, const QString& value);
+    QStringList providerCarriers(const QString& tmcGroup) const;
+    int checkProviderName(const QString& storedKey, const QString& text);
+    bool ertFlagMatches(const QString& storedKey, const QString& value);
+    void followErtFlag(const QString& encKey, bool notify, QObject* sender);
+    bool afListSent(const QString& storedKey, const QString& field, const QString& value);
     int writeOne(const QString& key, const QVariant& value, bool notify, QObject* sender,
                  QVariant& written);
     bool frequencyInBand(const QString& usedKey);
@@ -82,4 +100,12 @@ private:
     KeyInfo keyInfo;
     // The field of a list item that a refusal names (from 0), or -1.
     int errorField = -1;
+    // A refusal worded by the check that made it, in place of the rule's.
+    QString refusal;
+    // The instance a SET over several refused, as the error names it.
+    QString failedKey;
+    // Set while a SET over several instances checks each before writing.
+    bool dryRun = false;
+    // Keys a SET wrote along with the one named, to publish after it.
+    QStringList followers;
 };

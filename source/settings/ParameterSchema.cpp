@@ -348,6 +348,7 @@ const std::pair<const char*, int> kDomains[] = {
     {"rds.pn1", KeyInfo::CrtText},        {"rds.pn2", KeyInfo::CrtText},
     {"rds.eon.ps", KeyInfo::CrtText},     {"rds.rtc", KeyInfo::ErtText},
     {"rds.rtd", KeyInfo::ErtText},        {"rds.lps", KeyInfo::LongPsText},
+    {"tmc.spn", KeyInfo::CrtText},
 };
 
 // Groups per minute on one stream: 1187.5 bit/s over 104 bits a group.

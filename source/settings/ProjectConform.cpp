@@ -14,6 +14,7 @@
 #include "settings/KeyCommands.h"
 #include "settings/LogRing.h"
 #include "settings/ParameterSchema.h"
+#include "settings/RdsCodings.h"
 #include "settings/SettingsLogging.h"
 #include "settings/ValueRule.h"
 
@@ -191,8 +192,10 @@ void ProjectConform::conformToSchema()
         }
         for (auto it = dropped.cbegin(); it != dropped.cend(); ++it)
             leaveOutRows(it.key(), it.value());
-        if (family == QLatin1String("rds"))
+        if (family == QLatin1String("rds")) {
             conformOdaGroups(group);
+            conformErtFlag(group);
+        }
         // A source whose only key did not read still is a source; "used"
         // holds what the reader takes when it is missing.
         if (family != QLatin1String("board") && family != QLatin1String("channel") &&
@@ -232,6 +235,13 @@ bool ProjectConform::conformListValue(const QString& stored, const KeyInfo& info
                         [](const KeyInfo& f) { return f.valueType() == KeyInfo::String; });
         if (!hasText && read.normal != text)
             store.rawStore(stored, read.normal);
+        const int labelBits = AirLimits::tmcLabelBits(info, read.normal);
+        if (labelBits > AirLimits::kTmcFreeFormatBits)
+            LogRing::warning(lcSettings(),
+                             "FMS: %s = \"%s\": labels take %d bits, the free format of a message "
+                             "carries %d, the labels past it are not sent",
+                             qPrintable(stored), qPrintable(text.left(80)), labelBits,
+                             AirLimits::kTmcFreeFormatBits);
         return true;
     }
     const bool wrongCount = read.verdict == ValueRule::Verdict::WrongCount;
@@ -290,6 +300,27 @@ void ProjectConform::conformOdaGroups(const QString& group)
     }
 }
 
+// Bit 0 of ertb is the UTF-8 flag 3A announces with eRT, which the encoder
+// takes from the coding enc; the file's bit takes the coding's, so that GET
+// answers what is sent.
+void ProjectConform::conformErtFlag(const QString& group)
+{
+    const QString stored = group + QLatin1String("/ertb");
+    const QVariant value = store.rawValue(stored);
+    if (!value.isValid())
+        return;
+    const int bits = value.toString().toInt();
+    const bool utf8 = RdsCodings::isUtf8Text(
+        KeyCommands::codingOf(store, group + QLatin1String("/enc"), KeyInfo::ErtText));
+    if (bool(bits & 1) == utf8)
+        return;
+    const int sent = utf8 ? (bits | 1) : (bits & ~1);
+    LogRing::warning(lcSettings(),
+                     "FMS: %s = %d: bit 0 is the UTF-8 flag of the coding enc, %d used",
+                     qPrintable(stored), bits, sent);
+    store.rawStore(stored, QString::number(sent));
+}
+
 // Kept as written; what the field carries is logged once. A coding's name
 // the encoder does not know takes the default.
 void ProjectConform::conformText(const QString& stored, const KeyInfo& info)
@@ -309,6 +340,11 @@ void ProjectConform::conformText(const QString& stored, const KeyInfo& info)
                          "FMS: %s = \"%s\" has more than %d characters, sent as \"%s\"",
                          qPrintable(stored), qPrintable(text.left(80)), int(info.max),
                          qPrintable(text.left(qsizetype(info.max))));
+    if (info.domain != KeyInfo::AnyValue && !commands.textFits(stored, text))
+        LogRing::warning(lcSettings(),
+                         "FMS: %s = \"%s\" is longer than its groups carry, %s, sent cut",
+                         qPrintable(stored), qPrintable(text.left(80)),
+                         qPrintable(commands.errorText(FMSettings::OutOfRange)));
     if (info.domain != KeyInfo::AnyValue &&
         commands.checkText(stored, info, text) != FMSettings::NoError)
         LogRing::warning(

@@ -23,6 +23,7 @@ private:
     bool conformListValue(const QString& storedKey, const KeyInfo& info);
     void conformText(const QString& storedKey, const KeyInfo& info);
     void conformOdaGroups(const QString& group);
+    void conformErtFlag(const QString& group);
     void leaveOutRows(const QString& family, const QList<int>& rows);
 
     Settings& store;

@@ -85,10 +85,13 @@ QTextCodec* RdsCodings::codecNamed(const QByteArray& name)
     return codec;
 }
 
-bool RdsCodings::isKnown(const QByteArray& name)
+bool RdsCodings::isKnown(const QByteArray& name, bool radioText)
 {
-    return name.isEmpty() || name == kUnchosen || name.startsWith("E.1") ||
-           codecNamed(name) != nullptr;
+    if (name.isEmpty() || name == kUnchosen)
+        return true;
+    if (name == "E.1" || name == "E.1 (Standard)")
+        return radioText;
+    return codecNamed(name) != nullptr;
 }
 
 bool RdsCodings::shortTextEncodes(QString text, const QByteArray& crt)
@@ -104,4 +107,10 @@ bool RdsCodings::longTextEncodes(QString text, const QByteArray& name)
     decodeEscapes(text, kLongEscapeDigits);
     QTextCodec* codec = codecNamed(name);
     return codecEncodes(codec ? codec : codecNamed("UTF-8"), text);
+}
+
+bool RdsCodings::isUtf8Text(const QByteArray& name)
+{
+    QTextCodec* codec = codecNamed(name);
+    return !codec || codec == codecNamed("UTF-8");
 }

@@ -31,10 +31,16 @@ public:
     // which the four board threads then wait for in turn; each thread keeps
     // the codecs it has looked up (Qt keeps a codec until the end).
     static QTextCodec* codecNamed(const QByteArray& name);
-    // Whether a coding name is one the encoder knows rather than one it
-    // replaces by its default.
-    static bool isKnown(const QByteArray& name);
+    // Whether a coding name is one the encoder of that text knows, whole,
+    // rather than one it replaces by its default: the RadioText (and the
+    // short texts sent in its coding) knows the table E.1 by the names
+    // "E.1" and "E.1 (Standard)" the RDS page writes; eRT and the long PS
+    // know codecs only and would send "E.1" as UTF-8.
+    static bool isKnown(const QByteArray& name, bool radioText);
 
+    // Whether eRT or the long PS goes out in UTF-8 under the name (UTF-8
+    // for a name no codec answers to): the flag 3A announces with eRT.
+    static bool isUtf8Text(const QByteArray& name);
     // Whether every character of a short text or a RadioText (two-digit
     // escapes) has a code in the coding crt names.
     static bool shortTextEncodes(QString text, const QByteArray& crt);

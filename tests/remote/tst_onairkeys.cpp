@@ -9,6 +9,7 @@
 #include "board/BoardCommand.h"
 #include "board/RdsEncoder.h"
 #include "remote/FMServer.h"
+#include "settings/RDSSampleText.h"
 
 #include "LineClient.h"
 
@@ -41,6 +42,7 @@ const QByteArray kProject = "[board]\nband=0\nattn=-10\n"
                             "eon\\0=0 d3a0 3 1 0 0\n"
                             "gmin\\0=1 60 0 0 0\ngmin\\3=1 60 0 0 0\ngmin\\8=1 60 0 0 0\n"
                             "gmin\\14=1 60 0 0 0\n"
+                            "[rds.2]\nused=1\npi=d312\nrtgrp=13\n"
                             "[tmc.1]\nused=1\nflag=9\nrpt=1\n0=1 0 101 12007 1\n";
 
 // What a row expects of the air: the board's commands, the decoded groups,
@@ -149,6 +151,52 @@ Check groups(const std::function<void(const RdsTestDecoder&)>& check)
 Check record(const std::function<void(FMSettings&)>& check)
 {
     return [=](Air& air) { check(air.store); };
+}
+
+// The groups of the source with the types of its texts given a rate and
+// eRT switched on: what a channel sends of those texts once its rate table
+// carries them.
+RdsTestDecoder textGroups(const FMSettings& store)
+{
+    RDSSource source = store.rdsSource(1);
+    for (int type : {2, 9, 15}) {
+        source.gmin[size_t(type)].on = 1;
+        source.gmin[size_t(type)].rate[0] = 60;
+    }
+    source.rtxt |= 0x02;
+    RdsEncoder encoder;
+    encoder.setSource(source, 95.0);
+    RdsTestDecoder decoder;
+    for (int i = 0; i < 4 * kGroups; ++i) {
+        quint8 out[13];
+        encoder.generate(out);
+        decoder.add(out);
+    }
+    return decoder;
+}
+
+Check texts(const std::function<void(const RdsTestDecoder&)>& check)
+{
+    return [=](Air& air) { check(textGroups(air.store)); };
+}
+
+// The provider name as the tuning groups of 8A carry it.
+QByteArray providerName(const RdsTestDecoder& decoder)
+{
+    QByteArray name(8, '\0');
+    for (const RdsTestDecoder::Blocks& g : decoder.all) {
+        if (g.index() != 8)
+            continue;
+        const RdsTestDecoder::TmcGroup tmc = RdsTestDecoder::tmcGroup(g);
+        if (!tmc.tuning || (tmc.variant != 4 && tmc.variant != 5))
+            continue;
+        const int at = tmc.variant == 4 ? 0 : 4;
+        name[at] = char(g.data[2] >> 8);
+        name[at + 1] = char(g.data[2] & 0xFF);
+        name[at + 2] = char(g.data[3] >> 8);
+        name[at + 3] = char(g.data[3] & 0xFF);
+    }
+    return name;
 }
 
 QSet<int> tmcEvents(const RdsTestDecoder& decoder)
@@ -381,6 +429,168 @@ void TestOnAirKeys::confirmedIsOnAir_data()
         << QStringList{"ADD error: rds.1.eon. field 2 (PI): data out of range [0..ffff]"}
         << QByteArray("GET rds.1") << QStringList{"rds.1.eon.0 0 d3a0 3 1 0 0"} << refused;
 
+    // texts: what SET confirms goes out whole
+    const QString text64 = QString(64, QLatin1Char('R'));
+    QTest::newRow("RadioText of 64 characters")
+        << ("SET rds.1.rta " + text64.toUtf8()) << QStringList{"SET ok: rds.1.rta = " + text64}
+        << QByteArray("GET rds.1.rta") << QStringList{"rds.1.rta " + text64}
+        << texts([=](const RdsTestDecoder& d) { QCOMPARE(d.rt, text64.toLatin1()); });
+    const QString sampleA = QStringLiteral("rds.1.rta ") + RDSSampleText::text(RDSSampleText::A);
+    QTest::newRow("RadioText of 78 characters")
+        << ("SET rds.1.rta " + QByteArray(78, 'R')) << QStringList{range.arg(0).arg(64)}
+        << QByteArray("GET rds.1.rta") << QStringList{sampleA} << refused;
+    QTest::newRow("RadioText of 33 characters in 2B")
+        << QByteArray("SET rds.1.rtxg 1\nSET rds.1.rta " + QByteArray(33, 'R'))
+        << QStringList{range.arg(0).arg(32)} << QByteArray("GET rds.1.rta") << QStringList{sampleA}
+        << refused;
+    QTest::newRow("2B only would cut RadioText A")
+        << QByteArray("SET rds.1.rta " + QByteArray(40, 'R') + "\nSET rds.1.rtxg 1")
+        << QStringList{"SET error: rds.1.rta would be cut: data out of range [0..32]"}
+        << QByteArray("GET rds.1.rtxg") << QStringList{"rds.1.rtxg 0"} << refused;
+    const QByteArray e16 = QString(16, QChar(0xE9)).toUtf8();
+    QTest::newRow("long PS of 16 x e acute")
+        << ("SET rds.1.lps " + e16) << QStringList{"SET ok: rds.1.lps = " + QString::fromUtf8(e16)}
+        << QByteArray("GET rds.1.lps") << QStringList{"rds.1.lps " + QString::fromUtf8(e16)}
+        << texts([=](const RdsTestDecoder& d) { QCOMPARE(d.longPs, e16); });
+    QTest::newRow("long PS of 17 x e acute, 34 bytes")
+        << ("SET rds.1.lps " + QString(17, QChar(0xE9)).toUtf8())
+        << QStringList{range.arg(0).arg(32)} << QByteArray("GET rds.1.lps")
+        << QStringList{"rds.1.lps RDS-1"} << refused;
+    QTest::newRow("long PS of 40 characters")
+        << ("SET rds.1.lps " + QByteArray(40, 'L')) << QStringList{range.arg(0).arg(32)}
+        << QByteArray("GET rds.1.lps") << QStringList{"rds.1.lps RDS-1"} << refused;
+    const QByteArray sun42 = QString(42, QChar(0x65E5)).toUtf8();
+    QTest::newRow("eRT of 42 x sun, 126 bytes")
+        << ("SET rds.1.rtc " + sun42)
+        << QStringList{"SET ok: rds.1.rtc = " + QString::fromUtf8(sun42)}
+        << QByteArray("GET rds.1.rtc") << QStringList{"rds.1.rtc " + QString::fromUtf8(sun42)}
+        << texts([=](const RdsTestDecoder& d) {
+               QCOMPARE(d.sentText(9, 0x1F, 4).left(sun42.size()), sun42);
+           });
+    QTest::newRow("eRT of 43 x sun, 129 bytes")
+        << ("SET rds.1.rtc " + QString(43, QChar(0x65E5)).toUtf8())
+        << QStringList{range.arg(0).arg(128)} << QByteArray("GET rds.1.rtc")
+        << QStringList{"rds.1.rtc " + RDSSampleText::text(RDSSampleText::C)} << refused;
+    QTest::newRow("eRT of 141 characters")
+        << ("SET rds.1.rtc " + QByteArray(141, 'E')) << QStringList{range.arg(0).arg(128)}
+        << QByteArray("GET rds.1.rtc")
+        << QStringList{"rds.1.rtc " + RDSSampleText::text(RDSSampleText::C)} << refused;
+    QTest::newRow("PS of ten letters without scrolling")
+        << QByteArray("SET rds.1.ps ABCDEFGHIJ") << QStringList{range.arg(0).arg(8)}
+        << QByteArray("GET rds.1.ps") << QStringList{"rds.1.ps START"} << refused;
+    QTest::newRow("PS of ten letters scrolling")
+        << QByteArray("SET rds.1.pss 8\nSET rds.1.ps ABCDEFGHIJ")
+        << QStringList{"SET ok: rds.1.ps = ABCDEFGHIJ"} << QByteArray("GET rds.1.ps")
+        << QStringList{"rds.1.ps ABCDEFGHIJ"}
+        << record([](FMSettings& s) { QCOMPARE(s.rdsSource(1).ps, QStringLiteral("ABCDEFGHIJ")); });
+    QTest::newRow("scrolling off would cut the PS")
+        << QByteArray("SET rds.1.pss 8\nSET rds.1.ps ABCDEFGHIJ\nSET rds.1.pss 0")
+        << QStringList{"SET error: rds.1.ps would be cut: data out of range [0..8]"}
+        << QByteArray("GET rds.1.pss") << QStringList{"rds.1.pss 8"} << refused;
+
+    // codings: a coding that cannot carry a stored text is refused
+    const QByteArray aUmlaut = QString(QChar(0xC4)).toUtf8();
+    QTest::newRow("PS coding that has no A umlaut")
+        << ("SET rds.1.ps " + aUmlaut + "BCDEFG\nSET rds.1.crt ISO-8859-7")
+        << QStringList{"SET error: rds.1.ps has characters the coding ISO-8859-7 cannot carry"}
+        << QByteArray("GET rds.1.crt") << QStringList{"rds.1.crt 0"} << refused;
+    QTest::newRow("PS coding US-ASCII")
+        << ("SET rds.1.ps " + aUmlaut + "BCDEFG\nSET rds.1.crt US-ASCII")
+        << QStringList{"SET error: rds.1.ps has characters the coding US-ASCII cannot carry"}
+        << QByteArray("GET rds.1.crt") << QStringList{"rds.1.crt 0"} << refused;
+    QTest::newRow("PS coding that has the A umlaut")
+        << ("SET rds.1.ps " + aUmlaut + "BCDEFG\nSET rds.1.crt ISO-8859-1")
+        << QStringList{"SET ok: rds.1.crt = ISO-8859-1"} << QByteArray("GET rds.1.crt")
+        << QStringList{"rds.1.crt ISO-8859-1"} << groups([](const RdsTestDecoder& d) {
+               QCOMPARE(d.ps, QByteArray("\xc4"
+                                         "BCDEFG "));
+           });
+    QTest::newRow("RadioText coding E.1 by name")
+        << QByteArray("SET rds.1.crt E.1") << QStringList{"SET ok: rds.1.crt = E.1"}
+        << QByteArray("GET rds.1.crt") << QStringList{"rds.1.crt E.1"}
+        << groups([](const RdsTestDecoder& d) { QCOMPARE(d.ps, QByteArray("START   ")); });
+    const QString unknownCoding =
+        QStringLiteral("SET error: no character coding the encoder knows");
+    QTest::newRow("RadioText coding E.1junk")
+        << QByteArray("SET rds.1.crt E.1junk") << QStringList{unknownCoding}
+        << QByteArray("GET rds.1.crt") << QStringList{"rds.1.crt 0"} << refused;
+    QTest::newRow("eRT coding E.1")
+        << QByteArray("SET rds.1.enc E.1") << QStringList{unknownCoding}
+        << QByteArray("GET rds.1.enc") << QStringList{"rds.1.enc 0"} << refused;
+    QTest::newRow("long PS coding E.1")
+        << QByteArray("SET rds.1.clps E.1") << QStringList{unknownCoding}
+        << QByteArray("GET rds.1.clps") << QStringList{"rds.1.clps 0"} << refused;
+    QTest::newRow("provider name E.1 cannot carry")
+        << QByteArray("SET tmc.1.spn \xe6\x97\xa5\xe6\x9c\xac")
+        << QStringList{"SET error: text has characters the coding E.1 cannot carry"}
+        << QByteArray("GET tmc.1.spn") << QStringList{"tmc.1.spn TMC-1"} << refused;
+    QTest::newRow("provider name with an A umlaut")
+        << ("SET tmc.1.spn " + aUmlaut + "BC")
+        << QStringList{"SET ok: tmc.1.spn = " + QString::fromUtf8(aUmlaut) + "BC"}
+        << QByteArray("GET tmc.1.spn")
+        << QStringList{"tmc.1.spn " + QString::fromUtf8(aUmlaut) + "BC"}
+        << groups([](const RdsTestDecoder& d) {
+               QCOMPARE(providerName(d), QByteArray("\xd1"
+                                                    "BC\0\0\0\0\0",
+                                                    8));
+           });
+
+    // eRT bits: bit 0 is the coding's UTF-8 flag
+    QTest::newRow("eRT bits 0 with a UTF-8 coding")
+        << QByteArray("SET rds.1.ertb 0")
+        << QStringList{"SET error: bit 0 is the UTF-8 flag of the coding enc (UTF-8): must be 1"}
+        << QByteArray("GET rds.1.ertb") << QStringList{"rds.1.ertb 1"} << refused;
+    QTest::newRow("eRT bits 3 with a UTF-8 coding")
+        << QByteArray("SET rds.1.ertb 3") << QStringList{"SET ok: rds.1.ertb = 3"}
+        << QByteArray("GET rds.1.ertb") << QStringList{"rds.1.ertb 3"}
+        << groups([](const RdsTestDecoder& d) { QCOMPARE(d.odaMessages.value(18), quint16(3)); });
+    QTest::newRow("eRT coding ISO-8859-1 clears the UTF-8 flag")
+        << QByteArray("SET rds.1.enc ISO-8859-1") << QStringList{"SET ok: rds.1.enc = ISO-8859-1"}
+        << QByteArray("GET rds.1.ertb") << QStringList{"rds.1.ertb 0"}
+        << groups([](const RdsTestDecoder& d) { QCOMPARE(d.odaMessages.value(18), quint16(0)); });
+    QTest::newRow("eRT bits 3 with ISO-8859-1")
+        << QByteArray("SET rds.1.enc ISO-8859-1\nSET rds.1.ertb 3")
+        << QStringList{"SET error: bit 0 is the UTF-8 flag of the coding enc (ISO-8859-1): must be "
+                       "0"}
+        << QByteArray("GET rds.1.ertb") << QStringList{"rds.1.ertb 0"} << refused;
+
+    // AF method A: one list of 24 alternatives, no heads of method B
+    QByteArray thirty;
+    for (int i = 0; i < 30; ++i)
+        thirty += ' ' + QByteArray::number(880 + 5 * i);
+    QTest::newRow("AF method A with 30 entries")
+        << ("SET rds.1.afu 5\nSET rds.1.afs" + thirty)
+        << QStringList{"SET error: AF method A sends at most 24 frequencies, the list has 30"}
+        << QByteArray("GET rds.1.afu") << QStringList{"rds.1.afu 5"} << refused;
+    QTest::newRow("AF method A with a head of method B")
+        << QByteArray("SET rds.1.afu 5\nSET rds.1.afs -958 1000 1010")
+        << QStringList{"SET error: -958 heads a list of AF method B, which method A does not send"}
+        << QByteArray("GET rds.1.afu") << QStringList{"rds.1.afu 5"} << refused;
+    QTest::newRow("method A over a list of method B")
+        << QByteArray("SET rds.1.afs -958 1000 1010\nSET rds.1.afu 5")
+        << QStringList{"SET error: -958 heads a list of AF method B, which method A does not send"}
+        << QByteArray("GET rds.1.afu") << QStringList{"rds.1.afu 10"} << refused;
+    QTest::newRow("AF method A with three entries")
+        << QByteArray("SET rds.1.afu 5\nSET rds.1.afs 958 1000 1010")
+        << QStringList{"SET ok: rds.1.afs = 958 1000 1010"} << QByteArray("GET rds.1")
+        << QStringList{"rds.1.afs 958 1000 1010"} << groups([](const RdsTestDecoder& d) {
+               // 95.8 and 100.0 MHz in one word, 101.0 MHz with the filler
+               QVERIFY(d.afWords.contains(quint16(83 << 8 | 125)));
+               QVERIFY(d.afWords.contains(quint16(135 << 8 | 205)));
+           });
+
+    // one refused instance leaves every instance as it was
+    QTest::newRow("eRT over two sources, one refused")
+        << QByteArray("SET rds.1,2.ertg 13")
+        << QStringList{"SET error: rds.2.ertg: group type already carries RT+"}
+        << QByteArray("GET rds.1,2.ertg") << QStringList{"rds.1.ertg 9", "rds.2.ertg 9"} << refused;
+    QTest::newRow("instance 0 in a list")
+        << QByteArray("SET rds.1,0.pty 5") << QStringList{"SET error: key is unknown"}
+        << QByteArray("GET rds.1.pty") << QStringList{"rds.1.pty 10"} << refused;
+    QTest::newRow("GET reads no range -1")
+        << QByteArray("GET channel.-1.freq") << QStringList{"GET error: no key channel.-1.freq"}
+        << QByteArray("GET channel.1.freq") << QStringList{"channel.1.freq 87.5"} << refused;
+
     // tmc: the messages in 8A
     QTest::newRow("TMC message") << QByteArray("SET tmc.1.0 1 0 102 12007 1")
                                  << QStringList{"SET ok: tmc.1.0 = 1 0 102 12007 1"}
@@ -393,6 +603,31 @@ void TestOnAirKeys::confirmedIsOnAir_data()
         << QByteArray("SET tmc.1.0 1 0 70000 12007 1")
         << QStringList{"SET error: field 3 (event): data out of range [0..2047]"}
         << QByteArray("GET tmc.1") << QStringList{"tmc.1.0 1 0 101 12007 1"} << refused;
+    QByteArray labels;
+    for (int i = 0; i < 8; ++i)
+        labels += ' ' + QByteArray::number(10 << 16 | (100 + i));
+    QTest::newRow("TMC message with 8 labels of number 10")
+        << ("ADD tmc.1 0 0 123 4321 1" + labels)
+        << QStringList{"ADD error: tmc.1 labels take 160 bits, the free format of a message "
+                       "carries 112"}
+        << QByteArray("GET tmc.1") << QStringList{"tmc.1.0 1 0 101 12007 1"} << refused;
+    QTest::newRow("TMC message with 5 labels of number 10")
+        << ("ADD tmc.1 0 0 123 4321 1" + labels.left(labels.size() - 3 * 7))
+        << QStringList{"ADD ok: tmc.1"} << QByteArray("GET tmc.1")
+        << QStringList{"tmc.1.1 0 0 123 4321 1" +
+                       QString::fromLatin1(labels.left(labels.size() - 3 * 7))}
+        << groups([](const RdsTestDecoder& d) {
+               // five labels of 20 bits: the first group and four subsequent ones
+               int subsequent = 0;
+               for (const RdsTestDecoder::Blocks& g : d.all) {
+                   if (g.index() != 8)
+                       continue;
+                   const RdsTestDecoder::TmcGroup tmc = RdsTestDecoder::tmcGroup(g);
+                   if (!tmc.tuning && !tmc.single && !tmc.first)
+                       ++subsequent;
+               }
+               QVERIFY(subsequent >= 4);
+           });
     QTest::newRow("TMC repeats 0")
         << QByteArray("SET tmc.1.rpt 0") << QStringList{range.arg(1).arg(50)}
         << QByteArray("GET tmc.1.rpt") << QStringList{"tmc.1.rpt 1"} << refused;
@@ -432,11 +667,19 @@ void TestOnAirKeys::confirmedIsOnAir()
 
     // The settings of going online are out before the command is sent.
     QTRY_VERIFY_WITH_TIMEOUT(!board.emulator->commandsTo(kChannel).isEmpty(), kWaitMs);
+    // Lines before the last set the scene; the last is the command tried.
+    QList<QByteArray> lines = command.split('\n');
+    const QByteArray tried = lines.takeLast();
+    for (const QByteArray& line : std::as_const(lines)) {
+        const QStringList setUp = exchange(line);
+        QVERIFY2(setUp.size() == 1 && setUp.first().contains(QLatin1String(" ok")),
+                 qPrintable(setUp.join(QLatin1Char('|'))));
+    }
     QTest::qWait(2 * FMBoard::kStatusTickMs);
     const quint32 sequence = lastSequence(*board.emulator);
     const QByteArray before = fileText(*store, path);
 
-    QCOMPARE(exchange(command), reply);
+    QCOMPARE(exchange(tried), reply);
     answers(exchange(get), answer);
     if (QTest::currentTestFailed())
         return;

@@ -123,7 +123,13 @@ void TestCommands::setCodes_data()
     QTest::newRow("string of nine") << "rds.1.pn1"
                                     << "123456789" << 2 << "data out of range [0..8]";
     QTest::newRow("string without bounds")
-        << "rds.1.rta" << QString(300, 'x') << 0 << "no error occurred";
+        << "rds.1.name" << QString(300, 'x') << 0 << "no error occurred";
+    QTest::newRow("RadioText as long as 2A carries")
+        << "rds.1.rta" << QString(64, 'x') << 0 << "no error occurred";
+    QTest::newRow("RadioText longer than 2A carries")
+        << "rds.1.rta" << QString(65, 'x') << 2 << "data out of range [0..64]";
+    QTest::newRow("eRT of 129 bytes in UTF-8")
+        << "rds.1.rtc" << QString(43, QChar(0x65E5)) << 2 << "data out of range [0..128]";
     QTest::newRow("group rates in range") << "rds.1.gmin.2"
                                           << "1 20 0 -3 0" << 0 << "no error occurred";
     QTest::newRow("group rate out of range")

@@ -517,6 +517,10 @@ void TestProjectFile::valuesAreHeldToTheSchema_data()
     const Field crt = rdsField([](const RDSSource& r) { return QVariant(r.crt); });
     const Field ps = rdsField([](const RDSSource& r) { return QVariant(r.ps); });
     const Field fused = rdsField([](const RDSSource& r) { return QVariant(int(r.fused)); });
+    const Field rta = rdsField([](const RDSSource& r) { return QVariant(r.rta); });
+    const Field lps = rdsField([](const RDSSource& r) { return QVariant(r.lps); });
+    const Field enc = rdsField([](const RDSSource& r) { return QVariant(r.enc); });
+    const Field ertb = rdsField([](const RDSSource& r) { return QVariant(r.ertb); });
     QTest::newRow("band 5 takes the default, not Brazil")
         << QByteArray("[board]\nband=5\n") << "board.band"
         << "0" << band << QVariant(0) << true;
@@ -556,6 +560,20 @@ void TestProjectFile::valuesAreHeldToTheSchema_data()
         << QByteArray("[rds.1]\nps=\"\xe6\x97\xa5\xe6\x9c\xac\"\n") << "rds.1.ps"
         << QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac") << ps
         << QVariant(QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac")) << true;
+    const QString longRt(78, QLatin1Char('R'));
+    QTest::newRow("RadioText longer than 2A carries is kept and logged")
+        << QByteArray("[rds.1]\nrta=" + longRt.toLatin1() + "\n") << "rds.1.rta" << longRt << rta
+        << QVariant(longRt) << true;
+    const QString longPs(17, QChar(0xE9));
+    QTest::newRow("long PS of 34 bytes is kept and logged")
+        << QByteArray("[rds.1]\nlps=" + longPs.toUtf8() + "\n") << "rds.1.lps" << longPs << lps
+        << QVariant(longPs) << true;
+    QTest::newRow("eRT coding E.1 takes the default")
+        << QByteArray("[rds.1]\nenc=E.1\n") << "rds.1.enc"
+        << "0" << enc << QVariant(QByteArray("0")) << true;
+    QTest::newRow("eRT bits take the UTF-8 flag of their coding")
+        << QByteArray("[rds.1]\nenc=ISO-8859-1\nertb=3\n") << "rds.1.ertb"
+        << "2" << ertb << QVariant(2) << true;
 }
 
 void TestProjectFile::valuesAreHeldToTheSchema()
@@ -767,6 +785,7 @@ void TestProjectFile::everyRecordSurvivesARoundTrip()
         record.mins = -90;
         record.days = 45000;
         record.enc = "UTF-16BE";
+        record.ertb = 0; // as the RDS page writes it: bit 0 is the UTF-8 flag
         record.fused = true;
         record.files = {QStringLiteral("/logs/one.txt")};
         record.rttag = {{1, QStringLiteral("Title")}, {4, QStringLiteral("Artist name")}};

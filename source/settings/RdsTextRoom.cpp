@@ -1,0 +1,185 @@
+#include "settings/RdsTextRoom.h"
+
+#include "settings/RdsCodings.h"
+#include "settings/Settings.h"
+
+#include <QTextCodec>
+
+namespace {
+
+constexpr int kShortEscapeDigits = 2;
+constexpr int kLongEscapeDigits = 4;
+constexpr int kPsScrolls = 0x08; // pss bit 3
+constexpr int kRtMark = 0x08;    // rtxt bit 3: RadioText with byte order mark
+constexpr int kErtMark = 0x04;   // rtxt bit 2: eRT with byte order mark
+constexpr int kRtOnlyB = 1;      // rtxg: both texts in 2B
+constexpr int kRtBothGroups = 2; // rtxg: text A in 2A, text B in 2B
+constexpr int kWidthA = 4;       // bytes of a 2A segment
+constexpr int kWidthB = 2;       // bytes of a 2B segment
+constexpr char16_t kByteOrderMark = 0xFEFF;
+
+int number(const Settings& store, const QString& key, int missing)
+{
+    const QVariant value = store.rawValue(key);
+    if (!value.isValid())
+        return missing;
+    bool ok = false;
+    const int read = value.toString().trimmed().toInt(&ok, 10);
+    return ok ? read : missing;
+}
+
+QByteArray coding(const Settings& store, const QString& key)
+{
+    const QVariant value = store.rawValue(key);
+    return value.isValid() ? value.toString().toUtf8() : QByteArray(RdsCodings::kUnchosen);
+}
+
+bool isShort(const QString& field)
+{
+    return field == QLatin1String("ps") || field == QLatin1String("pn1") ||
+           field == QLatin1String("pn2") || field == QLatin1String("eonps") ||
+           field == QLatin1String("spn");
+}
+
+bool isRadioText(const QString& field)
+{
+    return field == QLatin1String("rta") || field == QLatin1String("rtb");
+}
+
+bool isErt(const QString& field)
+{
+    return field == QLatin1String("rtc") || field == QLatin1String("rtd");
+}
+
+// The codec of a short text or RadioText; none for the table E.1.
+QTextCodec* shortCodec(const QByteArray& crt)
+{
+    return RdsCodings::usesE1Table(crt) ? nullptr : RdsCodings::codecNamed(crt);
+}
+
+// eRT and the long PS: UTF-8 for a name no codec answers to.
+QTextCodec* longCodec(const QByteArray& name)
+{
+    QTextCodec* codec = RdsCodings::codecNamed(name);
+    return codec ? codec : RdsCodings::codecNamed("UTF-8");
+}
+
+int codecSize(QTextCodec* codec, QString text, bool mark)
+{
+    if (mark && !text.startsWith(QChar(kByteOrderMark)))
+        text.prepend(QChar(kByteOrderMark));
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return int(codec->fromUnicode(text.constData(), text.size(), &state).size());
+}
+
+} // namespace
+
+RdsTextRoom::Layout RdsTextRoom::storedLayout(const Settings& store, const QString& group)
+{
+    const QString base = group + QLatin1Char('/');
+    const Layout defaults;
+    Layout layout;
+    layout.crt = coding(store, base + QLatin1String("crt"));
+    layout.enc = coding(store, base + QLatin1String("enc"));
+    layout.clps = coding(store, base + QLatin1String("clps"));
+    layout.pss = number(store, base + QLatin1String("pss"), defaults.pss);
+    layout.rtxg = number(store, base + QLatin1String("rtxg"), defaults.rtxg);
+    layout.rtxt = number(store, base + QLatin1String("rtxt"), defaults.rtxt);
+    layout.boml = number(store, base + QLatin1String("boml"), defaults.boml);
+    return layout;
+}
+
+bool RdsTextRoom::isLayoutKey(const QString& field)
+{
+    static const QStringList kKeys{QStringLiteral("crt"),  QStringLiteral("enc"),
+                                   QStringLiteral("clps"), QStringLiteral("pss"),
+                                   QStringLiteral("rtxg"), QStringLiteral("rtxt"),
+                                   QStringLiteral("boml")};
+    return kKeys.contains(field);
+}
+
+RdsTextRoom::Layout RdsTextRoom::changed(Layout layout, const QString& field, const QString& value)
+{
+    const QByteArray name = value.isEmpty() ? QByteArray(RdsCodings::kUnchosen) : value.toUtf8();
+    if (field == QLatin1String("crt"))
+        layout.crt = name;
+    else if (field == QLatin1String("enc"))
+        layout.enc = name;
+    else if (field == QLatin1String("clps"))
+        layout.clps = name;
+    else if (field == QLatin1String("pss"))
+        layout.pss = value.toInt();
+    else if (field == QLatin1String("rtxg"))
+        layout.rtxg = value.toInt();
+    else if (field == QLatin1String("rtxt"))
+        layout.rtxt = value.toInt();
+    else if (field == QLatin1String("boml"))
+        layout.boml = value.toInt();
+    return layout;
+}
+
+const QStringList& RdsTextRoom::textFields()
+{
+    static const QStringList kFields{
+        QStringLiteral("ps"),  QStringLiteral("lps"), QStringLiteral("rta"), QStringLiteral("rtb"),
+        QStringLiteral("rtc"), QStringLiteral("rtd"), QStringLiteral("pn1"), QStringLiteral("pn2")};
+    return kFields;
+}
+
+QString RdsTextRoom::fieldOf(const QString& storedKey)
+{
+    const QStringList parts = storedKey.toLower().split(QLatin1Char('/'));
+    if (parts.size() == 4 && parts[1] == QLatin1String("eon") && parts[3] == QLatin1String("ps"))
+        return QStringLiteral("eonps");
+    if (parts.size() != 2)
+        return QString();
+    if (parts[0].startsWith(QLatin1String("tmc.")))
+        return parts[1] == QLatin1String("spn") ? parts[1] : QString();
+    return textFields().contains(parts[1]) ? parts[1] : QString();
+}
+
+int RdsTextRoom::room(const Layout& layout, const QString& field)
+{
+    if (field == QLatin1String("ps"))
+        return (layout.pss & kPsScrolls) ? -1 : kShortRoom;
+    if (isShort(field))
+        return kShortRoom;
+    if (field == QLatin1String("lps"))
+        return kLongPsRoom;
+    if (isErt(field))
+        return kErtRoom;
+    const bool textB = field == QLatin1String("rtb");
+    const bool versionB = layout.rtxg == kRtOnlyB || (layout.rtxg == kRtBothGroups && textB);
+    return kRadioTextSegments * (versionB ? kWidthB : kWidthA);
+}
+
+int RdsTextRoom::airSize(const Layout& layout, const QString& field, const QString& text)
+{
+    QString decoded = text;
+    if (isShort(field) || isRadioText(field)) {
+        RdsCodings::decodeEscapes(decoded, kShortEscapeDigits);
+        QTextCodec* codec = shortCodec(layout.crt);
+        if (!codec)
+            return int(decoded.size()); // one byte a character in E.1
+        return codecSize(codec, decoded, isRadioText(field) && (layout.rtxt & kRtMark));
+    }
+    RdsCodings::decodeEscapes(decoded, kLongEscapeDigits);
+    if (isErt(field))
+        return codecSize(longCodec(layout.enc), decoded, layout.rtxt & kErtMark);
+    return codecSize(longCodec(layout.clps), decoded, layout.boml & 1);
+}
+
+bool RdsTextRoom::fits(const Layout& layout, const QString& field, const QString& text)
+{
+    const int limit = room(layout, field);
+    return limit < 0 || airSize(layout, field, text) <= limit;
+}
+
+bool RdsTextRoom::encodes(const Layout& layout, const QString& field, const QString& text)
+{
+    if (isErt(field))
+        return RdsCodings::longTextEncodes(text, layout.enc);
+    if (field == QLatin1String("lps"))
+        return RdsCodings::longTextEncodes(text, layout.clps);
+    return RdsCodings::shortTextEncodes(text, layout.crt);
+}
