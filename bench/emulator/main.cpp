@@ -1,5 +1,5 @@
-// board_emulator [ADDRESS:]PORT ...: one emulated generator board per
-// argument, on UDP PORT of ADDRESS (default 127.0.0.1), each reporting every
+// board_emulator [-d PERCENT] [ADDRESS:]PORT ...: one emulated generator
+// board per argument, on UDP PORT of ADDRESS (default 127.0.0.1), each reporting every
 // five seconds (and when it is stopped with SIGINT or SIGTERM, for the part
 // since) what it received, how often a channel ran dry and how often PCM came
 // that did not fit its buffer. Port 0 takes a free port. The program tells
@@ -30,6 +30,10 @@
 // CLOCK_MONOTONIC, so a benchmark can tell how long after a signal of its own
 // a board saw its carrier go off and its lock given back; the benchmark reads
 // the lines later than they happen.
+// With -d each board loses PERCENT (0-100) % of its status replies, drawn
+// at random, as a network that drops datagrams would, and its reports count
+// them ("N status replies lost"): a board thread must neither overfill nor
+// starve a board whose replies do not come.
 // It runs with real-time scheduling one step below the board threads where
 // the system allows it and QUORVIN_NO_REALTIME is not set (see
 // runAsBoardsDo()).
@@ -319,6 +323,8 @@ void report(std::vector<EmulatedBoard>& boards)
         std::printf("%s: %lld PCM frames, %d RDS datagrams, %d underruns, %d overflows\n",
                     place(*board).constData(), static_cast<long long>(frames), rds,
                     board->totalUnderruns(), board->totalOverflows());
+        if (board->lostStatusReplies() > 0)
+            say(*board, QByteArray::number(board->lostStatusReplies()) + " status replies lost");
         std::fflush(stdout);
         board->clearReceived();
         emulated.underrunsSeen = 0;
@@ -333,9 +339,19 @@ int main(int argc, char* argv[])
 {
     runAsBoardsDo();
     QCoreApplication app(argc, argv);
-    const QStringList ports = app.arguments().mid(1);
-    if (ports.isEmpty()) {
-        std::fprintf(stderr, "usage: board_emulator [ADDRESS:]PORT [[ADDRESS:]PORT...]\n");
+    QStringList ports = app.arguments().mid(1);
+    int lossPercent = 0;
+    if (ports.size() >= 2 && ports.first() == QLatin1String("-d")) {
+        bool number = false;
+        lossPercent = ports.at(1).toInt(&number);
+        if (!number || lossPercent < 0 || lossPercent > 100)
+            lossPercent = -1;
+        ports = ports.mid(2);
+    }
+    if (ports.isEmpty() || lossPercent < 0) {
+        std::fprintf(stderr,
+                     "usage: board_emulator [-d PERCENT] [ADDRESS:]PORT [[ADDRESS:]PORT...]\n"
+                     "  -d PERCENT  lose PERCENT (0-100) %% of the status replies, at random\n");
         return 2;
     }
     qSetMessagePattern(QStringLiteral("%{message}"));
@@ -343,6 +359,7 @@ int main(int argc, char* argv[])
     for (const QString& text : ports) {
         auto board = std::make_unique<BoardEmulator>();
         board->setLogPcm(false);
+        board->setStatusReplyLoss(lossPercent);
         QHostAddress address;
         quint16 port = 0;
         if (!parsePlace(text, address, port)) {

@@ -1,6 +1,6 @@
 // bench_engine [-l] [-s] [RDSPORT] PROJECT SECONDS HOST:PORT [HOST:PORT...] (up to
 // four boards)
-// bench_engine [-l] [-s] -e BOARDS [RDSPORT] PROJECT SECONDS
+// bench_engine [-l] [-s] -e BOARDS [-d PERCENT] [RDSPORT] PROJECT SECONDS
 //
 // Loads a project, connects one board thread per address, streams for the
 // given time once every board is online, and prints per board the bytes and
@@ -27,7 +27,8 @@
 // slot it finds running dry is printed the moment it does ("dry slot ... ms
 // after the lock"), as is each status request it answered late ("status
 // request ... answered ... ms after it arrived"), and what it counted, every
-// five seconds and at the end.
+// five seconds and at the end. With -d the emulated boards lose PERCENT %
+// of their status replies at random (board_emulator -d).
 //
 // Beside the boards runs a reference (TickProbe): a thread scheduled as a
 // board thread is, on the same 1 ms timer, doing nothing else. Its spacing
@@ -190,7 +191,7 @@ public:
         process.waitForFinished(1000);
     }
 
-    bool start(int boards)
+    bool start(int boards, int lossPercent)
     {
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { read(); });
         QStringList places;
@@ -200,6 +201,8 @@ public:
         environment.insert(QStringLiteral("QUORVIN_EMULATOR_TRACE"), QStringLiteral("1"));
         process.setProcessEnvironment(environment);
         process.setStandardErrorFile(QProcess::nullDevice());
+        if (lossPercent > 0)
+            places = QStringList{QStringLiteral("-d"), QString::number(lossPercent)} + places;
         process.start(QStringLiteral(EMULATOR_PROGRAM), places);
         QElapsedTimer waited;
         waited.start();
@@ -248,7 +251,8 @@ public:
                 addresses << address + QLatin1Char(':') + QString::fromLatin1(words.last());
             } else if (what.startsWith("dry slot ") || what.startsWith("status request ") ||
                        what.startsWith("underruns by slot") ||
-                       what.startsWith("overflows by slot") || what.contains(" PCM frames, ")) {
+                       what.startsWith("overflows by slot") || what.contains(" PCM frames, ") ||
+                       what.endsWith(" status replies lost")) {
                 std::printf("emulator %s\n", line.constData());
                 std::fflush(stdout);
             }
@@ -271,17 +275,24 @@ int main(int argc, char* argv[])
     bool listen = false;
     bool setEverySecond = false;
     int emulated = 0;
+    int lossPercent = 0;
     while (!args.isEmpty() &&
            (args.first() == QLatin1String("-l") || args.first() == QLatin1String("-s") ||
-            args.first() == QLatin1String("-e"))) {
+            args.first() == QLatin1String("-e") || args.first() == QLatin1String("-d"))) {
         const QString option = args.takeFirst();
         if (option == QLatin1String("-e"))
             emulated = args.isEmpty() ? 0 : args.takeFirst().toInt();
+        else if (option == QLatin1String("-d"))
+            lossPercent = args.isEmpty() ? -1 : args.takeFirst().toInt();
         else
             (option == QLatin1String("-l") ? listen : setEverySecond) = true;
     }
     if (emulated < 0 || emulated > kMaxBoards) {
         std::fprintf(stderr, "-e takes 1 to %d boards\n", kMaxBoards);
+        return 2;
+    }
+    if (lossPercent < 0 || lossPercent > 100 || (lossPercent > 0 && emulated == 0)) {
+        std::fprintf(stderr, "-d takes 0 to 100 (percent of status replies lost), with -e\n");
         return 2;
     }
     quint16 rdsPort = 0;
@@ -290,11 +301,11 @@ int main(int argc, char* argv[])
     Emulators emulators;
     if (emulated > 0) {
         if (args.size() != 2) {
-            std::fprintf(stderr, "usage: bench_engine [-l] [-s] -e BOARDS [RDSPORT] PROJECT "
-                                 "SECONDS\n");
+            std::fprintf(stderr, "usage: bench_engine [-l] [-s] -e BOARDS [-d PERCENT] [RDSPORT] "
+                                 "PROJECT SECONDS\n");
             return 2;
         }
-        if (!emulators.start(emulated)) {
+        if (!emulators.start(emulated, lossPercent)) {
             std::fprintf(stderr, "the board emulator did not come up\n");
             return 1;
         }
@@ -303,8 +314,8 @@ int main(int argc, char* argv[])
     if (args.size() < 3 || args.size() > 2 + kMaxBoards) {
         std::fprintf(stderr, "usage: bench_engine [-l] [-s] [RDSPORT] PROJECT SECONDS HOST:PORT "
                              "[HOST:PORT...]\n"
-                             "       bench_engine [-l] [-s] -e BOARDS [RDSPORT] PROJECT "
-                             "SECONDS\n");
+                             "       bench_engine [-l] [-s] -e BOARDS [-d PERCENT] [RDSPORT] "
+                             "PROJECT SECONDS\n");
         return 2;
     }
     qSetMessagePattern(QStringLiteral("%{message}"));

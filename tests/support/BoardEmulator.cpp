@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cstring>
 #include <ctime>
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -203,23 +202,43 @@ void BoardEmulator::sendTo(const QByteArray& datagram, const QHostAddress& to, q
     socket->writeDatagram(datagram, to, port);
 }
 
-qint64 BoardEmulator::lastDatagramAgeNs() const
+// The kernel stamps each datagram as it reaches the socket (SO_TIMESTAMPNS)
+// and hands the stamp over as a control message of recvmsg(); the stamp of
+// the last datagram read (SIOCGSTAMPNS) is not kept once that option is on.
+// Qt reads the datagram without its control messages, so the next one is
+// peeked at for its stamp first.
+qint64 BoardEmulator::nextDatagramAgeNs() const
 {
-    timespec stamp{};
-    if (::ioctl(int(socket->socketDescriptor()), SIOCGSTAMPNS, &stamp) != 0)
+    char byte = 0;
+    iovec data{&byte, sizeof byte};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    if (::recvmsg(int(socket->socketDescriptor()), &message, MSG_PEEK | MSG_DONTWAIT) < 0)
         return -1;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 ageNs =
-        (qint64(now.tv_sec) - stamp.tv_sec) * 1000000000 + (now.tv_nsec - stamp.tv_nsec);
-    return std::max<qint64>(0, ageNs);
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+         header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_TIMESTAMPNS)
+            continue;
+        timespec stamp{};
+        std::memcpy(&stamp, CMSG_DATA(header), sizeof stamp);
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const qint64 ageNs =
+            (qint64(now.tv_sec) - stamp.tv_sec) * 1000000000 + (now.tv_nsec - stamp.tv_nsec);
+        return std::max<qint64>(0, ageNs);
+    }
+    return -1;
 }
 
 void BoardEmulator::readPending()
 {
     while (socket->hasPendingDatagrams()) {
+        const qint64 ageNs = ownClock ? nextDatagramAgeNs() : -1;
         const QNetworkDatagram received = socket->receiveDatagram();
-        const qint64 ageNs = ownClock ? lastDatagramAgeNs() : -1;
         arrivalNs = ageNs >= 0 ? drainClock() - ageNs : -1;
         Datagram datagram = decode(received.data(), logPcm);
         datagram.waitedNs = ageNs;
@@ -315,7 +334,11 @@ void BoardEmulator::answer(const Datagram& d)
         sendToPeer(infoReply());
         break;
     case StatusRequest:
-        if (holdStatus) {
+        if (statusLossPercent > 0 && int(lossRandom.bounded(100)) < statusLossPercent) {
+            // Made, so the flags it carried are gone with it.
+            statusReply();
+            ++statusRepliesLost;
+        } else if (holdStatus) {
             heldReplies.append(statusReply());
             heldPeer = lastPeer;
             heldPeerPort = lastPeerPort;
@@ -410,6 +433,7 @@ void BoardEmulator::followRate(const Datagram& d)
 void BoardEmulator::clearReceived()
 {
     log.clear();
+    statusRepliesLost = 0;
     for (SlotState& s : slotStates) {
         s.pcmDatagrams = 0;
         s.pcmFrames = 0;

@@ -5,7 +5,9 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QRandomGenerator>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -166,6 +168,11 @@ public:
     void setHoldStatusReplies(bool on) { holdStatus = on; }
     int heldStatusReplies() const { return int(heldReplies.size()); }
     void releaseStatusReplies(bool reversed = false);
+    // A network that loses datagrams: this share (0-100) of the status
+    // replies, drawn at random from a fixed seed, is made and never sent;
+    // the lost ones are counted since start (or clearReceived).
+    void setStatusReplyLoss(int percent) { statusLossPercent = std::clamp(percent, 0, 100); }
+    int lostStatusReplies() const { return statusRepliesLost; }
     SlotState& slot(int index)
     {
         drain();
@@ -201,9 +208,9 @@ private:
     Datagram decode(const QByteArray& bytes, bool samples) const;
     void answer(const Datagram& datagram);
     void drain();
-    // How long ago the datagram read last reached the socket (-1 when the
-    // kernel kept no stamp).
-    qint64 lastDatagramAgeNs() const;
+    // How long ago the datagram to be read next reached the socket (-1 when
+    // the kernel kept no stamp).
+    qint64 nextDatagramAgeNs() const;
     void count(const Datagram& datagram);
     void followRate(const Datagram& command);
     QByteArray infoReply() const;
@@ -230,6 +237,9 @@ private:
     bool silent = false;
     bool holdStatus = false;
     QList<QByteArray> heldReplies;
+    int statusLossPercent = 0;
+    int statusRepliesLost = 0;
+    QRandomGenerator lossRandom{0x5EED};
     QHostAddress heldPeer;
     quint16 heldPeerPort = 0;
     Clock drainClock;
