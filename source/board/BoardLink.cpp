@@ -105,7 +105,7 @@ int BoardLink::sendPacket(QByteArray& datagram)
         BoardDatagram::stampSequence(datagram, nextSequence());
         pending.insert(BoardDatagram::sequenceKey(datagram), datagram);
         lastCommand = now();
-    } else {
+    } else if (lcBoard().isDebugEnabled()) {
         LogRing::debug(lcBoard(), "mo%d: ??? %2d [%s] %d", index, int(datagram.size()),
                        datagram.left(kLoggedBytes).toHex(' ').constData(), int(pending.size()));
     }
@@ -245,9 +245,10 @@ void BoardLink::onInfo(const QByteArray& datagram)
     info = *reply;
     for (SlotFill& fill : fills)
         fill.setCapacity(int(info.pcmCapacity));
-    LogRing::info(lcBoard(), "mo%d: #%03d %8X info v%d pcm:%d rds:%d [%s]", index, info.number,
-                  info.tag, int(info.firmware), int(info.pcmCapacity), int(info.rdsCapacity),
-                  datagram.mid(BoardDatagram::kInfoMinSize).toHex(' ').constData());
+    if (lcBoard().isInfoEnabled())
+        LogRing::info(lcBoard(), "mo%d: #%03d %8X info v%d pcm:%d rds:%d [%s]", index, info.number,
+                      info.tag, int(info.firmware), int(info.pcmCapacity), int(info.rdsCapacity),
+                      datagram.mid(BoardDatagram::kInfoMinSize).toHex(' ').constData());
     emit infoReceived(info);
 }
 

@@ -170,8 +170,9 @@ void FMBoard::connectSocket()
     renewSocket();
     socket->connectToHost(QHostAddress(address.ipv4), address.port, QIODevice::ReadWrite);
     connState = Connecting;
-    LogRing::info(lcBoard(), "mo%d: connect #%03d %s", index, address.boxNumber(),
-                  qPrintable(address.toString()));
+    if (lcBoard().isInfoEnabled())
+        LogRing::info(lcBoard(), "mo%d: connect #%03d %s", index, address.boxNumber(),
+                      qPrintable(address.toString()));
     boardLink->enlargeSendBuffer();
 }
 
@@ -266,10 +267,10 @@ void FMBoard::onLock(const BoardLock& lock, int length)
         return;
     }
     if (lock.holderIpv4 != 0) {
-        const QHostAddress holder(lock.holderIpv4);
-        LogRing::info(lcBoard(), "mo%d: is locked from %s : %d [%s]", index,
-                      qPrintable(holder.toString()), lock.holderPort,
-                      lock.holderIdentity.mid(1).constData());
+        if (lcBoard().isInfoEnabled())
+            LogRing::info(lcBoard(), "mo%d: is locked from %s : %d [%s]", index,
+                          qPrintable(QHostAddress(lock.holderIpv4).toString()), lock.holderPort,
+                          lock.holderIdentity.mid(1).constData());
         connState = HeldByOther;
         // Asked once per holder, not on every lock reply that follows while
         // the user decides; a host that takes the lock meanwhile is a new
@@ -291,6 +292,8 @@ void FMBoard::onLock(const BoardLock& lock, int length)
 
 void FMBoard::logClients(const BoardLock& lock)
 {
+    if (!lcBoard().isInfoEnabled())
+        return;
     for (const BoardLock::Client& client : lock.clients) {
         if (client.ipv4 == 0)
             continue;

@@ -309,22 +309,24 @@ void FMProgram::notify(SetValue* event)
     } else if (key.startsWith(QLatin1String("play."))) {
         const int id = numberAfter(key, QLatin1String("play."));
         if (id >= 0 && id == playlistId) {
-            LogRing::debug(lcBoard(), "pr%02d %s %d", programme, qPrintable(key),
-                           event->value.toInt());
+            if (lcBoard().isDebugEnabled())
+                LogRing::debug(lcBoard(), "pr%02d %s %d", programme, qPrintable(key),
+                               event->value.toInt());
             decoder->jumpTo(event->value.toInt());
         }
     } else if (key.startsWith(QLatin1String("playlist."))) {
         bindPlaylist(playlistReference);
     } else if (key.startsWith(QLatin1String("channel"))) {
         onChannelKey(key, event->value);
-    } else {
+    } else if (lcBoard().isDebugEnabled()) {
         LogRing::debug(lcBoard(), "pr%02d skip set [%s]", programme, qPrintable(key));
     }
 }
 
 void FMProgram::onRdsKey(const QString& key, const QVariant& value)
 {
-    if (programme == 1)
+    // The texts are made only for a line that is written.
+    if (programme == 1 && lcBoard().isInfoEnabled())
         LogRing::info(lcBoard(), "pr%02d setRDS from [%s] [%s]", programme, qPrintable(key),
                       qPrintable(value.toString()));
     readRdsSource(true);
