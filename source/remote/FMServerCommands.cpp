@@ -2,21 +2,16 @@
 // so every text here is part of the protocol.
 #include "remote/FMServer.h"
 
+#include "remote/FileWait.h"
 #include "remote/RemoteCommand.h"
 #include "remote/RemoteLogging.h"
 #include "settings/FMSettings.h"
-#include "settings/Mutex.h"
-#include "settings/MutexLocker.h"
-#include "settings/ThreadName.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QTcpSocket>
 
 #include <functional>
-#include <memory>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -44,44 +39,6 @@ bool namesNoChannel(const QString& key)
     QList<int> instances = Settings::parseKey(key, prefix, rest);
     instances.removeAll(0);
     return !FMSettings::channelInstancesExist(prefix, instances);
-}
-
-// Runs job in a thread of its own and serves events until it is done: a
-// path a client names may sit on a mount that never answers, which then
-// holds that thread, not the window's. Lines of the same client wait;
-// another client that connects is served meanwhile. False when the wait
-// ended without an answer (the program is ending); the thread is then left
-// to the end of the process.
-template <typename Result> bool answeredOffThread(std::function<Result()> job, Result& result)
-{
-    struct Shared
-    {
-        explicit Shared(QEventLoop* loop) : loop(loop) {}
-
-        Mutex mutex;
-        QEventLoop* loop GUARDED_BY(mutex); // null once the wait is over
-        bool done GUARDED_BY(mutex) = false;
-        Result result GUARDED_BY(mutex);
-    };
-    QEventLoop loop;
-    auto shared = std::make_shared<Shared>(&loop);
-    std::thread([shared, job = std::move(job)] {
-        nameThisThread("file wait");
-        Result answer = job();
-        MutexLocker locker(&shared->mutex);
-        shared->result = std::move(answer);
-        shared->done = true;
-        // Posted: the loop may not run yet, and it runs in the waiting thread.
-        if (shared->loop)
-            QMetaObject::invokeMethod(shared->loop, &QEventLoop::quit, Qt::QueuedConnection);
-    }).detach();
-    loop.exec();
-    MutexLocker locker(&shared->mutex);
-    shared->loop = nullptr;
-    if (!shared->done)
-        return false;
-    result = std::move(shared->result);
-    return true;
 }
 
 struct Listing
@@ -493,12 +450,15 @@ void FMServer::doSave(const QString& argument)
         sendLine(QStringLiteral("SAVE error: ") + argument);
 }
 
+// Files and folders named by a client are looked at off the window's
+// thread (FileWait): a path on a mount that hangs holds that thread, and the
+// next client is served meanwhile.
 void FMServer::doCd(const QString& argument)
 {
     const QString from = currentDir;
     const QString target = argument.isEmpty() ? QStringLiteral(".") : argument;
     Listing found;
-    const bool answered = answeredOffThread<Listing>(
+    const FileWait::End end = FileWait::run<Listing>(
         [from, target] {
             QDir dir(from);
             Listing listing;
@@ -507,7 +467,7 @@ void FMServer::doCd(const QString& argument)
             return listing;
         },
         found);
-    if (!answered || !found.changed) {
+    if (end != FileWait::End::Answered || !found.changed) {
         sendLine(QStringLiteral("path invalid, current: ") + currentDir);
         return;
     }
@@ -521,7 +481,7 @@ void FMServer::doList(const QString& argument, const QString& value)
     const QString from = currentDir;
     const QString target = argument.isEmpty() ? QStringLiteral(".") : argument;
     Listing found;
-    const bool answered = answeredOffThread<Listing>(
+    const FileWait::End end = FileWait::run<Listing>(
         [from, target, value] {
             QDir dir(from);
             Listing listing;
@@ -539,7 +499,7 @@ void FMServer::doList(const QString& argument, const QString& value)
             return listing;
         },
         found);
-    if (!answered) {
+    if (end != FileWait::End::Answered) {
         sendLine(QStringLiteral("path invalid, current: ") + currentDir);
         return;
     }
