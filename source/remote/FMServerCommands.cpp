@@ -402,7 +402,7 @@ void FMServer::doNew(const QString& argument)
     // The answer may take a while (the name is looked at in another
     // thread); a client that connected meanwhile did not ask.
     const QPointer<QTcpSocket> asking = client;
-    const QString answer = emit newFile(filePath(argument));
+    const QString answer = requestProject([&] { return emit newFile(filePath(argument)); });
     if (client != asking)
         return;
     if (answer.isEmpty())
@@ -423,7 +423,7 @@ void FMServer::doLoad(const QString& argument)
     }
     // Success is answered by setProject() once the main window has the store.
     const QPointer<QTcpSocket> asking = client;
-    const QString answer = emit loadFile(filePath(argument));
+    const QString answer = requestProject([&] { return emit loadFile(filePath(argument)); });
     if (!answer.isEmpty() && client == asking)
         sendLine(QStringLiteral("LOAD error: ") + answer);
 }
@@ -452,11 +452,17 @@ void FMServer::doSave(const QString& argument)
 
 // Files and folders named by a client are looked at off the window's
 // thread (FileWait): a path on a mount that hangs holds that thread, and the
-// next client is served meanwhile.
+// next client is served meanwhile. Answers go to the client that asked only.
+// The folder is the server's one folder, and a CD changes it only while its
+// client is still the one served: a client that replaced it during the wait
+// has been answered in the folder as it was, and its SAVE must not land in a
+// folder it was never told of. So the folder follows the CDs in the order
+// they arrived.
 void FMServer::doCd(const QString& argument)
 {
     const QString from = currentDir;
     const QString target = argument.isEmpty() ? QStringLiteral(".") : argument;
+    const QPointer<QTcpSocket> asking = client;
     Listing found;
     const FileWait::End end = FileWait::run<Listing>(
         [from, target] {
@@ -467,6 +473,11 @@ void FMServer::doCd(const QString& argument)
             return listing;
         },
         found);
+    if (client != asking) {
+        qCInfo(lcRemote, "net: CD [%s] of a client that was replaced, not taken",
+               qPrintable(target));
+        return;
+    }
     if (end != FileWait::End::Answered || !found.changed) {
         sendLine(QStringLiteral("path invalid, current: ") + currentDir);
         return;
@@ -480,6 +491,7 @@ void FMServer::doList(const QString& argument, const QString& value)
 {
     const QString from = currentDir;
     const QString target = argument.isEmpty() ? QStringLiteral(".") : argument;
+    const QPointer<QTcpSocket> asking = client;
     Listing found;
     const FileWait::End end = FileWait::run<Listing>(
         [from, target, value] {
@@ -499,6 +511,11 @@ void FMServer::doList(const QString& argument, const QString& value)
             return listing;
         },
         found);
+    if (client != asking) {
+        qCInfo(lcRemote, "net: LIST [%s] of a client that was replaced, not answered",
+               qPrintable(target));
+        return;
+    }
     if (end != FileWait::End::Answered) {
         sendLine(QStringLiteral("path invalid, current: ") + currentDir);
         return;
@@ -506,4 +523,13 @@ void FMServer::doList(const QString& argument, const QString& value)
     sendLine(QStringLiteral("path ") + found.path);
     for (const QString& line : std::as_const(found.lines))
         sendLine(line);
+}
+
+QString FMServer::requestProject(const std::function<QString()>& request)
+{
+    const ProjectRequest before = projectRequest;
+    projectRequest = {true, client};
+    const QString answer = request();
+    projectRequest = before;
+    return answer;
 }

@@ -164,6 +164,8 @@ private slots:
     void signalStopsTheBoardsWhileStandardErrorIsFull();
     void signalEndsTheProgramWhileFilesWait_data();
     void signalEndsTheProgramWhileFilesWait();
+    void clientsHearOnlyTheirOwnAnswers();
+    void loadIsAnsweredToTheClientThatLoaded();
     void iniThatIsNoFileIsRefused_data();
     void iniThatIsNoFileIsRefused();
     void portsOutsideTheirRangeFallBack_data();
@@ -528,6 +530,125 @@ void TestQuorvinProcess::signalEndsTheProgramWhileFilesWait()
     }
     emulator.terminate();
     emulator.waitForFinished(kWaitMs);
+}
+
+// Two clients whose folder commands wait on a mount that does not answer are
+// replaced by a third that changes the folder, saves and lists. It hears its
+// own answers only, also once the mount answers, and its files land in the
+// folder it was told of.
+void TestQuorvinProcess::clientsHearOnlyTheirOwnAnswers()
+{
+    QTemporaryDir dir;
+    HungMount mount(dir.filePath(QStringLiteral("hung")));
+    if (!mount.refusal.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no mount that hangs: ") + mount.refusal));
+    const QString ownFolder = dir.filePath(QStringLiteral("bdir"));
+    QVERIFY(QDir().mkpath(ownFolder));
+    const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
+    const quint16 control = freePort();
+    writeQuietIni(iniPath, {{QStringLiteral("Remote/portControl"), QString::number(control)},
+                            {QStringLiteral("Remote/portRDSData"), QStringLiteral("40001")},
+                            {QStringLiteral("Remote/path"), dir.path()}});
+    QProcess quorvin;
+    startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
+    QVERIFY(quorvin.waitForStarted(kWaitMs));
+    QString log;
+    auto readLog = [&] {
+        log += QString::fromUtf8(quorvin.readAllStandardError());
+        return log;
+    };
+
+    ControlClient changing;
+    QVERIFY(changing.connectTo(control));
+    changing.send(QStringLiteral("CD hung/sub"));
+    QTRY_VERIFY_WITH_TIMEOUT(mount.waitingRequests() >= 1, kWaitMs);
+    ControlClient listing;
+    QVERIFY(listing.connectTo(control));
+    listing.send(QStringLiteral("LIST hung"));
+    QTRY_VERIFY_WITH_TIMEOUT(mount.waitingRequests() >= 2, kWaitMs);
+
+    ControlClient last;
+    QVERIFY(last.connectTo(control));
+    last.send(QStringLiteral("CD bdir"));
+    QCOMPARE(last.waitFor(QStringLiteral("path")), QStringLiteral("path ") + ownFolder);
+    last.send(QStringLiteral("SAVE rel.fm"));
+    QCOMPARE(last.waitFor(QStringLiteral("SAVE")), QStringLiteral("SAVE ok: rel.fm"));
+    last.send(QStringLiteral("LIST"));
+    QCOMPARE(last.waitFor(QStringLiteral("path")), QStringLiteral("path ") + ownFolder);
+    QCOMPARE(last.waitFor(QStringLiteral("file")), QStringLiteral("file rel.fm"));
+
+    // The mount answers: the first two commands end after the later CD.
+    mount.answerAsFolders();
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (last.readHeard(), readLog().contains(QStringLiteral("net: LIST [hung] of a client")) &&
+                               log.contains(QStringLiteral("net: CD [hung/sub] of a client"))) ||
+            last.heard.join(u'\n').contains(QStringLiteral("/hung")),
+        qPrintable(log.right(kLogTail)), kWaitMs);
+    last.send(QStringLiteral("SAVE rel2.fm"));
+    QCOMPARE(last.waitFor(QStringLiteral("SAVE")), QStringLiteral("SAVE ok: rel2.fm"));
+    last.send(QStringLiteral("CD"));
+    QCOMPARE(last.waitFor(QStringLiteral("path")), QStringLiteral("path ") + ownFolder);
+    QVERIFY(QFile::exists(ownFolder + QStringLiteral("/rel.fm")));
+    QVERIFY(QFile::exists(ownFolder + QStringLiteral("/rel2.fm")));
+
+    last.readHeard();
+    changing.readHeard();
+    listing.readHeard();
+    QCOMPARE(last.heard.filter(QStringLiteral("path")),
+             QStringList(3, QStringLiteral("path ") + ownFolder));
+    QCOMPARE(changing.heard.filter(QStringLiteral("path")), QStringList());
+    QCOMPARE(listing.heard.filter(QStringLiteral("path")), QStringList());
+
+    QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
+    QVERIFY(quorvin.waitForFinished(kWaitMs));
+    QCOMPARE(quorvin.exitCode(), 0);
+}
+
+// A client's project load waits for its file; a client that connects
+// meanwhile and asks for a load of its own is told that a project is being
+// loaded, and the load's "LOAD ok" is not its answer.
+void TestQuorvinProcess::loadIsAnsweredToTheClientThatLoaded()
+{
+    QTemporaryDir dir;
+    const QString heldPath = dir.filePath(QStringLiteral("held.fm"));
+    {
+        QSettings project(heldPath, QSettings::IniFormat);
+        project.setValue(QStringLiteral("channel.1/freq"), QStringLiteral("95.5"));
+    }
+    HungFile hung(heldPath);
+    if (!hung.refusal.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no file that hangs: ") + hung.refusal));
+    const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
+    const quint16 control = freePort();
+    writeQuietIni(iniPath, {{QStringLiteral("Remote/portControl"), QString::number(control)},
+                            {QStringLiteral("Remote/portRDSData"), QStringLiteral("40001")},
+                            {QStringLiteral("Remote/path"), dir.path()}});
+    QProcess quorvin;
+    startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
+    QVERIFY(quorvin.waitForStarted(kWaitMs));
+
+    ControlClient loading;
+    QVERIFY(loading.connectTo(control));
+    loading.send(QStringLiteral("LOAD held.fm"));
+    QTRY_VERIFY_WITH_TIMEOUT(hung.openWaits(), kWaitMs);
+    ControlClient other;
+    QVERIFY(other.connectTo(control));
+    other.send(QStringLiteral("LOAD other.fm"));
+    QCOMPARE(other.waitFor(QStringLiteral("LOAD")),
+             QStringLiteral("LOAD error: Ein anderes Projekt wird gerade geladen."));
+    hung.release();
+    // Loaded once the project's value is there.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (other.send(QStringLiteral("GET channel.1.freq")),
+         other.waitFor(QStringLiteral("channel.1.freq")) == QStringLiteral("channel.1.freq 95.5")),
+        kWaitMs);
+    other.readHeard();
+    QCOMPARE(other.heard.filter(QStringLiteral("LOAD")),
+             QStringList{QStringLiteral("LOAD error: Ein anderes Projekt wird gerade geladen.")});
+
+    QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
+    QVERIFY(quorvin.waitForFinished(kWaitMs));
+    QCOMPARE(quorvin.exitCode(), 0);
 }
 
 void TestQuorvinProcess::iniThatIsNoFileIsRefused_data()
