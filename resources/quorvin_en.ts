@@ -2044,6 +2044,10 @@ for language change.</translation>
         <translation>The operation was abandoned.</translation>
     </message>
     <message>
+        <source>Der Datenträger antwortet nicht; der Vorgang wurde aufgegeben.</source>
+        <translation>The storage does not answer; the operation was given up.</translation>
+    </message>
+    <message>
         <source>Projekt laden</source>
         <translation>Load project</translation>
     </message>

@@ -24,6 +24,7 @@
 #include "gui/WheelGuard.h"
 #include "rds/TabRDS.h"
 #include "remote/FMServer.h"
+#include "remote/FileWait.h"
 #include "remote/ProductInfo.h"
 #include "settings/FMSettings.h"
 #include "settings/RunTimeKeys.h"
@@ -98,7 +99,7 @@ FMManager::FMManager(QSettings* settings, QWidget* parent)
     qApp->installEventFilter(this);
     new FramePacer(this);
     qCDebug(lcMain, "Qt#: build=%s run=%s color=%s", QT_VERSION_STR, qVersion(),
-           qPrintable(colourSchemeName()));
+            qPrintable(colourSchemeName()));
     ui->menuLast->setWindowTitle(tr("Letzte Projekte"));
     ui->menuExamples->setWindowTitle(tr("Beispiel laden"));
 
@@ -560,6 +561,10 @@ void FMManager::closeEvent(QCloseEvent* event)
     files->close();
     ini->setValue(QStringLiteral("Main/geometry"), saveGeometry());
     ini->setValue(QStringLiteral("Main/winstate"), saveState(kLayoutStateVersion));
-    deleteLater();
+    // A close may come from an event served inside a file wait (a signal, a
+    // client's command): the functions below that wait still run on the
+    // window's project and server once it ends, so the window goes only
+    // after the last of them.
+    FileWait::whenNoneWaits(this, [this] { deleteLater(); });
     event->accept();
 }

@@ -59,6 +59,15 @@ private:
 
 } // namespace
 
+// Why a file operation has no answer to give: the file did not answer in
+// time, or the window is closing.
+QString ProjectController::unanswered(FileWait::End end, const QString& abandoned) const
+{
+    if (end == FileWait::End::GivenUp && !closing)
+        return tr("Der Datenträger antwortet nicht; der Vorgang wurde aufgegeben.");
+    return abandoned;
+}
+
 ProjectController::ProjectController(QSettings* settings, QMainWindow* shownIn, QMenu* recent,
                                      FMServer* remote)
     : QObject(shownIn), ini(settings), window(shownIn), recentMenu(recent), server(remote),
@@ -125,12 +134,14 @@ QString ProjectController::checkNewProject(const QString& path, bool mustNotExis
 {
     if (load.isRunning())
         return projectBusy();
+    if (closing)
+        return tr("Der Vorgang wurde abgebrochen.");
     const QString workingCopy = defaultProject();
     ProjectLoad::Answer answer;
     // As during a load: the project about to be replaced takes no change.
     server->holdChanges(QStringLiteral("a new project is being made"));
     const auto release = qScopeGuard([this] { server->holdChanges(QString()); });
-    const bool done = load.run(
+    const FileWait::End end = load.run(
         [path, workingCopy, mustNotExist] {
             ProjectLoad::Answer checked;
             if (mustNotExist && QFileInfo::exists(path))
@@ -141,8 +152,9 @@ QString ProjectController::checkNewProject(const QString& path, bool mustNotExis
             return checked;
         },
         answer);
-    if (!done)
-        return tr("Der Vorgang wurde abgebrochen.");
+    // A window that closed meanwhile has stored its project for good.
+    if (end != FileWait::End::Answered || closing)
+        return unanswered(end, tr("Der Vorgang wurde abgebrochen."));
     isWorkingCopy = answer.workingCopy;
     return answer.refusal;
 }
@@ -185,6 +197,8 @@ QString ProjectController::loadQuietly(const QString& path)
 {
     if (load.isRunning())
         return tr("Ein anderes Projekt wird gerade geladen.");
+    if (closing)
+        return tr("Das Laden wurde abgebrochen.");
     const QString workingCopy = defaultProject();
     // Start-up opens the working copy by its own name: the program's file,
     // nothing to read first.
@@ -207,7 +221,7 @@ QString ProjectController::loadQuietly(const QString& path)
         if (window->statusBar()->currentMessage() == loading)
             window->statusBar()->clearMessage();
     });
-    const bool done = load.run(
+    const FileWait::End end = load.run(
         [path, workingCopy, previous] {
             ProjectLoad::Answer read;
             if (ProjectFiles::samePath(path, workingCopy)) {
@@ -222,8 +236,8 @@ QString ProjectController::loadQuietly(const QString& path)
             return read;
         },
         answer);
-    if (!done)
-        return tr("Das Laden wurde abgebrochen.");
+    if (end != FileWait::End::Answered || closing)
+        return unanswered(end, tr("Das Laden wurde abgebrochen."));
     if (answer.workingCopy) {
         resetTitle();
         openStore(workingCopy, true);
@@ -387,12 +401,14 @@ QString ProjectController::saveProject(const QString& target)
 {
     if (load.isRunning())
         return projectBusy();
+    if (closing)
+        return tr("Der Vorgang wurde abgebrochen.");
     // The recent list and the server's folder are changes too: while the
     // ini does not hold them, a save does not pass for complete.
     if (auto* checked = dynamic_cast<CheckedIni*>(ini);
         checked && !checked->writeError().isEmpty() && !checked->writeNow()) {
         qCWarning(lcMain, "man: save [%s] failed: ini %s", qPrintable(target),
-                 qPrintable(checked->writeError()));
+                  qPrintable(checked->writeError()));
         return tr("Die Programmeinstellungen sind nicht gespeichert: %1")
             .arg(checked->writeError());
     }
@@ -408,12 +424,13 @@ QString ProjectController::saveProject(const QString& target)
     const QWeakPointer<FMSettings> current = store;
     ProjectLoad::Answer answer;
     saving = true;
-    const bool done = load.run(
+    const FileWait::End end = load.run(
         [target, workingCopy, iniFile, current] {
             ProjectLoad::Answer saved;
             const QString refusal = ProjectFiles::saveRefusal(target, workingCopy, iniFile);
             if (!refusal.isEmpty()) {
-                qCDebug(lcMain, "man: not saved onto [%s]: %s", qPrintable(target), qPrintable(refusal));
+                qCDebug(lcMain, "man: not saved onto [%s]: %s", qPrintable(target),
+                        qPrintable(refusal));
                 saved.refusal = refusal;
                 return saved;
             }
@@ -423,7 +440,7 @@ QString ProjectController::saveProject(const QString& target)
                 // project as current.
                 if (!project->writeNow()) {
                     qCWarning(lcMain, "man: save [%s] failed: working copy %s", qPrintable(target),
-                             qPrintable(project->writeError()));
+                              qPrintable(project->writeError()));
                     saved.refusal = tr("Die Arbeitskopie ist nicht auf dem neuesten Stand: %1")
                                         .arg(project->writeError());
                     return saved;
@@ -436,8 +453,8 @@ QString ProjectController::saveProject(const QString& target)
         },
         answer);
     saving = false;
-    if (!done)
-        return tr("Der Vorgang wurde abgebrochen.");
+    if (end != FileWait::End::Answered)
+        return unanswered(end, tr("Der Vorgang wurde abgebrochen."));
     if (!answer.refusal.isEmpty())
         return answer.refusal;
     if (store && store->changes() == changesBefore) {
@@ -503,7 +520,7 @@ void ProjectController::onWorkingCopyWritten(bool complete)
     workingCopyFailed = true;
     const QString reason = store ? store->writeError() : QString();
     qCWarning(lcMain, "man: working copy [%s] not written: %s", qPrintable(defaultProject()),
-             qPrintable(reason));
+              qPrintable(reason));
     showUnwritten(defaultProject());
 }
 
@@ -634,9 +651,9 @@ void ProjectController::dirtyTimer()
 void ProjectController::close()
 {
     // A project still being read is not waited for: its file may never
-    // answer.
+    // answer. Nor is a folder a client asked for.
     closing = true;
-    load.abandon();
+    FileWait::abandonAll();
     dirtyTimer();
     if (store)
         store->writeNow();

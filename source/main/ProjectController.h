@@ -86,6 +86,7 @@ public slots:
     void resetTitle();
 
 private:
+    QString unanswered(FileWait::End end, const QString& abandoned) const;
     QString loadQuietly(const QString& path);
     QString checkNewProject(const QString& path, bool mustNotExist, bool& isWorkingCopy);
     void startNewProject(const QString& path, bool isWorkingCopy);

@@ -1,6 +1,7 @@
 #include "main/ProjectFiles.h"
 
 #include "main/MainLogging.h"
+#include "remote/FileWait.h"
 #include "settings/ProjectFileCheck.h"
 
 #include <QCoreApplication>
@@ -321,7 +322,10 @@ bool ProjectFiles::saveCopy(const QString& workingCopy, const QString& target,
     if (reason)
         *reason = saveFailure(target);
     QSaveFile staged(target);
-    if (!stageCopy(workingCopy, staged, permissionsFor(target)))
+    // A save whose target answered too late was reported as failed: the
+    // target stays as it is, and a later save onto it is not overwritten by
+    // this older one.
+    if (!stageCopy(workingCopy, staged, permissionsFor(target)) || FileWait::notWaitedFor())
         return false;
     // The old target is copied, not moved, so it stays in place until the
     // new one replaces it in one step.

@@ -2,7 +2,7 @@
 
 #include "gui/ModalQuestions.h"
 #include "main/MainLogging.h"
-#include "main/ProjectLoad.h"
+#include "remote/FileWait.h"
 #include "settings/Mutex.h"
 #include "settings/MutexLocker.h"
 #include "settings/Settings.h"
@@ -257,9 +257,9 @@ void ShutdownSignals::onSignal()
         return;
     qCInfo(lcMain, "signal %d", int(byte));
     ModalQuestions::dismissAll();
-    // A question open below a load's wait can only return once the wait
+    // A question open below a file's wait can only return once the wait
     // has.
-    ProjectLoad::abandonAll();
+    FileWait::abandonAll();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(widget);
         if (dialog && dialog->isVisible())

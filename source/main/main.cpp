@@ -2,9 +2,9 @@
 // ini, the language and the number locale, then runs the program window.
 #include "main/FMManager.h"
 #include "main/IniPath.h"
-#include "main/ProjectLoad.h"
 #include "main/ShutdownSignals.h"
 #include "main/Startup.h"
+#include "remote/FileWait.h"
 #include "settings/CheckedIni.h"
 
 #include <QApplication>
@@ -52,9 +52,9 @@ int main(int argc, char* argv[])
     // the ini is written before the process ends.
     delete window;
     delete ini;
-    // A project load left in a file that never answers cannot be waited
-    // for, and nothing at exit may try: the process ends here.
-    if (ProjectLoad::threadsLeft() > 0) {
+    // A file job left in a file that never answers cannot be waited for,
+    // and nothing at exit may try: the process ends here.
+    if (FileWait::threadsLeft() > 0) {
         std::fflush(nullptr);
         ::_exit(0);
     }

@@ -166,7 +166,8 @@ void FMServer::setProject(QSharedPointer<FMSettings> store, const QString& file)
     registered.removeDuplicates();
     for (const QString& key : std::as_const(registered))
         settings->subscribe(key, this);
-    sendLine(QStringLiteral("LOAD ok: ") + file);
+    if (!projectRequest.active || projectRequest.client == client)
+        sendLine(QStringLiteral("LOAD ok: ") + file);
 }
 
 // The old socket is cut off from the server before it goes, so nothing it

@@ -12,6 +12,8 @@
 
 #include <QSharedPointer>
 
+#include <functional>
+
 class FMSettings;
 class QTcpServer;
 class QTcpSocket;
@@ -144,6 +146,8 @@ private:
     void doSave(const QString& argument);
     void doCd(const QString& argument);
     void doList(const QString& argument, const QString& value);
+    // Runs the main window's answer to a LOAD or NEW of the client served.
+    QString requestProject(const std::function<QString()>& request);
 
     QSharedPointer<FMSettings> settings;
     QMetaObject::Connection writtenConnection;
@@ -172,4 +176,13 @@ private:
     // ends (deleteDropped()).
     QList<QPointer<QTcpSocket>> droppedWhileReading;
     bool readingPaused = false;
+    // A LOAD or NEW under way and the client that sent it: the project it
+    // brings is announced to that client alone ("LOAD ok"), not to one that
+    // connected meanwhile and was told that a project is being loaded.
+    struct ProjectRequest
+    {
+        bool active = false;
+        QPointer<QTcpSocket> client;
+    };
+    ProjectRequest projectRequest;
 };

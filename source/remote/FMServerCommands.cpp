@@ -2,23 +2,18 @@
 // so every text here is part of the protocol.
 #include "remote/FMServer.h"
 
+#include "remote/FileWait.h"
 #include "remote/RemoteCommand.h"
 #include "remote/RemoteLogging.h"
 #include "settings/FMSettings.h"
 #include "settings/KeyCommands.h"
-#include "settings/Mutex.h"
-#include "settings/MutexLocker.h"
-#include "settings/ThreadName.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QTcpSocket>
 
 #include <algorithm>
 #include <functional>
-#include <memory>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -46,44 +41,6 @@ bool namesNoChannel(const QString& key)
     QList<int> instances = Settings::parseKey(key, prefix, rest);
     instances.removeAll(0);
     return !FMSettings::channelInstancesExist(prefix, instances);
-}
-
-// Runs job in a thread of its own and serves events until it is done: a
-// path a client names may sit on a mount that never answers, which then
-// holds that thread, not the window's. Lines of the same client wait;
-// another client that connects is served meanwhile. False when the wait
-// ended without an answer (the program is ending); the thread is then left
-// to the end of the process.
-template <typename Result> bool answeredOffThread(std::function<Result()> job, Result& result)
-{
-    struct Shared
-    {
-        explicit Shared(QEventLoop* loop) : loop(loop) {}
-
-        Mutex mutex;
-        QEventLoop* loop GUARDED_BY(mutex); // null once the wait is over
-        bool done GUARDED_BY(mutex) = false;
-        Result result GUARDED_BY(mutex);
-    };
-    QEventLoop loop;
-    auto shared = std::make_shared<Shared>(&loop);
-    std::thread([shared, job = std::move(job)] {
-        nameThisThread("file wait");
-        Result answer = job();
-        MutexLocker locker(&shared->mutex);
-        shared->result = std::move(answer);
-        shared->done = true;
-        // Posted: the loop may not run yet, and it runs in the waiting thread.
-        if (shared->loop)
-            QMetaObject::invokeMethod(shared->loop, &QEventLoop::quit, Qt::QueuedConnection);
-    }).detach();
-    loop.exec();
-    MutexLocker locker(&shared->mutex);
-    shared->loop = nullptr;
-    if (!shared->done)
-        return false;
-    result = std::move(shared->result);
-    return true;
 }
 
 struct Listing
@@ -458,7 +415,7 @@ void FMServer::doNew(const QString& argument)
     // The answer may take a while (the name is looked at in another
     // thread); a client that connected meanwhile did not ask.
     const QPointer<QTcpSocket> asking = client;
-    const QString answer = emit newFile(filePath(argument));
+    const QString answer = requestProject([&] { return emit newFile(filePath(argument)); });
     if (client != asking)
         return;
     if (answer.isEmpty())
@@ -479,7 +436,7 @@ void FMServer::doLoad(const QString& argument)
     }
     // Success is answered by setProject() once the main window has the store.
     const QPointer<QTcpSocket> asking = client;
-    const QString answer = emit loadFile(filePath(argument));
+    const QString answer = requestProject([&] { return emit loadFile(filePath(argument)); });
     if (!answer.isEmpty() && client == asking)
         sendLine(QStringLiteral("LOAD error: ") + answer);
 }
@@ -506,12 +463,21 @@ void FMServer::doSave(const QString& argument)
         sendLine(QStringLiteral("SAVE error: ") + argument);
 }
 
+// Files and folders named by a client are looked at off the window's
+// thread (FileWait): a path on a mount that hangs holds that thread, and the
+// next client is served meanwhile. Answers go to the client that asked only.
+// The folder is the server's one folder, and a CD changes it only while its
+// client is still the one served: a client that replaced it during the wait
+// has been answered in the folder as it was, and its SAVE must not land in a
+// folder it was never told of. So the folder follows the CDs in the order
+// they arrived.
 void FMServer::doCd(const QString& argument)
 {
     const QString from = currentDir;
     const QString target = argument.isEmpty() ? QStringLiteral(".") : argument;
+    const QPointer<QTcpSocket> asking = client;
     Listing found;
-    const bool answered = answeredOffThread<Listing>(
+    const FileWait::End end = FileWait::run<Listing>(
         [from, target] {
             QDir dir(from);
             Listing listing;
@@ -520,7 +486,12 @@ void FMServer::doCd(const QString& argument)
             return listing;
         },
         found);
-    if (!answered || !found.changed) {
+    if (client != asking) {
+        qCInfo(lcRemote, "net: CD [%s] of a client that was replaced, not taken",
+               qPrintable(target));
+        return;
+    }
+    if (end != FileWait::End::Answered || !found.changed) {
         sendLine(QStringLiteral("path invalid, current: ") + currentDir);
         return;
     }
@@ -533,8 +504,9 @@ void FMServer::doList(const QString& argument, const QString& value)
 {
     const QString from = currentDir;
     const QString target = argument.isEmpty() ? QStringLiteral(".") : argument;
+    const QPointer<QTcpSocket> asking = client;
     Listing found;
-    const bool answered = answeredOffThread<Listing>(
+    const FileWait::End end = FileWait::run<Listing>(
         [from, target, value] {
             QDir dir(from);
             Listing listing;
@@ -552,11 +524,25 @@ void FMServer::doList(const QString& argument, const QString& value)
             return listing;
         },
         found);
-    if (!answered) {
+    if (client != asking) {
+        qCInfo(lcRemote, "net: LIST [%s] of a client that was replaced, not answered",
+               qPrintable(target));
+        return;
+    }
+    if (end != FileWait::End::Answered) {
         sendLine(QStringLiteral("path invalid, current: ") + currentDir);
         return;
     }
     sendLine(QStringLiteral("path ") + found.path);
     for (const QString& line : std::as_const(found.lines))
         sendLine(line);
+}
+
+QString FMServer::requestProject(const std::function<QString()>& request)
+{
+    const ProjectRequest before = projectRequest;
+    projectRequest = {true, client};
+    const QString answer = request();
+    projectRequest = before;
+    return answer;
 }

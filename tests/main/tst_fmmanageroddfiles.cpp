@@ -7,9 +7,11 @@
 #include "WindowKit.h"
 
 #include "HungFile.h"
+#include "HungMount.h"
 #include "LineClient.h"
 
 #include "remote/FMServer.h"
+#include "remote/FileWait.h"
 #include "settings/CheckedIni.h"
 
 #include <QFileInfo>
@@ -65,6 +67,8 @@ private slots:
     void changeDuringALoadIsRefused();
     void linkedWorkingCopyKeepsBothProjects();
     void heldSaveLeavesTheServerAnswering();
+    void hungFileOperationIsGivenUp_data();
+    void hungFileOperationIsGivenUp();
 
 private:
     // Lays out the file a row names and returns its path.
@@ -567,8 +571,7 @@ void TestFMManagerOddFiles::heldSaveLeavesTheServerAnswering()
     const QPointer<QTcpSocket> firstEnd = sockets.constFirst();
     bool released = false;
     bool firstEndGoneWhileHeld = false;
-    QObject::connect(firstEnd, &QObject::destroyed,
-                     [&] { firstEndGoneWhileHeld = !released; });
+    QObject::connect(firstEnd, &QObject::destroyed, [&] { firstEndGoneWhileHeld = !released; });
     first.send(QStringLiteral("SAVE ") + target);
 
     std::unique_ptr<Client> second;
@@ -604,6 +607,72 @@ void TestFMManagerOddFiles::heldSaveLeavesTheServerAnswering()
     QCOMPARE(second->lines.filter(QStringLiteral("SAVE")), QStringList());
     QVERIFY(!firstEndGoneWhileHeld);
     QTRY_VERIFY_WITH_TIMEOUT(firstEnd.isNull(), WindowKit::kWaitMs);
+}
+
+// A client's SAVE, NEW or LOAD on a mount that never answers is given up
+// after the answer limit (shortened here): the client hears why, the project
+// stays as it was, and the next command is taken.
+void TestFMManagerOddFiles::hungFileOperationIsGivenUp_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("SAVE") << QStringLiteral("SAVE") << QStringLiteral("SAVE");
+    QTest::newRow("NEW") << QStringLiteral("NEW") << QStringLiteral("SET channel.2.freq 88.8");
+    QTest::newRow("LOAD") << QStringLiteral("LOAD") << QStringLiteral("LOAD");
+}
+
+void TestFMManagerOddFiles::hungFileOperationIsGivenUp()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, next);
+    WindowKit kit;
+    const QString good = kit.writeProject(
+        QStringLiteral("good.fm"), {{QStringLiteral("channel.3/freq"), QStringLiteral("101.1")}});
+    HungMount mount(kit.path(QStringLiteral("hung")));
+    if (!mount.refusal.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no mount that hangs: ") + mount.refusal));
+    const std::chrono::milliseconds limit = FileWait::answerLimit();
+    FileWait::setAnswerLimit(std::chrono::milliseconds(100));
+    const auto restore = qScopeGuard([limit] { FileWait::setAnswerLimit(limit); });
+    // Should the operation never be given up, the mount fails it in the end:
+    // with another reason.
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, [&mount] { mount.abort(); });
+    failsafe.start(WindowKit::kWaitMs);
+
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    Client client(window->server()->listeningPort());
+    client.send(QStringLiteral("SET channel.1.freq 99.9"));
+    client.waitFor(QStringLiteral("SET ok"));
+    const QSharedPointer<FMSettings> project = window->project();
+
+    client.send(command + QLatin1Char(' ') + kit.path(QStringLiteral("hung/x.fm")));
+    const QString answer = client.waitFor(command + QLatin1Char(' '));
+    QVERIFY2(answer.startsWith(command + QStringLiteral(" error: ")), qPrintable(answer));
+    QVERIFY2(answer.endsWith(
+                 QStringLiteral("Der Datenträger antwortet nicht; der Vorgang wurde aufgegeben.")),
+             qPrintable(answer));
+    QTRY_VERIFY_WITH_TIMEOUT(mount.waitingRequests() > 0, WindowKit::kWaitMs);
+    QCOMPARE(window->project(), project);
+    QCOMPARE(window->project()->get(QStringLiteral("channel.1.freq")).toDouble(), 99.9);
+
+    if (next == QLatin1String("SAVE")) {
+        client.send(QStringLiteral("SAVE ") + kit.path(QStringLiteral("saved.fm")));
+        QCOMPARE(client.waitFor(QStringLiteral("SAVE ")),
+                 QStringLiteral("SAVE ok: ") + kit.path(QStringLiteral("saved.fm")));
+        QVERIFY(bytesOf(kit.path(QStringLiteral("saved.fm"))).contains("freq=99.9"));
+    } else if (next == QLatin1String("LOAD")) {
+        client.send(QStringLiteral("LOAD ") + good);
+        QCOMPARE(client.waitFor(QStringLiteral("LOAD ")), QStringLiteral("LOAD ok: ") + good);
+        QCOMPARE(window->project()->get(QStringLiteral("channel.3.freq")).toDouble(), 101.1);
+    } else {
+        client.send(next);
+        QCOMPARE(client.waitFor(QStringLiteral("SET ")),
+                 QStringLiteral("SET ok: channel.2.freq = 88.8"));
+        QCOMPARE(window->project(), project);
+    }
 }
 
 QTEST_MAIN(TestFMManagerOddFiles)

@@ -5,6 +5,7 @@
 // is 0. An ini that is no file is refused before anything starts, and ports
 // from the ini outside the port dialog's ranges are not used.
 #include "HungFile.h"
+#include "HungMount.h"
 
 #include "main/FMManager.h"
 
@@ -23,6 +24,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <poll.h>
 #include <sys/fanotify.h>
 #include <sys/stat.h>
@@ -85,6 +87,69 @@ void writeQuietIni(const QString& path, const QList<std::pair<QString, QString>>
         ini.setValue(key, value);
 }
 
+// A control client of the program, read with blocking waits. Every line it
+// heard is kept.
+class ControlClient
+{
+public:
+    QStringList heard;
+
+    // Once the server listens and has greeted this connection.
+    bool connectTo(quint16 port)
+    {
+        const QDeadlineTimer deadline(kWaitMs);
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        while (!(socket.waitForConnected(kWaitMs) && waitFor(QStringLiteral("--")) == "--")) {
+            if (deadline.hasExpired())
+                return false;
+            socket.abort();
+            QTest::qWait(kRetryMs);
+            socket.connectToHost(QHostAddress::LocalHost, port);
+        }
+        return true;
+    }
+
+    void send(const QString& lines)
+    {
+        socket.write((lines + QStringLiteral("\r\n")).toUtf8());
+        socket.waitForBytesWritten(kWaitMs);
+    }
+
+    // The next line not yet taken that starts with prefix; empty when none
+    // came in time.
+    QString waitFor(const QString& prefix)
+    {
+        const QDeadlineTimer deadline(kWaitMs);
+        for (;;) {
+            for (; taken < heard.size(); ++taken) {
+                if (heard[taken].startsWith(prefix))
+                    return heard[taken++];
+            }
+            if (deadline.hasExpired() || socket.state() != QAbstractSocket::ConnectedState)
+                return QString();
+            socket.waitForReadyRead(kRetryMs);
+            readHeard();
+        }
+    }
+
+    void readHeard()
+    {
+        pending += socket.readAll();
+        qsizetype end = 0;
+        while ((end = pending.indexOf("\r\n")) >= 0) {
+            heard.append(QString::fromUtf8(pending.first(end)));
+            pending.remove(0, end + 2);
+        }
+    }
+
+    void close() { socket.abort(); }
+
+private:
+    QTcpSocket socket;
+    QByteArray pending;
+    qsizetype taken = 0;
+};
+
 } // namespace
 
 class TestQuorvinProcess : public QObject
@@ -97,6 +162,10 @@ private slots:
     void signalEndsTheProgramStuckInAFile_data();
     void signalEndsTheProgramStuckInAFile();
     void signalStopsTheBoardsWhileStandardErrorIsFull();
+    void signalEndsTheProgramWhileFilesWait_data();
+    void signalEndsTheProgramWhileFilesWait();
+    void clientsHearOnlyTheirOwnAnswers();
+    void loadIsAnsweredToTheClientThatLoaded();
     void iniThatIsNoFileIsRefused_data();
     void iniThatIsNoFileIsRefused();
     void portsOutsideTheirRangeFallBack_data();
@@ -366,6 +435,220 @@ void TestQuorvinProcess::signalStopsTheBoardsWhileStandardErrorIsFull()
 
     emulator.terminate();
     emulator.waitForFinished(kWaitMs);
+}
+
+// Clients wait for folders and files on mounts that do not answer, one
+// client's command inside the wait of the one before (each new client
+// replaces the one before it); then SIGTERM. The waits are abandoned where
+// they are, the window closes, changes answered before are in the working
+// copy, the board is switched off, and the program ends cleanly.
+void TestQuorvinProcess::signalEndsTheProgramWhileFilesWait_data()
+{
+    QTest::addColumn<QStringList>("clients");
+    QTest::newRow("CD") << QStringList{QStringLiteral("CD hung1/sub")};
+    QTest::newRow("LIST") << QStringList{QStringLiteral("LIST hung1")};
+    QTest::newRow("LOAD") << QStringList{QStringLiteral("LOAD hung1/a.fm")};
+    QTest::newRow("NEW") << QStringList{QStringLiteral("NEW hung1/b.fm")};
+    QTest::newRow("CD, LIST and LOAD nested, LOAD and NEW queued, SET before")
+        << QStringList{QStringLiteral("CD hung1/sub"), QStringLiteral("LIST hung2"),
+                       QStringLiteral("SET channel.7.freq 91.1\r\nLOAD hung3/a.fm\r\n"
+                                      "NEW hung3/b.fm\r\nLOAD hung3/c.fm\r\nNEW hung3/d.fm")};
+}
+
+void TestQuorvinProcess::signalEndsTheProgramWhileFilesWait()
+{
+    QFETCH(QStringList, clients);
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<HungMount>> mounts;
+    for (qsizetype i = 1; i <= clients.size(); ++i) {
+        mounts.push_back(
+            std::make_unique<HungMount>(dir.filePath(QStringLiteral("hung%1").arg(i))));
+        if (!mounts.back()->refusal.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no mount that hangs: ") + mounts.back()->refusal));
+    }
+    QProcess emulator;
+    QString output;
+    auto readEmulator = [&] {
+        output += QString::fromUtf8(emulator.readAllStandardOutput());
+        return output;
+    };
+    const quint16 port = startEmulator(emulator, readEmulator);
+    QVERIFY(port != 0);
+    const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
+    const quint16 control = freePort();
+    writeQuietIni(iniPath,
+                  {{QStringLiteral("Board/mods"), QStringLiteral("1")},
+                   {QStringLiteral("Board/0"), QStringLiteral("0 2130706433 %1").arg(port)},
+                   {QStringLiteral("Remote/portControl"), QString::number(control)},
+                   {QStringLiteral("Remote/portRDSData"), QStringLiteral("0")},
+                   {QStringLiteral("Remote/path"), dir.path()}});
+    QProcess quorvin;
+    startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
+    QVERIFY(quorvin.waitForStarted(kWaitMs));
+    QString log;
+    auto readLog = [&] {
+        log += QString::fromUtf8(quorvin.readAllStandardError());
+        return log;
+    };
+    const QString port0 = QStringLiteral("port %1: ").arg(port);
+    QTRY_VERIFY_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("on air 1")), kWaitMs);
+
+    std::vector<std::unique_ptr<ControlClient>> connected;
+    for (qsizetype i = 0; i < clients.size(); ++i) {
+        connected.push_back(std::make_unique<ControlClient>());
+        ControlClient& client = *connected.back();
+        QVERIFY(client.connectTo(control));
+        client.send(clients[i]);
+        if (clients[i].startsWith(QLatin1String("SET ")))
+            QVERIFY(client.waitFor(QStringLiteral("SET ")).startsWith(QLatin1String("SET ok")));
+        HungMount& mount = *mounts[size_t(i)];
+        QTRY_VERIFY2_WITH_TIMEOUT(mount.waitingRequests() > 0,
+                                  qPrintable(readLog().right(kLogTail)), kWaitMs);
+    }
+
+    QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
+    connected.back()->close();
+    QTRY_VERIFY2_WITH_TIMEOUT(readLog().contains(QStringLiteral("man: close")),
+                              qPrintable(readLog().right(kLogTail)), kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("unlock")),
+                              qPrintable(readLog().right(kLogTail)), kWaitMs);
+    const qsizetype carrierOff = output.lastIndexOf(port0 + QStringLiteral("on air 0"));
+    QVERIFY2(carrierOff >= 0, qPrintable(output));
+    QVERIFY(carrierOff < output.lastIndexOf(port0 + QStringLiteral("unlock")));
+    // The jobs left in the mounts hold the process until the mounts go, as a
+    // hard network mount does.
+    for (const std::unique_ptr<HungMount>& mount : mounts)
+        mount->abort();
+    QVERIFY(quorvin.waitForFinished(2 * kWaitMs));
+    readLog();
+    QVERIFY2(!log.contains(QStringLiteral("Sanitizer")), qPrintable(log.right(4 * kLogTail)));
+    QCOMPARE(quorvin.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quorvin.exitCode(), 0);
+    if (clients.join(QString()).contains(QLatin1String("SET "))) {
+        QSettings workingCopy(dir.filePath(QStringLiteral("q.fm")), QSettings::IniFormat);
+        QCOMPARE(workingCopy.value(QStringLiteral("channel.7/freq")).toDouble(), 91.1);
+    }
+    emulator.terminate();
+    emulator.waitForFinished(kWaitMs);
+}
+
+// Two clients whose folder commands wait on a mount that does not answer are
+// replaced by a third that changes the folder, saves and lists. It hears its
+// own answers only, also once the mount answers, and its files land in the
+// folder it was told of.
+void TestQuorvinProcess::clientsHearOnlyTheirOwnAnswers()
+{
+    QTemporaryDir dir;
+    HungMount mount(dir.filePath(QStringLiteral("hung")));
+    if (!mount.refusal.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no mount that hangs: ") + mount.refusal));
+    const QString ownFolder = dir.filePath(QStringLiteral("bdir"));
+    QVERIFY(QDir().mkpath(ownFolder));
+    const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
+    const quint16 control = freePort();
+    writeQuietIni(iniPath, {{QStringLiteral("Remote/portControl"), QString::number(control)},
+                            {QStringLiteral("Remote/portRDSData"), QStringLiteral("40001")},
+                            {QStringLiteral("Remote/path"), dir.path()}});
+    QProcess quorvin;
+    startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
+    QVERIFY(quorvin.waitForStarted(kWaitMs));
+    QString log;
+    auto readLog = [&] {
+        log += QString::fromUtf8(quorvin.readAllStandardError());
+        return log;
+    };
+
+    ControlClient changing;
+    QVERIFY(changing.connectTo(control));
+    changing.send(QStringLiteral("CD hung/sub"));
+    QTRY_VERIFY_WITH_TIMEOUT(mount.waitingRequests() >= 1, kWaitMs);
+    ControlClient listing;
+    QVERIFY(listing.connectTo(control));
+    listing.send(QStringLiteral("LIST hung"));
+    QTRY_VERIFY_WITH_TIMEOUT(mount.waitingRequests() >= 2, kWaitMs);
+
+    ControlClient last;
+    QVERIFY(last.connectTo(control));
+    last.send(QStringLiteral("CD bdir"));
+    QCOMPARE(last.waitFor(QStringLiteral("path")), QStringLiteral("path ") + ownFolder);
+    last.send(QStringLiteral("SAVE rel.fm"));
+    QCOMPARE(last.waitFor(QStringLiteral("SAVE")), QStringLiteral("SAVE ok: rel.fm"));
+    last.send(QStringLiteral("LIST"));
+    QCOMPARE(last.waitFor(QStringLiteral("path")), QStringLiteral("path ") + ownFolder);
+    QCOMPARE(last.waitFor(QStringLiteral("file")), QStringLiteral("file rel.fm"));
+
+    // The mount answers: the first two commands end after the later CD.
+    mount.answerAsFolders();
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (last.readHeard(), readLog().contains(QStringLiteral("net: LIST [hung] of a client")) &&
+                               log.contains(QStringLiteral("net: CD [hung/sub] of a client"))) ||
+            last.heard.join(u'\n').contains(QStringLiteral("/hung")),
+        qPrintable(log.right(kLogTail)), kWaitMs);
+    last.send(QStringLiteral("SAVE rel2.fm"));
+    QCOMPARE(last.waitFor(QStringLiteral("SAVE")), QStringLiteral("SAVE ok: rel2.fm"));
+    last.send(QStringLiteral("CD"));
+    QCOMPARE(last.waitFor(QStringLiteral("path")), QStringLiteral("path ") + ownFolder);
+    QVERIFY(QFile::exists(ownFolder + QStringLiteral("/rel.fm")));
+    QVERIFY(QFile::exists(ownFolder + QStringLiteral("/rel2.fm")));
+
+    last.readHeard();
+    changing.readHeard();
+    listing.readHeard();
+    QCOMPARE(last.heard.filter(QStringLiteral("path")),
+             QStringList(3, QStringLiteral("path ") + ownFolder));
+    QCOMPARE(changing.heard.filter(QStringLiteral("path")), QStringList());
+    QCOMPARE(listing.heard.filter(QStringLiteral("path")), QStringList());
+
+    QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
+    QVERIFY(quorvin.waitForFinished(kWaitMs));
+    QCOMPARE(quorvin.exitCode(), 0);
+}
+
+// A client's project load waits for its file; a client that connects
+// meanwhile and asks for a load of its own is told that a project is being
+// loaded, and the load's "LOAD ok" is not its answer.
+void TestQuorvinProcess::loadIsAnsweredToTheClientThatLoaded()
+{
+    QTemporaryDir dir;
+    const QString heldPath = dir.filePath(QStringLiteral("held.fm"));
+    {
+        QSettings project(heldPath, QSettings::IniFormat);
+        project.setValue(QStringLiteral("channel.1/freq"), QStringLiteral("95.5"));
+    }
+    HungFile hung(heldPath);
+    if (!hung.refusal.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no file that hangs: ") + hung.refusal));
+    const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
+    const quint16 control = freePort();
+    writeQuietIni(iniPath, {{QStringLiteral("Remote/portControl"), QString::number(control)},
+                            {QStringLiteral("Remote/portRDSData"), QStringLiteral("40001")},
+                            {QStringLiteral("Remote/path"), dir.path()}});
+    QProcess quorvin;
+    startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
+    QVERIFY(quorvin.waitForStarted(kWaitMs));
+
+    ControlClient loading;
+    QVERIFY(loading.connectTo(control));
+    loading.send(QStringLiteral("LOAD held.fm"));
+    QTRY_VERIFY_WITH_TIMEOUT(hung.openWaits(), kWaitMs);
+    ControlClient other;
+    QVERIFY(other.connectTo(control));
+    other.send(QStringLiteral("LOAD other.fm"));
+    QCOMPARE(other.waitFor(QStringLiteral("LOAD")),
+             QStringLiteral("LOAD error: Ein anderes Projekt wird gerade geladen."));
+    hung.release();
+    // Loaded once the project's value is there.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (other.send(QStringLiteral("GET channel.1.freq")),
+         other.waitFor(QStringLiteral("channel.1.freq")) == QStringLiteral("channel.1.freq 95.5")),
+        kWaitMs);
+    other.readHeard();
+    QCOMPARE(other.heard.filter(QStringLiteral("LOAD")),
+             QStringList{QStringLiteral("LOAD error: Ein anderes Projekt wird gerade geladen.")});
+
+    QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
+    QVERIFY(quorvin.waitForFinished(kWaitMs));
+    QCOMPARE(quorvin.exitCode(), 0);
 }
 
 void TestQuorvinProcess::iniThatIsNoFileIsRefused_data()
