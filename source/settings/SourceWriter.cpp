@@ -358,11 +358,12 @@ bool SourceWriter::setODA(int id, const QList<ODARow>& list, QString* refusal, i
 {
     if (id < 1)
         return false;
-    // A row the file holds as it was stays, sent or not (the encoder keeps
-    // one it cannot send off the air); a new or edited row must go out.
+    // A row held as it was stays, sent or not (the encoder keeps one it
+    // cannot send off the air), wherever a deletion before it moved it; a
+    // new or edited row must go out.
     const QList<ODARow> held = records.rdsSource(id).oda;
     for (int m = 0; m < list.size(); ++m) {
-        if (m < held.size() && held[m] == list[m])
+        if (held.contains(list[m]))
             continue;
         QString reason = KeyCommands::itemRefusal(QStringLiteral("rds.oda."), wordsToHex(list[m]));
         if (reason.isEmpty()) {
