@@ -4,6 +4,7 @@
 #include "board/RdsGroupPacker.h"
 #include "board/RdsTmcSchedule.h"
 #include "settings/LogRing.h"
+#include "settings/OdaGroupOwner.h"
 #include "settings/RDSSource.h"
 
 #include <cmath>
@@ -32,6 +33,7 @@ void RdsGroupScheduler::reset()
     odaStats.clear();
     fill = {1, 1, 1, 1};
     rates = {};
+    airRows.clear();
     tmcGap = 0;
 }
 
@@ -50,9 +52,11 @@ void RdsGroupScheduler::removeGroups(const std::array<GroupRate, GroupRate::kGro
         LogRing::debug(lcBoard(), "enc: remove EON 14A (%d)", int(reset));
         reset = true;
     }
+    if (takeAirRows())
+        reset = true;
     if (reset) {
         stats = {};
-        odaStats = QList<Counts>(source.oda.size(), Counts{});
+        odaStats = QList<Counts>(airRows.size(), Counts{});
     }
     fill = {1, 1, 1, 1};
     // Only the types the scheduler can choose count as fillers: a negative
@@ -65,6 +69,26 @@ void RdsGroupScheduler::removeGroups(const std::array<GroupRate, GroupRate::kGro
                 fill[s] = 0;
         }
     }
+}
+
+bool RdsGroupScheduler::takeAirRows()
+{
+    QList<ODARow> next;
+    QList<int> held;
+    for (qsizetype i = 0; i < source.oda.size(); ++i) {
+        const ODARow& row = source.oda[i];
+        if (OdaGroupOwner::goesOnAir(row, source, tmc.enabled()))
+            next.append(row);
+        else
+            held.append(int(i));
+    }
+    if (next == airRows)
+        return false;
+    for (int i : held)
+        LogRing::debug(lcBoard(), "enc: ODA row %d in group code %d kept off the air", i,
+                       OdaGroupOwner::groupCode(source.oda[i]));
+    airRows = next;
+    return true;
 }
 
 int RdsGroupScheduler::chooseGroup(quint8* out, int stream)
@@ -99,14 +123,14 @@ int RdsGroupScheduler::chooseGroup(quint8* out, int stream)
                 LogRing::debug(lcBoard(), "enc%d group %2d %d/min", stream, t, rate);
         }
     }
-    if (odaStats.size() != source.oda.size()) {
-        LogRing::debug(lcBoard(), "enc%d resize stat %d != %d", stream, int(source.oda.size()),
+    if (odaStats.size() != airRows.size()) {
+        LogRing::debug(lcBoard(), "enc%d resize stat %d != %d", stream, int(airRows.size()),
                        int(odaStats.size()));
-        odaStats.resize(source.oda.size());
+        odaStats.resize(airRows.size());
     }
     int odaRow = -1;
-    for (int i = 0; i < source.oda.size(); ++i) {
-        const qint32 rate = source.oda[i].rate[stream];
+    for (int i = 0; i < airRows.size(); ++i) {
+        const qint32 rate = airRows[i].rate[stream];
         if (rate == 0)
             continue;
         const double ratio = better(odaStats[i][stream], rate);
@@ -116,7 +140,7 @@ int RdsGroupScheduler::chooseGroup(quint8* out, int stream)
         }
     }
     if (odaRow >= 0) {
-        const ODARow& row = source.oda[odaRow];
+        const ODARow& row = airRows[odaRow];
         RdsGroup group;
         group.blocks = row.data;
         group.checks = row.check;

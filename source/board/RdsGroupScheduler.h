@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/GroupRate.h"
+#include "settings/ODARow.h"
 
 #include <QList>
 
@@ -13,6 +14,9 @@ class RdsTmcSchedule;
 // Chooses the next group type of each RDS stream by the per-minute rates of
 // the live table (the source's rates without the types that have nothing to
 // send), sends the ODA rows that are due, and counts every group sent.
+// The counts run from the last change of the rates or of the rows on air: a
+// type or row that came later would otherwise start far behind the others
+// and take every slot until it caught up.
 class RdsGroupScheduler
 {
 public:
@@ -36,7 +40,8 @@ public:
 
     void reset();
     // Takes rates as the live table less 3A when nothing is announced and
-    // 14A without other networks; reset starts the counts afresh.
+    // 14A without other networks, and the source's ODA rows that go on air;
+    // reset starts the counts afresh, as does any change of those rows.
     void removeGroups(const std::array<GroupRate, GroupRate::kGroupCount>& rates, bool reset);
     // The group type to send next on stream (its count raised), kChoiceOda
     // when an ODA row was packed into out, kChoiceNone when nothing is due.
@@ -45,10 +50,14 @@ public:
     const GroupRate& live(int type) const { return rates[type]; }
     Counts totals() const { return stats[0]; }
     Counts typeCount(int type) const { return stats[1 + type]; }
+    // One entry per ODA row on air, in the source's order.
     QList<Counts> odaCounts() const { return odaStats; }
     std::array<quint8, kStreams> fillFlags() const { return fill; }
 
 private:
+    // True when the rows on air changed.
+    bool takeAirRows();
+
     const RDSSource& source;
     const RdsTmcSchedule& tmc;
     RdsGroupPacker& packer;
@@ -57,6 +66,9 @@ private:
     QList<Counts> odaStats;
     std::array<quint8, kStreams> fill{};
     std::array<GroupRate, GroupRate::kGroupCount> rates{};
+    // The source's rows that go out: a row in a type no ODA may use, or in
+    // one that eRT, RT+ or TMC fills, stays off the air.
+    QList<ODARow> airRows;
     // Groups sent on stream 0 since its last 8A, for the TMC gap.
     quint8 tmcGap = 0;
 };

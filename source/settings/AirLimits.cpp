@@ -7,9 +7,12 @@
 namespace {
 
 // IEC 62106, table of group types: the types and versions an open data
-// application may use (3A announces them). 0, 1, 2, 14 and 15 carry the
-// basic services, 4A the clock, 10A the programme type name.
+// application may use, and 3A, which announces them: a row of 3A tells a
+// receiver which application the data of another row (or of the RDS data
+// port) carries. 0, 1, 2, 14 and 15 carry the basic services, 4A the clock,
+// 10A the programme type name.
 constexpr int kOdaGroupCodes[] = {
+    6,  // 3A
     7,  // 3B
     9,  // 4B
     10, // 5A
@@ -32,6 +35,7 @@ constexpr int kOdaGroupCodes[] = {
 };
 
 constexpr int kTmcGroupType = 8;
+constexpr int kAnnouncementGroupType = 3;
 
 QString groupName(int code)
 {
@@ -85,7 +89,7 @@ const QList<int>& AirLimits::odaTypesA()
     static const QList<int> types = [] {
         QList<int> list;
         for (int code : kOdaGroupCodes) {
-            if ((code & 1) == 0 && code / 2 != kTmcGroupType)
+            if ((code & 1) == 0 && code / 2 != kTmcGroupType && code / 2 != kAnnouncementGroupType)
                 list.append(code / 2);
         }
         return list;

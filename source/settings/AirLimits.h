@@ -38,9 +38,9 @@ public:
     static QString odaGroupsText();
 
     // The group types (version A, 0..15) that eRT and RT+ can be sent in:
-    // those an ODA may use that the encoder does not fill itself (8A
-    // carries its TMC). 3A announces the type given, so the scheduler must
-    // send it.
+    // those an ODA may use that the encoder does not fill itself (3A
+    // carries its announcements, 8A its TMC). 3A announces the type given,
+    // so the scheduler must send it.
     static const QList<int>& odaTypesA();
     static bool isOdaTypeA(qint64 type);
     static QString odaTypesAText();

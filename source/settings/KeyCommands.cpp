@@ -2,6 +2,8 @@
 
 #include "settings/AirLimits.h"
 #include "settings/FMSettings.h"
+#include "settings/ListCodecs.h"
+#include "settings/OdaGroupOwner.h"
 #include "settings/ParameterSchema.h"
 #include "settings/ProjectRecords.h"
 #include "settings/RdsCodings.h"
@@ -24,6 +26,8 @@
 using enum FMSettings::Code;
 
 namespace {
+
+constexpr const char* kOdaRows = "rds.oda.";
 
 constexpr int kMaxListItems = 512;
 
@@ -254,6 +258,8 @@ int KeyCommands::writeOne(const QString& key, const QVariant& value, bool notify
         const int code = checkListValue(info, text, written);
         if (code != NoError)
             return code;
+        if (schemaKey == QLatin1String(kOdaRows) && odaRowTypeTaken(key, written.toString()))
+            return OutOfRange;
     } else if (info.hasRange()) {
         if (info.valueType() == KeyInfo::String) {
             const qsizetype length = text.size();
@@ -278,6 +284,8 @@ int KeyCommands::writeOne(const QString& key, const QVariant& value, bool notify
             if (info.domain == KeyInfo::OdaTypeA &&
                 sharesOdaGroup(key, schemaKey, qint64(read.number)))
                 return OutOfRange;
+            if (info.domain == KeyInfo::OdaTypeA)
+                moveGroupRate(key, schemaKey, int(read.number));
         }
     }
     if (!info.isList() && info.valueType() == KeyInfo::String && info.domain != KeyInfo::AnyValue) {
@@ -594,20 +602,88 @@ bool KeyCommands::afListSent(const QString& storedKey, const QString& field, con
 }
 
 // eRT and RT+ in one group type: the scheduler sends that type for one of
-// them only, and 3A announces both in it.
+// them only, and 3A announces both in it. An ODA row in the type would go
+// out in the same slots.
 bool KeyCommands::sharesOdaGroup(const QString& storedKey, const QString& schemaKey, qint64 type)
 {
     const bool ert = schemaKey == QLatin1String("rds.ertg");
+    const int number = rdsNumberOf(storedKey);
+    ReadLocker locker(&records.lock);
+    const auto it = records.rdsMap().constFind(number);
+    if (it == records.rdsMap().cend())
+        return false;
+    if ((ert ? it->rtgrp : it->ertg) == type) {
+        keyInfo.name = ert ? QStringLiteral("RT+") : QStringLiteral("eRT");
+        return true;
+    }
+    const bool rowInType = std::any_of(it->oda.cbegin(), it->oda.cend(), [type](const ODARow& row) {
+        return OdaGroupOwner::groupCode(row) == 2 * type;
+    });
+    if (rowInType)
+        keyInfo.name = QStringLiteral("an ODA row");
+    return rowInType;
+}
+
+// An ODA row in a group type the source's eRT, RT+ or TMC fills: refused,
+// with the part that fills it named.
+bool KeyCommands::odaRowTypeTaken(const QString& storedKey, const QString& rowText)
+{
+    ODARow row;
+    parseThirteenWords(row, rowText);
+    const QString owner =
+        records.odaGroupOwner(rdsNumberOf(storedKey), OdaGroupOwner::groupCode(row));
+    if (owner.isEmpty())
+        return false;
+    keyInfo = ownedTypeRule(owner);
+    errorField = -1;
+    return true;
+}
+
+KeyInfo KeyCommands::ownedTypeRule(const QString& owner)
+{
+    KeyInfo rule;
+    rule.domain = KeyInfo::OdaTypeA;
+    rule.name = owner;
+    return rule;
+}
+
+// eRT or RT+ moved to a type the rate table gives no groups: the rate of the
+// type it leaves goes with it, as the RDS page moves it, so that it stays on
+// air at the rate it had. A type that has a rate keeps its own.
+void KeyCommands::moveGroupRate(const QString& storedKey, const QString& schemaKey, int type)
+{
+    const bool ert = schemaKey == QLatin1String("rds.ertg");
+    const int number = rdsNumberOf(storedKey);
+    std::array<GroupRate, GroupRate::kGroupCount> rates;
+    int fromType = 0;
+    {
+        ReadLocker locker(&records.lock);
+        const auto it = records.rdsMap().constFind(number);
+        if (it == records.rdsMap().cend())
+            return;
+        rates = it->gmin;
+        fromType = ert ? it->ertg : it->rtgrp;
+    }
+    if (fromType == type || fromType >= GroupRate::kGroupCount ||
+        OdaGroupOwner::hasRate(rates[size_t(type)]) ||
+        !OdaGroupOwner::hasRate(rates[size_t(fromType)]))
+        return;
+    rates[size_t(type)] = rates[size_t(fromType)];
+    rates[size_t(fromType)] = GroupRate();
+    sources.setGroupRates(number, rates);
+    qCInfo(lcSettings, "FMS: %s: the rate of %dA moves to %dA", qPrintable(storedKey), fromType,
+           type);
+}
+
+// The source number of a key of an RDS source ("rds.3/oda/1" -> 3); 0 for
+// any other.
+int KeyCommands::rdsNumberOf(const QString& storedKey)
+{
     const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
     int number = 0;
     if (!isDecimalInt(group.section(QLatin1Char('.'), 1), &number))
-        return false;
-    ReadLocker locker(&records.lock);
-    const auto it = records.rdsMap().constFind(number);
-    if (it == records.rdsMap().cend() || (ert ? it->rtgrp : it->ertg) != type)
-        return false;
-    keyInfo.name = ert ? QStringLiteral("RT+") : QStringLiteral("eRT");
-    return true;
+        return 0;
+    return number;
 }
 
 // 0 switches TMC off; any other number must name a TMC source, or 3A and
@@ -772,6 +848,8 @@ int KeyCommands::add(const QString& keyPath, const QVariant& item)
     if (code != NoError)
         return code;
     text = written.toString();
+    if (schemaKey == QLatin1String(kOdaRows) && odaRowTypeTaken(key, text))
+        return OutOfRange;
     if (!store.setValue(key, text, false, nullptr))
         return Unchanged;
 

@@ -63,6 +63,9 @@ public:
     void moveListItem(const QString& from, const QString& to);
 
     static QString limitTextOf(const KeyInfo& rule);
+    // The rule a refusal names for a group type that owner (eRT, RT+, TMC)
+    // already fills.
+    static KeyInfo ownedTypeRule(const QString& owner);
     static QString codingWord(int domain, const QByteArray& coding);
     // The coding a text of an RDS source goes out in, as the file holds it.
     static QByteArray codingOf(const Settings& store, const QString& storedKey, int domain);
@@ -86,6 +89,9 @@ private:
     int checkListValue(const KeyInfo& info, const QString& text, QVariant& written);
     bool namesTmcSource(qint64 number) const;
     bool sharesOdaGroup(const QString& storedKey, const QString& schemaKey, qint64 type);
+    bool odaRowTypeTaken(const QString& storedKey, const QString& rowText);
+    void moveGroupRate(const QString& storedKey, const QString& schemaKey, int type);
+    static int rdsNumberOf(const QString& storedKey);
     QString limitText() const;
     // Takes the rule that a refusal of the next check names, as a whole key.
     void takeRule(const KeyInfo& rule);

@@ -4,7 +4,8 @@
 // carrier frequency is kept and stays off the air), one that does not read
 // as its type (a flag "7", an integer "-30.0") is removed so that its key
 // takes the default. A list row with a field the encoder cannot carry is
-// left out, the rows after it move up. A text or an AF list that goes out
+// left out, the rows after it move up; an ODA row whose only fault is its
+// group type is kept as written and stays off the air. A text or an AF list that goes out
 // otherwise than written is kept and logged once with what is sent. The
 // file is trusted no more than a remote client.
 #include "settings/ProjectConform.h"
@@ -244,6 +245,8 @@ bool ProjectConform::conformListValue(const QString& stored, const KeyInfo& info
                              AirLimits::kTmcFreeFormatBits);
         return true;
     }
+    if (read.rule.domain == KeyInfo::OdaGroupWord && keptOffAir(stored, info, text, read))
+        return true;
     const bool wrongCount = read.verdict == ValueRule::Verdict::WrongCount;
     const QString refusal =
         commands.refusalText(wrongCount ? FMSettings::WrongCount : FMSettings::OutOfRange,
@@ -255,6 +258,26 @@ bool ProjectConform::conformListValue(const QString& stored, const KeyInfo& info
     if (!row)
         store.rawRemove(stored);
     return !row;
+}
+
+// An ODA row whose only fault is its group type is the user's to keep: a
+// row in a type the encoder cannot send (a basic service's, say) stays in
+// the file as written and the encoder keeps it off the air.
+bool ProjectConform::keptOffAir(const QString& stored, const KeyInfo& info, const QString& text,
+                                const ValueRule::ItemResult& read)
+{
+    KeyInfo anyType = info;
+    for (KeyInfo& field : anyType.fields) {
+        if (field.domain == KeyInfo::OdaGroupWord)
+            field.domain = KeyInfo::AnyValue;
+    }
+    if (ValueRule::checkItem(anyType, text).verdict != ValueRule::Verdict::Valid)
+        return false;
+    LogRing::warning(
+        lcSettings(), "FMS: %s = \"%s\": %s, row kept, not sent", qPrintable(stored),
+        qPrintable(text.left(80)),
+        qPrintable(commands.refusalText(FMSettings::OutOfRange, read.rule, read.field)));
+    return true;
 }
 
 // eRT and RT+ in one group type: the scheduler would send that type for

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/KeyInfo.h"
+#include "settings/ValueRule.h"
 
 #include <QList>
 #include <QString>
@@ -21,6 +22,8 @@ public:
 private:
     void conformValue(const QString& storedKey, const KeyInfo& info);
     bool conformListValue(const QString& storedKey, const KeyInfo& info);
+    bool keptOffAir(const QString& storedKey, const KeyInfo& info, const QString& text,
+                    const ValueRule::ItemResult& read);
     void conformText(const QString& storedKey, const KeyInfo& info);
     void conformOdaGroups(const QString& group);
     void conformErtFlag(const QString& group);

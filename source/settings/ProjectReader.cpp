@@ -175,6 +175,8 @@ void ProjectReader::loadGroups()
     WriteLocker locker(&records.lock);
     records.publishAllEONsLocked();
     records.logUnknownTmcSources();
+    records.logOdaRowsInTakenTypes();
+    records.logTextTypesWithoutRate();
 }
 
 void ProjectReader::reloadGroup(const QString& key, const QList<int>& ids)

@@ -2,6 +2,7 @@
 
 #include "settings/FMSettings.h"
 #include "settings/ListCodecs.h"
+#include "settings/OdaGroupOwner.h"
 #include "settings/ParameterSchema.h"
 #include "settings/ReadLocker.h"
 #include "settings/SettingsLogging.h"
@@ -239,6 +240,20 @@ RDSSource ProjectRecords::rdsSource(int id) const
     return rdsRecords.value(id);
 }
 
+QString ProjectRecords::odaGroupOwner(int id, int groupCode) const
+{
+    ReadLocker locker(&lock);
+    const auto it = rdsRecords.constFind(id);
+    return it == rdsRecords.cend() ? QString() : odaGroupOwnerLocked(*it, groupCode);
+}
+
+QString ProjectRecords::odaGroupOwnerLocked(const RDSSource& source, int groupCode) const
+{
+    const auto tmc = tmcRecords.constFind(int(source.tmcsi));
+    const bool tmcOn = source.tmcsi != 0 && tmc != tmcRecords.cend() && tmc->used;
+    return OdaGroupOwner::of(groupCode, source, tmcOn);
+}
+
 QMap<int, TMCSource> ProjectRecords::tmcSources() const
 {
     ReadLocker locker(&lock);
@@ -426,6 +441,38 @@ void ProjectRecords::publishAllEONsLocked()
             followLinkedAF(source.key(), m, entry);
             store.publish(QStringLiteral("rds.%1.eon.%2").arg(source.key()).arg(m),
                           eonToText(entry));
+        }
+    }
+}
+
+void ProjectRecords::logOdaRowsInTakenTypes() const
+{
+    for (auto it = rdsRecords.cbegin(); it != rdsRecords.cend(); ++it) {
+        for (qsizetype m = 0; m < it->oda.size(); ++m) {
+            const QString owner = odaGroupOwnerLocked(*it, OdaGroupOwner::groupCode(it->oda[m]));
+            if (!owner.isEmpty())
+                qCWarning(lcSettings,
+                          "FMS: rds.%d/oda/%d = \"%s\": group type already carries %s, row kept, "
+                          "not sent",
+                          it.key(), int(m), qPrintable(wordsToHex(it->oda[m])), qPrintable(owner));
+        }
+    }
+}
+
+void ProjectRecords::logTextTypesWithoutRate() const
+{
+    // rtxt: &2 sends eRT, &64 announces it in 3A, &128 announces RT+.
+    constexpr quint8 kErtOn = 2 | 64;
+    constexpr quint8 kRtPlusOn = 128;
+    for (auto it = rdsRecords.cbegin(); it != rdsRecords.cend(); ++it) {
+        const std::pair<int, bool> parts[] = {{it->ertg, (it->rtxt & kErtOn) != 0},
+                                              {it->rtgrp, (it->rtxt & kRtPlusOn) != 0}};
+        for (const auto& [type, on] : parts) {
+            if (on && type < GroupRate::kGroupCount &&
+                !OdaGroupOwner::hasRate(it->gmin[size_t(type)]))
+                qCWarning(lcSettings,
+                          "FMS: rds.%d: %s goes out in %dA, which has no rate: not sent", it.key(),
+                          type == it->ertg ? "eRT" : "RT+", type);
         }
     }
 }

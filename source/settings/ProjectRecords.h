@@ -69,6 +69,10 @@ public:
     RDSSource rdsSource(int id) const;
     QMap<int, TMCSource> tmcSources() const;
     TMCSource tmcSource(int id) const;
+    // What of source id's encoder fills the group code (OdaGroupOwner);
+    // empty when an ODA row may take it.
+    QString odaGroupOwner(int id, int groupCode) const;
+    QString odaGroupOwnerLocked(const RDSSource& source, int groupCode) const REQUIRES_SHARED(lock);
 
     // Key and text of values to publish once the records are let go of.
     using Publications = QList<std::pair<QString, QString>>;
@@ -94,6 +98,13 @@ public:
     void followAllLinkedAFs() REQUIRES(lock);
     void followAllLinkedAFs(QMap<int, RDSSource>& sources, Publications& changed) const;
     void logUnknownTmcSources() const REQUIRES_SHARED(lock);
+    // The ODA rows a file holds in a group type eRT, RT+ or TMC fills: kept
+    // as written, and off the air.
+    void logOdaRowsInTakenTypes() const REQUIRES_SHARED(lock);
+    // eRT or RT+ switched on or announced in a type the rate table gives no
+    // groups (a file's type that took the default, say): nothing of it goes
+    // out until the type has a rate.
+    void logTextTypesWithoutRate() const REQUIRES_SHARED(lock);
 
 private:
     FMSettings& store;

@@ -3,6 +3,7 @@
 #include "settings/FMSettings.h"
 #include "settings/KeyCommands.h"
 #include "settings/ListCodecs.h"
+#include "settings/OdaGroupOwner.h"
 #include "settings/ParameterSchema.h"
 #include "settings/RDSSampleText.h"
 #include "settings/RdsCodings.h"
@@ -357,9 +358,19 @@ bool SourceWriter::setODA(int id, const QList<ODARow>& list, QString* refusal, i
 {
     if (id < 1)
         return false;
+    // A row held as it was stays, sent or not (the encoder keeps one it
+    // cannot send off the air), wherever a deletion before it moved it; a
+    // new or edited row must go out.
+    const QList<ODARow> held = records.rdsSource(id).oda;
     for (int m = 0; m < list.size(); ++m) {
-        const QString reason =
-            KeyCommands::itemRefusal(QStringLiteral("rds.oda."), wordsToHex(list[m]));
+        if (held.contains(list[m]))
+            continue;
+        QString reason = KeyCommands::itemRefusal(QStringLiteral("rds.oda."), wordsToHex(list[m]));
+        if (reason.isEmpty()) {
+            const QString owner = records.odaGroupOwner(id, OdaGroupOwner::groupCode(list[m]));
+            if (!owner.isEmpty())
+                reason = KeyCommands::limitTextOf(KeyCommands::ownedTypeRule(owner));
+        }
         if (reason.isEmpty())
             continue;
         if (refusal)

@@ -2,6 +2,7 @@
 // what the encoder sends, read back by the independent decoder; a refused
 // value leaves the groups as they were.
 #include "EncodedGroups.h"
+#include "LogCapture.h"
 #include "RdsTestDecoder.h"
 #include "board/RdsEncoder.h"
 #include "settings/FMSettings.h"
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -81,6 +83,7 @@ class TestOnAirLists : public QObject
 private slots:
     void listValuesGoOutAsConfirmed_data();
     void listValuesGoOutAsConfirmed();
+    void fileRowsAreKeptAndOnlyTheSendableGoOut();
 };
 
 void TestOnAirLists::listValuesGoOutAsConfirmed_data()
@@ -168,6 +171,56 @@ void TestOnAirLists::listValuesGoOutAsConfirmed()
     const QString read = command == QLatin1String("ADD") ? key + QLatin1Char('1') : key;
     QCOMPARE(store.get(read).toString(), get);
     check(onAir(store));
+}
+
+// The project with a 3A row that announces the application of its 5A row
+// (AID 7a5c), beside a row in 2A, which RadioText fills, and one in eRT's
+// 9A: all four load and are saved as written; the 3A and 5A rows go out,
+// the other two stay off the air with one log line each.
+void TestOnAirLists::fileRowsAreKeptAndOnlyTheSendableGoOut()
+{
+    const QList<QByteArray> rows{"oda\\1=d311 300a 0 7a5c 400 400 400 400 20 0 0 0 1",
+                                 "oda\\2=d311 2000 5758 595a 400 400 400 400 20 0 0 0 1",
+                                 "oda\\3=d311 9000 5758 595a 400 400 400 400 20 0 0 0 1"};
+    const QByteArray dataRow = "oda\\0=d311 5000 cafe 1234 400 400 400 400 30 0 0 0 1";
+    QByteArray project = kProject;
+    project.replace("oda\\0=d311 5000 cafe 1234 400 400 400 400 0 0 0 0 1", dataRow);
+    project.insert(project.indexOf("gmin\\3"), rows.join('\n') + '\n');
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("announced.fm")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(project);
+    file.close();
+
+    LogCapture log(QStringLiteral("FMS:"));
+    auto store = std::make_unique<FMSettings>(file.fileName());
+    QCOMPARE(log.texts(QStringLiteral("FMS: rds.1/oda/2 ")).size(), 1);
+    QCOMPARE(log.texts(QStringLiteral("FMS: rds.1/oda/3 ")).size(), 1);
+    QCOMPARE(log.texts(QStringLiteral("FMS: rds.1/oda/1 ")).size(), 0);
+    QCOMPARE(store->rdsSource(1).oda.size(), 4);
+    QCOMPARE(store->get(QStringLiteral("rds.1.oda.1")).toString(),
+             QStringLiteral("d311 300a 0 7a5c 400 400 400 400 20 0 0 0 1"));
+
+    const RdsTestDecoder d = onAir(*store);
+    QCOMPARE(d.odaAids.value(10), quint16(0x7A5C));
+    QVERIFY(std::any_of(d.all.cbegin(), d.all.cend(), [](const RdsTestDecoder::Blocks& g) {
+        return g.index() == 5 && g.data[2] == 0xCAFE && g.data[3] == 0x1234;
+    }));
+    QCOMPARE(d.counts.value(2), 0);
+    for (const RdsTestDecoder::Blocks& g : d.all)
+        QVERIFY(g.data[2] != 0x5758 || g.data[3] != 0x595A);
+
+    // An edit elsewhere has the whole file written again.
+    QCOMPARE(store->set(QStringLiteral("rds.1.ps"), QStringLiteral("SAVED")),
+             int(FMSettings::NoError));
+    QVERIFY(store->writeNow());
+    store.reset();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+    for (const QByteArray& row : rows)
+        QVERIFY2(saved.contains(row), row.constData());
+    QVERIFY(saved.contains(dataRow));
 }
 
 QTEST_GUILESS_MAIN(TestOnAirLists)

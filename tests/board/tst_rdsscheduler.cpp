@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kGroups = 10000;
@@ -25,6 +27,30 @@ void rate(RDSSource& s, int t, int stream, int perMinute)
 {
     s.gmin[t].on = 1;
     s.gmin[t].rate[stream] = perMinute;
+}
+
+ODARow odaRow(int type, int perMinute)
+{
+    ODARow row;
+    row.data = {0xD311, quint16(type << 12), 0x4142, 0x4344};
+    row.check.fill(1024); // computed
+    row.rate[0] = perMinute;
+    row.active = 1;
+    return row;
+}
+
+// The group indexes of stream 0, one per group, on the encoder's own clock
+// (one group every 87.6 ms).
+QList<int> sendGroups(RdsEncoder& encoder, int groups)
+{
+    QList<int> sent;
+    for (int i = 0; i < groups; ++i) {
+        quint8 out[13];
+        encoder.generate(out);
+        const auto g = RdsTestDecoder::unpack(out);
+        sent.append(g.valid() ? g.index() : -1);
+    }
+    return sent;
 }
 
 QMap<int, int> countTypes(RdsEncoder& encoder, int groups, int stream = 0)
@@ -82,6 +108,56 @@ private slots:
         encoder.setSource(s, 95.8);
         const QMap<int, int> counts = countTypes(encoder, 6850); // ten minutes
         QVERIFY(qAbs(counts.value(1) - 100) <= 2);
+    }
+
+    // A row added to a channel that has been on air for ten minutes, and one
+    // removed later: from the minute after each change every type and row
+    // goes out at its rate, and PS never pauses longer than its rate allows.
+    void rowChangesKeepEveryRate()
+    {
+        RDSSource s = baseSource();
+        s.afu = 1; // 0A
+        rate(s, 0, 0, 200);
+        rate(s, 1, 0, 30);
+        rate(s, 2, 0, -1); // RadioText fills
+        s.oda = {odaRow(5, 50)};
+        RdsEncoder encoder;
+        encoder.setSource(s, 95.8);
+        const auto minute = [](int m) { return int(std::lround(m * kGroupsPerMinute)); };
+        QList<int> sent = sendGroups(encoder, minute(10) + 100);
+
+        s.oda.append(odaRow(6, 100)); // ADD: 6A
+        encoder.setSource(s, 95.8);
+        sent += sendGroups(encoder, minute(15) + 200 - int(sent.size()));
+        s.oda.removeFirst(); // DEL of the 5A row
+        encoder.setSource(s, 95.8);
+        sent += sendGroups(encoder, minute(20) - int(sent.size()));
+
+        const QMap<int, int> afterAdd{{0, 200}, {1, 30}, {5, 50}, {6, 100}};
+        const QMap<int, int> afterDel{{0, 200}, {1, 30}, {5, 0}, {6, 100}};
+        for (int m : {11, 12, 13, 14, 16, 17, 18, 19}) {
+            const QMap<int, int>& rates = m < 15 ? afterAdd : afterDel;
+            QMap<int, int> counts;
+            for (int i = minute(m); i < minute(m + 1); ++i)
+                ++counts[sent[i]];
+            for (auto it = rates.cbegin(); it != rates.cend(); ++it)
+                QVERIFY2(qAbs(counts.value(it.key()) - it.value()) <= 1,
+                         qPrintable(QStringLiteral("minute %1, group %2A: %3 sent, %4 asked")
+                                        .arg(m)
+                                        .arg(it.key())
+                                        .arg(counts.value(it.key()))
+                                        .arg(it.value())));
+        }
+        // 200 a minute: one 0A in every 3.4 groups.
+        const int allowedGap = int(std::ceil(kGroupsPerMinute / 200)) + 1;
+        int last0A = 0;
+        for (int i = 0; i < sent.size(); ++i) {
+            if (sent[i] != 0)
+                continue;
+            QVERIFY2(i - last0A <= allowedGap,
+                     qPrintable(QStringLiteral("no 0A from group %1 to %2").arg(last0A).arg(i)));
+            last0A = i;
+        }
     }
 
     void noRatesGiveZeroBytes()

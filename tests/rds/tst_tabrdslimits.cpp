@@ -242,6 +242,38 @@ private slots:
         QVERIFY(!RefusalMark::marked(view));
     }
 
+    // A row the file holds in a type it cannot send (2A) stays as it is
+    // while another row is edited; an edit into the type eRT fills is
+    // refused with that reason.
+    void heldOdaRowLetsTheOthersBeEdited()
+    {
+        RdsPageKit::Keys keys = RdsPageKit::sources({1});
+        const QString held = QStringLiteral("d311 2000 5758 595a 400 400 400 400 20 0 0 0 1");
+        keys.append({QStringLiteral("rds.1/rtxt"), 66}); // eRT on, in 9A
+        keys.append({QStringLiteral("rds.1/oda/0"), held});
+        keys.append({QStringLiteral("rds.1/oda/1"),
+                     QStringLiteral("d311 5000 cafe 1234 400 400 400 400 30 0 0 0 1")});
+        RdsPageKit kit(keys);
+        kit.page->show();
+        kit.deliver();
+        auto* view = kit.find<QTableView>("ODA");
+        QCOMPARE(view->model()->rowCount(), 2);
+
+        editCell(view, 1, kBlockB + 2, QStringLiteral("4321"));
+        kit.deliver();
+        QCOMPARE(kit.store->get(QStringLiteral("rds.1.oda.1")).toString(),
+                 QStringLiteral("d311 5000 cafe 4321 400 400 400 400 30 0 0 0 1"));
+        QCOMPARE(kit.store->get(QStringLiteral("rds.1.oda.0")).toString(), held);
+        QVERIFY(!RefusalMark::marked(view));
+
+        editCell(view, 1, kBlockB, QStringLiteral("9000"));
+        kit.deliver();
+        QCOMPARE(kit.store->rdsSource(1).oda.at(1).data[1], quint16(0x5000));
+        QVERIFY(RefusalMark::marked(view));
+        QVERIFY2(RefusalMark::reason(view).contains(QStringLiteral("already carries eRT")),
+                 qPrintable(RefusalMark::reason(view)));
+    }
+
     void refusedEonPsIsShownAsStored()
     {
         RdsPageKit kit(RdsPageKit::sources({1}));

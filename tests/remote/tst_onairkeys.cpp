@@ -32,7 +32,7 @@ constexpr double kKxwbStepsPerMHz = 16777216.0 / 33.75;
 using Emu = BoardEmulator;
 
 // eRT in 9A, RT+ in 7A; 3A announces both and TMC; 0A, 8A and 14A have
-// rates.
+// rates, eRT and RT+ theirs; an ODA row sends data in 5A.
 const QByteArray kProject = "[board]\nband=0\nattn=-10\n"
                             "[channel.5]\nused=1\nfreq=95.0\nvolm=40\ngain=-5\nidrds=1\n"
                             "[audio.1]\nused=1\ntype=0\nfrq1=440\n"
@@ -40,8 +40,9 @@ const QByteArray kProject = "[board]\nband=0\nattn=-10\n"
                             "[rds.1]\nused=1\npi=d311\nps=START\nmode=1\nrtxt=200\nertg=9\n"
                             "rtgrp=7\ntmcsi=1\n"
                             "eon\\0=0 d3a0 3 1 0 0\n"
-                            "gmin\\0=1 60 0 0 0\ngmin\\3=1 60 0 0 0\ngmin\\8=1 60 0 0 0\n"
-                            "gmin\\14=1 60 0 0 0\n"
+                            "oda\\0=d311 5000 4142 4344 400 400 400 400 30 0 0 0 1\n"
+                            "gmin\\0=1 60 0 0 0\ngmin\\3=1 60 0 0 0\ngmin\\7=1 20 0 0 0\n"
+                            "gmin\\8=1 60 0 0 0\ngmin\\9=1 30 0 0 0\ngmin\\14=1 60 0 0 0\n"
                             "[rds.2]\nused=1\npi=d312\nrtgrp=13\n"
                             "[tmc.1]\nused=1\nflag=9\nrpt=1\n0=1 0 101 12007 1\n";
 
@@ -402,6 +403,65 @@ void TestOnAirKeys::confirmedIsOnAir_data()
         << QByteArray("SET rds.1.rtgrp 9")
         << QStringList{"SET error: group type already carries eRT"} << QByteArray("GET rds.1.rtgrp")
         << QStringList{"rds.1.rtgrp 7"} << refused;
+    // ODA rows: the group types eRT, RT+ and TMC fill are theirs.
+    const QStringList odaRow{"rds.1.oda.0 d311 5000 4142 4344 400 400 400 400 30 0 0 0 1"};
+    QTest::newRow("ODA row in the group type of eRT")
+        << QByteArray("ADD rds.1.oda. d311 9000 4142 4344 400 400 400 400 60 0 0 0 1")
+        << QStringList{"ADD error: rds.1.oda. group type already carries eRT"}
+        << QByteArray("GET rds.1") << odaRow << refused;
+    QTest::newRow("ODA row in the group type of RT+")
+        << QByteArray("ADD rds.1.oda. d311 7000 4142 4344 400 400 400 400 60 0 0 0 1")
+        << QStringList{"ADD error: rds.1.oda. group type already carries RT+"}
+        << QByteArray("GET rds.1") << odaRow << refused;
+    QTest::newRow("ODA row in 8A, which TMC fills")
+        << QByteArray("ADD rds.1.oda. d311 8000 4142 4344 400 400 400 400 60 0 0 0 1")
+        << QStringList{"ADD error: rds.1.oda. group type already carries TMC"}
+        << QByteArray("GET rds.1") << odaRow << refused;
+    QTest::newRow("ODA row set into the group type of eRT")
+        << QByteArray("SET rds.1.oda.0 d311 9000 4142 4344 400 400 400 400 30 0 0 0 1")
+        << QStringList{"SET error: group type already carries eRT"} << QByteArray("GET rds.1")
+        << odaRow << refused;
+    QTest::newRow("ODA row in 12A, which nothing fills")
+        << QByteArray("ADD rds.1.oda. d311 c000 5758 595a 400 400 400 400 30 0 0 0 1")
+        << QStringList{"ADD ok: rds.1.oda."} << QByteArray("GET rds.1")
+        << QStringList{"rds.1.oda.1 d311 c000 5758 595a 400 400 400 400 30 0 0 0 1"}
+        << groups([](const RdsTestDecoder& d) {
+               const bool sent =
+                   std::any_of(d.all.cbegin(), d.all.cend(), [](const RdsTestDecoder::Blocks& g) {
+                       return g.index() == 12 && g.data[2] == 0x5758 && g.data[3] == 0x595A;
+                   });
+               QVERIFY(sent);
+           });
+    QTest::newRow("3A row announcing the application of 5A")
+        << QByteArray("ADD rds.1.oda. d311 300a 0 7a5c 400 400 400 400 20 0 0 0 1")
+        << QStringList{"ADD ok: rds.1.oda."} << QByteArray("GET rds.1")
+        << QStringList{"rds.1.oda.1 d311 300a 0 7a5c 400 400 400 400 20 0 0 0 1"}
+        << groups([](const RdsTestDecoder& d) {
+               QCOMPARE(d.odaAids.value(10), quint16(0x7A5C));
+               QVERIFY(d.counts.value(5) > 0);
+               QCOMPARE(d.odaAids.value(18), quint16(0x6552)); // eRT's own 3A goes on
+           });
+    // eRT and RT+ moved to a type without a rate take their rate along.
+    QTest::newRow("eRT moved to 13A takes its rate")
+        << QByteArray("SET rds.1.ertg 13") << QStringList{"SET ok: rds.1.ertg = 13"}
+        << QByteArray("GET rds.1") << QStringList{"rds.1.ertg 13", "rds.1.gmin.13 1 30 0 0 0"}
+        << groups([](const RdsTestDecoder& d) {
+               QCOMPARE(d.odaAids.value(26), quint16(0x6552));
+               QVERIFY(d.counts.value(13) > 0);
+               QCOMPARE(d.counts.value(9), 0);
+           });
+    QTest::newRow("RT+ moved to 11A takes its rate")
+        << QByteArray("SET rds.1.rtgrp 11") << QStringList{"SET ok: rds.1.rtgrp = 11"}
+        << QByteArray("GET rds.1") << QStringList{"rds.1.rtgrp 11", "rds.1.gmin.11 1 20 0 0 0"}
+        << groups([](const RdsTestDecoder& d) {
+               QCOMPARE(d.odaAids.value(22), quint16(0x4BD7));
+               QVERIFY(d.counts.value(11) > 0);
+               QCOMPARE(d.counts.value(7), 0);
+           });
+    QTest::newRow("eRT in the group type of an ODA row")
+        << QByteArray("SET rds.1.ertg 5")
+        << QStringList{"SET error: group type already carries an ODA row"}
+        << QByteArray("GET rds.1.ertg") << QStringList{"rds.1.ertg 9"} << refused;
     QTest::newRow("paging code 31")
         << QByteArray("SET rds.1.page 31") << QStringList{"SET ok: rds.1.page = 31"}
         << QByteArray("GET rds.1.page") << QStringList{"rds.1.page 31"}

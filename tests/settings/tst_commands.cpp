@@ -366,7 +366,7 @@ void TestCommands::valuesTheEncoderCannotCarry_data()
     QTest::newRow("ODA in 2A, which RadioText fills")
         << "SET" << oda << "0 2000 cafe 1234 400 400 400 400 30 0 0 0 1"
         << "field 2 (block B): data out of range [0..ffff] or group type not one an ODA may use "
-           "[3B 4B 5A 5B 6A 6B 7A 7B 8A 8B 9A 9B 10B 11A 11B 12A 12B 13A 13B]"
+           "[3A 3B 4B 5A 5B 6A 6B 7A 7B 8A 8B 9A 9B 10B 11A 11B 12A 12B 13A 13B]"
         << oda << odaBefore;
     QTest::newRow("ODA active 2") << "SET" << oda << "0 5000 cafe 1234 400 400 400 400 30 0 0 0 2"
                                   << "field 13 (active): data out of range [0..1]" << oda

@@ -66,6 +66,8 @@ private slots:
     void listRowsTheEncoderCannotCarryAreLeftOut();
     void eRTAndRTPlusInOneGroupTypeAreParted_data();
     void eRTAndRTPlusInOneGroupTypeAreParted();
+    void textTypeWithoutRateIsLogged_data();
+    void textTypeWithoutRateIsLogged();
     void groupsWithoutAPlainNumberAreSkipped();
     void reloadGroupRereadsOneFamily();
     void everyRecordSurvivesARoundTrip();
@@ -410,8 +412,11 @@ void TestProjectFile::malformedFileLoadsWhatItCan()
     QCOMPARE(rds.eon[0].pi, quint16(0xD313));
     QCOMPARE(rds.eon[0].pty, quint8(5));
     QCOMPARE(rds.eon[0].tp, quint8(1));
-    // An ODA row in 0A (block B 0xb) and a rate "xx" are left out.
-    QVERIFY(rds.oda.isEmpty());
+    // An ODA row in 0A (block B 0xb) is the user's: kept as written, and
+    // the encoder keeps it off the air. A rate "xx" is left out.
+    QCOMPARE(rds.oda.size(), 1);
+    QCOMPARE(rds.oda[0].data, (std::array<quint16, 4>{0xa, 0xb, 0xc, 0xd}));
+    QCOMPARE(store->rawValue(QStringLiteral("rds.1/oda/1")).toString(), QStringLiteral("a b c d"));
     QCOMPARE(rds.gmin[7], GroupRate());
     QCOMPARE(rds.rttag.size(), 1);
     QCOMPARE(rds.rttag[0].type, 0);
@@ -711,6 +716,37 @@ void TestProjectFile::eRTAndRTPlusInOneGroupTypeAreParted()
     // The next start reads the same: the value that broke the rule is gone.
     store->writeNow();
     QVERIFY(!ProjectFolder::existsOnDisk(folder.path(), QStringLiteral("rds.1/") + logged));
+}
+
+// eRT or RT+ on in a type the rate table gives no groups goes out nowhere
+// (a file's type that took its default, say): the load says so once.
+void TestProjectFile::textTypeWithoutRateIsLogged_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("logged");
+    const QByteArray ertRate = "rtxt=66\ngmin\\12=1 30 0 0 0\n";
+    QTest::newRow("eRT in 28 takes 9A, which has no rate")
+        << QByteArray("ertg=28\n" + ertRate) << "eRT goes out in 9A";
+    QTest::newRow("eRT in 12A with its rate") << QByteArray("ertg=12\n" + ertRate) << "";
+    QTest::newRow("RT+ announced in 7A without a rate")
+        << QByteArray("rtxt=128\nrtgrp=7\n") << "RT+ goes out in 7A";
+    QTest::newRow("eRT off in 9A without a rate") << QByteArray("rtxt=8\n") << "";
+}
+
+void TestProjectFile::textTypeWithoutRateIsLogged()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, logged);
+    ProjectFolder folder;
+    LogCapture log(QStringLiteral("FMS: rds.1:"));
+    auto store = ProjectFolder::open(folder.write("[rds.1]\nused=1\n" + ini));
+    const QStringList lines = log.texts();
+    if (logged.isEmpty()) {
+        QCOMPARE(lines, QStringList());
+        return;
+    }
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0], QStringLiteral("FMS: rds.1: %1, which has no rate: not sent").arg(logged));
 }
 
 void TestProjectFile::groupsWithoutAPlainNumberAreSkipped()
