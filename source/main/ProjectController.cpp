@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -38,6 +39,18 @@ namespace {
 const QString kRecentKey = QStringLiteral("Last/file%1");
 const QString kOldWorkingCopy = QStringLiteral("default.fm");
 const QString kExamples = QStringLiteral("examples/");
+// How long the open and new dialogs wait for the folder of the last
+// project before they start in the home folder: a share that stopped
+// answering must not keep the operator from choosing another project.
+constexpr int kFolderWaitMs = 3000;
+// The file to revert to is waited for as a load waits for its file.
+constexpr int kNoLimit = 0;
+
+ProjectController::TestSeam::LookHook& lookHook()
+{
+    static ProjectController::TestSeam::LookHook hook;
+    return hook;
+}
 
 QString projectFilter()
 {
@@ -297,13 +310,65 @@ void ProjectController::openStore(const QString& path, bool isWorkingCopy)
     }
 }
 
+// What path is, asked in a thread of its own as a load's reading is: a
+// path on a share that stopped answering holds that thread, and the window
+// goes on meanwhile. Empty when the answer did not come within limitMs
+// (kNoLimit: waited for until it comes), when a shutdown ended the wait,
+// or when another look or load is under way.
+std::optional<ProjectController::Found> ProjectController::lookAt(const QString& path, int limitMs)
+{
+    if (load.isRunning())
+        return std::nullopt;
+    // Written by the look's thread before it reports, read only once it did.
+    const auto found = std::make_shared<Found>(Found::Nothing);
+    const TestSeam::LookHook hook = lookHook();
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, this, [this] { load.abandon(); });
+    if (limitMs != kNoLimit)
+        limit.start(limitMs);
+    ProjectLoad::Answer answer;
+    const bool done = load.run(
+        [path, found, hook] {
+            if (hook)
+                hook(path);
+            const QFileInfo info(path);
+            *found = info.isDir()    ? Found::Folder
+                     : info.isFile() ? Found::File
+                     : info.exists() ? Found::Other
+                                     : Found::Nothing;
+            return ProjectLoad::Answer();
+        },
+        answer);
+    if (!done)
+        return std::nullopt;
+    return *found;
+}
+
+// Where the open and new dialogs start: at the newest recent project (its
+// folder when folder is set), once that answered; else in the home folder.
+QString ProjectController::dialogStart(bool folder)
+{
+    const QString last = lastDirectory();
+    const std::optional<Found> found = lookAt(last, kFolderWaitMs);
+    if (!found)
+        return QDir::homePath();
+    if (!folder)
+        return last;
+    const QFileInfo start(last);
+    return *found == Found::Folder ? start.absoluteFilePath() : start.absolutePath();
+}
+
 void ProjectController::loadFile()
 {
     const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Projekt laden")) == QMessageBox::Cancel)
         return;
-    loadFile(ModalQuestions::openFileName(window, tr("FM-Einstellung laden"), lastDirectory(),
-                                          projectFilter()));
+    const QString start = dialogStart(false);
+    if (closing)
+        return;
+    loadFile(
+        ModalQuestions::openFileName(window, tr("FM-Einstellung laden"), start, projectFilter()));
 }
 
 void ProjectController::newFile()
@@ -311,8 +376,9 @@ void ProjectController::newFile()
     const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Neues Projekt")) == QMessageBox::Cancel)
         return;
-    const QFileInfo last(lastDirectory());
-    const QString folder = last.isDir() ? last.absoluteFilePath() : last.absolutePath();
+    const QString folder = dialogStart(true);
+    if (closing)
+        return;
     const QString path =
         ModalQuestions::saveFileName(window, tr("Neues Projekt..."), folder, projectFilter());
     if (path.isEmpty())
@@ -333,9 +399,13 @@ void ProjectController::revertFile()
     const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Projekt zurück setzen?")) == QMessageBox::Cancel)
         return;
-    const QFileInfo file(lastFile());
-    if (file.exists() && file.isFile()) {
-        loadFile(file.filePath());
+    const QString last = lastFile();
+    const std::optional<Found> found = lookAt(last, kNoLimit);
+    if (closing)
+        return;
+    // With another load under way, the load says why it cannot start.
+    if (!found || *found == Found::File) {
+        loadFile(last);
         return;
     }
     ModalQuestions::ask(window, QMessageBox::Warning, tr("Datei existiert nicht!"),
@@ -627,6 +697,11 @@ void ProjectController::dirtyTimer()
         return;
     dirty = true;
     resetTitle();
+}
+
+void ProjectController::TestSeam::setLookHook(const LookHook& hook)
+{
+    lookHook() = hook;
 }
 
 // No question at close: the working copy holds every change, and the dirty
