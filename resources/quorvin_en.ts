@@ -692,9 +692,9 @@ Die Felder sind wieder freigegeben; sie zeigen, was bis dahin gelesen wurde. Lee
 The fields are enabled again; they show what was read until then. Empty fields are not written.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; ist keine Adresse eines Modulators: 0.0.0.0, Multicast-Adressen (224.0.0.0 bis 239.255.255.255) und die reservierten Adressen ab 240.0.0.0 (mit 255.255.255.255) erreichen keinen einzelnen Modulator.
+        <source>&quot;%1&quot; ist keine Adresse eines Modulators: 0.0.0.0, die Broadcast-Adressen der lokalen Netze, Multicast-Adressen (224.0.0.0 bis 239.255.255.255) und die reservierten Adressen ab 240.0.0.0 (mit 255.255.255.255) erreichen keinen einzelnen Modulator.
 Es wurde nichts gesendet.</source>
-        <translation>&quot;%1&quot; is no address of a modulator: 0.0.0.0, multicast addresses (224.0.0.0 to 239.255.255.255) and the reserved addresses from 240.0.0.0 on (255.255.255.255 among them) reach no single modulator.
+        <translation>&quot;%1&quot; is no address of a modulator: 0.0.0.0, the broadcast addresses of the local networks, multicast addresses (224.0.0.0 to 239.255.255.255) and the reserved addresses from 240.0.0.0 on (255.255.255.255 among them) reach no single modulator.
 Nothing was sent.</translation>
     </message>
 </context>

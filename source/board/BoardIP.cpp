@@ -1,5 +1,7 @@
 #include "board/BoardIP.h"
 
+#include "board/LocalNetworks.h"
+
 #include <QHostAddress>
 
 #include <limits>
@@ -45,7 +47,8 @@ template <typename Field> Field fieldOf(quint64 number)
 bool BoardIP::namesOneBoard(quint32 ipv4)
 {
     const quint32 block = ipv4 & kBlockMask;
-    return ipv4 != kNoAddress && block != kMulticastBlock && block != kReservedBlock;
+    return ipv4 != kNoAddress && block != kMulticastBlock && block != kReservedBlock &&
+           !LocalNetworks::isBroadcast(ipv4);
 }
 
 QString BoardIP::toText() const

@@ -17,8 +17,9 @@ struct BoardIP
     // The last two MAC bytes read big-endian; boards show it on their label.
     int boxNumber() const { return (mac[4] << 8) | mac[5]; }
     // Whether an address can be one board's: 0.0.0.0 names nobody, the
-    // multicast block 224.0.0.0/4 (RFC 5771) many, and the reserved block
-    // 240.0.0.0/4 (RFC 1112), which holds 255.255.255.255, no single host.
+    // multicast block 224.0.0.0/4 (RFC 5771) many, the reserved block
+    // 240.0.0.0/4 (RFC 1112), which holds 255.255.255.255, no single host,
+    // and the broadcast address of a local network every host on it.
     // Every place that takes a board's address asks this.
     static bool namesOneBoard(quint32 ipv4);
     bool isSet() const { return ipv4 != 0 && port != 0; }

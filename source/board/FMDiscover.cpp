@@ -1,10 +1,10 @@
 #include "board/FMDiscover.h"
 
 #include "board/BoardLogging.h"
+#include "board/LocalNetworks.h"
 
 #include <QDebug>
 #include <QNetworkDatagram>
-#include <QNetworkInterface>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -33,11 +33,7 @@ FMDiscover::~FMDiscover()
 
 QList<QHostAddress> FMDiscover::broadcastAddresses()
 {
-    QList<QNetworkAddressEntry> entries;
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& interface : interfaces)
-        entries.append(interface.addressEntries());
-    return broadcastAddresses(entries);
+    return broadcastAddresses(LocalNetworks::entries());
 }
 
 QList<QHostAddress> FMDiscover::broadcastAddresses(const QList<QNetworkAddressEntry>& entries)

@@ -8,6 +8,7 @@
 #include "ui_ConfigFM.h"
 
 #include <QButtonGroup>
+#include <QScopedValueRollback>
 #include <QToolTip>
 
 #include <algorithm>
@@ -21,11 +22,12 @@ constexpr int kDevi50 = 50;
 constexpr int kDevi75 = 75;
 const QString kBadField = QStringLiteral("QSpinBox { border: 2px solid #c03030; }");
 
-void group(QWidget* owner, std::initializer_list<QAbstractButton*> buttons)
+QButtonGroup* group(QWidget* owner, std::initializer_list<QAbstractButton*> buttons)
 {
     auto* exclusive = new QButtonGroup(owner);
     for (QAbstractButton* button : buttons)
         exclusive->addButton(button);
+    return exclusive;
 }
 } // namespace
 
@@ -35,16 +37,24 @@ FMConfig::FMConfig(int number, QSharedPointer<FMSettings> settings, QWidget* par
 {
     ui->setupUi(this);
     setWindowTitle(tr("Kanal %1 Editor").arg(channel));
-    group(this, {ui->preno, ui->pre50, ui->pre75});
-    group(this, {ui->kHz50, ui->kHz75, ui->kHz});
-    group(this, {ui->mono, ui->stereo});
-    group(this, {ui->r32, ui->r44, ui->r48});
+    QButtonGroup* emphasis = group(this, {ui->preno, ui->pre50, ui->pre75});
+    QButtonGroup* deviation = group(this, {ui->kHz50, ui->kHz75, ui->kHz});
+    QButtonGroup* channels = group(this, {ui->mono, ui->stereo});
+    QButtonGroup* rates = group(this, {ui->r32, ui->r44, ui->r48});
     // The deviation the store takes, no other.
     const KeyInfo devi = ParameterSchema::info(QStringLiteral("channel.devi"));
     if (devi.hasRange())
         ui->free->setRange(int(devi.min), int(devi.max));
     showRecord(store ? store->channel(channel) : ChannelConfig());
-    asShown = readControls();
+    // From here a field becomes the operator's with his first change of it.
+    const auto takes = [this](Field field) { return [this, field] { takeField(field); }; };
+    const auto toggled = &QButtonGroup::buttonToggled;
+    connect(emphasis, toggled, this, takes(kEmph));
+    connect(deviation, toggled, this, takes(kDevi));
+    connect(ui->free, &QSpinBox::valueChanged, this, takes(kDevi));
+    connect(channels, toggled, this, takes(kMono));
+    connect(rates, toggled, this, takes(kRate));
+    connect(ui->rAuto, &QCheckBox::toggled, this, takes(kAutoRate));
     ui->setVon->setValue(channel);
     ui->setBis->setValue(channel);
     ui->rateNote->setVisible(ui->rAuto->isChecked());
@@ -68,27 +78,37 @@ void FMConfig::notify(SetValue* /*event*/)
     follow();
 }
 
-// The store's record, with the operator's changes on top of it. A field
-// counts as changed when it reads otherwise than it did as shown: a value
-// the controls cannot show (a rate of 22050) is no change of his.
+// The changes the dialog makes itself to show a record are not his.
+void FMConfig::takeField(Field field)
+{
+    if (!showing)
+        operatorFields |= field;
+}
+
+bool FMConfig::isOperators(Field field) const
+{
+    return (operatorFields & field) != 0;
+}
+
+// The store's record, with the operator's changes on top of it. A remote
+// value equal to his pick leaves the field his: the next remote value must
+// not take it from him.
 void FMConfig::follow()
 {
     if (!store)
         return;
     const ChannelConfig edited = readControls();
-    showRecord(store->channel(channel));
-    ChannelConfig merged = readControls();
-    if (edited.emph != asShown.emph)
+    ChannelConfig merged = store->channel(channel);
+    if (isOperators(kEmph))
         merged.emph = edited.emph;
-    if (edited.devi != asShown.devi)
+    if (isOperators(kDevi))
         merged.devi = edited.devi;
-    if (edited.mono != asShown.mono)
+    if (isOperators(kMono))
         merged.mono = edited.mono;
-    if (edited.rate != asShown.rate)
+    if (isOperators(kRate))
         merged.rate = edited.rate;
-    if (edited.autoRate != asShown.autoRate)
+    if (isOperators(kAutoRate))
         merged.autoRate = edited.autoRate;
-    asShown = readControls();
     showRecord(merged);
 }
 
@@ -115,6 +135,7 @@ void FMConfig::fitHeight()
 
 void FMConfig::showRecord(const ChannelConfig& record)
 {
+    const QScopedValueRollback<bool> shown(showing, true);
     QRadioButton* emphasis[] = {ui->preno, ui->pre50, ui->pre75};
     emphasis[std::clamp(record.emph, 0, 2)]->setChecked(true);
     if (record.devi == kDevi50)
@@ -202,16 +223,19 @@ void FMConfig::accept()
     QDialog::accept();
 }
 
+// A field of the operator's that the store holds already is not written
+// again; a rate the buttons cannot show (22050) is his only once he picked one.
 void FMConfig::writeChanged(const ChannelConfig& edited)
 {
     const QString prefix = QStringLiteral("channel.%1.").arg(channel);
-    const auto write = [&](const char* name, int value, int before) {
-        if (value != before)
+    const ChannelConfig stored = store->channel(channel);
+    const auto write = [&](Field field, const char* name, int value, int before) {
+        if (isOperators(field) && value != before)
             store->setValue(prefix + QLatin1String(name), value);
     };
-    write("mono", int(edited.mono), int(asShown.mono));
-    write("devi", edited.devi, asShown.devi);
-    write("emph", edited.emph, asShown.emph);
-    write("rate", edited.rate, asShown.rate);
-    write("auto", int(edited.autoRate), int(asShown.autoRate));
+    write(kMono, "mono", int(edited.mono), int(stored.mono));
+    write(kDevi, "devi", edited.devi, stored.devi);
+    write(kEmph, "emph", edited.emph, stored.emph);
+    write(kRate, "rate", edited.rate, stored.rate);
+    write(kAutoRate, "auto", int(edited.autoRate), int(stored.autoRate));
 }

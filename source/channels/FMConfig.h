@@ -18,7 +18,8 @@ class ConfigFM;
 // to this channel or copied to a range of channels. OK writes to this
 // channel only what the operator changed; a field he did not touch follows
 // changes made elsewhere while the dialog is open, so a copy to a range
-// takes the channel's values as they are.
+// takes the channel's values as they are. A field he changed stays his
+// until the dialog closes, whatever values reach the store meanwhile.
 class FMConfig : public QDialog, public Observer
 {
     Q_OBJECT
@@ -32,6 +33,18 @@ public slots:
     void accept() override;
 
 private:
+    // The fields of the record the operator can change.
+    enum Field : unsigned
+    {
+        kEmph = 1,
+        kDevi = 2,
+        kMono = 4,
+        kRate = 8,
+        kAutoRate = 16
+    };
+
+    void takeField(Field field);
+    bool isOperators(Field field) const;
     void showRateNote(bool shown);
     void fitHeight();
     void showRecord(const ChannelConfig& shownRecord);
@@ -45,7 +58,8 @@ private:
     std::unique_ptr<Ui::ConfigFM> ui;
     QSharedPointer<FMSettings> store;
     int channel;
-    // How the controls read the store's record of the channel as they last
-    // showed it.
-    ChannelConfig asShown;
+    // The fields the operator changed since the dialog opened.
+    unsigned operatorFields = 0;
+    // Set while the controls show a record: those changes are not his.
+    bool showing = false;
 };

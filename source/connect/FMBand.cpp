@@ -6,6 +6,7 @@
 #include "settings/ParameterSchema.h"
 
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 FMBand::FMBand(QWidget* parent, int band, int attenuation)
     : QDialog(parent, Qt::WindowCloseButtonHint), ui(std::make_unique<Ui::FMBandUI>())
@@ -18,9 +19,11 @@ FMBand::FMBand(QWidget* parent, int band, int attenuation)
     const KeyInfo attn = ParameterSchema::info(QStringLiteral("board.attn"));
     if (attn.hasRange())
         ui->att->setRange(int(attn.min), int(attn.max));
-    ui->att->setValue(attenuation);
-    shownAttenuation = ui->att->value();
+    showAttenuation(attenuation);
     showBand(band);
+    connect(ui->att, &QSpinBox::valueChanged, this, [this] { attenuationPicked |= !showing; });
+    for (QRadioButton* button : {ui->bandEU, ui->bandJP, ui->bandBR})
+        connect(button, &QRadioButton::toggled, this, [this] { bandPicked |= !showing; });
     QRadioButton* const buttons[] = {ui->bandEU, ui->bandJP, ui->bandBR};
     const bool known = band >= 0 && band < int(std::size(buttons));
     (known ? buttons[band] : ui->bandEU)->setFocus();
@@ -33,30 +36,42 @@ FMBand::~FMBand() = default;
 
 void FMBand::showBand(int band)
 {
+    const QScopedValueRollback<bool> shown(showing, true);
     QRadioButton* const buttons[] = {ui->bandEU, ui->bandJP, ui->bandBR};
     if (band >= 0 && band < int(std::size(buttons)))
         buttons[band]->setChecked(true);
-    shownBand = this->band();
+    givenBand = band;
 }
 
+void FMBand::showAttenuation(int attenuation)
+{
+    const QScopedValueRollback<bool> shown(showing, true);
+    ui->att->setValue(attenuation);
+    givenAttenuation = attenuation;
+}
+
+// What the operator changed stays as he left it, also when a value given
+// meanwhile equals it and the next one does not.
 void FMBand::follow(int band, int attenuation)
 {
-    if (!bandChanged())
+    if (bandPicked)
+        givenBand = band;
+    else
         showBand(band);
-    if (!attenuationChanged()) {
-        ui->att->setValue(attenuation);
-        shownAttenuation = ui->att->value();
-    }
+    if (attenuationPicked)
+        givenAttenuation = attenuation;
+    else
+        showAttenuation(attenuation);
 }
 
 bool FMBand::bandChanged() const
 {
-    return band() != shownBand;
+    return bandPicked && band() != givenBand;
 }
 
 bool FMBand::attenuationChanged() const
 {
-    return attenuation() != shownAttenuation;
+    return attenuationPicked && attenuation() != givenAttenuation;
 }
 
 int FMBand::band() const

@@ -11,7 +11,8 @@ class FMBandUI;
 // Chooses the FM band the boards generate and their internal attenuator.
 // The caller reads band() and attenuation() only after the dialog was
 // accepted, and takes only what the operator changed: a field he did not
-// touch follows changes made elsewhere while the dialog is open.
+// touch follows changes made elsewhere while the dialog is open, one he
+// changed stays his until the dialog closes.
 class FMBand : public QDialog
 {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     int band() const;
     int attenuation() const;
     // Whether the operator chose another band, or another attenuation, than
-    // the dialog was last shown.
+    // the one last given (at the start or by follow()).
     bool bandChanged() const;
     bool attenuationChanged() const;
     // Band and attenuation changed elsewhere: shown in the fields the
@@ -33,8 +34,15 @@ public:
 
 private:
     void showBand(int band);
+    void showAttenuation(int attenuation);
 
     std::unique_ptr<Ui::FMBandUI> ui;
-    int shownBand = 0;
-    int shownAttenuation = 0;
+    // The values last given.
+    int givenBand = 0;
+    int givenAttenuation = 0;
+    // Whether the operator changed the field since the dialog opened.
+    bool bandPicked = false;
+    bool attenuationPicked = false;
+    // Set while the dialog shows a given value: that change is not his.
+    bool showing = false;
 };

@@ -424,7 +424,8 @@ void FMCalib::saveByBroadcast()
 }
 
 // A board told to take an address that is none, or one that reaches no
-// single host (nobody, everybody, a multicast group, the reserved block),
+// single host (nobody, everybody, a local network's broadcast, a multicast
+// group, the reserved block),
 // may be out of reach for good, so such a text is refused before anything
 // is sent.
 std::optional<quint32> FMCalib::hostAddress()
@@ -438,10 +439,11 @@ std::optional<quint32> FMCalib::hostAddress()
         return std::nullopt;
     }
     if (!BoardIP::namesOneBoard(*ipv4)) {
-        refuseHost(host, tr("\"%1\" ist keine Adresse eines Modulators: 0.0.0.0, "
-                            "Multicast-Adressen (224.0.0.0 bis 239.255.255.255) und die "
-                            "reservierten Adressen ab 240.0.0.0 (mit 255.255.255.255) "
-                            "erreichen keinen einzelnen Modulator.\nEs wurde nichts gesendet.")
+        refuseHost(host, tr("\"%1\" ist keine Adresse eines Modulators: 0.0.0.0, die "
+                            "Broadcast-Adressen der lokalen Netze, Multicast-Adressen "
+                            "(224.0.0.0 bis 239.255.255.255) und die reservierten Adressen ab "
+                            "240.0.0.0 (mit 255.255.255.255) erreichen keinen einzelnen "
+                            "Modulator.\nEs wurde nichts gesendet.")
                              .arg(host));
         return std::nullopt;
     }

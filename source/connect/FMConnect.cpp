@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QToolTip>
 
@@ -23,6 +24,8 @@ constexpr int kTipX = 3;
 constexpr int kTipY = 5;
 // The dialog sits this far above the centre of its parent.
 constexpr int kRaise = 3;
+constexpr int kAddressColumn = 1;
+const QString kWidestAddress = QStringLiteral("255.255.255.255");
 
 int indexOf(const QList<BoardIP>& list, const std::function<bool(const BoardIP&)>& match)
 {
@@ -151,14 +154,35 @@ void FMConnect::refreshAll()
 }
 
 // The address is what tells boards apart: every column shows its whole
-// text, and the list is wide enough for all of them.
+// text, and the list is wide enough for all of them. The address column
+// takes any address at once, typed or found later, in the bold of a chosen
+// board.
 void FMConnect::fitColumns(QTableView* table)
 {
     table->resizeColumnsToContents();
+    QHeaderView* header = table->horizontalHeader();
+    header->resizeSection(kAddressColumn,
+                          std::max(header->sectionSize(kAddressColumn), widestAddress(table)));
     const int columns = table->horizontalHeader()->length();
     const int rows = table->verticalHeader()->isVisible() ? table->verticalHeader()->width() : 0;
     const int scrollBar = table->verticalScrollBar()->sizeHint().width();
     table->setMinimumWidth(columns + rows + scrollBar + 2 * table->frameWidth());
+}
+
+// The width a cell of the table needs for the widest address, measured as
+// the view's delegate measures a cell of the chosen board.
+int FMConnect::widestAddress(const QTableView* table)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.font = FMConnectModel::chosenFont().resolve(table->font());
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = kWidestAddress;
+    const QSize cell =
+        table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), table);
+    // The view gives the grid line its own pixel.
+    return cell.width() + (table->showGrid() ? 1 : 0);
 }
 
 // Every board of the list shows in every position without scrolling: the

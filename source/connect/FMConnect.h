@@ -65,6 +65,7 @@ private:
     bool merge(const BoardIP& board);
     void refreshAll();
     static void fitColumns(QTableView* table);
+    static int widestAddress(const QTableView* table);
     void fitRows(QTableView* table) const;
     void showTipAtCurrent(const QString& text);
     QTableView* view(int position) const;

@@ -36,6 +36,9 @@ public:
 
     // "#007"; "#???" while the box number is unknown.
     static QString boxText(const BoardIP& board);
+    // The cells of the board chosen for this position: bold in the view's
+    // font.
+    static QFont chosenFont();
 
 signals:
     void rowChanged(int row);
@@ -43,7 +46,6 @@ signals:
 private:
     QVariant display(const BoardIP& board, int column) const;
     QVariant background(const BoardIP& board, int row, int column) const;
-    static QFont chosenFont();
     bool duplicateAddress(const BoardIP& board) const;
     bool answered(const BoardIP& board) const;
     bool setAddress(int row, const QVariant& value);

@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -38,6 +39,12 @@ namespace {
 const QString kRecentKey = QStringLiteral("Last/file%1");
 const QString kOldWorkingCopy = QStringLiteral("default.fm");
 const QString kExamples = QStringLiteral("examples/");
+
+ProjectController::TestSeam::LookHook& lookHook()
+{
+    static ProjectController::TestSeam::LookHook hook;
+    return hook;
+}
 
 QString projectFilter()
 {
@@ -311,13 +318,61 @@ void ProjectController::openStore(const QString& path, bool isWorkingCopy)
     }
 }
 
+// What path is, asked in a thread of its own as a load's reading is: a
+// path on a share that stopped answering holds that thread, and the window
+// goes on meanwhile. Empty when the answer did not come within the answer
+// limit, when a shutdown ended the wait, or when another look or load is
+// under way.
+std::optional<ProjectController::Found> ProjectController::lookAt(const QString& path)
+{
+    if (load.isRunning())
+        return std::nullopt;
+    // Written by the look's thread before it answers; a look given up
+    // writes into its own copy only.
+    const auto found = std::make_shared<Found>(Found::Nothing);
+    const TestSeam::LookHook hook = lookHook();
+    ProjectLoad::Answer answer;
+    const FileWait::End end = load.run(
+        [path, found, hook] {
+            if (hook)
+                hook(path);
+            const QFileInfo info(path);
+            *found = info.isDir()    ? Found::Folder
+                     : info.isFile() ? Found::File
+                     : info.exists() ? Found::Other
+                                     : Found::Nothing;
+            return ProjectLoad::Answer();
+        },
+        answer);
+    if (end != FileWait::End::Answered)
+        return std::nullopt;
+    return *found;
+}
+
+// Where the open and new dialogs start: at the newest recent project (its
+// folder when folder is set), once that answered; else in the home folder.
+QString ProjectController::dialogStart(bool folder)
+{
+    const QString last = lastDirectory();
+    const std::optional<Found> found = lookAt(last);
+    if (!found)
+        return QDir::homePath();
+    if (!folder)
+        return last;
+    const QFileInfo start(last);
+    return *found == Found::Folder ? start.absoluteFilePath() : start.absolutePath();
+}
+
 void ProjectController::loadFile()
 {
     const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Projekt laden")) == QMessageBox::Cancel)
         return;
-    loadFile(ModalQuestions::openFileName(window, tr("FM-Einstellung laden"), lastDirectory(),
-                                          projectFilter()));
+    const QString start = dialogStart(false);
+    if (closing)
+        return;
+    loadFile(
+        ModalQuestions::openFileName(window, tr("FM-Einstellung laden"), start, projectFilter()));
 }
 
 void ProjectController::newFile()
@@ -325,8 +380,9 @@ void ProjectController::newFile()
     const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Neues Projekt")) == QMessageBox::Cancel)
         return;
-    const QFileInfo last(lastDirectory());
-    const QString folder = last.isDir() ? last.absoluteFilePath() : last.absolutePath();
+    const QString folder = dialogStart(true);
+    if (closing)
+        return;
     const QString path =
         ModalQuestions::saveFileName(window, tr("Neues Projekt..."), folder, projectFilter());
     if (path.isEmpty())
@@ -347,9 +403,13 @@ void ProjectController::revertFile()
     const ProjectOperation operation(projectOperations);
     if (notifySave(tr("Projekt zurück setzen?")) == QMessageBox::Cancel)
         return;
-    const QFileInfo file(lastFile());
-    if (file.exists() && file.isFile()) {
-        loadFile(file.filePath());
+    const QString last = lastFile();
+    const std::optional<Found> found = lookAt(last);
+    if (closing)
+        return;
+    // With another load under way, the load says why it cannot start.
+    if (!found || *found == Found::File) {
+        loadFile(last);
         return;
     }
     ModalQuestions::ask(window, QMessageBox::Warning, tr("Datei existiert nicht!"),
@@ -644,6 +704,11 @@ void ProjectController::dirtyTimer()
         return;
     dirty = true;
     resetTitle();
+}
+
+void ProjectController::TestSeam::setLookHook(const LookHook& hook)
+{
+    lookHook() = hook;
 }
 
 // No question at close: the working copy holds every change, and the dirty

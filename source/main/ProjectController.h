@@ -7,6 +7,9 @@
 #include <QSharedPointer>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class FMServer;
 class FMSettings;
 class QAction;
@@ -54,6 +57,9 @@ public:
     // The board state changed: the next dirty tick is a full interval away.
     void restartDirtyTick();
 
+    // The only way tests reach the controller's inside.
+    class TestSeam;
+
 signals:
     // A new store is the project's; path is what was opened (the working
     // copy itself at start-up).
@@ -87,6 +93,17 @@ public slots:
 
 private:
     QString unanswered(FileWait::End end, const QString& abandoned) const;
+    // What a path is, as the file system told.
+    enum class Found
+    {
+        Nothing,
+        Folder,
+        File,
+        Other
+    };
+
+    std::optional<Found> lookAt(const QString& path);
+    QString dialogStart(bool folder);
     QString loadQuietly(const QString& path);
     QString checkNewProject(const QString& path, bool mustNotExist, bool& isWorkingCopy);
     void startNewProject(const QString& path, bool isWorkingCopy);
@@ -116,4 +133,15 @@ private:
     ProjectLoad load;
     bool saving = false;
     bool closing = false;
+};
+
+class ProjectController::TestSeam
+{
+public:
+    using LookHook = std::function<void(const QString& path)>;
+    // Runs in the thread that looks at a path for an operator's action,
+    // before it looks: a test holds that thread there, as a share that
+    // stopped answering would. Empty: nothing. For the whole process; an
+    // action takes the hook set when it starts.
+    static void setLookHook(const LookHook& hook);
 };

@@ -3,12 +3,29 @@
 // crash or a wrapped-around number.
 #include "board/BoardIP.h"
 #include "board/BoardInfo.h"
+#include "board/LocalNetworks.h"
 
+#include <QNetworkInterface>
 #include <QTest>
 
 namespace {
 
 constexpr quint32 k192_168_1_20 = 0xC0A80114;
+
+QNetworkAddressEntry network(const char* ip, int prefix, const char* broadcast = nullptr)
+{
+    QNetworkAddressEntry entry;
+    entry.setIp(QHostAddress(QLatin1String(ip)));
+    entry.setPrefixLength(prefix);
+    if (broadcast)
+        entry.setBroadcast(QHostAddress(QLatin1String(broadcast)));
+    return entry;
+}
+
+quint32 ipv4Of(const QString& text)
+{
+    return QHostAddress(text).toIPv4Address();
+}
 
 BoardIP address(quint64 mac48, quint32 ipv4, quint16 port)
 {
@@ -36,6 +53,7 @@ class TestBoardIP : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void fromText_data();
     void fromText();
     void textRoundTrip_data();
@@ -44,7 +62,15 @@ private slots:
     void serialText();
     void addressesOfOneBoard_data();
     void addressesOfOneBoard();
+    void localBroadcastNamesNoBoard_data();
+    void localBroadcastNamesNoBoard();
+    void hostsOwnBroadcastsNameNoBoard();
 };
+
+void TestBoardIP::cleanup()
+{
+    LocalNetworks::TestSeam::setLister({});
+}
 
 void TestBoardIP::fromText_data()
 {
@@ -161,7 +187,61 @@ void TestBoardIP::addressesOfOneBoard()
 {
     QFETCH(quint32, address);
     QFETCH(bool, oneBoard);
+    // Whatever networks this host is on.
+    LocalNetworks::TestSeam::setLister([] { return QList<QNetworkAddressEntry>(); });
     QCOMPARE(BoardIP::namesOneBoard(address), oneBoard);
+}
+
+void TestBoardIP::localBroadcastNamesNoBoard_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("oneBoard");
+    QTest::newRow("broadcast of a local /24") << "10.99.0.255" << false;
+    QTest::newRow("a host of a local /24") << "10.99.0.254" << true;
+    QTest::newRow("the same end of a network not local") << "10.98.0.255" << true;
+    QTest::newRow("broadcast of a /20 its interface does not name") << "192.168.31.255" << false;
+    QTest::newRow("inside a /20, not its end") << "192.168.16.255" << true;
+    QTest::newRow("a broadcast named otherwise") << "172.20.9.9" << false;
+    QTest::newRow("the upper host of a /31") << "172.16.5.1" << true;
+    QTest::newRow("the address of a /32") << "10.7.7.7" << true;
+}
+
+// A local network's broadcast address reaches every host on it: no board
+// to ask for its state on every tick.
+void TestBoardIP::localBroadcastNamesNoBoard()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, oneBoard);
+    LocalNetworks::TestSeam::setLister([] {
+        return QList<QNetworkAddressEntry>{network("10.99.0.1", 24, "10.99.0.255"),
+                                           network("192.168.16.7", 20),
+                                           network("172.20.0.3", 16, "172.20.9.9"),
+                                           network("172.16.5.0", 31),
+                                           network("10.7.7.7", 32),
+                                           network("fe80::1", 64)};
+    });
+    QCOMPARE(BoardIP::namesOneBoard(ipv4Of(address)), oneBoard);
+}
+
+// The system's own list: every IPv4 network of this host wider than /31,
+// the loopback's 127.0.0.0/8 at least, has its broadcast refused.
+void TestBoardIP::hostsOwnBroadcastsNameNoBoard()
+{
+    QStringList broadcasts;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& interface : interfaces) {
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            bool isIpv4 = false;
+            const quint32 ip = entry.ip().toIPv4Address(&isIpv4);
+            if (isIpv4 && entry.prefixLength() >= 1 && entry.prefixLength() < 31)
+                broadcasts.append(
+                    QHostAddress(ip | (~quint32(0) >> entry.prefixLength())).toString());
+        }
+    }
+    if (broadcasts.isEmpty())
+        QSKIP("this host has no IPv4 network with a broadcast address");
+    for (const QString& broadcast : std::as_const(broadcasts))
+        QVERIFY2(!BoardIP::namesOneBoard(ipv4Of(broadcast)), qPrintable(broadcast));
 }
 
 QTEST_GUILESS_MAIN(TestBoardIP)

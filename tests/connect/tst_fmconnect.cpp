@@ -6,6 +6,7 @@
 #include "WheelNotches.h"
 
 #include "board/FMDiscover.h"
+#include "board/LocalNetworks.h"
 #include "connect/FMConnect.h"
 #include "connect/FMConnectModel.h"
 #include "gui/StatusColours.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
@@ -239,6 +241,9 @@ void TestFMConnect::edits_data()
     QTest::newRow("a multicast group refused") << 1 << "224.0.0.1" << false << "192.168.1.20";
     QTest::newRow("nobody refused") << 1 << "0.0.0.0" << false << "192.168.1.20";
     QTest::newRow("the reserved block refused") << 1 << "240.0.0.1" << false << "192.168.1.20";
+    QTest::newRow("a local network's broadcast refused")
+        << 1 << "10.99.0.255" << false << "192.168.1.20";
+    QTest::newRow("a host of a local network") << 1 << "10.99.0.254" << true << "10.99.0.254";
     QTest::newRow("last address below multicast")
         << 1 << "223.255.255.254" << true << "223.255.255.254";
     QTest::newRow("box column not editable") << 0 << "#001" << false << "#007";
@@ -250,6 +255,15 @@ void TestFMConnect::edits()
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     QFETCH(QString, shown);
+    // The host is on 10.99.0.0/24, as a test cannot make it.
+    LocalNetworks::TestSeam::setLister([] {
+        QNetworkAddressEntry local;
+        local.setIp(QHostAddress(QStringLiteral("10.99.0.1")));
+        local.setPrefixLength(24);
+        local.setBroadcast(QHostAddress(QStringLiteral("10.99.0.255")));
+        return QList<QNetworkAddressEntry>{local};
+    });
+    const auto systemList = qScopeGuard([] { LocalNetworks::TestSeam::setLister({}); });
     Connect connect(2, {board(7, 0xC0A80114, 21000)});
     FMConnectModel* model = connect.dialog->model(1);
     QSignalSpy changed(model, &FMConnectModel::rowChanged);

@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QToolButton>
 
 namespace {
 
@@ -93,6 +94,8 @@ private slots:
     void bandDialog();
     void remoteAttenuationOutlivesTheBandDialog_data();
     void remoteAttenuationOutlivesTheBandDialog();
+    void operatorsPickOutlivesRemoteValues_data();
+    void operatorsPickOutlivesRemoteValues();
     void connectDialogStoresTheChoice_data();
     void connectDialogStoresTheChoice();
     void configDialogRunsThroughTheSeam();
@@ -605,6 +608,73 @@ void TestFMManagerBoards::remoteAttenuationOutlivesTheBandDialog()
     QCOMPARE(window->project()->band(), band);
     QCOMPARE(window->project()->rawValue(QStringLiteral("board/attn"), 0).toInt(), -10);
     QCOMPARE(kit.find<TabFlag>(QStringLiteral("tabFlag"))->attenuation(), -10);
+}
+
+void TestFMManagerBoards::operatorsPickOutlivesRemoteValues_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("picked");
+    QTest::addColumn<int>("other");
+    QTest::newRow("channel dialog, 75 us") << "channel.1.emph" << 2 << 0;
+    QTest::newRow("band dialog, Japan") << "board.band" << 1 << 0;
+    QTest::newRow("band dialog, attenuation") << "board.attn" << -12 << -3;
+}
+
+// The operator picks a value; a client sets the same value, then another.
+// The field still shows his pick at OK, and OK writes it.
+void TestFMManagerBoards::operatorsPickOutlivesRemoteValues()
+{
+    QFETCH(QString, key);
+    QFETCH(int, picked);
+    QFETCH(int, other);
+    WindowKit kit;
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    Client client(window->server()->listeningPort());
+    const bool channel = key.startsWith(QLatin1String("channel."));
+    QList<int> shown;
+    ModalQuestions::setNextDialogAction([&](QDialog* dialog) {
+        const auto read = [&] {
+            if (channel)
+                return dialog->findChild<QRadioButton*>(QStringLiteral("pre75"))->isChecked() ? 2
+                                                                                              : -1;
+            if (key == QLatin1String("board.band"))
+                return dialog->findChild<QRadioButton*>(QStringLiteral("bandJP"))->isChecked() ? 1
+                                                                                               : -1;
+            return dialog->findChild<QSpinBox*>(QStringLiteral("att"))->value();
+        };
+        if (channel) {
+            QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("pre75")),
+                              Qt::LeftButton);
+        } else if (key == QLatin1String("board.band")) {
+            QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("bandJP")),
+                              Qt::LeftButton);
+        } else {
+            auto* att = dialog->findChild<QSpinBox*>(QStringLiteral("att"));
+            att->setFocus();
+            att->selectAll();
+            QTest::keyClicks(att, QString::number(picked));
+        }
+        for (const int value : {picked, other}) {
+            client.send(QStringLiteral("SET %1 %2").arg(key).arg(value));
+            const QString reply = client.waitFor(QStringLiteral("SET "));
+            if (!reply.startsWith(QLatin1String("SET ok")))
+                qWarning("%s", qPrintable(reply));
+            kit.settlePages();
+            shown.append(read());
+        }
+        const QString box =
+            channel ? QStringLiteral("buttonBox") : QStringLiteral("dialogButtonBox");
+        dialog->findChild<QDialogButtonBox*>(box)->button(QDialogButtonBox::Ok)->click();
+        return dialog->result();
+    });
+    if (channel)
+        window->channel(0)->findChild<QToolButton*>(QStringLiteral("Bconfig"))->click();
+    else
+        kit.trigger(QStringLiteral("actFMBand"));
+    QCOMPARE(shown, QList<int>({picked, picked}));
+    QCOMPARE(window->project()->get(key).toInt(), picked);
+    QCOMPARE(ModalQuestions::unanswered(), 0);
 }
 
 // Positions are swapped by double-clicks in the dialog; the window stores

@@ -10,11 +10,13 @@
 #include "HungMount.h"
 #include "LineClient.h"
 
+#include "main/ProjectController.h"
 #include "remote/FMServer.h"
 #include "remote/FileWait.h"
 #include "settings/CheckedIni.h"
 
 #include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -69,11 +71,36 @@ private slots:
     void heldSaveLeavesTheServerAnswering();
     void hungFileOperationIsGivenUp_data();
     void hungFileOperationIsGivenUp();
+    void operatorActionsLeaveTheWindowAnswering_data();
+    void operatorActionsLeaveTheWindowAnswering();
+    void fileDialogsStartBesideTheLastProject_data();
+    void fileDialogsStartBesideTheLastProject();
 
 private:
     // Lays out the file a row names and returns its path.
     static QString oddFile(WindowKit& kit, const QString& kind);
+    // The window with project (channel 1 at 101.7 MHz) opened and in its
+    // recent menu; null when it does not come.
+    static FMManager* openWithRecent(WindowKit& kit, QString& project);
 };
+
+FMManager* TestFMManagerOddFiles::openWithRecent(WindowKit& kit, QString& project)
+{
+    QDir().mkpath(kit.path(QStringLiteral("share")));
+    project = kit.writeProject(QStringLiteral("share/P.fm"),
+                               {{QStringLiteral("channel.1/freq"), QStringLiteral("101.7")}});
+    FMManager* window = kit.open();
+    if (!window->openFile(project).isEmpty())
+        return nullptr;
+    auto* recent = kit.find<QMenu>(QStringLiteral("menuLast"));
+    const bool ready = QTest::qWaitFor(
+        [&] {
+            return window->server()->isListening() && recent && !recent->actions().isEmpty() &&
+                   recent->actions().constFirst()->text() == project;
+        },
+        WindowKit::kWaitMs);
+    return ready ? window : nullptr;
+}
 
 QString TestFMManagerOddFiles::oddFile(WindowKit& kit, const QString& kind)
 {
@@ -673,6 +700,127 @@ void TestFMManagerOddFiles::hungFileOperationIsGivenUp()
                  QStringLiteral("SET ok: channel.2.freq = 88.8"));
         QCOMPARE(window->project(), project);
     }
+
+void TestFMManagerOddFiles::operatorActionsLeaveTheWindowAnswering_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<double>("frequency");
+    QTest::newRow("Neues Projekt") << "actNew" << 95.5;
+    QTest::newRow("Laden") << "actLoad" << 95.5;
+    QTest::newRow("Rücksetzen") << "actRevert" << 101.7;
+}
+
+// The last project sits on a share that stopped answering: the operator's
+// new, open and revert look at it in a thread of their own, and the window
+// answers a client meanwhile. Everything here runs in the window's thread,
+// inside the look's wait, so the steps are taken by a timer that never
+// waits.
+void TestFMManagerOddFiles::operatorActionsLeaveTheWindowAnswering()
+{
+    QFETCH(QString, action);
+    QFETCH(double, frequency);
+    WindowKit kit;
+    QString project;
+    FMManager* window = openWithRecent(kit, project);
+    QVERIFY(window);
+    const QString share = kit.writeProject(QStringLiteral("share/held"), {});
+    HungFile hung(share);
+    if (!hung.refusal.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no file that hangs: ") + hung.refusal));
+    Client client(window->server()->listeningPort());
+    client.send(QStringLiteral("SET channel.1.freq 95.5"));
+    client.waitFor(QStringLiteral("SET ok"));
+
+    // The look waits as a stat on the share would: HungFile holds opens.
+    QStringList looked;
+    ProjectController::TestSeam::setLookHook([share, &looked](const QString& path) {
+        looked.append(path);
+        QFile held(share);
+        held.open(QIODevice::ReadOnly);
+    });
+    const auto unhook = qScopeGuard([] { ProjectController::TestSeam::setLookHook({}); });
+    QString answer;
+    bool sent = false;
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        if (!hung.openWaits())
+            return;
+        if (!sent) {
+            client.send(QStringLiteral("GET channel.1.freq"));
+            sent = true;
+            return;
+        }
+        client.pump();
+        const QStringList got = client.lines.filter(QStringLiteral("channel.1.freq "));
+        if (got.isEmpty())
+            return;
+        answer = got.constFirst();
+        steps.stop();
+        hung.release();
+    });
+    steps.start(10);
+    ModalQuestions::setNextAnswer(QMessageBox::Discard);
+    ModalQuestions::setNextFileName(QString());
+    kit.trigger(action);
+    // A dialog that stopped waiting for the share has left the look held.
+    QTRY_VERIFY_WITH_TIMEOUT(!answer.isEmpty(), WindowKit::kWaitMs);
+    hung.release();
+
+    QCOMPARE(answer.section(QLatin1Char(' '), 1).toDouble(), 95.5);
+    QCOMPARE(looked, QStringList{project});
+    QCOMPARE(window->project()->get(QStringLiteral("channel.1.freq")).toDouble(), frequency);
+}
+
+void TestFMManagerOddFiles::fileDialogsStartBesideTheLastProject_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("Neues Projekt") << "actNew" << false << "share";
+    QTest::newRow("Laden") << "actLoad" << false << "share/P.fm";
+    QTest::newRow("Neues Projekt, share held") << "actNew" << true << "";
+    QTest::newRow("Laden, share held") << "actLoad" << true << "";
+}
+
+// The new and open dialogs start beside the last project; when its share
+// does not answer, in the home folder, so the operator can still choose
+// another project.
+void TestFMManagerOddFiles::fileDialogsStartBesideTheLastProject()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, held);
+    QFETCH(QString, start);
+    WindowKit kit;
+    QString project;
+    QVERIFY(openWithRecent(kit, project));
+    const QString share = kit.writeProject(QStringLiteral("share/held"), {});
+    std::unique_ptr<HungFile> hung;
+    if (held) {
+        hung = std::make_unique<HungFile>(share);
+        if (!hung->refusal.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no file that hangs: ") + hung->refusal));
+        ProjectController::TestSeam::setLookHook([share](const QString&) {
+            QFile file(share);
+            file.open(QIODevice::ReadOnly);
+        });
+    }
+    const auto unhook = qScopeGuard([] { ProjectController::TestSeam::setLookHook({}); });
+    // A look the share holds is given up after the answer limit (shortened
+    // here), and the dialog starts in the home folder.
+    const std::chrono::milliseconds limit = FileWait::answerLimit();
+    FileWait::setAnswerLimit(std::chrono::milliseconds(100));
+    const auto restore = qScopeGuard([limit] { FileWait::setAnswerLimit(limit); });
+    // The share answers again only once the dialog is open.
+    QString startedAt;
+    ModalQuestions::setNextFileNamesLater([&] {
+        startedAt = ModalQuestions::lastStart();
+        if (hung)
+            hung->release();
+        return QStringList();
+    });
+    kit.trigger(action);
+    QCOMPARE(startedAt, start.isEmpty() ? QDir::homePath() : kit.path(start));
+    QCOMPARE(ModalQuestions::unanswered(), 0);
 }
 
 QTEST_MAIN(TestFMManagerOddFiles)

@@ -182,6 +182,8 @@ private slots:
     void statusTexts();
     void connectionColumns_data();
     void connectionColumns();
+    void connectionColumnsTakeTypedAddress_data();
+    void connectionColumnsTakeTypedAddress();
     void connectionRows_data();
     void connectionRows();
     void listHeadings_data();
@@ -437,6 +439,56 @@ void TestTextFit::connectionColumns()
         QVERIFY(table->isVisible());
         QCOMPARE(table->model()->data(table->model()->index(0, 1)).toString(),
                  QStringLiteral("192.168.200.250"));
+        cut.append(cutColumns(table));
+        const int columns = table->horizontalHeader()->length();
+        if (table->viewport()->width() < columns)
+            cut.append(QStringLiteral("%1 shows %2 of %3 pixels of its columns")
+                           .arg(QLatin1String(name))
+                           .arg(table->viewport()->width())
+                           .arg(columns));
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void TestTextFit::connectionColumnsTakeTypedAddress_data()
+{
+    languages();
+}
+
+// The lists open with short addresses; the operator types a long one into
+// the board chosen for the first position, where it shows in bold: every
+// list shows it whole.
+void TestTextFit::connectionColumnsTakeTypedAddress()
+{
+    WindowKit kit;
+    FMManager* window = openWindow(kit);
+    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
+    QList<BoardIP> boards;
+    for (int n = 0; n < FMManager::kBoards; ++n) {
+        BoardIP board;
+        board.ipv4 = 0x0A000001 + quint32(n); // 10.0.0.1 ..
+        board.port = 1234;
+        board.mac[5] = quint8(10 + n);
+        boards.append(board);
+    }
+    FMConnect dialog(FMManager::kBoards, boards, window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString typed = QStringLiteral("192.168.100.200");
+    auto* first = dialog.findChild<QTableView*>(QStringLiteral("m1"));
+    const QModelIndex address = first->model()->index(0, 1);
+    first->setCurrentIndex(address);
+    first->edit(address);
+    auto* editor = first->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QStringList cut;
+    for (const char* name : {"m1", "m2", "m3", "m4"}) {
+        auto* table = dialog.findChild<QTableView*>(QLatin1String(name));
+        QCOMPARE(table->model()->data(table->model()->index(0, 1)).toString(), typed);
         cut.append(cutColumns(table));
         const int columns = table->horizontalHeader()->length();
         if (table->viewport()->width() < columns)
