@@ -161,5 +161,6 @@ void RdsFileReader::run(const std::shared_ptr<Reading>& reading)
         reading->wake.pause(int(std::max<qint64>(0, next - nowMs())), reading->stop);
     }
     LogRing::attachCurrentThread(nullptr);
+    reading->logRing->close();
     reading->ended.store(true, std::memory_order_release);
 }
