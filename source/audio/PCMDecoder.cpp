@@ -25,7 +25,7 @@ constexpr int kPerMille = 1000;
 constexpr int kLoggingDecoder = 2;
 constexpr int kExitLogEvery = 12;
 constexpr int kDestructorLogBelow = 5;
-// A decoder logs a few lines a song; the ring is written out every 20 ms.
+// A decoder logs a few lines a song; the writer takes them as they come.
 constexpr int kLogLines = 32;
 // Songs kept for a board thread that does not take them (its board is
 // offline while a playlist of unplayable files cycles): the oldest go first.
@@ -483,5 +483,7 @@ void PCMDecoder::run()
         LogRing::info(lcAudio(), "de%2d exit thread", number);
     decoders.clear();
     LogRing::attachCurrentThread(nullptr);
+    // The writer writes out what is left and lets go of the ring.
+    logRing->close();
     stopped.store(true, std::memory_order_release);
 }

@@ -5,33 +5,104 @@ BoardEvents::BoardEvents(std::function<void(const Event&)> hearEvent)
 {
 }
 
-bool BoardEvents::post(const Event& event)
+int BoardEvents::latestOf(Kind kind)
 {
-    const quint32 at = put.load(std::memory_order_relaxed);
-    if (at - taken.load(std::memory_order_acquire) >= kCapacity) {
-        droppedEvents.fetch_add(1, std::memory_order_relaxed);
-        return false;
+    switch (kind) {
+    case Kind::Online:
+    case Kind::Offline:
+        return 0;
+    case Kind::OnAir:
+        return 1;
+    case Kind::Info:
+        return 2;
+    case Kind::UserUnlock:
+        break;
     }
-    ring[at % kCapacity] = event;
-    put.store(at + 1, std::memory_order_release);
-    wakeFile.wake();
-    return true;
+    return 3;
 }
 
-quint64 BoardEvents::dropped() const
+// Serials wrap: the one less than half the range behind comes first.
+bool BoardEvents::before(quint32 serial, quint32 other)
 {
-    return droppedEvents.load(std::memory_order_relaxed);
+    return qint32(serial - other) < 0;
+}
+
+bool BoardEvents::post(const Event& event)
+{
+    const Entry entry{event, posts++};
+    const quint32 at = put.load(std::memory_order_relaxed);
+    if (at - taken.load(std::memory_order_acquire) < kCapacity) {
+        ring[at % kCapacity] = entry;
+        put.store(at + 1, std::memory_order_release);
+        wakeFile.wake();
+        return true;
+    }
+    Latest& kept = latest[size_t(latestOf(event.kind))];
+    kept.entries[kept.writing] = entry;
+    const quint8 previous =
+        kept.handed.exchange(quint8(kept.writing | Latest::kFresh), std::memory_order_acq_rel);
+    kept.writing = previous & Latest::kIndex;
+    wakeFile.wake();
+    if ((previous & Latest::kFresh) == 0)
+        return true;
+    lostEvents.fetch_add(1, std::memory_order_relaxed);
+    return false;
+}
+
+quint64 BoardEvents::lost() const
+{
+    return lostEvents.load(std::memory_order_relaxed);
+}
+
+void BoardEvents::takeLatest()
+{
+    for (Latest& kept : latest) {
+        if ((kept.handed.load(std::memory_order_relaxed) & Latest::kFresh) == 0)
+            continue;
+        // Only this thread clears the mark: what comes back is fresh.
+        if (kept.held)
+            lostEvents.fetch_add(1, std::memory_order_relaxed);
+        kept.reading =
+            kept.handed.exchange(kept.reading, std::memory_order_acq_rel) & Latest::kIndex;
+        kept.held = true;
+    }
+}
+
+BoardEvents::Latest* BoardEvents::firstLatest()
+{
+    Latest* first = nullptr;
+    for (Latest& kept : latest) {
+        if (kept.held && (!first || before(kept.entries[kept.reading].serial,
+                                           first->entries[first->reading].serial)))
+            first = &kept;
+    }
+    return first;
 }
 
 void BoardEvents::handOut()
 {
     // Read afresh for each: a slot that asks the user a question runs the
     // loop, and this again, within hear().
-    for (quint32 at = taken.load(std::memory_order_relaxed);
-         at != put.load(std::memory_order_acquire); at = taken.load(std::memory_order_relaxed)) {
-        // A copy: the slot is the board thread's again once taken.
-        const Event event = ring[at % kCapacity];
-        taken.store(at + 1, std::memory_order_release);
+    for (;;) {
+        // The kept events before the ring's count: every event the board
+        // thread put into the ring before them is then in sight, so the
+        // serials put each in its place.
+        takeLatest();
+        Latest* first = firstLatest();
+        const quint32 at = taken.load(std::memory_order_relaxed);
+        const bool waiting = at != put.load(std::memory_order_acquire);
+        if (waiting && (!first || before(ring[at % kCapacity].serial,
+                                         first->entries[first->reading].serial))) {
+            // A copy: the slot is the board thread's again once taken.
+            const Event event = ring[at % kCapacity].event;
+            taken.store(at + 1, std::memory_order_release);
+            hear(event);
+            continue;
+        }
+        if (!first)
+            return;
+        first->held = false;
+        const Event event = first->entries[first->reading].event;
         hear(event);
     }
 }

@@ -84,9 +84,14 @@ FMBoard::~FMBoard()
     // What the thread told last and the window did not hear is dropped, as
     // Qt drops what was posted to a receiver that is going.
     boardEvents.reset();
-    // The thread's last lines, in order before this one.
-    logRing->drain();
-    qCDebug(lcBoard, "~mo%d", index);
+    // The board thread has ended, so this thread may write the ring's last
+    // line, after the thread's own; the writer writes them out, in order,
+    // and lets go of the ring. Never drained here as well: two drains of
+    // one ring could write its lines out of order.
+    LogRing::attachCurrentThread(logRing.get());
+    LogRing::debug(lcBoard(), "~mo%d", index);
+    LogRing::attachCurrentThread(nullptr);
+    logRing->close();
 }
 
 // --- GUI thread

@@ -34,8 +34,8 @@ bool FMBoard::bandPending() const
 void FMBoard::tell(const BoardEvents::Event& event)
 {
     if (!boardEvents->post(event))
-        LogRing::warning(lcBoard(), "mo%d: the window did not take its events: %llu dropped", index,
-                         static_cast<unsigned long long>(boardEvents->dropped()));
+        LogRing::warning(lcBoard(), "mo%d: the window did not take its events: %llu replaced",
+                         index, static_cast<unsigned long long>(boardEvents->lost()));
 }
 
 void FMBoard::sendWaitingPublications()

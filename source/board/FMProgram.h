@@ -209,6 +209,9 @@ private:
     QString playlistKey;
     QString playlistReference;
     SongInfo playing;
+    // Songs taken from the decoder that the store's mail had no room for:
+    // sent first on a later tick.
+    QList<SongInfo> songsToReport;
     // The decoder's song serial when playing was last taken (0: the empty
     // record both start with); it is taken again only when the serial moves,
     // not on every datagram.

@@ -39,13 +39,17 @@ void FMProgram::fillRDS()
 
 void FMProgram::takeSongs()
 {
-    QList<SongInfo> songs;
     // Else on a later tick: the decode thread holds the records for a copy,
     // but it may be off its CPU meanwhile.
-    if (!decoder->hasSongInfo() || !decoder->tryTakeSongInfo(songs))
+    if (songsToReport.isEmpty() &&
+        (!decoder->hasSongInfo() || !decoder->tryTakeSongInfo(songsToReport)))
         return;
-    if (store)
-        store->setSongInfo(programme, songs);
+    // The store's thread puts them into its table: however many songs it
+    // holds, and whoever holds a copy of it, this thread neither copies the
+    // table nor waits for its lock. Let go of by assignment, not clear(),
+    // which would allocate for a list the store still shares.
+    if (!store || store->setSongInfo(programme, songsToReport))
+        songsToReport = QList<SongInfo>();
 }
 
 void FMProgram::sendRDSOut()

@@ -92,6 +92,12 @@ QString RdsFileFeed::fileInHand() const
     return handFile;
 }
 
+bool RdsFileFeed::hasFiles() const
+{
+    MutexLocker locker(&mutex);
+    return !files.isEmpty();
+}
+
 void RdsFileFeed::startOver(const QStringList& list, quint64 next)
 {
     readGeneration = next;

@@ -59,6 +59,8 @@ public:
     qint64 readAhead(qint64 nowMs);
     // The file the reader opens or reads now, or last did: any thread.
     QString fileInHand() const;
+    // Whether the list names a file: a feed without one needs no reader.
+    bool hasFiles() const;
 
 private:
     void startOver(const QStringList& files, quint64 generation);

@@ -33,6 +33,7 @@ struct RdsFileReader::Reading
 {
     DecoderWake wake;
     std::atomic<bool> stop{false};
+    std::atomic<bool> started{false};
     std::atomic<bool> ended{false};
     std::weak_ptr<RdsFileFeed> feed;
     // The feed's lines ("enc: open failed"): a reading thread that wrote to
@@ -45,13 +46,17 @@ struct RdsFileReader::Reading
     bool reportedHung = false; // under reportLock
 };
 
-RdsFileReader::RdsFileReader(RdsFileFeed::Opener open) : opener(std::move(open)) {}
+RdsFileReader::RdsFileReader(RdsFileFeed::Opener open)
+    : opener(std::move(open)), watchWake(std::make_shared<DecoderWake>())
+{
+}
 
 RdsFileReader::~RdsFileReader()
 {
-    // The watch takes the lock: it ends before the lock is held here.
+    // The watch takes the lock: it ends before the lock is held here, and
+    // starts no thread after.
     watchStop.store(true, std::memory_order_release);
-    watchWake.wake();
+    watchWake->wake();
     std::thread watch;
     {
         MutexLocker locker(&lock);
@@ -60,12 +65,10 @@ RdsFileReader::~RdsFileReader()
     if (watch.joinable())
         watch.join();
     MutexLocker locker(&lock);
-    for (auto& [reading, thread] : threads) {
+    for (const std::shared_ptr<Reading>& reading : readings) {
         reading->stop.store(true, std::memory_order_release);
         reading->wake.wake();
     }
-    for (auto& [reading, thread] : threads)
-        thread.join();
 }
 
 RdsFileReader& RdsFileReader::shared()
@@ -84,18 +87,29 @@ std::shared_ptr<RdsFileFeed> RdsFileReader::makeFeed()
 {
     auto reading = std::make_shared<Reading>();
     MutexLocker locker(&lock);
-    auto feed = std::make_shared<RdsFileFeed>([reading] { reading->wake.wake(); }, opener);
+    // The feed's wake comes from the board thread: it wakes the feed's
+    // thread, or the watch, which starts it once the list names a file.
+    auto feed = std::make_shared<RdsFileFeed>(
+        [reading, watch = watchWake] {
+            if (reading->started.load(std::memory_order_acquire))
+                reading->wake.wake();
+            else
+                watch->wake();
+        },
+        opener);
     reading->feed = feed;
-    // The threads of feeds given up have ended by now, or will soon.
-    std::erase_if(threads, [](std::pair<std::shared_ptr<Reading>, std::thread>& entry) {
-        if (!entry.first->ended.load(std::memory_order_acquire))
-            return false;
-        entry.second.join();
-        return true;
-    });
-    threads.emplace_back(reading, std::thread([reading] { run(reading); }));
+    readings.push_back(reading);
     startWatch();
     return feed;
+}
+
+int RdsFileReader::readingThreads() const
+{
+    MutexLocker locker(&lock);
+    return int(std::count_if(readings.cbegin(), readings.cend(), [](const auto& reading) {
+        return reading->started.load(std::memory_order_acquire) &&
+               !reading->ended.load(std::memory_order_acquire);
+    }));
 }
 
 void RdsFileReader::startWatch()
@@ -108,22 +122,42 @@ void RdsFileReader::watch()
 {
     OrdinaryScheduling::applyToCurrentThread();
     nameThisThread("RdsFilesWatch");
-    while (watchWake.pause(kWatchMs, watchStop) != DecoderWake::End::Stopped &&
-           !watchStop.load(std::memory_order_acquire))
+    while (!watchStop.load(std::memory_order_acquire)) {
+        startReaders();
         reportHung(nowMs());
+        if (watchWake->pause(kWatchMs, watchStop) == DecoderWake::End::Stopped)
+            break;
+    }
+}
+
+void RdsFileReader::startReaders()
+{
+    MutexLocker locker(&lock);
+    std::erase_if(readings, [](const std::shared_ptr<Reading>& reading) {
+        const bool started = reading->started.load(std::memory_order_acquire);
+        return started ? reading->ended.load(std::memory_order_acquire) : reading->feed.expired();
+    });
+    for (const std::shared_ptr<Reading>& reading : readings) {
+        if (reading->started.load(std::memory_order_relaxed))
+            continue;
+        const std::shared_ptr<RdsFileFeed> feed = reading->feed.lock();
+        if (!feed || !feed->hasFiles())
+            continue;
+        reading->started.store(true, std::memory_order_release);
+        // Never joined (see the destructor): the thread holds what it uses.
+        std::thread([reading] { run(reading); }).detach();
+    }
 }
 
 void RdsFileReader::reportHung(qint64 now)
 {
     MutexLocker reporting(&reportLock);
-    std::vector<std::shared_ptr<Reading>> readings;
+    std::vector<std::shared_ptr<Reading>> current;
     {
         MutexLocker locker(&lock);
-        readings.reserve(threads.size());
-        for (const auto& entry : threads)
-            readings.push_back(entry.first);
+        current = readings;
     }
-    for (const std::shared_ptr<Reading>& reading : readings) {
+    for (const std::shared_ptr<Reading>& reading : current) {
         const qint64 since = reading->busySince.load(std::memory_order_acquire);
         const bool hung = since != 0 && now - since >= kHungMs;
         if (hung == reading->reportedHung)
@@ -161,5 +195,6 @@ void RdsFileReader::run(const std::shared_ptr<Reading>& reading)
         reading->wake.pause(int(std::max<qint64>(0, next - nowMs())), reading->stop);
     }
     LogRing::attachCurrentThread(nullptr);
+    reading->logRing->close();
     reading->ended.store(true, std::memory_order_release);
 }

@@ -418,9 +418,9 @@ SongInfo FMSettings::songInfo(int number) const
     return runTime.songInfo(number);
 }
 
-void FMSettings::setSongInfo(int number, const QList<SongInfo>& songs)
+bool FMSettings::setSongInfo(int number, const QList<SongInfo>& songs)
 {
-    runTime.setSongInfo(number, songs);
+    return runTime.setSongInfo(number, songs);
 }
 
 QHash<QString, SongInfo> FMSettings::songInfos() const

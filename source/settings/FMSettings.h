@@ -158,7 +158,10 @@ public:
     ChannelStatus channelInfo(int number) const;
     void setPlayInfo(int number, const SongInfo& song);
     SongInfo songInfo(int number) const;
-    void setSongInfo(int number, const QList<SongInfo>& songs);
+    // From a board thread the songs go to the store's thread, which puts
+    // them into the table: false, and nothing taken, while that thread has
+    // not taken the programme's earlier songs (see RunTimeValues).
+    bool setSongInfo(int number, const QList<SongInfo>& songs);
     QHash<QString, SongInfo> songInfos() const;
     // group points at the 13 packed bytes of the group as sent.
     void addRDSLog(int number, int rdsSource, const QTime& timeOfDay, const uchar* group);

@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 thread_local LogRing* attached = nullptr;
@@ -92,7 +94,7 @@ bool LogRing::push(const QLoggingCategory* category, QtMsgType type, const char*
                    va_list* args)
 {
     const quint32 at = written.load(std::memory_order_relaxed);
-    if (at - taken.load(std::memory_order_acquire) >= capacity) {
+    if (at - taken.load() >= capacity) {
         droppedLines.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
@@ -103,18 +105,38 @@ bool LogRing::push(const QLoggingCategory* category, QtMsgType type, const char*
         std::vsnprintf(line.text.data(), line.text.size(), format, *args);
     else
         std::snprintf(line.text.data(), line.text.size(), "%s", format);
-    written.store(at + 1, std::memory_order_release);
+    written.store(at + 1);
+    // Read after the line is in: a drain that took every line before this
+    // one may have found the ring empty already and gone to sleep.
+    if (taken.load() == at)
+        wakeWriter();
     return true;
+}
+
+void LogRing::wakeWriter() const
+{
+    const int fd = wakeFd.load();
+    if (fd < 0)
+        return;
+    const quint64 one = 1;
+    // Fails only when the counter is full, and then the writer wakes anyway.
+    [[maybe_unused]] const ssize_t done = ::write(fd, &one, sizeof one);
+}
+
+void LogRing::close()
+{
+    closed.store(true, std::memory_order_release);
+    // The writer lets go of the ring at its next pass.
+    wakeWriter();
 }
 
 bool LogRing::take(Line* line)
 {
-    MutexLocker locker(&takerLock);
     const quint32 at = taken.load(std::memory_order_relaxed);
-    if (at == written.load(std::memory_order_acquire))
+    if (at == written.load())
         return false;
     *line = lines[at % capacity];
-    taken.store(at + 1, std::memory_order_release);
+    taken.store(at + 1);
     return true;
 }
 
@@ -122,8 +144,9 @@ int LogRing::drain()
 {
     int count = 0;
     Line line;
-    // Written out without the taker's lock: a write that blocks holds up
-    // only this taker.
+    // Held while the lines are written out: two drains that took turns line
+    // by line wrote them out of order. The writing thread never takes it.
+    MutexLocker locker(&drainLock);
     while (take(&line)) {
         ++count;
         if (line.category)
@@ -131,13 +154,9 @@ int LogRing::drain()
         else
             std::fputs(line.text.data(), stderr);
     }
-    quint64 lost = 0;
-    {
-        MutexLocker locker(&takerLock);
-        const quint64 now = droppedLines.load(std::memory_order_relaxed);
-        lost = now - droppedReported;
-        droppedReported = now;
-    }
+    const quint64 now = droppedLines.load(std::memory_order_relaxed);
+    const quint64 lost = now - droppedReported;
+    droppedReported = now;
     if (lost > 0)
         qCWarning(category, "%s: %llu log lines dropped", name.constData(),
                   static_cast<unsigned long long>(lost));

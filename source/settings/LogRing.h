@@ -57,9 +57,21 @@ public:
 
     // --- any thread but the writing one
     // Writes out what the ring holds, and the count of lines dropped since
-    // the last report; returns the number of lines written.
+    // the last report; returns the number of lines written. A second drain
+    // waits for the one under way.
     int drain();
     quint64 dropped() const { return droppedLines.load(std::memory_order_relaxed); }
+
+    // The descriptor a line that finds the ring empty writes to; -1: none.
+    // Set by the writer that watches the ring.
+    void setWakeFile(int fd) { wakeFd.store(fd); }
+
+    // The writing thread's end: called by that thread as its last use of the
+    // ring, or by the owner once that thread has ended (so every line was
+    // written before). A drain that saw isClosed() first leaves nothing
+    // behind; the writer lets go of the ring after it.
+    void close();
+    bool isClosed() const { return closed.load(std::memory_order_acquire); }
 
 private:
     struct Line
@@ -73,16 +85,23 @@ private:
     static void put(const QLoggingCategory& category, QtMsgType type, const char* format,
                     va_list args);
     bool push(const QLoggingCategory* category, QtMsgType type, const char* format, va_list* args);
-    bool take(Line* line);
+    bool take(Line* line) REQUIRES(drainLock);
+    void wakeWriter() const;
 
     const QByteArray name;
     const QLoggingCategory& category;
     const quint32 capacity;
     const std::unique_ptr<Line[]> lines;
-    // Free-running counts: the writer advances written, the taker taken.
+    // Free-running counts: the writer advances written, the drain taken.
+    // Both sequentially consistent: a line stored after a drain found the
+    // ring empty sees that drain's last taken, and wakes the writer again.
     std::atomic<quint32> written{0};
     std::atomic<quint32> taken{0};
     std::atomic<quint64> droppedLines{0};
-    Mutex takerLock; // one taker at a time; never taken by the writer
-    quint64 droppedReported GUARDED_BY(takerLock) = 0;
+    std::atomic<int> wakeFd{-1};
+    std::atomic<bool> closed{false};
+    // One drain at a time, held while it writes out; never taken by the
+    // writing thread.
+    Mutex drainLock;
+    quint64 droppedReported GUARDED_BY(drainLock) = 0;
 };

@@ -4,8 +4,11 @@
 #include "settings/MutexLocker.h"
 #include "settings/ThreadName.h"
 
-#include <chrono>
-#include <thread>
+#include <QtGlobal>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 LogWriter& LogWriter::shared()
 {
@@ -13,12 +16,24 @@ LogWriter& LogWriter::shared()
     return *writer;
 }
 
+LogWriter::LogWriter() : wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+    if (wakeFd < 0)
+        qFatal("LogWriter: no eventfd");
+}
+
 void LogWriter::watch(const std::shared_ptr<LogRing>& ring)
 {
-    MutexLocker locker(&ringsLock);
-    rings.push_back(ring);
-    if (!thread.joinable())
-        thread = std::thread([this] { run(); });
+    {
+        MutexLocker locker(&ringsLock);
+        rings.push_back(ring);
+        if (!thread.joinable())
+            thread = std::thread([this] { run(); });
+    }
+    // After the ring is in the list: lines that came before it knew the file
+    // are written out at this wake.
+    ring->setWakeFile(wakeFd);
+    wake();
 }
 
 std::vector<std::shared_ptr<LogRing>> LogWriter::takeRings()
@@ -33,17 +48,35 @@ void LogWriter::forget(const std::shared_ptr<LogRing>& ring)
     std::erase(rings, ring);
 }
 
+void LogWriter::wake()
+{
+    const quint64 one = 1;
+    [[maybe_unused]] const ssize_t done = ::write(wakeFd, &one, sizeof one);
+}
+
+void LogWriter::sleep()
+{
+    asleep.store(true);
+    pollfd woken = {wakeFd, POLLIN, 0};
+    ::poll(&woken, 1, idleMs.load());
+    asleep.store(false);
+    // Before the rings are looked at: a line that comes after this read
+    // rings the file again.
+    quint64 count = 0;
+    [[maybe_unused]] const ssize_t taken = ::read(wakeFd, &count, sizeof count);
+}
+
 void LogWriter::run()
 {
     nameThisThread("LogWriter");
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kDrainMs));
+        sleep();
         for (const auto& ring : takeRings()) {
-            // Held by the list and this copy only: the owner is gone and
-            // nothing writes into the ring any more.
-            const bool ownerGone = ring.use_count() == 2;
+            // Asked before the drain: a ring closed by then holds its last
+            // lines, and this drain takes them all.
+            const bool ended = ring->isClosed();
             ring->drain();
-            if (ownerGone)
+            if (ended)
                 forget(ring);
         }
     }

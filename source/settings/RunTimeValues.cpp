@@ -10,6 +10,8 @@
 #include "settings/RunTimeKeys.h"
 #include "settings/Settings.h"
 
+#include <QThread>
+
 #include <array>
 #include <utility>
 
@@ -22,7 +24,10 @@ bool songChanged(const SongInfo& old, const SongInfo& song)
 
 } // namespace
 
-RunTimeValues::RunTimeValues(const Settings& store) : store(store) {}
+RunTimeValues::RunTimeValues(const Settings& store)
+    : store(store), songWake("RunTimeValues", [this] { takeSongMail(); })
+{
+}
 
 void RunTimeValues::setChannelStatus(int number, const ChannelStatus& status)
 {
@@ -70,21 +75,51 @@ SongInfo RunTimeValues::songInfo(int number) const
     return channel.playing;
 }
 
-void RunTimeValues::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
+bool RunTimeValues::setSongInfo(int number, const QList<SongInfo>& songs)
+{
+    if (QThread::currentThread() != store.thread() && number >= 1 && number <= kChannelCount) {
+        SongMail& mail = songMail[size_t(number)];
+        const quint32 at = mail.put.load(std::memory_order_relaxed);
+        if (at - mail.taken.load(std::memory_order_acquire) >= kSongMail)
+            return false;
+        // Shares the caller's list: the store's thread lets go of it.
+        mail.lists[at % kSongMail] = songs;
+        mail.put.store(at + 1, std::memory_order_release);
+        songWake.wake();
+        return true;
+    }
+    if (addSongs(songs))
+        store.publishWithoutWaiting(RunTimeKeys::kSongInfo, QVariant());
+    return true;
+}
+
+bool RunTimeValues::addSongs(const QList<SongInfo>& songs)
 {
     bool changed = false;
-    {
-        MutexLocker locker(&songLock);
-        for (const SongInfo& song : songs) {
-            const auto found = songTable.constFind(song.path);
-            if (found != songTable.constEnd() && !songChanged(*found, song))
-                continue;
-            songTable.insert(song.path, song);
-            changed = true;
+    MutexLocker locker(&songLock);
+    for (const SongInfo& song : songs) {
+        const auto found = songTable.constFind(song.path);
+        if (found != songTable.constEnd() && !songChanged(*found, song))
+            continue;
+        songTable.insert(song.path, song);
+        changed = true;
+    }
+    return changed;
+}
+
+void RunTimeValues::takeSongMail()
+{
+    bool changed = false;
+    for (SongMail& mail : songMail) {
+        for (quint32 at = mail.taken.load(std::memory_order_relaxed);
+             at != mail.put.load(std::memory_order_acquire); ++at) {
+            const QList<SongInfo> songs = std::move(mail.lists[at % kSongMail]);
+            mail.taken.store(at + 1, std::memory_order_release);
+            changed = addSongs(songs) || changed;
         }
     }
     if (changed)
-        store.publishWithoutWaiting(RunTimeKeys::kSongInfo, QVariant());
+        store.publish(RunTimeKeys::kSongInfo, QVariant());
 }
 
 QHash<QString, SongInfo> RunTimeValues::songInfos() const

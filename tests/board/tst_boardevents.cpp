@@ -1,12 +1,18 @@
 // What a board thread tells the window reaches the window's thread in
-// order, once each, without the board thread waiting for it; what finds no
-// room is dropped and counted.
+// order, once each, without the board thread waiting for it; while the ring
+// is full the newest event of each kind takes the place of the one before,
+// so the window hears every board's last state, and what was replaced is
+// counted.
 #include "board/BoardEvents.h"
 
 #include <QSet>
+#include <QString>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -37,6 +43,30 @@ QList<quint32> numbersOf(const QList<BoardEvents::Event>& events)
     return numbers;
 }
 
+// The connection (online, offline), on air, the info and the question:
+// each keeps its newest.
+int kindGroup(quint32 n)
+{
+    const Kind kind = Kind(n % 5);
+    return kind == Kind::Offline ? int(Kind::Online) : int(kind);
+}
+
+// The newest event of each kind among from..to-1, in the order posted.
+QList<quint32> lastOfEachKind(quint32 from, quint32 to)
+{
+    std::array<quint32, 5> last;
+    last.fill(~0u);
+    for (quint32 n = from; n < to; ++n)
+        last[size_t(kindGroup(n))] = n;
+    QList<quint32> numbers;
+    for (const quint32 n : last) {
+        if (n != ~0u)
+            numbers.append(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
 QList<quint32> range(quint32 from, quint32 to)
 {
     QList<quint32> numbers;
@@ -53,7 +83,7 @@ class TestBoardEvents : public QObject
 
 private slots:
     void heardInOrderInTheMakingThread();
-    void fullRingDropsAndCounts();
+    void fullRingKeepsEveryBoardsLastState();
     void aNestedLoopHearsEachOnce();
 };
 
@@ -65,40 +95,69 @@ void TestBoardEvents::heardInOrderInTheMakingThread()
         heard.append(event);
         threads.insert(QThread::currentThread());
     });
-    // More than the ring holds, so the board thread goes on while the
-    // window takes them: it waits for room only by trying again.
+    // More than the ring holds, while the window takes them: whatever the
+    // board thread's pace against the window's, what is heard comes in the
+    // order posted, ends with the last of each kind, and what is not heard
+    // is counted.
     const quint32 count = 3 * BoardEvents::kCapacity;
     std::thread board([&events] {
-        for (quint32 n = 0; n < count;) {
-            if (events.post(eventNumbered(n)))
-                ++n;
-            else
+        for (quint32 n = 0; n < count; ++n) {
+            events.post(eventNumbered(n));
+            if (n % 8 == 0)
                 std::this_thread::yield();
         }
     });
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), qsizetype(count), 20000);
+    // The last event posted is heard after every other that is heard.
+    QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty() && numbersOf(heard).constLast() == count - 1, 20000);
     board.join();
-    QCOMPARE(numbersOf(heard), range(0, count));
+    const QList<quint32> last = lastOfEachKind(0, count);
+    const QList<quint32> numbers = numbersOf(heard);
+    QVERIFY(std::is_sorted(numbers.cbegin(), numbers.cend()));
+    QCOMPARE(std::adjacent_find(numbers.cbegin(), numbers.cend()), numbers.cend());
+    for (const quint32 n : last)
+        QVERIFY2(numbers.contains(n), qPrintable(QString::number(n)));
+    QCOMPARE(quint64(numbers.size()) + events.lost(), quint64(count));
     QCOMPARE(threads, QSet<QThread*>{QThread::currentThread()});
 }
 
-void TestBoardEvents::fullRingDropsAndCounts()
+// Four boards tell their window more than their rings hold while the
+// window thread runs no loop: each board's window hears its first events,
+// then the newest of each kind in the order they came, and the rest is
+// counted as lost. Once heard, the rings take events again.
+void TestBoardEvents::fullRingKeepsEveryBoardsLastState()
 {
-    QList<BoardEvents::Event> heard;
-    BoardEvents events([&](const BoardEvents::Event& event) { heard.append(event); });
-    // The window thread is held: it runs no loop meanwhile.
-    std::thread board([&events] {
-        for (quint32 n = 0; n < BoardEvents::kCapacity + 3; ++n)
-            events.post(eventNumbered(n));
-    });
-    board.join();
-    QCOMPARE(events.dropped(), quint64(3));
-    events.handOut();
-    QCOMPARE(numbersOf(heard), range(0, BoardEvents::kCapacity));
-    // Room again.
-    QVERIFY(events.post(eventNumbered(7)));
-    events.handOut();
-    QCOMPARE(heard.size(), qsizetype(BoardEvents::kCapacity + 1));
+    constexpr int kBoards = 4;
+    std::array<QList<BoardEvents::Event>, kBoards> heard;
+    std::array<std::unique_ptr<BoardEvents>, kBoards> events;
+    for (int b = 0; b < kBoards; ++b) {
+        events[size_t(b)] = std::make_unique<BoardEvents>(
+            [&heard, b](const BoardEvents::Event& event) { heard[size_t(b)].append(event); });
+    }
+    const auto extra = [](int b) { return quint32(1 + 7 * b); };
+    std::array<std::thread, kBoards> boards;
+    for (int b = 0; b < kBoards; ++b) {
+        boards[size_t(b)] = std::thread([&events, &extra, b] {
+            for (quint32 n = 0; n < BoardEvents::kCapacity + extra(b); ++n)
+                events[size_t(b)]->post(eventNumbered(n));
+        });
+    }
+    for (std::thread& board : boards)
+        board.join();
+    for (int b = 0; b < kBoards; ++b) {
+        const quint32 total = BoardEvents::kCapacity + extra(b);
+        const QList<quint32> kept = lastOfEachKind(BoardEvents::kCapacity, total);
+        events[size_t(b)]->handOut();
+        QCOMPARE(numbersOf(heard[size_t(b)]), range(0, BoardEvents::kCapacity) + kept);
+        QCOMPARE(events[size_t(b)]->lost(), quint64(extra(b)) - quint64(kept.size()));
+
+        // Room again: heard in order, nothing more lost.
+        heard[size_t(b)].clear();
+        QVERIFY(events[size_t(b)]->post(eventNumbered(total)));
+        QVERIFY(events[size_t(b)]->post(eventNumbered(total + 1)));
+        events[size_t(b)]->handOut();
+        QCOMPARE(numbersOf(heard[size_t(b)]), range(total, total + 2));
+        QCOMPARE(events[size_t(b)]->lost(), quint64(extra(b)) - quint64(kept.size()));
+    }
 }
 
 void TestBoardEvents::aNestedLoopHearsEachOnce()

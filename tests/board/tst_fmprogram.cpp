@@ -397,8 +397,8 @@ void TestFMProgram::songChangesKeepRunTimeValuesBounded()
     QVERIFY2(keys == settledKeys,
              qPrintable(QStringList((keys - settledKeys).values()).join(QLatin1Char(' '))));
     QVERIFY(keys.contains(playingKey));
+    QTRY_COMPARE_WITH_TIMEOUT(settings->songInfos().size(), songs.size(), kWaitMs);
     const QHash<QString, SongInfo> records = settings->songInfos();
-    QCOMPARE(records.size(), songs.size());
     for (const QString& song : songs)
         QVERIFY2(records.value(song).kind > 0, qPrintable(song));
     QVERIFY(songs.contains(settings->songInfo(1).path));
@@ -535,7 +535,9 @@ void TestFMProgram::fifoInPlaylistIsSkipped()
         return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(songPlays(), kWaitMs);
-    QCOMPARE(settings->songInfos().value(fifo).kind, qint32(DecoderFailed));
+    // The store's thread puts the board's songs into its table.
+    QTRY_COMPARE_WITH_TIMEOUT(settings->songInfos().value(fifo).kind, qint32(DecoderFailed),
+                              kWaitMs);
     f.stopBoard();
 }
 

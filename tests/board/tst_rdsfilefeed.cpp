@@ -116,6 +116,8 @@ private slots:
     void aFileThatNeverOpensHoldsNoOtherChannel();
     void aFileThatDoesNotAnswerIsLoggedOnce();
     void heldLogOutputHoldsNoTexts();
+    void onlyAFeedWithFilesHasAThread();
+    void theOwnerDoesNotWaitForAFileThatDoesNotAnswer();
 };
 
 void TestRdsFileFeed::nothingIsReadUntilTheReaderRuns()
@@ -398,6 +400,65 @@ void TestRdsFileFeed::heldLogOutputHoldsNoTexts()
     const QString failed = "enc: open failed [" + missing + "]";
     QTRY_COMPARE_WITH_TIMEOUT(capture.texts(failed).size(), 1, 60000);
     QCOMPARE(output.waiting(), 0);
+}
+
+// Most channels use no RDS file: their encoders' feeds get no thread. A
+// feed gets one once its list names a file, and keeps it.
+void TestRdsFileFeed::onlyAFeedWithFilesHasAThread()
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.txt");
+    QVERIFY(writeFile(plain, groupLines(0x400, 2)));
+    RdsFileReader reader;
+    std::vector<std::shared_ptr<RdsFileFeed>> feeds;
+    for (int i = 0; i < 3; ++i)
+        feeds.push_back(reader.makeFeed());
+    feeds[0]->restart({});
+    feeds[1]->restart({plain});
+    QList<int> seen;
+    const auto played = [&] {
+        RdsGroupLine line;
+        while (feeds[1]->take(&line))
+            seen << int(line.group.blocks[RdsGroup::D]);
+        return seen.contains(0x400) && seen.contains(0x401);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(played(), 60000);
+    QCOMPARE(reader.readingThreads(), 1);
+    // The other feeds never gave a group: nobody read for them.
+    RdsGroupLine line;
+    QVERIFY(!feeds[0]->take(&line));
+    QVERIFY(!feeds[2]->take(&line));
+}
+
+// A reader that is not the program's (a test's, a tool's) is let go of
+// while one of its threads waits in an open that does not return: its
+// owner goes on, and the thread ends once the open returns.
+void TestRdsFileFeed::theOwnerDoesNotWaitForAFileThatDoesNotAnswer()
+{
+    QTemporaryDir dir;
+    const QString hungPath = dir.filePath("hung.txt");
+    QVERIFY(writeFile(hungPath, groupLines(0x200, 3)));
+    auto hung = std::make_shared<HungOpen>(hungPath);
+    bool released = false;
+    const auto release = qScopeGuard([&] {
+        if (!released)
+            hung->release.set_value();
+    });
+    auto reader = std::make_unique<RdsFileReader>(HungOpen::opener(hung));
+    std::shared_ptr<RdsFileFeed> feed = reader->makeFeed();
+    feed->restart({hungPath});
+    QTRY_VERIFY_WITH_TIMEOUT(hung->waiting.load() > 0, 60000);
+
+    std::future<void> owner = std::async(std::launch::async, [&] {
+        feed.reset();
+        reader.reset();
+    });
+    const bool done = owner.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    // Else the owner would wait on here for good.
+    hung->release.set_value();
+    released = true;
+    owner.wait();
+    QVERIFY2(done, "the reader's owner waited for a file that does not answer");
 }
 
 QTEST_GUILESS_MAIN(TestRdsFileFeed)

@@ -2,7 +2,8 @@
 // ordinary thread writes them out, in order, with their kind and category;
 // a line its category does not let through takes no slot; a full ring
 // drops lines and the count is reported; a thread without a ring logs as
-// before.
+// before. The writer sleeps until a ring has lines, and writes out a
+// closed ring's last lines once, in order, before it lets go of it.
 #include "LogCapture.h"
 #include "settings/LogRing.h"
 #include "settings/LogWriter.h"
@@ -42,6 +43,7 @@ private slots:
     void threadWithoutRingLogsAtOnce();
     void lineOfACategorySwitchedOffTakesNoSlot();
     void lastLinesOfAThreadThatEndedAreWrittenOut();
+    void linesComeAfterTheWriterSlept();
     void cleanup();
 };
 
@@ -146,22 +148,45 @@ void TestLogRing::lineOfACategorySwitchedOffTakesNoSlot()
     QCOMPARE(log.texts(), QStringList({"mo2: chatter on"}));
 }
 
-// A decode thread's ring is let go of with its decoder, right after the
-// thread's last lines: the writer writes them out all the same, and a ring
-// of a few lines drops what does not fit.
+// A decode thread's ring is closed by the thread as its last use of it and
+// let go of by its owner: the writer writes its lines out once, in order,
+// drops what did not fit, and lets go of the ring too.
 void TestLogRing::lastLinesOfAThreadThatEndedAreWrittenOut()
 {
     LogCapture log(QStringLiteral("de 7: "));
     auto ring = std::make_shared<LogRing>("de 7", lcRingTest(), 4);
-    LogWriter::shared().watch(ring);
-    inRingThread(*ring, [] {
+    inRingThread(*ring, [&ring] {
         for (int i = 0; i < 6; ++i)
             LogRing::info(lcRingTest(), "de 7: line %d", i);
+        ring->close();
     });
+    LogWriter::shared().watch(ring);
+    const std::weak_ptr<LogRing> watched = ring;
     ring.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(log.texts().size(), 5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(watched.expired(), 30000);
     QCOMPARE(log.texts(), QStringList({"de 7: line 0", "de 7: line 1", "de 7: line 2",
                                        "de 7: line 3", "de 7: 2 log lines dropped"}));
+}
+
+// The writer looks at its rings only now and then when nothing wakes it:
+// lines that come while it sleeps wake it, however long it meant to sleep.
+void TestLogRing::linesComeAfterTheWriterSlept()
+{
+    LogWriter& writer = LogWriter::shared();
+    constexpr int kHourMs = 3600 * 1000;
+    LogWriter::TestSeam::setIdleMs(writer, kHourMs);
+    const auto restore =
+        qScopeGuard([&writer] { LogWriter::TestSeam::setIdleMs(writer, LogWriter::kIdleMs); });
+    LogCapture log(QStringLiteral("mo4: "));
+    auto ring = std::make_shared<LogRing>("mo4", lcRingTest());
+    writer.watch(ring);
+    for (int round = 0; round < 3; ++round) {
+        QTRY_VERIFY_WITH_TIMEOUT(LogWriter::TestSeam::asleep(writer), 30000);
+        inRingThread(*ring, [round] { LogRing::info(lcRingTest(), "mo4: round %d", round); });
+        QTRY_COMPARE_WITH_TIMEOUT(log.texts().size(), round + 1, 30000);
+    }
+    QCOMPARE(log.texts(), QStringList({"mo4: round 0", "mo4: round 1", "mo4: round 2"}));
+    ring->close();
 }
 
 QTEST_GUILESS_MAIN(TestLogRing)

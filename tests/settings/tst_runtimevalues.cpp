@@ -79,6 +79,7 @@ private slots:
     void playInfo_data();
     void playInfo();
     void songTablePublishesOnlyChanges();
+    void aBoardsSongsNeverCopyAHeldTable();
     void rdsLogRecord_data();
     void rdsLogRecord();
     void rdsLogReaderRefusesOtherSizes();
@@ -240,6 +241,56 @@ void TestRuntimeValues::songTablePublishesOnlyChanges()
     settle();
     QCOMPARE(recorder.keys(), QStringList{QStringLiteral("songinfo")});
     QCOMPARE(store->songInfos().value(QStringLiteral("/b.wav")).kind, -1);
+}
+
+// The window walks a copy of the song table while board threads report
+// songs: the board thread hands its songs to the store's thread, which alone
+// changes the table and so pays for the copy the held one forces. While
+// the store's thread has not taken a channel's songs, the board thread is
+// told to send them again later.
+void TestRuntimeValues::aBoardsSongsNeverCopyAHeldTable()
+{
+    constexpr int kSongs = 10000;
+    QList<SongInfo> many;
+    for (int i = 0; i < kSongs; ++i)
+        many.append(song(QStringLiteral("/songs/%1.ogg").arg(i), 44100, 1));
+    store->setSongInfo(1, many);
+    settle();
+    recorder.clear();
+    const QHash<QString, SongInfo> held = store->songInfos();
+    QVERIFY(!held.isDetached());
+
+    Publisher board;
+    QList<bool> taken;
+    QVERIFY(board.run([&] {
+        for (quint32 n = 0; n <= RunTimeValues::kSongMail; ++n)
+            taken.append(
+                store->setSongInfo(7, {song(QStringLiteral("/new/%1.wav").arg(n), 48000)}));
+    }));
+    // The board thread changed nothing the window shares.
+    QVERIFY(!held.isDetached());
+    QList<bool> expected(RunTimeValues::kSongMail, true);
+    expected.append(false);
+    QCOMPARE(taken, expected);
+
+    QTRY_COMPARE_WITH_TIMEOUT(store->songInfos().size(),
+                              kSongs + qsizetype(RunTimeValues::kSongMail), kWaitMs);
+    settle();
+    QCOMPARE(recorder.keys(), QStringList{QStringLiteral("songinfo")});
+    QVERIFY(held.isDetached());
+    QCOMPARE(held.size(), kSongs);
+    QVERIFY(
+        !store->songInfos().contains(QStringLiteral("/new/%1.wav").arg(RunTimeValues::kSongMail)));
+
+    // Room again: the song refused before comes through.
+    QVERIFY(board.run([&] {
+        taken = {store->setSongInfo(
+            7, {song(QStringLiteral("/new/%1.wav").arg(RunTimeValues::kSongMail), 48000)})};
+    }));
+    QCOMPARE(taken, QList<bool>{true});
+    QTRY_VERIFY_WITH_TIMEOUT(
+        store->songInfos().contains(QStringLiteral("/new/%1.wav").arg(RunTimeValues::kSongMail)),
+        kWaitMs);
 }
 
 void TestRuntimeValues::rdsLogRecord_data()
