@@ -1,5 +1,6 @@
 #include "channels/Slider.h"
 
+#include "gui/OpenEditors.h"
 #include "gui/RefusalMark.h"
 
 #include <QKeyEvent>
@@ -33,7 +34,7 @@ Slider::Slider(double min, double max, double stepSize, const QString& unit, QWi
 void Slider::setValue(double v)
 {
     shown = format(v);
-    editing = false;
+    setEditing(false);
     clearRefusal();
     labelWidth = 0;
     current = v;
@@ -112,7 +113,7 @@ void Slider::moveKnob(double target)
 // range, and the owner hears of it at once.
 void Slider::moveTo(double target)
 {
-    editing = false;
+    setEditing(false);
     clearRefusal();
     const double v =
         format(std::round(std::clamp(target, low, std::max(low, high)) / step) * step).toDouble();
@@ -124,13 +125,24 @@ void Slider::moveTo(double target)
     emit valueChanged(v);
 }
 
+// Digits typed and not yet confirmed are for the project the popup was
+// opened on: while they are, the popup is an open editor of the window.
+void Slider::setEditing(bool on)
+{
+    editing = on;
+    if (on)
+        OpenEditors::opened(this);
+    else
+        OpenEditors::closed(this);
+}
+
 // Typed digits reach the owner only with Return: anything else that ends
 // the typing shows the value the owner has again.
 void Slider::dropTyping()
 {
     if (!editing)
         return;
-    editing = false;
+    setEditing(false);
     shown = format(current);
     moveKnob(current);
 }
@@ -176,7 +188,7 @@ void Slider::keyPressEvent(QKeyEvent* event)
         confirm();
     } else if (key == Qt::Key_Backspace) {
         shown.chop(1);
-        editing = true;
+        setEditing(true);
         clearRefusal();
         moveKnob(current);
     } else if ((key >= Qt::Key_0 && key <= Qt::Key_9) || c == QLatin1String(",") ||
@@ -227,7 +239,7 @@ bool Slider::navigate(int key)
 void Slider::typeCharacter(QString c)
 {
     if (!editing) {
-        editing = true;
+        setEditing(true);
         shown.clear();
     }
     if (c == QLatin1String(","))
@@ -279,7 +291,7 @@ void Slider::confirm()
     }
     current = v;
     emit valueChanged(current);
-    editing = false;
+    setEditing(false);
     hide();
 }
 

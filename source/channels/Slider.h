@@ -10,7 +10,8 @@ class QTimer;
 // only when Return confirms them. Escape takes back the popup's changes.
 // A digit that would leave the range, or Return on a value outside it, is
 // not taken silently: the popup is framed red and its tool tip says why
-// until the operator next changes the value.
+// until the operator next changes the value. While digits are typed and not
+// yet confirmed, a remote load or new project waits (OpenEditors).
 class Slider : public QWidget
 {
     Q_OBJECT
@@ -59,6 +60,7 @@ private:
     QString format(double v) const;
     void moveKnob(double target);
     void moveTo(double target);
+    void setEditing(bool on);
     void dropTyping();
     void cancel();
     void drag(double x);

@@ -1,5 +1,7 @@
 #include "gui/TypingGuard.h"
 
+#include "gui/OpenEditors.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -21,9 +23,15 @@ bool typing(const QLineEdit* edit)
     return edit->property(kTyping).toBool();
 }
 
+// What he types is for the project the field shows now: while he types, the
+// field is an open editor of the window.
 void setTyping(QLineEdit* edit, bool on)
 {
     edit->setProperty(kTyping, on);
+    if (on)
+        OpenEditors::opened(edit);
+    else
+        OpenEditors::closed(edit);
 }
 
 // A line edit of a combo box or of a table's cell editor belongs to its
@@ -71,6 +79,11 @@ void TypingGuard::cover(QLineEdit* edit)
 {
     edit->setProperty(kWatched, true);
     edit->setProperty(kShown, edit->text());
+    // A spin box that took every digit as it is typed would write each
+    // partial number (7 on the way to 75, 0E on the way to E0), and Escape
+    // could not take it back: typed text counts once it is confirmed.
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+        spin->setKeyboardTracking(false);
     connect(edit, &QLineEdit::textEdited, edit, [edit] { setTyping(edit, true); });
     ownerOf(edit)->installEventFilter(this);
 }

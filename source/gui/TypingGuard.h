@@ -14,7 +14,9 @@ class QWidget;
 // the roll changed a key) does so under a Hold: the typed text comes back
 // over the store's value, so Return writes what the operator typed and not
 // a mix of both. Escape drops the typed text and shows the store's value,
-// the one drawn last.
+// the one drawn last. A spin box takes typed digits only when they are
+// confirmed (its arrows and the wheel still step at once), and while the
+// operator types, a remote load or new project waits (OpenEditors).
 class TypingGuard : public QObject
 {
     Q_OBJECT

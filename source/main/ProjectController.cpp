@@ -11,6 +11,7 @@
 
 #include "gui/FramePacer.h"
 #include "gui/ModalQuestions.h"
+#include "gui/OpenEditors.h"
 #include "remote/FMServer.h"
 #include "settings/CheckedIni.h"
 #include "settings/FMSettings.h"
@@ -120,11 +121,11 @@ QString ProjectController::defaultProject() const
 // A remote load or new project in the middle of a window operation would
 // change the project the operator is being asked about; so would one while
 // any dialog, question or file chooser of the window is open (a channel's
-// dialog, the band dialog, a page's question): its answer would land in
-// the project loaded meanwhile.
+// dialog, the band dialog, a page's question), or an editor he is typing
+// into: its answer would land in the project loaded meanwhile.
 QString ProjectController::projectBusy() const
 {
-    if (projectOperations > 0 || ModalQuestions::openQuestions() > 0)
+    if (projectOperations > 0 || ModalQuestions::openQuestions() > 0 || OpenEditors::count() > 0)
         return tr("Im Fenster ist eine Frage zum Projekt offen.");
     if (load.isRunning())
         return saving ? tr("Das Projekt wird gerade gespeichert.")

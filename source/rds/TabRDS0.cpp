@@ -268,9 +268,20 @@ void TabRDS0::fitDateBox()
     box->setMinimumWidth(option.rect.width() - field + text + kLineEditMargins);
 }
 
+// A country picked in the search window goes to the source the window was
+// opened over: another project or another source closes it.
 void TabRDS0::setStore(QSharedPointer<FMSettings> settings)
 {
+    if (settings != store)
+        eccSearch->hide();
     store = std::move(settings);
+}
+
+void TabRDS0::setSource(int id)
+{
+    if (id != sourceId)
+        eccSearch->hide();
+    sourceId = id;
 }
 
 void TabRDS0::changed()

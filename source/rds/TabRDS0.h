@@ -41,9 +41,10 @@ public:
     // The programme type names, by code.
     static QStringList fillPTYList();
 
+    // Another project or another source closes the country search window.
     void setStore(QSharedPointer<FMSettings> settings);
-    // The source the EON table writes to.
-    void setSource(int id) { sourceId = id; }
+    // The source the EON table and the country search write to.
+    void setSource(int id);
     // Whether there is a source to edit at all.
     void setSourceEnabled(bool on);
     // Loading a source: its fields, then what the rate table says of the

@@ -67,6 +67,7 @@ private slots:
     void outsideChangeClosesTheSlider();
     void digitsTypedIntoTheSliderStayInIt_data();
     void digitsTypedIntoTheSliderStayInIt();
+    void remoteLoadWaitsForTheTypedSlider();
     void rdsChooserClosesWithItsList_data();
     void rdsChooserClosesWithItsList();
     void japanSwitchesOffWhatLiesOutside();
@@ -249,6 +250,70 @@ void TestChannelPage::digitsTypedIntoTheSliderStayInIt()
     QCOMPARE(store->get(QStringLiteral("channel.5.used")).toInt(), 1);
     QCOMPARE(store->get(QStringLiteral("channel.8.used")).toInt(), 1);
     QVERIFY(!slider->isVisible());
+}
+
+// The operator types 9 into channel 1's frequency box when a remote client
+// loads another project. The load waits as it does for an open dialog: the
+// rest of his digits and his Return go to the box and the project he typed
+// them for, none becomes a channel key of the other project.
+void TestChannelPage::remoteLoadWaitsForTheTypedSlider()
+{
+    WindowKit kit;
+    const Keys carriers{{"channel.5/used", "1"},
+                        {"channel.5/freq", "90.0"},
+                        {"channel.8/used", "1"},
+                        {"channel.8/freq", "92.0"}};
+    kit.writeProject(QStringLiteral("q.fm"), Keys{{"channel.1/freq", "97.0"}} + carriers);
+    const QString other =
+        kit.writeProject(QStringLiteral("B.fm"), Keys{{"channel.1/freq", "99.0"}} + carriers);
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    const auto typedFor = window->project();
+    LineClient client;
+    QVERIFY(client.connectTo(window->server()->listeningPort()));
+    client.send("CD " + kit.dir.path().toUtf8() + "\r\n");
+    QVERIFY(!client.takeStartingWith(QStringLiteral("path ")).startsWith(QLatin1Char('(')));
+
+    FMChannel* strip = window->channel(0);
+    QTest::mouseClick(field(strip, "freq"), Qt::LeftButton);
+    Slider* slider = strip->frequencySlider();
+    QVERIFY(slider->isVisible());
+    QTest::keyClick(slider, '9');
+    client.send("LOAD B.fm\r\n");
+    QCOMPARE(client.takeStartingWith(QStringLiteral("LOAD ")),
+             QStringLiteral("LOAD error: Im Fenster ist eine Frage zum Projekt offen."));
+    settle();
+    for (const char key : {'5', '.', '8'}) {
+        // A key goes where the focus is; a closed slider takes none.
+        QWidget* target = slider->isVisible() ? slider : QApplication::focusWidget();
+        QTest::keyClick(target ? target : window, key);
+        settle();
+    }
+    QWidget* target = slider->isVisible() ? slider : QApplication::focusWidget();
+    QTest::keyClick(target ? target : window, Qt::Key_Return);
+    settle();
+
+    const auto shown = window->project();
+    QCOMPARE(shown, typedFor);
+    QCOMPARE(shown->get(QStringLiteral("channel.1.freq")).toDouble(), 95.8);
+    QCOMPARE(shown->get(QStringLiteral("channel.5.used")).toInt(), 1);
+    QCOMPARE(shown->get(QStringLiteral("channel.8.used")).toInt(), 1);
+    QVERIFY(!slider->isVisible());
+    {
+        const QSettings untouched(other, QSettings::IniFormat);
+        QCOMPARE(untouched.value(QStringLiteral("channel.1/freq")).toDouble(), 99.0);
+        QCOMPARE(untouched.value(QStringLiteral("channel.5/used")).toInt(), 1);
+        QCOMPARE(untouched.value(QStringLiteral("channel.8/used")).toInt(), 1);
+    }
+
+    // The box confirmed and closed, the client is served again.
+    client.send("LOAD B.fm\r\n");
+    QVERIFY(client.takeStartingWith(QStringLiteral("LOAD ")).startsWith(QStringLiteral("LOAD ok")));
+    QTRY_VERIFY_WITH_TIMEOUT(window->project() != typedFor, WindowKit::kWaitMs);
+    const auto loaded = window->project();
+    QCOMPARE(loaded->get(QStringLiteral("channel.1.freq")).toDouble(), 99.0);
+    QCOMPARE(loaded->get(QStringLiteral("channel.5.used")).toInt(), 1);
+    QCOMPARE(loaded->get(QStringLiteral("channel.8.used")).toInt(), 1);
 }
 
 void TestChannelPage::rdsChooserClosesWithItsList_data()

@@ -1,8 +1,11 @@
 // A field being typed into keeps the operator's text while the page draws
 // the store's values again; Return hands his text on, Escape shows the
-// value drawn last. Spin boxes that announce each keystroke and those that
-// wait for Return behave alike.
+// value drawn last. A watched spin box announces typed digits only when they
+// are confirmed, whether it was made to announce each keystroke or not; its
+// arrows still step at once.
 #include "gui/TypingGuard.h"
+
+#include "gui/OpenEditors.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,6 +23,8 @@ private slots:
     void typedTextOutlivesARedraw();
     void lineEditKeepsItsText();
     void untypedFieldTakesTheRedraw();
+    void typedFieldIsAnOpenEditor_data();
+    void typedFieldIsAnOpenEditor();
 };
 
 void TestTypingGuard::typedTextOutlivesARedraw_data()
@@ -33,9 +38,11 @@ void TestTypingGuard::typedTextOutlivesARedraw_data()
     QTest::newRow("waiting for Return, Escape") << false << "Escape"
                                                 << "300" << QList<int>{};
     QTest::newRow("each keystroke, Return") << true << "Return"
-                                            << "500" << QList<int>{500, 500};
+                                            << "500" << QList<int>{500};
     QTest::newRow("each keystroke, Escape") << true << "Escape"
                                             << "300" << QList<int>{};
+    QTest::newRow("each keystroke, arrow up") << true << "Up"
+                                              << "301" << QList<int>{301};
 }
 
 // The operator types 50, the page draws 300 from the store, he types 0.
@@ -59,10 +66,10 @@ void TestTypingGuard::typedTextOutlivesARedraw()
     QVERIFY(QTest::qWaitForWindowActive(&page));
 
     field->setFocus(Qt::MouseFocusReason);
+    QSignalSpy values(field, &QSpinBox::valueChanged);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, QStringLiteral("50"));
     QVERIFY(TypingGuard::isTyping(field));
-    QSignalSpy values(field, &QSpinBox::valueChanged);
     {
         const TypingGuard::Hold hold(&page);
         const QSignalBlocker blocker(field);
@@ -72,6 +79,9 @@ void TestTypingGuard::typedTextOutlivesARedraw()
     if (key == QLatin1String("Return")) {
         QTest::keyClicks(field, QStringLiteral("0"));
         QTest::keyClick(field, Qt::Key_Return);
+    } else if (key == QLatin1String("Up")) {
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTest::keyClick(field, Qt::Key_Up);
     } else {
         QTest::keyClick(field, Qt::Key_Escape);
     }
@@ -124,6 +134,47 @@ void TestTypingGuard::untypedFieldTakesTheRedraw()
     }
     QCOMPARE(edit->text(), QStringLiteral("REMOTE"));
     QVERIFY(!TypingGuard::isTyping(edit));
+}
+
+void TestTypingGuard::typedFieldIsAnOpenEditor_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("Return") << "Return";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("the focus leaves") << "focus";
+    QTest::newRow("the field is deleted") << "delete";
+}
+
+// What the operator types is for the project the field shows: until he
+// confirms or drops it, a remote load or new project waits for the field.
+void TestTypingGuard::typedFieldIsAnOpenEditor()
+{
+    QFETCH(QString, end);
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* edit = new QLineEdit(QStringLiteral("OLD"));
+    auto* other = new QLineEdit;
+    layout->addWidget(edit);
+    layout->addWidget(other);
+    TypingGuard::watch(&page);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    edit->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(OpenEditors::count(), 0);
+    QTest::keyClicks(edit, QStringLiteral("AB"));
+    QCOMPARE(OpenEditors::count(), 1);
+    QTest::keyClicks(edit, QStringLiteral("C"));
+    QCOMPARE(OpenEditors::count(), 1);
+    if (end == QLatin1String("Return"))
+        QTest::keyClick(edit, Qt::Key_Return);
+    else if (end == QLatin1String("Escape"))
+        QTest::keyClick(edit, Qt::Key_Escape);
+    else if (end == QLatin1String("focus"))
+        other->setFocus(Qt::TabFocusReason);
+    else
+        delete edit;
+    QCOMPARE(OpenEditors::count(), 0);
 }
 
 QTEST_MAIN(TestTypingGuard)

@@ -7,9 +7,12 @@
 
 #include "channels/FMAudio.h"
 #include "channels/FMChannel.h"
+#include "country/ECCSearch.h"
 #include "dynamic/timeline/DynModel.h"
 #include "dynamic/timeline/Dynamic.h"
+#include "rds/TabRDS.h"
 #include "remote/FMServer.h"
+#include "tmc/page/TabTMC.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -49,6 +53,8 @@ private slots:
     void remoteReplaceWhileTheQuestionIsOpen();
     void remoteLoadWhileADialogIsOpen_data();
     void remoteLoadWhileADialogIsOpen();
+    void countrySearchAnswersOnlyItsSource_data();
+    void countrySearchAnswersOnlyItsSource();
     void saveThatCannotBeWrittenKeepsTheMark();
     void failedSaveStopsTheOperation_data();
     void failedSaveStopsTheOperation();
@@ -353,6 +359,95 @@ void TestFMManagerFiles::remoteLoadWhileADialogIsOpen()
     client.send(QStringLiteral("LOAD B.fm"));
     QVERIFY(client.waitFor(QStringLiteral("LOAD ")).startsWith(QStringLiteral("LOAD ok")));
     QVERIFY(window->project() != opened);
+}
+
+void TestFMManagerFiles::countrySearchAnswersOnlyItsSource_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("RDS page, remote LOAD") << "rdsPage"
+                                           << "LOAD";
+    QTest::newRow("RDS page, another source shown") << "rdsPage"
+                                                    << "source";
+    QTest::newRow("TMC page, remote LOAD") << "tmcPage"
+                                           << "LOAD";
+}
+
+// The country search window is not modal: the operator opens it over a
+// page's source, and meanwhile a remote client loads another project or
+// the page shows another source. The window closes with it, so a country
+// double-clicked there can never land in a source it was not opened for.
+void TestFMManagerFiles::countrySearchAnswersOnlyItsSource()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, change);
+    WindowKit kit;
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    using Keys = QList<std::pair<QString, QString>>;
+    const auto tmcSource = [](const QString& group) {
+        return Keys{{group + "/used", "1"}, {group + "/name", group}};
+    };
+    // Germany: its PI begins with D, its ECC is E0, sent in group 1A.
+    const auto rdsSource = [&](const QString& group) {
+        return tmcSource(group) + Keys{{group + "/pi", "d31e"},
+                                       {group + "/slow", "224"},
+                                       {group + "/gmin/1", "1 60 0 0 0"}};
+    };
+    const QString a = kit.writeProject(
+        QStringLiteral("A.fm"), rdsSource("rds.1") + rdsSource("rds.2") + tmcSource("tmc.1"));
+    kit.writeProject(QStringLiteral("B.fm"), rdsSource("rds.30") + tmcSource("tmc.2"));
+    window->loadFile(a);
+    const auto opened = window->project();
+    auto* rds = kit.find<TabRDS>(QStringLiteral("rdsPage"));
+    auto* tmc = kit.find<TabTMC>(QStringLiteral("tmcPage"));
+    QVERIFY(rds && tmc);
+    rds->showSource(1, 0);
+    tmc->showSource(1);
+    kit.settlePages();
+
+    QWidget* shownPage = page == QLatin1String("rdsPage") ? static_cast<QWidget*>(rds) : tmc;
+    shownPage->findChild<QToolButton*>(QStringLiteral("BECC"))->click();
+    ECCSearch* search = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<ECCSearch*>(top); found && found->isVisible())
+            search = found;
+    }
+    QVERIFY(search);
+
+    Client client(window->server()->listeningPort());
+    if (change == QLatin1String("LOAD")) {
+        client.send(QStringLiteral("CD ") + kit.dir.path());
+        client.waitFor(QStringLiteral("path "));
+        client.send(QStringLiteral("LOAD B.fm"));
+        QVERIFY(client.waitFor(QStringLiteral("LOAD ")).startsWith(QStringLiteral("LOAD ok")));
+        QTRY_VERIFY_WITH_TIMEOUT(window->project() != opened, WindowKit::kWaitMs);
+    } else {
+        rds->showSource(2, 0);
+    }
+    kit.settlePages();
+
+    const QStringList keys{"rds.1.pi",    "rds.1.slow", "rds.2.pi",    "rds.2.slow", "rds.30.pi",
+                           "rds.30.slow", "tmc.1.ltcc", "tmc.1.ltecc", "tmc.2.ltcc", "tmc.2.ltecc"};
+    const auto store = window->project();
+    QVariantList before;
+    for (const QString& key : keys)
+        before.append(store->get(key));
+    // Whatever the window still shows, the operator may double-click.
+    const bool stillOpen = search->isVisible();
+    if (stillOpen) {
+        auto* list = search->findChild<QTableView*>(QStringLiteral("list"));
+        const QModelIndex first = list->model()->index(0, 0);
+        const QPoint at = list->visualRect(first).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        kit.settlePages();
+    }
+    QVariantList after;
+    for (const QString& key : keys)
+        after.append(store->get(key));
+    QCOMPARE(after, before);
+    QVERIFY(!stillOpen);
 }
 
 void TestFMManagerFiles::saveThatCannotBeWrittenKeepsTheMark()

@@ -42,12 +42,14 @@ QColor halfway(const QColor& a, const QColor& b)
                   (a.alpha() + b.alpha()) / 2);
 }
 
-// Replaces a spin box's text as the user types it.
+// Replaces a spin box's text as the user types it and confirms it: typed
+// digits count once Return is pressed.
 void typeInto(QSpinBox* box, const QString& text)
 {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
 }
 
 QModelIndex odaCell(RdsPageKit& kit, int row, int column)

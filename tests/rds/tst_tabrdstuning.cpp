@@ -1,5 +1,6 @@
 // The basic form of the RDS page: what each edit writes, the PI and ECC
 // tips, the country row from the search window, and the clock preview.
+#include "EncodedGroups.h"
 #include "RdsFormKit.h"
 #include "country/CountryTable.h"
 #include "country/ECC.h"
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -38,6 +40,22 @@ RDSSource plainSource()
     s.fix = 0;
     s.slow = 0xE0;
     return s;
+}
+
+constexpr int kEccGroup = 1; // 1A: block C carries the extended country code
+constexpr int kEccMask = 0xFF;
+constexpr int kOnAirGroups = 2000;
+
+// The extended country codes a board would send for the kit's source now.
+QSet<int> eccsOnAir(const RdsFormKit& kit)
+{
+    const RdsTestDecoder decoder = encodedGroups(*kit.store, kit.id, 95.8, kOnAirGroups);
+    QSet<int> codes;
+    for (const RdsTestDecoder::Blocks& group : decoder.all) {
+        if (group.index() == kEccGroup)
+            codes.insert(group.data[2] & kEccMask);
+    }
+    return codes;
 }
 
 } // namespace
@@ -325,6 +343,72 @@ private slots:
         QCOMPARE(kit.writtenFields(), written);
         QCOMPARE(kit.key("pi").toString(), shown.toLower());
         QVERIFY(kit.find<QAbstractSpinBox>("C_ECC")->toolTip().startsWith("Anwendungscode 0\n"));
+    }
+
+    void typedDigitsWaitForConfirmation_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Zeit +-: Return writes 7") << "mins"
+                                                  << "mins"
+                                                  << "7" << int(Qt::Key_Return) << 7 << "7 min";
+        QTest::newRow("Zeit +-: Escape keeps 0") << "mins"
+                                                 << "mins"
+                                                 << "7" << int(Qt::Key_Escape) << 0 << "0 min";
+        QTest::newRow("Zeit +-: the arrow steps at once") << "mins"
+                                                          << "mins"
+                                                          << "" << int(Qt::Key_Up) << 1 << "1 min";
+        QTest::newRow("C/ECC: Return sends 0E") << "C_ECC"
+                                                << "slow"
+                                                << "e" << int(Qt::Key_Return) << 0x0E << "E";
+        QTest::newRow("C/ECC: Escape keeps E0") << "C_ECC"
+                                                << "slow"
+                                                << "e" << int(Qt::Key_Escape) << 0xE0 << "E0";
+    }
+
+    // Digits typed into a spin box reach the store, and so the air, only
+    // when Return confirms them or the focus leaves; Escape shows the
+    // stored value again and nothing was written.
+    void typedDigitsWaitForConfirmation()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(int, end);
+        QFETCH(int, stored);
+        QFETCH(QString, shown);
+        RdsFormKit kit(plainSource());
+        const int loaded = kit.key(key).toInt();
+        const bool ecc = key == QLatin1String("slow");
+        if (ecc)
+            QCOMPARE(eccsOnAir(kit), QSet<int>{loaded & kEccMask});
+        QApplication::setActiveWindow(kit.page.get());
+        auto* box = kit.find<QAbstractSpinBox>(qPrintable(field));
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        RdsFormKit::settle();
+        QCOMPARE(kit.key(key).toInt(), loaded);
+        QCOMPARE(kit.writtenFields(), QStringList());
+        if (ecc)
+            QCOMPARE(eccsOnAir(kit), QSet<int>{loaded & kEccMask});
+
+        QTest::keyClick(box, Qt::Key(end));
+        RdsFormKit::settle();
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(kit.key(key).toInt(), stored);
+        // Leaving the field takes nothing more.
+        box->clearFocus();
+        RdsFormKit::settle();
+        QCOMPARE(kit.key(key).toInt(), stored);
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(kit.writtenFields(), stored == loaded ? QStringList() : QStringList{key});
+        if (ecc)
+            QCOMPARE(eccsOnAir(kit), QSet<int>{stored & kEccMask});
     }
 
     void clockPreview_data()

@@ -182,9 +182,20 @@ void TabTMC::setProgram(QSharedPointer<FMSettings> settings)
     // The previous project's store must not keep posting into this page.
     if (store)
         store->unsubscribeAll(this);
+    // A country picked in the search window goes to the project it was
+    // opened on.
+    if (settings != store)
+        eccSearch->hide();
     store = std::move(settings);
     store->subscribe(QStringLiteral("tmc"), this);
     fillSources(0);
+}
+
+void TabTMC::selectSource(int number)
+{
+    if (number != currentSource)
+        eccSearch->hide();
+    currentSource = number;
 }
 
 void TabTMC::showSource(int number)
@@ -322,7 +333,7 @@ void TabTMC::fillSources(int select)
             }
             setSourceRow(it->name, it.key(), row);
             if (row == 0 || (select != 0 && it.key() == select)) {
-                currentSource = it.key();
+                selectSource(it.key());
                 table->setCurrentCell(row, 0);
             }
         }
@@ -362,7 +373,7 @@ void TabTMC::delSource()
         if (item->column() == 0)
             store->removeTMC(item->data(Qt::UserRole).toInt());
     }
-    currentSource = 0;
+    selectSource(0);
 }
 
 void TabTMC::nameChanged(QTableWidgetItem* item)

@@ -65,6 +65,8 @@ private:
     void takeSchemaLimits();
     bool storeMessage(int row, const TMCMessage& message, QWidget* field);
     void fillSources(int select);
+    // The source the form shows; another one closes the country search.
+    void selectSource(int number);
     void showListsHint();
     void setSourceRow(const QString& name, int number, int row);
     void showMessage(int row);

@@ -86,7 +86,7 @@ void TabTMC::itemChanged(QTableWidgetItem* item)
     std::optional<TypingGuard::Hold> hold;
     if (item->data(Qt::UserRole).toInt() == currentSource)
         hold.emplace(this);
-    currentSource = item->data(Qt::UserRole).toInt();
+    selectSource(item->data(Qt::UserRole).toInt());
     source = store->tmcSource(currentSource);
     loading = true;
 
