@@ -101,9 +101,10 @@ function(quorvin_tests)
         # QtTest's own watchdog (5 minutes by default) counts a whole
         # window test under the sanitizers on a busy machine as hung, while
         # it is only slow: it fires just before CTest's limit, so a test that
-        # does hang still prints its threads' stacks.
+        # does hang still prints its threads' stacks. The leak check skips
+        # what tests/lsan.supp lists of the system's libraries.
         set_tests_properties(${area}.${test_name} PROPERTIES
             TIMEOUT 600
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FATAL_WARNINGS=0;QUORVIN_NO_REALTIME=1;QTEST_FUNCTION_TIMEOUT=590000")
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FATAL_WARNINGS=0;QUORVIN_NO_REALTIME=1;QTEST_FUNCTION_TIMEOUT=590000;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
     endforeach()
 endfunction()

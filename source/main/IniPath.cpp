@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 #include <fcntl.h>
@@ -31,9 +32,26 @@ bool hasSeparator(const QString& name)
     return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
 }
 
-// The groups the program writes into its ini; QSettings puts keys of no
-// group under "General".
-constexpr std::array kIniGroups{"Board", "Remote", "Last", "Main", "General"};
+// The keys the program writes into its ini; "Board/host" and "Board/port"
+// are an older version's, removed at every start.
+constexpr std::array kIniKeys{"Board/lang",
+                              "Board/soft",
+                              "Board/mods",
+                              "Board/osci",
+                              "Board/0",
+                              "Board/1",
+                              "Board/2",
+                              "Board/3",
+                              "Board/host",
+                              "Board/port",
+                              "Remote/portControl",
+                              "Remote/portRDSData",
+                              "Remote/path",
+                              "Last/dirty",
+                              "Main/geometry",
+                              "Main/winstate"};
+// The recent entries, followed by their slot number.
+constexpr char kRecentKeys[] = "Last/file";
 // Far more than the program's ini ever holds.
 constexpr qint64 kMaxIniBytes = 16 * 1024 * 1024;
 
@@ -67,36 +85,52 @@ bool isText(const QByteArray& content)
     return !utf8.hasError();
 }
 
-// Ini lines only, and among the groups at least one the program writes.
-// Groups of other names are let through: an older version may have left
-// some.
+bool isOwnKey(QStringView group, QStringView key)
+{
+    const QString path = group.toString() + QLatin1Char('/') + key.toString();
+    for (const char* known : kIniKeys) {
+        if (path == QLatin1String(known))
+            return true;
+    }
+    const QLatin1String recent(kRecentKeys);
+    return path.startsWith(recent) && path.size() > recent.size() &&
+           std::all_of(path.cbegin() + recent.size(), path.cend(),
+                       [](QChar c) { return c.isDigit(); });
+}
+
+// Ini lines only, holding at least one key the program writes where it
+// writes it: a text of comments alone, or another program's ini, even one
+// with a "General" or "Main" group, would lose its content to the first
+// write. Keys and groups of other names are let through beside the
+// program's own: an older version may have left some.
 bool isApplicationIni(const QByteArray& content)
 {
     if (!isText(content))
         return false;
     const QString text = QString::fromUtf8(content);
-    bool ownGroup = false;
-    bool anyLine = false;
+    QStringView group;
+    bool ownKey = false;
+    bool firstLine = true;
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         line = line.trimmed();
-        if (!anyLine && line.startsWith(QChar(0xfeff)))
+        if (firstLine && line.startsWith(QChar(0xfeff)))
             line = line.mid(1).trimmed();
+        firstLine = false;
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
             line.startsWith(QLatin1Char('#')))
             continue;
-        anyLine = true;
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')))
                 return false;
-            const QStringView group = line.mid(1, line.size() - 2).trimmed();
-            for (const char* known : kIniGroups)
-                ownGroup = ownGroup || group == QLatin1String(known);
+            group = line.mid(1, line.size() - 2).trimmed();
             continue;
         }
-        if (line.indexOf(QLatin1Char('=')) <= 0)
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
             return false;
+        ownKey = ownKey || isOwnKey(group, line.left(equals).trimmed());
     }
-    return !anyLine || ownGroup;
+    return ownKey;
 }
 
 } // namespace

@@ -18,8 +18,9 @@ QString iniPath(const QStringList& arguments, const QString& home, const QString
 // separator, an existing folder) or an existing file that is no regular
 // file (a FIFO would block the start, a device is nobody's ini), or an
 // existing file that is no application ini of this program (a project, a
-// text of the operator's): the program rewrites its ini whole, and would
-// replace what such a file held. A file that does not exist yet, and an
+// text of the operator's, comments alone, another program's ini: a file
+// that holds none of the keys this program writes): the program rewrites
+// its ini whole, and would replace what such a file held. A file that does not exist yet, and an
 // empty one, are fine; it is written at the first change. A regular file
 // is read without blocking; nothing is ever written.
 QString iniPathRefusal(const QString& path);

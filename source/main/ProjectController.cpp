@@ -7,6 +7,7 @@
 #include "main/FMManager.h"
 #include "main/ProgramFolder.h"
 #include "main/ProjectFiles.h"
+#include "main/RecentCheck.h"
 #include "main/ShutdownSignals.h"
 
 #include "gui/FramePacer.h"
@@ -16,7 +17,6 @@
 #include "settings/CheckedIni.h"
 #include "settings/FMSettings.h"
 #include "settings/SettingsDirectory.h"
-#include "settings/ThreadName.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,14 +26,12 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -79,8 +77,12 @@ QString ProjectController::unanswered(FileWait::End end, const QString& abandone
 ProjectController::ProjectController(QSettings* settings, QMainWindow* shownIn, QMenu* recent,
                                      FMServer* remote)
     : QObject(shownIn), ini(settings), window(shownIn), recentMenu(recent), server(remote),
-      dirtyCheck(new QTimer(this))
+      dirtyCheck(new QTimer(this)), recentCheck(new RecentCheck(this))
 {
+    connect(recentCheck, &RecentCheck::answered, this, [this](const QString& path) {
+        if (recentPaths.contains(path))
+            fillRecent();
+    });
     dirtyCheck->setInterval(kDirtyTickMs);
     connect(dirtyCheck, &QTimer::timeout, this, &ProjectController::dirtyTimer);
 }
@@ -622,48 +624,31 @@ void ProjectController::addRecent(const QString& path)
 
 // An entry whose file is missing is left out together with its shortcut, so
 // every entry keeps the Ctrl+Shift number of its slot. Whether the files
-// exist is asked in a thread of its own: a recent project on a mount that
-// never answers must not hold the window, the boards' start or the control
-// server. The menu follows once the answers are in.
+// exist is asked off the window's thread (see RecentCheck); the menu shows
+// each entry once its file is known to be there, so a file that never
+// answers keeps only its own entry out.
 void ProjectController::loadRecent()
 {
     if (!recentChanged)
         return;
     recentChanged = false;
-    QStringList paths;
+    recentPaths.clear();
     for (int slot = 1; slot <= ProjectFiles::kRecentSlots; ++slot)
-        paths.append(ini->value(kRecentKey.arg(slot)).toString().trimmed());
-    const quint64 request = ++recentRequests;
-    const QPointer<ProjectController> controller(this);
-    std::thread([controller, paths, request] {
-        nameThisThread("file wait");
-        QList<bool> found;
-        for (const QString& path : paths)
-            found.append(!path.isEmpty() && QFileInfo::exists(path));
-        QMetaObject::invokeMethod(
-            qApp,
-            [controller, paths, found, request] {
-                if (controller)
-                    controller->fillRecent(paths, found, request);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+        recentPaths.append(ini->value(kRecentKey.arg(slot)).toString().trimmed());
+    recentCheck->ask(recentPaths);
+    fillRecent();
 }
 
-// Only the answer to the newest request counts.
-void ProjectController::fillRecent(const QStringList& paths, const QList<bool>& found,
-                                   quint64 request)
+void ProjectController::fillRecent()
 {
-    if (request != recentRequests)
-        return;
     QMenu* menu = recentMenu;
     const QSignalBlocker blocker(menu);
     menu->setUpdatesEnabled(false);
     menu->clear();
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        if (!found.value(i))
+    for (qsizetype i = 0; i < recentPaths.size(); ++i) {
+        if (recentPaths[i].isEmpty() || !recentCheck->found(recentPaths[i]))
             continue;
-        QAction* entry = menu->addAction(paths[i]);
+        QAction* entry = menu->addAction(recentPaths[i]);
         entry->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+%1").arg(i + 1)));
     }
     menu->setEnabled(!menu->actions().isEmpty());

@@ -16,6 +16,7 @@ class QAction;
 class QMainWindow;
 class QMenu;
 class QSettings;
+class RecentCheck;
 class QTimer;
 
 // The window's open project: it owns the store of the project and maps the
@@ -112,7 +113,7 @@ private:
     QString iniPath() const;
     QString projectBusy() const;
     QStringList storedRecent() const;
-    void fillRecent(const QStringList& paths, const QList<bool>& found, quint64 request);
+    void fillRecent();
 
     QSettings* ini;
     QMainWindow* window;
@@ -124,7 +125,10 @@ private:
     // The last write of the working copy failed; its warning is shown.
     bool workingCopyFailed = false;
     bool recentChanged = false;
-    quint64 recentRequests = 0;
+    // The recent list as the menu shows it, slot 1 first, and whether its
+    // files exist.
+    QStringList recentPaths;
+    RecentCheck* recentCheck;
     // Window operations on the project under way (each may ask the
     // operator); a remote load or new project waits for none of them.
     int projectOperations = 0;

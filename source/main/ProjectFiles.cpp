@@ -163,12 +163,6 @@ void rotate(const QString& path, const QString& backup)
     QFile::rename(path, backup);
 }
 
-bool isLink(const QString& path)
-{
-    struct stat entry = {};
-    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISLNK(entry.st_mode);
-}
-
 // The content of a regular file, read without blocking on a FIFO or a
 // device a link may lead to; nullopt for anything else.
 std::optional<QByteArray> regularContent(const QString& path)
@@ -210,12 +204,8 @@ bool replaceEntry(const QString& path, const QByteArray& content)
     return true;
 }
 
-} // namespace
-
-bool ProjectFiles::ownFileInPlace(const QString& path)
+bool replaceLink(const QString& path)
 {
-    if (!isLink(path))
-        return true;
     const QString leadsTo = finalName(path);
     const std::optional<QByteArray> content = regularContent(path);
     if (!content) {
@@ -229,6 +219,44 @@ bool ProjectFiles::ownFileInPlace(const QString& path)
               replaced ? "replaced by a copy, the file it led to is left as it is"
                        : "cannot be replaced");
     return replaced;
+}
+
+// A file of several names: making it private, or writing it in place,
+// would change what the other names show.
+bool replaceHardLink(const QString& path)
+{
+    const std::optional<QByteArray> content = regularContent(path);
+    const bool replaced = content && replaceEntry(path, *content);
+    qCWarning(lcMain, "[%s] shared its file with another name: %s", qPrintable(path),
+              replaced ? "replaced by a copy, the other names are left as they are"
+                       : "cannot be replaced");
+    return replaced;
+}
+
+// A FIFO would hold whoever opens it until a writer comes, and a device
+// is nobody's project: it is taken as no file at all, as a link to one is.
+bool removeNode(const QString& path)
+{
+    const bool removed = ::unlink(QFile::encodeName(path).constData()) == 0;
+    qCWarning(lcMain, "[%s] was no regular file (a FIFO or a device): %s", qPrintable(path),
+              removed ? "removed" : "cannot be removed");
+    return removed;
+}
+
+} // namespace
+
+bool ProjectFiles::ownFileInPlace(const QString& path)
+{
+    struct stat entry = {};
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+        return true;
+    if (S_ISLNK(entry.st_mode))
+        return replaceLink(path);
+    if (S_ISREG(entry.st_mode) && entry.st_nlink > 1)
+        return replaceHardLink(path);
+    if (!S_ISREG(entry.st_mode) && !S_ISDIR(entry.st_mode))
+        return removeNode(path);
+    return true;
 }
 
 void ProjectFiles::ownFilesInPlace(const QString& iniPath)

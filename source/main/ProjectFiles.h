@@ -63,16 +63,20 @@ public:
     static bool startEmptyWorkingCopy(const QString& workingCopy);
     // Owner read and write only, for a working copy the store created itself
     // (first start, new project). Creates the file when it is missing. A
-    // link in its place is replaced first (see ownFileInPlace()), so no
-    // other file's mode is changed.
+    // link in its place, symbolic or hard, is replaced first (see
+    // ownFileInPlace()), so no other file's mode is changed.
     static bool makePrivate(const QString& path);
     // The ini, the working copy and its backup are the program's own, and
     // the program writes and renames them freely: a symbolic link in place
     // of one would have those writes land in a file nobody named to the
     // program. Such a link is replaced by a regular file (owner read and
     // write only) holding what it leads to, which itself stays as it is; a
-    // link that leads to no regular file is removed. Each is logged. True
-    // when path is no link (any more).
+    // link that leads to no regular file is removed. So is a hard link (a
+    // file with more names than this one), whose other names keep their
+    // content and mode. A FIFO or a device node in place of one is removed,
+    // as a link to one is: opening a FIFO would hold the start until a
+    // writer came. Each is logged. True when path is no link, FIFO or
+    // device node (any more).
     static bool ownFileInPlace(const QString& path);
     // ownFileInPlace() for the ini, its working copy and that one's backup.
     static void ownFilesInPlace(const QString& iniPath);

@@ -103,6 +103,10 @@ struct EndedThreads
     Mutex mutex;
     QList<QThread*> threads GUARDED_BY(mutex);
     QWeakPointer<Settings> store GUARDED_BY(mutex);
+    // The watch thread has ended the threads: one handed over later (a
+    // board the window starts after the signal, while it is still being
+    // built) is ended as it comes.
+    bool ended GUARDED_BY(mutex) = false;
 };
 
 EndedThreads& endedAtSignal()
@@ -115,6 +119,10 @@ EndedThreads& endedAtSignal()
 
 ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent)
 {
+    {
+        MutexLocker locker(&endedAtSignal().mutex);
+        endedAtSignal().ended = false;
+    }
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pipeEnds) != 0 ||
         ::socketpair(AF_UNIX, SOCK_STREAM, 0, watchEnds) != 0) {
         qCWarning(lcMain, "no signal pipe");
@@ -160,6 +168,8 @@ void ShutdownSignals::endAtSignal(QThread* thread)
 {
     MutexLocker locker(&endedAtSignal().mutex);
     endedAtSignal().threads.append(thread);
+    if (endedAtSignal().ended)
+        thread->quit();
 }
 
 void ShutdownSignals::forget(QThread* thread)
@@ -222,6 +232,7 @@ void ShutdownSignals::watch()
 void ShutdownSignals::endThreads()
 {
     MutexLocker locker(&endedAtSignal().mutex);
+    endedAtSignal().ended = true;
     for (QThread* thread : std::as_const(endedAtSignal().threads))
         thread->quit();
     const QDeadlineTimer deadline(kThreadEndMs);

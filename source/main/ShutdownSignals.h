@@ -53,7 +53,11 @@ public:
     void leftEventLoop() { loopLeft = true; }
 
     // A thread that a signal ends with quit() from the watch thread, and
-    // that must be taken back (from any thread) before it is deleted.
+    // that must be taken back (from any thread) before it is deleted. One
+    // handed over after the watch thread has ended the others is ended at
+    // once: a board started while the window is still being built after a
+    // signal must never go on air. The thread must be running already, so
+    // that the quit() ends its event loop as soon as that begins.
     static void endAtSignal(QThread* thread);
     static void forget(QThread* thread);
     // The store whose changes are written before a signal ends the process

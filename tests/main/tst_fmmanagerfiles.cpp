@@ -3,6 +3,7 @@
 // menu and shortcuts.
 #include "WindowKit.h"
 
+#include "HungMount.h"
 #include "LineClient.h"
 
 #include "channels/FMAudio.h"
@@ -66,6 +67,7 @@ private slots:
     void revertWithoutOriginal();
     void recentListKeepsNine();
     void recentMenu();
+    void recentFileThatNeverAnswers();
 
 private:
     static void makeDirty(WindowKit& kit);
@@ -731,6 +733,45 @@ void TestFMManagerFiles::recentMenu()
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), files[2]);
+}
+
+// The first recent project lies on a mount that never answers: the menu
+// still shows the files that are there, each with its own shortcut, and
+// the shortcut opens its project.
+void TestFMManagerFiles::recentFileThatNeverAnswers()
+{
+    WindowKit kit;
+    const QString mountPoint = kit.path(QStringLiteral("mount"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    HungMount hung(mountPoint);
+    if (!hung.refusal.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no mount that hangs: ") + hung.refusal));
+    const QString second = kit.writeProject(QStringLiteral("second.fm"), {});
+    const QString third = kit.writeProject(QStringLiteral("third.fm"), {});
+    kit.ini->setValue(QStringLiteral("Last/file1"), mountPoint + QStringLiteral("/dead.fm"));
+    kit.ini->setValue(QStringLiteral("Last/file2"), second);
+    kit.ini->setValue(QStringLiteral("Last/file3"), third);
+    FMManager* window = kit.open();
+    auto* menu = kit.find<QMenu>(QStringLiteral("menuLast"));
+    const auto shown = [menu] {
+        QStringList texts;
+        for (const QAction* entry : menu->actions())
+            texts.append(entry->text());
+        return texts;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{second, third}), WindowKit::kWaitMs);
+    QCOMPARE(menu->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+2")));
+    QCOMPARE(menu->actions()[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+3")));
+    QVERIFY(menu->isEnabled());
+
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), third);
+    // The list moved on; the entry still unanswered is not asked again, and
+    // the others stay in the menu.
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{third, second}), WindowKit::kWaitMs);
+    hung.abort();
 }
 
 QTEST_MAIN(TestFMManagerFiles)

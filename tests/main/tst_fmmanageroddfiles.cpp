@@ -68,6 +68,8 @@ private slots:
     void fullDiskReportsEveryKindOfChange();
     void changeDuringALoadIsRefused();
     void linkedWorkingCopyKeepsBothProjects();
+    void workingCopyOfNoFileOfItsOwn_data();
+    void workingCopyOfNoFileOfItsOwn();
     void heldSaveLeavesTheServerAnswering();
     void hungFileOperationIsGivenUp_data();
     void hungFileOperationIsGivenUp();
@@ -571,6 +573,55 @@ void TestFMManagerOddFiles::linkedWorkingCopyKeepsBothProjects()
     QVERIFY(bytesOf(kit.workingCopy()).contains("ps=CHOSEN"));
     QVERIFY(bytesOf(kit.path(QStringLiteral("q.fbk"))).contains("ps=THEIRS"));
     QVERIFY(!QFileInfo(kit.path(QStringLiteral("q.fbk"))).isSymLink());
+}
+
+// A FIFO in place of the working copy would hold the start in its open
+// until a writer came, the control server never listening; a second name
+// of an operator's project (a hard link) would have that project made
+// private. Either way the window opens on a working copy of its own.
+void TestFMManagerOddFiles::workingCopyOfNoFileOfItsOwn_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("a FIFO") << true;
+    QTest::newRow("a hard link to a project") << false;
+}
+
+void TestFMManagerOddFiles::workingCopyOfNoFileOfItsOwn()
+{
+    QFETCH(bool, fifo);
+    WindowKit kit;
+    const QByteArray workingCopy = QFile::encodeName(kit.workingCopy());
+    const QString theirs = kit.writeProject(
+        QStringLiteral("P.fm"), {{QStringLiteral("rds.1/ps"), QStringLiteral("THEIRS")}});
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(theirs, everyone));
+    const QByteArray theirBytes = bytesOf(theirs);
+    if (fifo) {
+        QCOMPARE(::mkfifo(workingCopy.constData(), 0600), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no regular file")));
+    } else {
+        QCOMPARE(::link(QFile::encodeName(theirs).constData(), workingCopy.constData()), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("shared its file")));
+    }
+
+    FMManager* window = kit.open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    if (!fifo) {
+        QCOMPARE(window->project()->get(QStringLiteral("rds.1.ps")).toString(),
+                 QStringLiteral("THEIRS"));
+    }
+    QCOMPARE(window->project()->set(QStringLiteral("channel.1.freq"), 99.9), 0);
+    QVERIFY(window->project()->writeNow());
+
+    struct stat status = {};
+    QCOMPARE(::lstat(workingCopy.constData(), &status), 0);
+    QVERIFY(S_ISREG(status.st_mode));
+    QCOMPARE(status.st_nlink, nlink_t(1));
+    QCOMPARE(status.st_mode & 0777, mode_t(0600));
+    QVERIFY(bytesOf(kit.workingCopy()).contains("freq=99.9"));
+    QCOMPARE(bytesOf(theirs), theirBytes);
+    QCOMPARE(QFile::permissions(theirs) & (everyone | QFileDevice::WriteOther), everyone);
 }
 
 // A client saves onto a file whose open does not answer (a hung mount):

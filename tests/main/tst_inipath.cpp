@@ -185,6 +185,11 @@ void TestIniPath::onlyAFileCanBeTheIni_data()
     QTest::newRow("the operator's notes") << QStringList{"Quorvin", "-i", "@/notes.txt"} << foreign;
     QTest::newRow("an ini of another program")
         << QStringList{"Quorvin", "-i", "@/other.ini"} << foreign;
+    QTest::newRow("comments alone") << QStringList{"Quorvin", "-i", "@/comments.txt"} << foreign;
+    QTest::newRow("another program's ini with General and Main groups")
+        << QStringList{"Quorvin", "-i", "@/general.ini"} << foreign;
+    QTest::newRow("an ini of this program's keys, a comment and a recent entry")
+        << QStringList{"Quorvin", "-i", "@/recent.ini"} << QString();
     QTest::newRow("a song") << QStringList{"Quorvin", "-i", "@/song.mp3"} << foreign;
     QTest::newRow("a project") << QStringList{"Quorvin", "-i", "@/show.fm"}
                                << QStringLiteral("it is a project file, no application ini");
@@ -207,6 +212,12 @@ void TestIniPath::onlyAFileCanBeTheIni()
         {QStringLiteral("older.ini"), QStringLiteral("[Board]\nlang=de\n\n[Window]\nx=1\n")},
         {QStringLiteral("notes.txt"), QStringLiteral("Sendeplan\nMontag: 95.8 MHz\n")},
         {QStringLiteral("other.ini"), QStringLiteral("[Editor]\nfont=Mono\n")},
+        {QStringLiteral("comments.txt"),
+         QStringLiteral("# shopping list\n# milk, bread\n; and coffee\n")},
+        {QStringLiteral("general.ini"),
+         QStringLiteral("[General]\nlang=en\n\n[Main]\nwidth=800\nplaylist=/music\n")},
+        {QStringLiteral("recent.ini"),
+         QStringLiteral("; hand-edited\n[Last]\nfile12=/p/show.fm\n")},
         {QStringLiteral("song.mp3"), QStringLiteral("ID3\x03\x00\x00\x00")},
         {QStringLiteral("show.fm"), QStringLiteral("[board]\nband=0\n[channel.1]\nfreq=95.8\n")}};
     for (const auto& [name, content] : files)

@@ -100,6 +100,8 @@ private slots:
     void danglingLinkToTheBackupIsRefused();
     void linkInPlaceOfAnOwnFile_data();
     void linkInPlaceOfAnOwnFile();
+    void otherEntryInPlaceOfAnOwnFile_data();
+    void otherEntryInPlaceOfAnOwnFile();
     void loadOntoALinkedWorkingCopy_data();
     void loadOntoALinkedWorkingCopy();
     void reservedThroughABindMount();
@@ -506,6 +508,68 @@ void TestProjectFiles::linkInPlaceOfAnOwnFile()
     // Nothing else was touched or made.
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
              own == kIni || expected == kMissing ? 1 : 2);
+}
+
+// A second name of an operator's project (a hard link), a FIFO or a device
+// node where the program keeps a file of its own: the hard link becomes a
+// private copy and the project keeps its content and mode; a FIFO or a
+// device is removed, as a link to one is, so that nothing waits on it.
+void TestProjectFiles::otherEntryInPlaceOfAnOwnFile_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("kind");     // "hard link", "fifo" or "device"
+    QTest::addColumn<QString>("expected"); // the own file's content afterwards
+
+    QTest::newRow("working copy hard-linked to a project") << kWorkingCopy << "hard link"
+                                                           << "theirs";
+    QTest::newRow("backup hard-linked to a project") << QStringLiteral("Quorvin.fbk") << "hard link"
+                                                     << "theirs";
+    QTest::newRow("working copy as a FIFO") << kWorkingCopy << "fifo" << kMissing;
+    QTest::newRow("backup as a device node")
+        << QStringLiteral("Quorvin.fbk") << "device" << kMissing;
+}
+
+void TestProjectFiles::otherEntryInPlaceOfAnOwnFile()
+{
+    QFETCH(QString, own);
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    lay(filesOf(QStringLiteral("Quorvin.ini=[Board]\nlang=de\n;elsewhere/theirs.fm=theirs")));
+    const QString theirs = at(QStringLiteral("elsewhere/theirs.fm"));
+    const QByteArray ownName = QFile::encodeName(at(own));
+    if (kind == QLatin1String("hard link")) {
+        QCOMPARE(::link(QFile::encodeName(theirs).constData(), ownName.constData()), 0);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("shared its file with another")));
+    } else {
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(ownName.constData(), 0600), 0);
+        } else if (::mknod(ownName.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+            QSKIP(qPrintable(QStringLiteral("mknod refused: %1").arg(qt_error_string(errno))));
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no regular file")));
+    }
+
+    ProjectFiles::ownFilesInPlace(at(kIni));
+
+    struct stat status = {};
+    if (expected == kMissing) {
+        QVERIFY(::lstat(ownName.constData(), &status) != 0);
+    } else {
+        QCOMPARE(::lstat(ownName.constData(), &status), 0);
+        QVERIFY(S_ISREG(status.st_mode));
+        QCOMPARE(status.st_nlink, nlink_t(1));
+        QCOMPARE(contentOf(at(own)), expected);
+        QCOMPARE(QFile::permissions(at(own)) & kEveryone, kPrivate);
+    }
+    QCOMPARE(contentOf(theirs), QStringLiteral("theirs"));
+    QCOMPARE(QFile::permissions(theirs) & kEveryone, kEveryone);
+    QCOMPARE(::stat(QFile::encodeName(theirs).constData(), &status), 0);
+    QCOMPARE(status.st_nlink, nlink_t(1));
+    // The working copy the store is about to use is made private without
+    // reaching the project either.
+    QVERIFY(ProjectFiles::makePrivate(at(kWorkingCopy)));
+    QCOMPARE(QFile::permissions(theirs) & kEveryone, kEveryone);
 }
 
 // A project opened while the working copy is a link: the new content and

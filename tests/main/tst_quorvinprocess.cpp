@@ -655,7 +655,8 @@ void TestQuorvinProcess::iniThatIsNoFileIsRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("refusal");
-    // Bare names go into HOME/.quorvin/; "folder" and "fifo" are made in HOME.
+    // Bare names go into HOME/.quorvin/; "folder", "fifo" and the texts are
+    // made in HOME.
     QTest::newRow("empty name") << QString() << QStringLiteral("it is a folder");
     QTest::newRow("dot") << QStringLiteral(".") << QStringLiteral("it is a folder");
     QTest::newRow("dot dot") << QStringLiteral("..") << QStringLiteral("it is a folder");
@@ -665,6 +666,11 @@ void TestQuorvinProcess::iniThatIsNoFileIsRefused_data()
     QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("it is no regular file");
     QTest::newRow("the operator's notes")
         << QStringLiteral("notes.txt")
+        << QStringLiteral("it is no application ini of this program");
+    QTest::newRow("comments alone") << QStringLiteral("comments.txt")
+                                    << QStringLiteral("it is no application ini of this program");
+    QTest::newRow("another program's ini")
+        << QStringLiteral("other.ini")
         << QStringLiteral("it is no application ini of this program");
     QTest::newRow("a project") << QStringLiteral("show.fm")
                                << QStringLiteral("it is a project file, no application ini");
@@ -680,14 +686,20 @@ void TestQuorvinProcess::iniThatIsNoFileIsRefused()
     QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
     const QByteArray notes = "Sendeplan\nMontag: 95.8 MHz\n";
     const QByteArray show = "[board]\nband=0\n\n[channel.1]\nfreq=95.8\n";
-    for (const auto& [file, content] : {std::pair{QStringLiteral("notes.txt"), notes},
-                                        std::pair{QStringLiteral("show.fm"), show}}) {
+    const QByteArray comments = "# shopping list\n# milk, bread, coffee\n";
+    const QByteArray other = "[General]\nlang=en\n\n[Main]\nwidth=800\n";
+    const QList<std::pair<QString, QByteArray>> texts{{QStringLiteral("notes.txt"), notes},
+                                                      {QStringLiteral("show.fm"), show},
+                                                      {QStringLiteral("comments.txt"), comments},
+                                                      {QStringLiteral("other.ini"), other}};
+    for (const auto& [file, content] : texts) {
         QFile made(home.filePath(file));
         QVERIFY(made.open(QIODevice::WriteOnly));
         QCOMPARE(made.write(content), content.size());
     }
-    const QStringList madeInHome{QStringLiteral("folder"), QStringLiteral("fifo"),
-                                 QStringLiteral("notes.txt"), QStringLiteral("show.fm")};
+    QStringList madeInHome{QStringLiteral("folder"), QStringLiteral("fifo")};
+    for (const auto& text : texts)
+        madeInHome.append(text.first);
     const QString argument = madeInHome.contains(name) ? home.filePath(name) : name;
     QProcess quorvin;
     startProgram(quorvin, home.path(), {QStringLiteral("-i"), argument});
@@ -708,8 +720,7 @@ void TestQuorvinProcess::iniThatIsNoFileIsRefused()
         made.append(files.next());
     made.removeAll(home.filePath(QStringLiteral("show.fm")));
     QCOMPARE(made, QStringList());
-    for (const auto& [file, content] : {std::pair{QStringLiteral("notes.txt"), notes},
-                                        std::pair{QStringLiteral("show.fm"), show}}) {
+    for (const auto& [file, content] : texts) {
         QFile kept(home.filePath(file));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), content);

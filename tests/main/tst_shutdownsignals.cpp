@@ -2,10 +2,16 @@
 // the open question counts as cancelled, the operation that asked stops,
 // and only then does the window close as from its menu. The unsaved edit
 // stays in the working copy and "Last/dirty" keeps it marked for the next
-// start.
+// start. A signal that comes before the window has started its boards
+// keeps them off the air.
 #include "WindowKit.h"
 #include "main/ShutdownSignals.h"
 
+#include "BoardEmulator.h"
+
+#include "board/FMBoard.h"
+
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -24,6 +30,7 @@ class TestShutdownSignals : public QObject
 private slots:
     void signalCancelsTheOpenQuestion_data();
     void signalCancelsTheOpenQuestion();
+    void signalBeforeTheBoardsStartKeepsThemOff();
 
 private:
     // Raises the signal once a question is on screen, as a service manager
@@ -96,6 +103,41 @@ void TestShutdownSignals::signalCancelsTheOpenQuestion()
     QCOMPARE(workingCopy.value(QStringLiteral("channel.1/freq")).toDouble(), 97.0);
     QCOMPARE(kit.ini->value(QStringLiteral("Last/dirty")).toInt(), 1);
     QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), project);
+}
+
+// The signal comes while the window is still being built (a large project,
+// a loaded machine), before its boards start: the watch thread has ended
+// the threads it knew of, and the window's thread comes to the signal only
+// once it runs its event loop, which may be too late for the watch thread.
+// A board started in between must end at once, never locking the board or
+// putting it on air.
+void TestShutdownSignals::signalBeforeTheBoardsStartKeepsThemOff()
+{
+    BoardEmulator emulator;
+    QVERIFY(emulator.start());
+    WindowKit kit;
+    kit.ini->setValue(QStringLiteral("Board/0"), WindowKit::storedBoard(emulator));
+
+    ShutdownSignals shutdown;
+    // This thread builds the window, unanswering meanwhile; however slowly
+    // it does so, the watch thread must not end the test's process.
+    shutdown.leftEventLoop();
+    // A thread handed over before the signal: once it has ended, the watch
+    // thread has run its shut-down.
+    QThread handedBefore;
+    handedBefore.start();
+    ShutdownSignals::endAtSignal(&handedBefore);
+    QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(handedBefore.isFinished(), WindowKit::kWaitMs);
+    ShutdownSignals::forget(&handedBefore);
+
+    // No window was set, so the signal closes none: the boards are all
+    // the watch thread's to end.
+    FMManager* window = kit.open();
+    for (int position = 0; position < BoardController::kBoards; ++position)
+        QTRY_VERIFY_WITH_TIMEOUT(window->board(position)->isFinished(), WindowKit::kWaitMs);
+    QCOMPARE(emulator.countOfType(BoardEmulator::SetLock), 0);
+    QCOMPARE(emulator.countOfType(BoardEmulator::Command), 0);
 }
 
 QTEST_MAIN(TestShutdownSignals)
