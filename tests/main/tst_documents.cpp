@@ -4,7 +4,7 @@
 // file a document links to is there. The benchmark page gives each benchmark
 // one table of figures and commands that name programs of the tree, and a
 // command that talks to boards has them: its own emulator or one started
-// before it in the same block.
+// before it in the same block. The pages stay short enough to be read.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,6 +125,8 @@ private slots:
     void benchmarkSections_data();
     void benchmarkSections();
     void benchmarkCommandsHaveTheirBoards();
+    void documentSizes_data();
+    void documentSizes();
 };
 
 // The commands of the quick start are the indented lines of its section,
@@ -265,6 +267,25 @@ void TestDocuments::benchmarkCommandsHaveTheirBoards()
     }
     QVERIFY(blocks >= 10);
     QVERIFY2(failing.isEmpty(), qPrintable(failing.join(QLatin1Char('\n'))));
+}
+
+// A page that grows past this becomes a diary nobody reads to the end; the
+// history of figures and findings is the git log.
+void TestDocuments::documentSizes_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("benchmarks") << QStringLiteral("bench/README.md") << qint64(20000);
+    QTest::newRow("architecture") << QStringLiteral("docs/architecture.md") << qint64(12000);
+}
+
+void TestDocuments::documentSizes()
+{
+    QFETCH(QString, document);
+    QFETCH(qint64, limit);
+    const QFileInfo file(sourceFile(document));
+    QVERIFY(file.isFile());
+    QVERIFY2(file.size() <= limit, qPrintable(QStringLiteral("%1 bytes").arg(file.size())));
 }
 
 QTEST_MAIN(TestDocuments)
