@@ -10,6 +10,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/LibraryOrder.cmake)
+set(QUORVIN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # quorvin_library(<name> [DEPENDS <targets>...] [EXCLUDE <paths>...])
 # Builds every source of the calling folder (and its sub-folders) into the
@@ -97,14 +98,48 @@ function(quorvin_tests)
         if(TARGET testsupport)
             target_link_libraries(${target} PRIVATE testsupport)
         endif()
-        add_test(NAME ${area}.${test_name} COMMAND ${target})
-        # QtTest's own watchdog (5 minutes by default) counts a whole
-        # window test under the sanitizers on a busy machine as hung, while
-        # it is only slow: it fires just before CTest's limit, so a test that
-        # does hang still prints its threads' stacks. The leak check skips
-        # what tests/lsan.supp lists of the system's libraries.
-        set_tests_properties(${area}.${test_name} PROPERTIES
-            TIMEOUT 600
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FATAL_WARNINGS=0;QUORVIN_NO_REALTIME=1;QTEST_FUNCTION_TIMEOUT=590000;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+        get_property(parts DIRECTORY PROPERTY QUORVIN_TEST_PARTS_${test_name})
+        if(parts)
+            quorvin_add_test_parts(${area} ${test_name} ${target} "${parts}")
+        else()
+            quorvin_add_test(${area}.${test_name} ${target})
+        endif()
     endforeach()
+endfunction()
+
+# QtTest's own watchdog (5 minutes by default) counts a whole window test
+# under the sanitizers on a busy machine as hung, while it is only slow: it
+# fires just before CTest's limit, so a test that does hang still prints its
+# threads' stacks. The leak check skips what tests/lsan.supp lists of the
+# system's libraries.
+function(quorvin_add_test name)
+    add_test(NAME ${name} COMMAND ${ARGN})
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT 600
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FATAL_WARNINGS=0;QUORVIN_NO_REALTIME=1;QTEST_FUNCTION_TIMEOUT=590000;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endfunction()
+
+# quorvin_test_parts(<test name> <functions> <functions>...)
+# Runs a long test executable as several CTest entries, <area>.<test>.1,
+# .2, ..., one for each space-separated list of test functions, so that
+# parallel CTest spreads them over the cores. Call it before
+# quorvin_tests(). The entry <area>.<test>.parts fails when a test function
+# of the executable is in no part, so none is left out unnoticed.
+function(quorvin_test_parts test_name)
+    set_property(DIRECTORY PROPERTY QUORVIN_TEST_PARTS_${test_name} "${ARGN}")
+endfunction()
+
+function(quorvin_add_test_parts area test_name target parts)
+    set(index 0)
+    set(listed "")
+    foreach(part ${parts})
+        math(EXPR index "${index} + 1")
+        separate_arguments(functions UNIX_COMMAND "${part}")
+        quorvin_add_test(${area}.${test_name}.${index} ${target} ${functions})
+        list(APPEND listed ${functions})
+    endforeach()
+    string(REPLACE ";" " " listed "${listed}")
+    quorvin_add_test(${area}.${test_name}.parts ${CMAKE_COMMAND}
+        "-DTEST_PROGRAM=$<TARGET_FILE:${target}>" "-DLISTED=${listed}"
+        -P ${QUORVIN_CMAKE_DIR}/TestParts.cmake)
 endfunction()

@@ -32,7 +32,11 @@
 class WindowKit
 {
 public:
-    static constexpr int kWaitMs = 30000;
+    // How long a wait for a condition may take before the test fails. It
+    // only ends a test that would hang: windows under the sanitizers on a
+    // machine with every core busy take many times what they take on a
+    // quiet one.
+    static constexpr int kWaitMs = 120000;
 
     WindowKit()
     {

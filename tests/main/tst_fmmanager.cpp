@@ -177,7 +177,7 @@ void TestFMManager::pageKeysWhereverTheFocusIs()
     kit.writeProject(QStringLiteral("q.fm"), sources);
     FMManager* window = kit.open();
     QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window, WindowKit::kWaitMs));
     auto* pages = kit.find<QStackedWidget>(QStringLiteral("stackedWidget"));
     kit.trigger(QStringLiteral("page%1").arg(page));
     QCOMPARE(pages->currentIndex(), page);

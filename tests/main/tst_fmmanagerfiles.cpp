@@ -730,7 +730,7 @@ void TestFMManagerFiles::recentMenu()
     QVERIFY(menu->isEnabled());
 
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window, WindowKit::kWaitMs));
     QTest::keyClick(window, Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), files[2]);
 }

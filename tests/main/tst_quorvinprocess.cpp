@@ -32,7 +32,10 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+// A failure limit, not a speed: the program and the emulator start under the
+// sanitizers, which on a machine with every core busy takes far longer than
+// on a quiet one.
+constexpr int kWaitMs = 120000;
 constexpr int kUnusableIni = 2;
 constexpr int kRetryMs = 100;
 // What a failure shows of the program's log: QtTest cuts longer messages.

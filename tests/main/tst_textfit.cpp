@@ -399,16 +399,17 @@ void TestTextFit::statusTexts()
         }
         return cut;
     };
-    // The status bar lays its fields out again over a few event rounds.
-    // A field still cut after the wait is named below.
-    (void)QTest::qWaitFor([&cutNow] { return cutNow().isEmpty(); }, WindowKit::kWaitMs / 10);
-    const QStringList cut = cutNow();
     QStringList shown;
     for (const QLabel* label : labels)
         shown.append(label->text());
     QVERIFY2(shown.contains(QStringLiteral("#65535")), qPrintable(shown.join(QLatin1String(", "))));
     QVERIFY2(!remote->text().isEmpty(), "the control server's state shows no text");
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    // A new text asks the status bar for a new layout, which it makes in
+    // later event rounds, one level of the widget tree at a time: a field is
+    // cut only when it stays cut once the layout has settled.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTRY_VERIFY2_WITH_TIMEOUT(cutNow().isEmpty(), qPrintable(cutNow().join(QLatin1Char('\n'))),
+                              WindowKit::kWaitMs);
 }
 
 void TestTextFit::connectionColumns_data()
@@ -432,7 +433,7 @@ void TestTextFit::connectionColumns()
     }
     FMConnect dialog(FMManager::kBoards, boards, window);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, WindowKit::kWaitMs));
     QStringList cut;
     for (const char* name : {"m1", "m2", "m3", "m4"}) {
         auto* table = dialog.findChild<QTableView*>(QLatin1String(name));
@@ -521,7 +522,7 @@ void TestTextFit::connectionRows()
     }
     FMConnect dialog(FMManager::kBoards, boards, window);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, WindowKit::kWaitMs));
     QStringList cut;
     for (const char* name : {"m1", "m2", "m3", "m4"}) {
         auto* table = dialog.findChild<QTableView*>(QLatin1String(name));
@@ -608,7 +609,7 @@ void TestTextFit::portChoice()
     dialog.findChild<QSpinBox*>(QStringLiteral("pll2"))->setValue(-65915);
     dialog.findChild<QSpinBox*>(QStringLiteral("port"))->setValue(65535);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, WindowKit::kWaitMs));
     QStringList cut = cutChoices(com);
     cut.append(cutChoices(mac));
     cut.append(cutEdits(&dialog));

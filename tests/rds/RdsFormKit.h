@@ -50,7 +50,9 @@ inline void click(QAbstractButton* button)
 class RdsFormKit
 {
 public:
-    static constexpr int kWaitMs = 30000;
+    // Ends only a test that would hang: the sanitizers on a busy machine
+    // slow the page many times over.
+    static constexpr int kWaitMs = 120000;
 
     // A source with rec's settings (name and used kept from newRDS).
     explicit RdsFormKit(const RDSSource& rec = RDSSource())
