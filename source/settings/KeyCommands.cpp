@@ -251,6 +251,8 @@ int KeyCommands::writeOne(const QString& key, const QVariant& value, bool notify
     const KeyInfo info = keyInfo;
     const QString text = value.toString();
     written = value;
+    // The group type eRT or RT+ moves to, whose rate may follow it.
+    int movedType = -1;
 
     if (info.isList()) {
         if (schemaKey.endsWith(QLatin1Char('.')) && !store.contains(key))
@@ -285,7 +287,7 @@ int KeyCommands::writeOne(const QString& key, const QVariant& value, bool notify
                 sharesOdaGroup(key, schemaKey, qint64(read.number)))
                 return OutOfRange;
             if (info.domain == KeyInfo::OdaTypeA)
-                moveGroupRate(key, schemaKey, int(read.number));
+                movedType = int(read.number);
         }
     }
     if (!info.isList() && info.valueType() == KeyInfo::String && info.domain != KeyInfo::AnyValue) {
@@ -299,6 +301,9 @@ int KeyCommands::writeOne(const QString& key, const QVariant& value, bool notify
     if (dryRun)
         return store.contains(key) && Settings::sameValue(store.value(key), written) ? Unchanged
                                                                                      : NoError;
+    // Only once every check has passed: a refused value moves no rate.
+    if (movedType >= 0)
+        moveGroupRate(key, schemaKey, movedType);
     if (!store.setValue(key, written, notify, sender))
         return Unchanged;
     if (schemaKey == QLatin1String("rds.enc"))

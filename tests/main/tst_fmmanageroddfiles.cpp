@@ -751,6 +751,7 @@ void TestFMManagerOddFiles::hungFileOperationIsGivenUp()
                  QStringLiteral("SET ok: channel.2.freq = 88.8"));
         QCOMPARE(window->project(), project);
     }
+}
 
 void TestFMManagerOddFiles::operatorActionsLeaveTheWindowAnswering_data()
 {

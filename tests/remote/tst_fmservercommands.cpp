@@ -148,14 +148,16 @@ void TestFMServerCommands::replies_data()
         << QStringList{"GET error: no key channel.97.freq"};
     QTest::newRow("get board.gmin")
         << none << QByteArray("GET board.gmin") << QStringList{"board.gmin 1"};
-    QTest::newRow("get huge range is clamped") << none << QByteArray("GET tmc.95-2000000000.name")
-                                               << QStringList{"tmc.95.name", "tmc.96.name"};
+    // GET reads instance ranges by SET's rule: one reaching outside the
+    // family names no key.
+    QTest::newRow("get range outside the family") << none << QByteArray("GET tmc.95-2000000000.name")
+                                                  << QStringList{"GET error: no key tmc.95-2000000000.name"};
     QTest::newRow("get reversed range") << none << QByteArray("GET channel.5-3.freq")
                                         << QStringList{"GET error: no key channel.5-3.freq"};
     QTest::newRow("get unknown") << none << QByteArray("GET nosuch")
                                  << QStringList{"GET error: no key nosuch"};
     QTest::newRow("get unknown with a word for instance")
-        << none << QByteArray("GET nosuch.key") << QStringList{"GET error: no key nosuch.0"};
+        << none << QByteArray("GET nosuch.key") << QStringList{"GET error: no key nosuch.key"};
     QTest::newRow("get group") << none << QByteArray("GET channel.3.*")
                                << QStringList{"channel.3.freq 101.1", "channel.3.used 1"};
     QTest::newRow("get band") << none << QByteArray("GET band") << QStringList{"board.band 0"};
