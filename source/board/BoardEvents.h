@@ -87,7 +87,6 @@ private:
     static constexpr int kKinds = 4;
     static int latestOf(Kind kind);
     static bool before(quint32 serial, quint32 other);
-    void keep(const Entry& entry);
     void takeLatest();
     Latest* firstLatest();
 
