@@ -135,9 +135,17 @@ void TabRDSAF::read(RDSSource& source) const
 // sends them; a channel's lists start with its own frequency.
 int TabRDSAF::firstCarrierFrequency() const
 {
+    // The page asks on every reload of the source: a channel's source alone
+    // tells whether its record is needed, where the whole record of every
+    // channel would be thousands of look-ups in the store.
     for (int channel = 1; store && channel <= kLastChannel; ++channel) {
-        const ChannelConfig config = store->channel(channel);
-        if (config.used && config.idrds == sourceId)
+        ChannelConfig config;
+        const QVariant idrds = store->value(QStringLiteral("channel.%1.idrds").arg(channel));
+        FMSettings::takeChannelField(channel, u"idrds", idrds, config);
+        if (config.idrds != sourceId)
+            continue;
+        config = store->channel(channel);
+        if (config.used)
             return int(std::lround(config.freq * 10.0));
     }
     return 0;
