@@ -1,6 +1,8 @@
 #include "gui/ModalQuestions.h"
 
+#include "gui/FileDetailsModel.h"
 #include "gui/GuiLogging.h"
+#include "gui/UiGerman.h"
 
 #include <QDebug>
 #include <QDialog>
@@ -122,6 +124,9 @@ QString askFileName(QWidget* parent, QFileDialog::FileMode fileMode, const QStri
 void ModalQuestions::shapeFileDialog(QFileDialog* dialog)
 {
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // Sizes, dates and types in the window's language; set before the view
+    // is shaped, as a new model resets the view's columns.
+    dialog->setProxyModel(new FileDetailsModel(uiLocale(), dialog));
     dialog->setViewMode(QFileDialog::Detail);
     // Qt's own size (624 x 412) cuts the columns of the detail view.
     dialog->resize(kFileDialogSize);

@@ -33,7 +33,8 @@ public:
     // Runs the dialog modally and returns its result.
     static int exec(QDialog* dialog);
     // How every file dialog is set up before it is shown: Qt's own dialog,
-    // large enough that its columns show their headings and names.
+    // large enough that its columns show their headings and names, with
+    // sizes, dates and types in the window's language (uiLocale()).
     static void shapeFileDialog(QFileDialog* dialog);
 
     // --- answering ahead

@@ -1,5 +1,6 @@
 #include "main/Startup.h"
 
+#include "gui/UiGerman.h"
 #include "main/MainLogging.h"
 
 #include <QApplication>
@@ -38,7 +39,9 @@ QTranslator* Startup::installLanguage(const QSettings& ini, QApplication& app)
 {
     const QString lang =
         ini.value(QStringLiteral("Board/lang"), QStringLiteral("en")).toString().toLower();
-    if (lang != QLatin1String("en"))
+    // The pages take their dates' locale from it while the window is built.
+    uiGerman = lang != QLatin1String("en");
+    if (uiGerman)
         return installQtGerman(app);
     auto* translator = new QTranslator(&app);
     if (!translator->load(QString::fromLatin1(kTranslation)))

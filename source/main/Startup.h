@@ -19,8 +19,8 @@ public:
 
     static constexpr char kQtTranslation[] = "qtbase_de";
 
-    // For the stored language "en" (any case) installs the English
-    // translation; any other language keeps the German texts of the program
+    // Sets uiGerman from the stored language. For "en" (any case) installs
+    // the English translation; any other language keeps the German texts of the program
     // and installs Qt's German translation for the toolkit's own texts
     // (standard buttons, file dialogs). Returns the translator installed
     // (owned by app), or none when Qt's translation is missing.

@@ -9,6 +9,7 @@
 #include "gui/SchemaLimits.h"
 #include "gui/SelectedRows.h"
 #include "gui/StatusColours.h"
+#include "gui/UiGerman.h"
 #include "rds/EONEdit.h"
 #include "rds/EONModel.h"
 #include "rds/GroupEntries.h"
@@ -132,6 +133,7 @@ TabRDS0::TabRDS0(QWidget* searchAnchor, QWidget* parent)
 {
     ui->setupUi(this);
     ui->PTY->addItems(fillPTYList());
+    showDatesInWindowLanguage();
     fitDateBox();
     takeSchemaLimits();
 
@@ -243,6 +245,15 @@ void TabRDS0::takeSchemaLimits()
     for (QSpinBox* rate : std::initializer_list<QSpinBox*>{
              ui->rate0, ui->rate1, ui->rate3, ui->rate8, ui->rate10, ui->rate14, ui->rate15})
         SchemaLimits::applyMagnitude(rate, QStringLiteral("rds.gmin."), kRateField);
+}
+
+// The box took the default locale, English for the numbers; its month and
+// day follow the window's language, in that language's short form.
+void TabRDS0::showDatesInWindowLanguage()
+{
+    const QLocale locale = uiLocale();
+    ui->date->setLocale(locale);
+    ui->date->setDisplayFormat(locale.dateFormat(QLocale::ShortFormat));
 }
 
 // The date box as wide as its word for today and its widest date need: its

@@ -87,6 +87,7 @@ signals:
 
 private:
     void changed();
+    void showDatesInWindowLanguage();
     void fitDateBox();
     void takeSchemaLimits();
     void fillTMCCombo(int tmcId);

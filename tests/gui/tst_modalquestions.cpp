@@ -1,6 +1,7 @@
 // The one seam for modal questions: answers queued ahead are taken in
 // order by their kind of question; unattended, the rest are dismissed.
 #include "gui/ModalQuestions.h"
+#include "gui/UiGerman.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QTreeView>
@@ -46,7 +48,9 @@ class TestModalQuestions : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
+    void cleanup();
     void answersInOrderByKind();
     void dialogActionClicksInside();
     void answersGivenInsideCountAsOpen();
@@ -57,12 +61,25 @@ private slots:
     void openQuestionClosedAsDismissed();
     void fileDialogShowsItsColumns_data();
     void fileDialogShowsItsColumns();
+    void fileDetailsInWindowLanguage_data();
+    void fileDetailsInWindowLanguage();
 };
+
+// English, as the program sets it for its numbers, whatever this machine's.
+void TestModalQuestions::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::AnyScript, QLocale::AnyTerritory));
+}
 
 void TestModalQuestions::init()
 {
     ModalQuestions::setUnattended(true);
     ModalQuestions::clear();
+}
+
+void TestModalQuestions::cleanup()
+{
+    uiGerman = true;
 }
 
 // The answer comes from a function that runs where the box would wait: the
@@ -297,6 +314,61 @@ void TestModalQuestions::fileDialogShowsItsColumns()
                        .arg(nameWidth));
     QCoreApplication::removeTranslator(&translator);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void TestModalQuestions::fileDetailsInWindowLanguage_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("German window") << true << "1.023 Bytes"
+                                   << "14.12.26"
+                                   << "Adobe-FrameMaker-Dokument";
+    QTest::newRow("English window") << false << "1,023 bytes"
+                                    << "12/14/26"
+                                    << "Adobe FrameMaker document";
+}
+
+// A project's size, date and type in the save dialog are written in the
+// window's language, whatever the machine's locale.
+void TestModalQuestions::fileDetailsInWindowLanguage()
+{
+    QFETCH(bool, german);
+    QFETCH(QString, size);
+    QFETCH(QString, day);
+    QFETCH(QString, type);
+    uiGerman = german;
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("Sendeplan.fm");
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1023, '\0'));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 14), QTime(9, 30)),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    QFileDialog dialog(nullptr, QStringLiteral("Projekt speichern"), dir.path(),
+                       QStringLiteral("FM (*.fm)"));
+    ModalQuestions::shapeFileDialog(&dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()) == 1, 30000);
+    const QModelIndex project = view->model()->index(0, 0, view->rootIndex());
+    QCOMPARE(project.data().toString(), name);
+    const auto column = [&project](int at) {
+        return project.siblingAtColumn(at).data().toString();
+    };
+    // The details come once Qt has read the file.
+    QTRY_VERIFY_WITH_TIMEOUT(!column(3).isEmpty(), 30000);
+    QCOMPARE(column(1), size);
+    QVERIFY2(column(3).startsWith(day), qPrintable(column(3)));
+    // The types and their translations come from the machine's MIME database.
+    if (!QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                QStringLiteral("mime/application/vnd.framemaker.xml"))
+             .isEmpty())
+        QCOMPARE(column(2), type);
 }
 
 QTEST_MAIN(TestModalQuestions)

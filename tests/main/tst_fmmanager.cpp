@@ -674,20 +674,26 @@ void TestFMManager::languageAtStartup_data()
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("quit");
     QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QLocale::Language>("dates");
     const QStringList english{"Cancel", "Save", "Discard", "Close"};
     const QStringList german{"Abbrechen", "Speichern", "Verwerfen", "Schließen"};
-    QTest::newRow("missing reads as en") << QVariant() << "Quit" << english;
-    QTest::newRow("EN in capitals") << QVariant("EN") << "Quit" << english;
-    QTest::newRow("fr shows German") << QVariant("fr") << "Beenden" << german;
-    QTest::newRow("de") << QVariant("de") << "Beenden" << german;
+    QTest::newRow("missing reads as en") << QVariant() << "Quit" << english << QLocale::English;
+    QTest::newRow("EN in capitals") << QVariant("EN") << "Quit" << english << QLocale::English;
+    QTest::newRow("fr shows German") << QVariant("fr") << "Beenden" << german << QLocale::German;
+    QTest::newRow("de") << QVariant("de") << "Beenden" << german << QLocale::German;
 }
 
-// The toolkit's own buttons speak the language of the window's texts.
+// The toolkit's own buttons speak the language of the window's texts, and
+// the window is built with its dates and sizes in that language.
 void TestFMManager::languageAtStartup()
 {
     QFETCH(QVariant, stored);
     QFETCH(QString, quit);
     QFETCH(QStringList, buttons);
+    QFETCH(QLocale::Language, dates);
+    const auto keepLanguage = qScopeGuard([german = uiGerman] { uiGerman = german; });
+    // The other language first, so that only start-up can set the right one.
+    uiGerman = dates == QLocale::English;
     QTemporaryDir dir;
     QSettings ini(dir.filePath(QStringLiteral("q.ini")), QSettings::IniFormat);
     if (stored.isValid())
@@ -706,6 +712,7 @@ void TestFMManager::languageAtStartup()
         delete translator;
     }
     QCOMPARE(shown, buttons);
+    QCOMPARE(uiLocale().language(), dates);
 }
 
 void TestFMManager::numbersUseThePoint()

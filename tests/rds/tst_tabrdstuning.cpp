@@ -4,6 +4,7 @@
 #include "RdsFormKit.h"
 #include "country/CountryTable.h"
 #include "country/ECC.h"
+#include "gui/UiGerman.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -66,6 +67,8 @@ class TestTabRDSTuning : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup() { uiGerman = true; }
+
     void editWritesKey_data()
     {
         QTest::addColumn<Edit>("edit");
@@ -180,12 +183,12 @@ private slots:
 
     void fixedDate_data()
     {
+        QTest::addColumn<bool>("german");
         QTest::addColumn<quint32>("days");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("today") << quint32(0) << "heute";
-        QTest::newRow("a day")
-            << quint32(42003)
-            << QDate(2015, 3, 1).toString(QLocale().dateFormat(QLocale::ShortFormat));
+        QTest::newRow("today") << true << quint32(0) << "heute";
+        QTest::newRow("a day in the German window") << true << quint32(42003) << "01.03.15";
+        QTest::newRow("a day in the English window") << false << quint32(42003) << "3/1/15";
     }
 
     void dateBoxShowsItsWholeText_data()
@@ -203,8 +206,9 @@ private slots:
     {
         QFETCH(QString, lang);
         QFETCH(QString, today);
+        uiGerman = lang != QLatin1String("en");
         QTranslator english;
-        if (lang == QLatin1String("en")) {
+        if (!uiGerman) {
             QVERIFY(english.load(QStringLiteral(":/lang/quorvin_en.qm")));
             QCoreApplication::installTranslator(&english);
         }
@@ -237,10 +241,13 @@ private slots:
     }
 
     // "heute" is day 0 and must stay 0, not freeze into the day it was saved.
+    // A day is written in the window's language, as its short date.
     void fixedDate()
     {
+        QFETCH(bool, german);
         QFETCH(quint32, days);
         QFETCH(QString, shown);
+        uiGerman = german;
         RDSSource s;
         s.date = 1;
         s.days = days;

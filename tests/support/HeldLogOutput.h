@@ -24,15 +24,22 @@ public:
     explicit HeldLogOutput(std::function<bool()> holdsThisThread)
         : holds(std::move(holdsThisThread))
     {
+        QMutexLocker locker(&lock);
         current = this;
         previous = qInstallMessageHandler(&HeldLogOutput::handle);
     }
 
+    // Lines still held go on; a line of another thread that came to the
+    // handler before it went back still finishes, and not with this object.
     ~HeldLogOutput()
     {
-        release();
+        QMutexLocker locker(&lock);
         qInstallMessageHandler(previous);
         current = nullptr;
+        held = false;
+        changed.wakeAll();
+        while (holding > 0)
+            changed.wait(&lock);
     }
 
     HeldLogOutput(const HeldLogOutput&) = delete;
@@ -40,7 +47,7 @@ public:
 
     void release()
     {
-        QMutexLocker locker(&mutex);
+        QMutexLocker locker(&lock);
         held = false;
         changed.wakeAll();
     }
@@ -48,14 +55,14 @@ public:
     // Lines that a held thread has begun to write.
     int waiting() const
     {
-        QMutexLocker locker(&mutex);
+        QMutexLocker locker(&lock);
         return entered;
     }
 
     // Whether a line of thread was held.
     bool heldFrom(const QThread* thread) const
     {
-        QMutexLocker locker(&mutex);
+        QMutexLocker locker(&lock);
         return heldThreads.contains(thread);
     }
 
@@ -68,26 +75,44 @@ public:
     }
 
 private:
+    // Any thread may write while the test makes or ends the output, so the
+    // handler reads what it needs under the lock and writes the line
+    // outside it.
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
-        HeldLogOutput* self = current;
-        if (self->holds()) {
-            QMutexLocker locker(&self->mutex);
-            ++self->entered;
-            self->heldThreads.insert(QThread::currentThread());
-            while (self->held)
-                self->changed.wait(&self->mutex);
+        QtMessageHandler next = nullptr;
+        {
+            QMutexLocker locker(&lock);
+            next = previous;
+            if (current)
+                current->holdWhileHeld(locker);
         }
-        if (self->previous)
-            self->previous(type, context, text);
+        if (next)
+            next(type, context, text);
     }
 
+    void holdWhileHeld(QMutexLocker<QMutex>& locker)
+    {
+        if (!holds())
+            return;
+        ++entered;
+        heldThreads.insert(QThread::currentThread());
+        ++holding;
+        while (held)
+            changed.wait(locker.mutex());
+        --holding;
+        changed.wakeAll();
+    }
+
+    // Guards everything below, the handler's statics included.
+    static inline QMutex lock;
     static inline HeldLogOutput* current = nullptr;
+    static inline QtMessageHandler previous = nullptr;
     const std::function<bool()> holds;
-    QtMessageHandler previous = nullptr;
-    mutable QMutex mutex;
     QWaitCondition changed;
     bool held = true;
     int entered = 0;
+    // Threads waiting in the handler now.
+    int holding = 0;
     QSet<const QThread*> heldThreads;
 };

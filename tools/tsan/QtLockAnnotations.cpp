@@ -29,6 +29,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QReadWriteLock>
+#include <QThreadPool>
 #include <QWaitCondition>
 
 #include <sanitizer/tsan_interface.h>
@@ -39,7 +40,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <functional>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -57,26 +60,42 @@ Function qtFunction(const char* mangledName)
 
 // unlock() does not say whether it ends a read or a write lock, and the
 // checker must know: each thread keeps the locks it holds, latest last.
+// The list has no destructor: objects destroyed at the end of the process,
+// after the main thread's thread-locals, still lock (stores kept to the end).
 struct HeldLock
 {
     const void* lock;
     bool read;
 };
-thread_local std::vector<HeldLock> held;
+// Far more than any thread of this project holds at once.
+constexpr int kMostHeld = 64;
+struct HeldLocks
+{
+    HeldLock locks[kMostHeld];
+    int count;
+};
+thread_local HeldLocks held;
 
 void noteLocked(const void* lock, bool read)
 {
-    held.push_back({lock, read});
+    if (held.count == kMostHeld) {
+        std::fprintf(stderr, "QtLockAnnotations: more than %d read-write locks held\n", kMostHeld);
+        std::abort();
+    }
+    held.locks[held.count++] = {lock, read};
 }
 
 bool takeHeld(const void* lock)
 {
-    const auto it = std::find_if(held.rbegin(), held.rend(),
+    HeldLock* const begin = held.locks;
+    HeldLock* const end = held.locks + held.count;
+    const auto it = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(begin),
                                  [lock](const HeldLock& h) { return h.lock == lock; });
-    if (it == held.rend())
+    if (it == std::make_reverse_iterator(begin))
         return false;
     const bool read = it->read;
-    held.erase(std::next(it).base());
+    std::copy(it.base(), end, std::prev(it.base()));
+    --held.count;
     return read;
 }
 
@@ -324,4 +343,43 @@ void QObject::deleteLater()
     static const auto qt = qtFunction<void (*)(QObject*)>("_ZN7QObject11deleteLaterEv");
     __tsan_release(this);
     qt(this);
+}
+
+// QThreadPool hands a task to its thread and tells waitForDone() that the
+// tasks ended through its own mutex and wait condition inside QtCore (the
+// store's writer: what the store did before a write is ordered before it,
+// and the write before the store goes). start() releases a marker shared by
+// all pools, which each task acquires before it reads anything of its own
+// (as for queued calls, coarser than the truth); a task releases its pool as
+// it ends, and waitForDone() acquires the pool once the tasks are done.
+namespace {
+
+char pooledTaskMarker;
+
+} // namespace
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    static const auto qt = qtFunction<void (*)(QThreadPool*, std::function<void()>, int)>(
+        "_ZN11QThreadPool5startESt8functionIFvvEEi");
+    std::function<void()> task = [pool = this, run = std::move(functionToRun)] {
+        run();
+        __tsan_release(pool);
+    };
+    std::function<void()> ordered = [inner = std::move(task)] {
+        __tsan_acquire(&pooledTaskMarker);
+        inner();
+    };
+    __tsan_release(&pooledTaskMarker);
+    qt(this, std::move(ordered), priority);
+}
+
+bool QThreadPool::waitForDone(int msecs)
+{
+    static const auto qt =
+        qtFunction<bool (*)(QThreadPool*, int)>("_ZN11QThreadPool11waitForDoneEi");
+    const bool done = qt(this, msecs);
+    if (done)
+        __tsan_acquire(this);
+    return done;
 }
