@@ -68,7 +68,14 @@ void TestThreadNames::boardsDecodersAndWriters()
                           QStringLiteral("LogWriter"), QStringLiteral("store writer")};
     for (int programme : {1, 2, 24, 73, 96})
         wanted.append(QStringLiteral("decode %1").arg(programme));
-    const bool shown = QTest::qWaitFor([&wanted] { return allShown(wanted); }, kWaitMs);
+    // Each board starts its decoders one after another: wait for all of them, so
+    // a thread that has not named itself yet is not taken for a wrong name.
+    const bool shown = QTest::qWaitFor(
+        [&wanted] {
+            return allShown(wanted) &&
+                   threadNames().filter(QStringLiteral("decode ")).size() == 48;
+        },
+        kWaitMs);
     const QStringList names = threadNames();
     QVERIFY2(shown, qPrintable(names.join(QStringLiteral(", "))));
     // The names the threads get from their class or from the thread pool.
