@@ -103,6 +103,7 @@ std::optional<SlotFill::Interval> SlotFill::noteReply(quint16 pcmFill, quint16 r
     // counted for, should the board's replies come out of order.
     if (unsure && answered && answered->request.at < request.at)
         request = answered->request;
+    const bool sure = !unsure && waitingCount == 1;
     unsure = waitingCount > 1;
     std::move(waiting.begin() + 1, waiting.begin() + waitingCount, waiting.begin());
     --waitingCount;
@@ -116,9 +117,13 @@ std::optional<SlotFill::Interval> SlotFill::noteReply(quint16 pcmFill, quint16 r
                             answered->rdsFill + int(request.rdsSent - before.rdsSent),
                             double(request.at - before.at) / 1000.0};
     }
+    const bool first = !answered;
     answered = Answered{request, pcmFill, rdsFill};
-    // The board's word bounds the running count from above.
-    playing = std::min(playingAt(nowMs), heldAt(nowMs));
+    // The board's word bounds the running count from above. A reply that
+    // answers the one request waiting also sets it anew, so the count
+    // follows a board that plays slower than its nominal rate; one that may
+    // answer an earlier request than its own only lowers it.
+    playing = first || sure ? heldAt(nowMs) : std::min(playingAt(nowMs), heldAt(nowMs));
     playingMs = nowMs;
     return interval;
 }
@@ -130,11 +135,25 @@ void SlotFill::forgetPcm(int frames, qint64 nowMs)
     pcmForgotten += int(std::min<double>(std::max(0, frames), heldAt(nowMs)));
 }
 
+// What was sent after the request counts in full until the next reply, as
+// a board that stood empty plays it only once it arrives; when no reply
+// comes for longer than the stated fill lasts, that would count the board
+// full while it plays out. The running count plays all that was sent from
+// the moment it was sent, so it lacks at most what a board that stood empty
+// did not play while datagrams were on their way: kArrivalMs of play.
+double SlotFill::boundAt(qint64 nowMs) const
+{
+    const double held = heldAt(nowMs);
+    if (!answered)
+        return held;
+    return std::min(held, playingAt(nowMs) + rate * double(kArrivalMs) / 1000.0);
+}
+
 int SlotFill::pcm(qint64 nowMs) const
 {
     // Rounded up: a frame too many held costs nothing, one too few may
     // overflow the board.
-    return int(std::ceil(heldAt(nowMs)));
+    return int(std::ceil(boundAt(nowMs)));
 }
 
 double SlotFill::playingAt(qint64 nowMs) const

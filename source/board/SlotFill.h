@@ -11,7 +11,8 @@
 // the reply on, the fill it stated drains at the slot's nominal rate, so a
 // refill is sized from the fill at send time, not from the fill the reply
 // stated; what was sent after the request counts in full until the next
-// reply, as it may still be on its way to a board that stood empty. Until
+// reply, as it may still be on its way to a board that stood empty, unless
+// the clock tells that the board must have played it (kArrivalMs). Until
 // the board has stated its fill once, it counts as full. RDS counts only
 // what was sent: the board takes it slowly and the next reply soon tells.
 // A reply carries nothing that names its request. A late one answers the
@@ -40,6 +41,14 @@ public:
     // Requests kept waiting at most; the oldest gives its place to a new one
     // after kMaxWaiting * kRequestLifeMs. The board times out long before.
     static constexpr int kMaxWaiting = 4;
+    // How much later than sent a board may start on a datagram: one that
+    // stood empty plays it only once it has arrived and been taken in.
+    // Between replies the engine counts the board as holding at most what it
+    // would hold had it played all it was sent from the moment it was sent,
+    // plus this much play, so a board whose replies are lost or late is kept
+    // filled from the clock. A board emulated on a busy host may take its
+    // datagrams as late as a thread there is held: up to 100 ms.
+    static constexpr qint64 kArrivalMs = 100;
     static constexpr int kDefaultRate = 44100;
     static constexpr int kMaxFill = 0xFFFF;
 
@@ -74,7 +83,8 @@ public:
     // board had played it; the next reply tells again.
     void forgetPcm(int frames, qint64 nowMs);
 
-    // Frames held now, between 0 and the capacity.
+    // Frames held now, between 0 and the capacity: the fill since the last
+    // reply, or the running count plus kArrivalMs of play when that is less.
     int pcm(qint64 nowMs) const;
     // Frames the board holds now if it played what it was sent from the
     // moment it was sent, without a break (at most pcm()): what a slot's
@@ -104,6 +114,7 @@ private:
 
     double played(qint64 fromMs, qint64 toMs) const;
     double heldAt(qint64 nowMs) const;
+    double boundAt(qint64 nowMs) const;
     double full() const;
     double playingAt(qint64 nowMs) const;
     bool unsureExpired(qint64 nowMs) const;
@@ -114,7 +125,9 @@ private:
     qint64 rdsTotal = 0;
     qint64 reportedAt = 0; // when the last reply came
     int pcmForgotten = 0;
-    // What the board holds if it plays all it gets at once, as of playingMs.
+    // What the board holds if it plays all it gets at once, as of playingMs:
+    // set by a reply that answers the one request waiting, lowered by one
+    // that may answer an earlier one.
     double playing = 0.0;
     qint64 playingMs = 0;
     // Requests without a reply, the oldest first.

@@ -2,14 +2,16 @@
 // the test sets: full until the board tells, PCM sent after a status request
 // still held when the reply comes, the stated fill draining at the nominal
 // rate from the reply on and the count within the buffer, late, reordered
-// and lost replies leaving the larger fill, and the rates worked out from what was
-// sent between two requests.
+// and lost replies leaving the larger fill, a board whose replies are lost
+// kept filled from the clock, and the rates worked out from what was sent
+// between two requests.
 #include "board/FillOrder.h"
 #include "board/SlotFill.h"
 #include "board/StatusRates.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -82,14 +84,14 @@ void TestSlotFill::fullUntilTheBoardTells()
 
 // The reply states the fill when the board read the request; the 15872
 // frames that went out after the request are on their way or there, and
-// count in full until the next reply: the board, empty before, plays them
-// only once they arrive.
+// count in full until the next reply, or for kArrivalMs at least: the
+// board, empty before, plays them only once they arrive.
 void TestSlotFill::pcmAfterTheRequestIsHeld()
 {
     answerEmpty(4800);
     fill.noteRequest(5000);
     for (int i = 0; i < 62; ++i)
-        fill.noteSent(256, 0, 0);
+        fill.noteSent(256, 0, 5000);
     QCOMPARE(fill.pcm(5000), 15872);
     fill.noteReply(0, 0, 5000);
     QCOMPARE(fill.pcm(5000), 15872);
@@ -112,8 +114,11 @@ void TestSlotFill::fillAtSendTime_data()
     QTest::newRow("drains from the reply on") << 8000 << 0 << qint64(0) << qint64(100) << 3590;
     QTest::newRow("a late reply counts from its arrival")
         << 8000 << 0 << qint64(40) << qint64(40) << 8000;
-    QTest::newRow("played no more than it held")
-        << 1000 << 5000 << qint64(0) << qint64(200) << 5000;
+    QTest::newRow("played no more than it held") << 1000 << 5000 << qint64(0) << qint64(50) << 5000;
+    // With no reply since, what was sent plays out by the clock, but for
+    // what a board that stood empty may play late.
+    QTest::newRow("played what it was sent, late at most by the arrival time")
+        << 1000 << 5000 << qint64(0) << qint64(300) << int(kRate * SlotFill::kArrivalMs / 1000);
     QTest::newRow("never above the capacity")
         << 16000 << 2000 << qint64(1) << qint64(1) << kCapacity;
     QTest::newRow("a reply above the capacity")
@@ -134,7 +139,7 @@ void TestSlotFill::fillAtSendTime()
 
 // A reply that comes after a second request went out beside its own
 // answers its own: the board read the first request while it stood empty,
-// and the 40000 frames sent from then on, of which it played 26460, are
+// and the 40000 frames sent from then on, just before the second, are
 // still to count. Taken for the second request, it would leave them out
 // and the engine would overfill the board.
 void TestSlotFill::lateReplyAnswersItsOwnRequest()
@@ -142,7 +147,7 @@ void TestSlotFill::lateReplyAnswersItsOwnRequest()
     fill.setCapacity(65535);
     answerEmpty(0);
     fill.noteRequest(10);
-    fill.noteSent(40000, 0, 0);
+    fill.noteSent(40000, 0, 600);
     QVERIFY(!fill.requestDue(10 + SlotFill::kCompanionMs));
     QVERIFY(fill.requestDue(610));
     fill.noteRequest(610);
@@ -150,9 +155,9 @@ void TestSlotFill::lateReplyAnswersItsOwnRequest()
     QCOMPARE(fill.pcm(620), 40000);
     // The second reply cannot tell whether the board's replies kept their
     // order: it counts from the first request too, as the larger fill.
-    fill.noteSent(1000, 0, 0);
-    fill.noteReply(40000 - 26460, 0, 621);
-    QCOMPARE(fill.pcm(621), 40000 - 26460 + 41000);
+    fill.noteSent(1000, 0, 620);
+    fill.noteReply(2000, 0, 621);
+    QCOMPARE(fill.pcm(621), 2000 + 41000);
     QVERIFY(fill.requestDue(621));
     // The next request and its reply count from the board's word again.
     fill.noteRequest(800);
@@ -165,15 +170,16 @@ void TestSlotFill::lateReplyAnswersItsOwnRequest()
 // from the first request, and neither leaves out what was sent after it.
 void TestSlotFill::repliesOutOfOrderLeaveTheLargerFill()
 {
-    answerEmpty(0);
+    fill.noteRequest(0);
+    fill.noteReply(8000, 0, 0);
     fill.noteRequest(10);
-    fill.noteSent(6000, 0, 0);
-    fill.noteRequest(600);
-    fill.noteSent(3000, 0, 0);
-    fill.noteReply(9000, 0, 605); // the second request's
-    QCOMPARE(fill.pcm(605), kCapacity);
-    fill.noteReply(500, 0, 606); // the first's
-    QCOMPARE(fill.pcm(606), 9500);
+    fill.noteSent(6000, 0, 20);
+    fill.noteRequest(10 + SlotFill::kCompanionMs + 1);
+    fill.noteSent(3000, 0, 32);
+    fill.noteReply(9000, 0, 35); // the second request's
+    QCOMPARE(fill.pcm(35), kCapacity);
+    fill.noteReply(500, 0, 36); // the first's
+    QCOMPARE(fill.pcm(36), 9500);
 }
 
 // A reply lost: the next one counts from the lost request, as it may be its
@@ -183,8 +189,8 @@ void TestSlotFill::lostReplyIsForgotten()
 {
     answerEmpty(0);
     fill.noteRequest(10);
-    fill.noteSent(8000, 0, 0);
     const qint64 second = 10 + SlotFill::kRequestLifeMs + 190;
+    fill.noteSent(8000, 0, second - 10);
     fill.noteRequest(second);
     fill.noteReply(500, 0, second);
     QCOMPARE(fill.pcm(second), 8500);
@@ -239,41 +245,70 @@ void TestSlotFill::forgottenPcmStopsAtEmpty()
 
 void TestSlotFill::lostAndLateRepliesNeitherStarveNorOverfill_data()
 {
-    QTest::addColumn<int>("lostPerMille"); // of the replies, at random
-    QTest::addColumn<int>("latePercent");  // of the replies, 0..300 ms late
-    QTest::addColumn<int>("lostAtMs");     // the reply to the request of then
-    QTest::addColumn<bool>("reorder");     // every reply 30 ms late, two swap now and then
+    QTest::addColumn<int>("lostPerMille");    // of the replies, at random
+    QTest::addColumn<int>("latePercent");     // of the replies, 0..300 ms late
+    QTest::addColumn<int>("lostAtMs");        // the reply to the first request from then on
+    QTest::addColumn<int>("lostInRow");       // and to as many requests in a row
+    QTest::addColumn<int>("overduePerMille"); // of the replies, after the loss limit
+    QTest::addColumn<int>("overdueAtMs");     // the reply to the first request from then on
+    QTest::addColumn<bool>("reorder");        // every reply 30 ms late, two swap now and then
+    QTest::addColumn<qint64>("runMs");
     QTest::addColumn<bool>("neverDry");
-    QTest::newRow("every reply") << 0 << 0 << -1 << false << true;
-    QTest::newRow("one reply lost") << 0 << 0 << 1000 << false << true;
-    QTest::newRow("one lost, then late ones") << 0 << 30 << 1000 << false << false;
-    QTest::newRow("late ones") << 0 << 30 << -1 << false << false;
-    QTest::newRow("one in a hundred lost") << 10 << 0 << -1 << false << true;
-    QTest::newRow("lost and late") << 10 << 30 << -1 << false << false;
-    QTest::newRow("lost and reordered") << 10 << 0 << -1 << true << true;
+    constexpr qint64 kSeconds = 30000;
+    constexpr qint64 kMinutes = 60000;
+    const auto row = [](const char* name, int lostPerMille, int latePercent, int lostAtMs,
+                        int lostInRow, int overduePerMille, int overdueAtMs, bool reorder,
+                        qint64 runMs, bool neverDry) {
+        QTest::newRow(name) << lostPerMille << latePercent << lostAtMs << lostInRow
+                            << overduePerMille << overdueAtMs << reorder << runMs << neverDry;
+    };
+    row("every reply", 0, 0, -1, 0, 0, -1, false, kSeconds, true);
+    row("one reply lost", 0, 0, 1000, 1, 0, -1, false, kSeconds, true);
+    row("a request and its companion lost", 0, 0, 1000, 2, 0, -1, false, kSeconds, true);
+    row("two such pairs in a row", 0, 0, 1000, 4, 0, -1, false, kSeconds, true);
+    row("one lost, then late ones", 0, 30, 1000, 1, 0, -1, false, kSeconds, false);
+    row("late ones", 0, 30, -1, 0, 0, -1, false, kSeconds, false);
+    row("one in a hundred lost", 10, 0, -1, 0, 0, -1, false, kSeconds, true);
+    row("2 % lost for five minutes", 20, 0, -1, 0, 0, -1, false, 5 * kMinutes, true);
+    row("10 % lost for three minutes", 100, 0, -1, 0, 0, -1, false, 3 * kMinutes, true);
+    row("lost and late", 10, 30, -1, 0, 0, -1, false, kSeconds, false);
+    row("lost and reordered", 10, 0, -1, 0, 0, -1, true, kSeconds, true);
+    row("a reply after the loss limit taken for a later request", 0, 0, -1, 0, 0, 1000, false,
+        kSeconds, true);
+    row("replies after the loss limit", 0, 0, -1, 0, 20, -1, false, 3 * kMinutes, true);
+    row("10 % lost, replies after the loss limit", 100, 0, -1, 0, 20, -1, false, 3 * kMinutes,
+        true);
 }
 
 // One slot on a board that plays 1 ms steps and answers each status request
-// at once, its replies lost or late (in order, or two of them swapped) as
-// the row says. The engine asks as the board thread does: every status tick,
-// and between ticks when a request is due while one waits or a tick held
-// one back; it fills to the room it counts. Nothing may ever reach a full
-// buffer, and a single lost reply must not let the slot run dry: with the
-// next request only at a later status tick, its reply, counted from the
-// lost request, left all that was sent in between as held, and the next
-// request waited half a second more while the board played its buffer out.
+// at once, its replies lost or late (in order, or two of them swapped, or
+// one overtaken by all that follow it after the loss limit) as the row says.
+// The engine asks as the board thread does: every status tick, and between
+// ticks when a request is due while one waits or a tick held one back; it
+// fills to the room it counts. Nothing may ever reach a full buffer, and
+// lost replies must not let the slot run dry: a reply counts from the oldest
+// request it may answer, and all that was sent since then counted as held
+// while the engine waited half a second for the next, and the board played
+// its buffer out. The last ten seconds lose nothing: by then the requests
+// have gone back to one a status tick.
 void TestSlotFill::lostAndLateRepliesNeitherStarveNorOverfill()
 {
     QFETCH(int, lostPerMille);
     QFETCH(int, latePercent);
     QFETCH(int, lostAtMs);
+    QFETCH(int, lostInRow);
+    QFETCH(int, overduePerMille);
+    QFETCH(int, overdueAtMs);
     QFETCH(bool, reorder);
+    QFETCH(qint64, runMs);
     QFETCH(bool, neverDry);
     constexpr int kFrames = 256;
     constexpr int kRate48 = 48000;
-    constexpr qint64 kRunMs = 20000;
     constexpr qint64 kStartedMs = 200;
     constexpr qint64 kStatusTickMs = 200;
+    constexpr qint64 kReplyMs = 1; // there and back
+    constexpr qint64 kQuietMs = 10000;
+    constexpr qint64 kCountedMs = 5000;
     struct Reply
     {
         qint64 at;
@@ -288,10 +323,14 @@ void TestSlotFill::lostAndLateRepliesNeitherStarveNorOverfill()
     std::deque<Reply> replies;
     qint64 lastReplyAt = 0;
     qint64 lastRequestAt = -kStatusTickMs;
+    int lostLeft = lostInRow;
+    bool overdueDone = false;
+    int requestsCounted = 0;
     double board = 0.0;
     double dryMs = 0.0;
     qint64 overfilled = 0;
-    for (qint64 now = 0; now < kRunMs; ++now) {
+    for (qint64 now = 0; now < runMs; ++now) {
+        const bool troubled = now < runMs - kQuietMs;
         const double played = kRate48 / 1000.0;
         if (now > kStartedMs && board < played)
             dryMs += (played - board) / played;
@@ -306,15 +345,43 @@ void TestSlotFill::lostAndLateRepliesNeitherStarveNorOverfill()
             (fill.awaitingReply() || now - lastRequestAt >= kStatusTickMs)) {
             fill.noteRequest(now);
             lastRequestAt = now;
-            const bool lost = now == lostAtMs || random(1000) < lostPerMille;
+            if (now >= runMs - kCountedMs)
+                ++requestsCounted;
+            bool lost = random(1000) < lostPerMille;
+            if (lostAtMs >= 0 && now >= lostAtMs && lostLeft > 0) {
+                lost = true;
+                --lostLeft;
+            }
             qint64 late = reorder ? 30 : 0;
             if (random(100) < latePercent)
                 late = random(300);
-            if (!lost) {
-                // The network keeps the replies' order.
-                lastReplyAt = std::max(now + late, lastReplyAt);
-                replies.push_back(Reply{lastReplyAt, int(board)});
+            bool overdue = overduePerMille > 0 && random(1000) < overduePerMille;
+            qint64 overdueMs = overdue ? SlotFill::kRequestLifeMs + 1 + random(1000) : 0;
+            if (overdueAtMs >= 0 && now >= overdueAtMs && !overdueDone) {
+                // Its companion's reply is taken for it; the next request
+                // goes out once the companion has waited out its life, and
+                // this reply comes while that one waits.
+                overdue = overdueDone = true;
+                overdueMs = SlotFill::kCompanionMs + SlotFill::kRequestLifeMs + 2 + kReplyMs;
             }
+            if (!troubled) {
+                lost = false;
+                late = 0;
+            }
+            if (lost)
+                continue;
+            // The network keeps the replies' order, but for one that comes
+            // after the loss limit: those after it overtake it.
+            qint64 at = 0;
+            if (overdue && troubled) {
+                at = now + overdueMs;
+            } else {
+                lastReplyAt = std::max(now + kReplyMs + late, lastReplyAt);
+                at = lastReplyAt;
+            }
+            const auto later = std::find_if(replies.begin(), replies.end(),
+                                            [at](const Reply& r) { return r.at > at; });
+            replies.insert(later, Reply{at, int(board)});
         }
         while (fill.pcm(now) + 2 * kFrames < kCapacity) {
             fill.noteSent(kFrames, 0, now);
@@ -326,6 +393,9 @@ void TestSlotFill::lostAndLateRepliesNeitherStarveNorOverfill()
     QCOMPARE(overfilled, 0);
     if (neverDry)
         QVERIFY2(dryMs == 0.0, qPrintable(QStringLiteral("dry for %1 ms").arg(dryMs)));
+    QVERIFY2(
+        requestsCounted <= kCountedMs / kStatusTickMs + 1,
+        qPrintable(QStringLiteral("%1 requests in %2 ms").arg(requestsCounted).arg(kCountedMs)));
 }
 
 // The engine refills every 10 ms, and at each status request it refills
@@ -340,7 +410,7 @@ void TestSlotFill::lateRefillKeepsTheRateNominal()
     const auto refill = [&](qint64 now) {
         const int room = kCapacity - kMargin - fill.pcm(now);
         if (room > 0) {
-            fill.noteSent(room, 0, 0);
+            fill.noteSent(room, 0, now);
             boardFill += room;
         }
     };
