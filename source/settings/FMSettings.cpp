@@ -283,6 +283,21 @@ bool FMSettings::setRDS(int id, const RDSSource& rec)
     return sources.setRDS(id, rec);
 }
 
+bool FMSettings::editRDS(int id, const RDSSource& rec, QString* refusal)
+{
+    // Each changed key is checked against the source as stored: an edit
+    // changes one field, with the fields that follow it.
+    for (const auto& [key, value] : sources.changedRDSScalars(id, rec)) {
+        const QString reason = commands.textRefusal(key, value.toString());
+        if (reason.isEmpty())
+            continue;
+        if (refusal)
+            *refusal = reason;
+        return false;
+    }
+    return sources.setRDS(id, rec);
+}
+
 int FMSettings::newRDS()
 {
     return sources.newRDS();

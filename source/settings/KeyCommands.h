@@ -55,6 +55,11 @@ public:
     // Whether a text of an RDS source fits the room of its groups under the
     // source's stored settings; a refusal names the room.
     bool textFits(const QString& storedKey, const QString& text);
+    // Why the groups could not carry a new value of an RDS source's text or
+    // of a setting its texts go out by (coding, scrolling, group), checked
+    // against the source as stored: SET's words for the refusal, empty when
+    // they can.
+    QString textRefusal(const QString& storedKey, const QString& value);
     // The error text of code for a value refused by rule, in field (from 0,
     // or -1 for the whole value), as errorText() gives it after a command.
     QString refusalText(int code, const KeyInfo& rule, int field);
@@ -76,6 +81,8 @@ public:
 private:
     QString codeText(int code) const;
     int checkOnAir(const QString& key, const QString& schemaKey, const QString& value);
+    bool textsGoOutWhole(const QString& storedKey, const QString& schemaKey,
+                         const QString& value);
     QList<std::pair<QString, QString>> storedTexts(const QString& group) const;
     bool layoutKeepsTexts(const QString& storedKey, const QString& field, const QString& value);
     QStringList providerCarriers(const QString& tmcGroup) const;

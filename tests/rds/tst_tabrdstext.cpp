@@ -124,7 +124,9 @@ private slots:
         const QColor normal = kit.page->palette().color(QPalette::Base);
         if (setup.contains("hexrt"))
             kit.find<QToolButton>("hexrt")->click();
-        type(kit.find<QLineEdit>(qPrintable(field)), text);
+        // Counted while typed: a text too long for its groups is not stored
+        // when confirmed.
+        retype(kit.find<QLineEdit>(qPrintable(field)), text);
         QSpinBox* box = kit.find<QSpinBox>(qPrintable(counter));
         QCOMPARE(box->value(), count);
         const QColor expected = colour == "normal" ? normal
