@@ -64,8 +64,15 @@ void TabRDS::formEdited(QObject* field)
     }
     // A refused field keeps its mark until the store takes a change from it
     // (leaving the field confirms the stored text once more).
-    if (widget && !(store->rdsSource(id) == before))
+    const RDSSource stored = store->rdsSource(id);
+    if (widget && !(stored == before))
         RefusalMark::clear(widget);
+    // eRT or RT+ moved to another type took its rate along in the store:
+    // the forms' rates go into the table as the store now holds it.
+    if (stored.gmin != rates) {
+        rates = stored.gmin;
+        tab2->showRates(rates);
+    }
     refreshByteViews(field);
     afTab->updateAFs(true);
 }

@@ -465,11 +465,24 @@ bool KeyCommands::textsGoOutWhole(const QString& storedKey, const QString& schem
            layoutKeepsTexts(storedKey, field, value);
 }
 
-QString KeyCommands::textRefusal(const QString& storedKey, const QString& value)
+QString KeyCommands::editRefusal(const QString& storedKey, const QString& value)
 {
+    const QString schemaKey = resolveKey(storedKey);
+    if (!ParameterSchema::contains(schemaKey))
+        return QString();
+    takeRule(ParameterSchema::info(schemaKey));
     failedKey.clear();
-    refusal.clear();
-    return textsGoOutWhole(storedKey, resolveKey(storedKey), value) ? QString() : refusal;
+    if (keyInfo.domain == KeyInfo::OdaTypeA &&
+        sharesOdaGroup(storedKey, schemaKey, value.toLongLong()))
+        return errorText(OutOfRange);
+    return textsGoOutWhole(storedKey, schemaKey, value) ? QString() : errorText(OutOfRange);
+}
+
+void KeyCommands::followGroupType(const QString& storedKey, int type)
+{
+    const QString schemaKey = resolveKey(storedKey);
+    if (ParameterSchema::info(schemaKey).domain == KeyInfo::OdaTypeA)
+        moveGroupRate(storedKey, schemaKey, type);
 }
 
 // The stored texts of a source ("rds.3/ps", its EON rows' PS and the

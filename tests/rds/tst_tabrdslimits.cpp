@@ -372,6 +372,19 @@ private slots:
                                 {rta, QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac")}}
             << "RTcode" << 0 << "crt"
             << "rds.1.rta has characters the coding";
+        // eRT and RT+ take no group type another part of the source fills,
+        // as SET refuses it (the combos list 5A 6A 7A 9A 11A 12A 13A).
+        QTest::newRow("eRT into the group type of RT+")
+            << RdsPageKit::Keys{{QStringLiteral("rds.1/rtgrp"), 11}} << "eRTgroup" << 4 << "ertg"
+            << "group type already carries RT+";
+        QTest::newRow("RT+ into the group type of eRT")
+            << RdsPageKit::Keys{{QStringLiteral("rds.1/ertg"), 12}} << "pRTgroup" << 5 << "rtgrp"
+            << "group type already carries eRT";
+        QTest::newRow("eRT into the group type of an ODA row")
+            << RdsPageKit::Keys{{QStringLiteral("rds.1/oda/0"),
+                                 QStringLiteral("d311 5000 cafe 1234 400 400 400 400 30 0 0 0 1")}}
+            << "eRTgroup" << 0 << "ertg"
+            << "group type already carries an ODA row";
     }
 
     void refusedTextSettingIsShownAsStored()
@@ -390,7 +403,7 @@ private slots:
 
         box->setCurrentIndex(choice);
         kit.deliver();
-        QCOMPARE(kit.written(), QStringList());
+        QCOMPARE(kit.written().join(QLatin1Char('|')), QString());
         QCOMPARE(kit.store->get(QStringLiteral("rds.1.") + key), before);
         QCOMPARE(box->currentIndex(), shown);
         QVERIFY(RefusalMark::marked(box));
