@@ -1122,6 +1122,10 @@ to different addresses!</translation>
         <translation>Not an FM setting (project file)</translation>
     </message>
     <message>
+        <source>%1, Zeile %2</source>
+        <translation>%1, line %2</translation>
+    </message>
+    <message>
         <source>Kein Dateiname.</source>
         <translation>No file name.</translation>
     </message>
@@ -2811,6 +2815,10 @@ no channels are sent</translation>
     <message>
         <source>Zeile %1 nicht übernommen, so kann sie nicht gesendet werden: %2</source>
         <translation>Row %1 not taken, it cannot be sent like this: %2</translation>
+    </message>
+    <message>
+        <source>Nicht übernommen, so kann es nicht gesendet werden: %1</source>
+        <translation>Not taken, it cannot be sent like this: %1</translation>
     </message>
 </context>
 <context>

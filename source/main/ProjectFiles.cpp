@@ -304,6 +304,12 @@ QString ProjectFiles::readChosen(const QString& chosen, QByteArray& content)
         return QString();
     qCInfo(lcMain, "refused [%s]: %s, line %d", qPrintable(chosen),
            ProjectFileCheck::describe(check.verdict), check.line);
+    // The line that decided it: a project with one group the program does
+    // not know is found at once.
+    if (check.line > 0)
+        return translated(QT_TRANSLATE_NOOP("FMManager", "%1, Zeile %2"))
+            .arg(reasonFor(check.verdict))
+            .arg(check.line);
     return reasonFor(check.verdict);
 }
 

@@ -103,6 +103,7 @@ private:
 
     // A tab's field was edited: the whole source goes to the store.
     void formEdited(QObject* field);
+    void refuseEdit(QWidget* field, const QString& reason);
     void readForms(RDSSource& source);
     // The loaded source and what the forms read right after loading it:
     // a save keeps the stored value of every field not edited since.

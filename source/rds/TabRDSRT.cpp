@@ -184,7 +184,12 @@ TabRDSRT::TabRDSRT(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
         connect(combo, &QComboBox::currentIndexChanged, this, &TabRDSRT::changed);
     for (QComboBox* combo : std::initializer_list<QComboBox*>{ui->pRTgroup, ui->eRTgroup}) {
         connect(combo, &QComboBox::currentIndexChanged, this, &TabRDSRT::changed);
-        connect(combo, &QComboBox::currentIndexChanged, this, ratesChanged);
+        // A type the store refused is shown as stored again by then: its
+        // rates stay as they are.
+        connect(combo, &QComboBox::currentIndexChanged, this, [combo, ratesChanged](int chosen) {
+            if (combo->currentIndex() == chosen)
+                ratesChanged();
+        });
     }
     connect(ui->tags, &QTableWidget::itemChanged, this, &TabRDSRT::changed);
     connect(ui->tags, &QTableWidget::itemChanged, this, textsChanged);

@@ -1,5 +1,6 @@
 #include "rds/TabRDS.h"
 
+#include "gui/RefusalMark.h"
 #include "rds/RDSLogFiles.h"
 #include "rds/TabRDS0.h"
 #include "rds/TabRDS2.h"
@@ -54,9 +55,36 @@ void TabRDS::formEdited(QObject* field)
     tabRT->showErtBits(source.ertb);
     tabRT->markGroupClash();
     tabRT->popItemBitsTip(field);
-    store->setRDS(id, source);
+    auto* widget = qobject_cast<QWidget*>(field);
+    const RDSSource before = store->rdsSource(id);
+    QString refusal;
+    if (!store->editRDS(id, source, &refusal)) {
+        refuseEdit(widget, refusal);
+        return;
+    }
+    // A refused field keeps its mark until the store takes a change from it
+    // (leaving the field confirms the stored text once more).
+    const RDSSource stored = store->rdsSource(id);
+    if (widget && !(stored == before))
+        RefusalMark::clear(widget);
+    // eRT or RT+ moved to another type took its rate along in the store:
+    // the forms' rates go into the table as the store now holds it.
+    if (stored.gmin != rates) {
+        rates = stored.gmin;
+        tab2->showRates(rates);
+    }
     refreshByteViews(field);
     afTab->updateAFs(true);
+}
+
+// The store kept its value: the forms show it again, and the field says why
+// it did not take the operator's.
+void TabRDS::refuseEdit(QWidget* field, const QString& reason)
+{
+    itemChanged(ui->sources->currentItem());
+    if (field)
+        RefusalMark::mark(field,
+                          tr("Nicht übernommen, so kann es nicht gesendet werden: %1").arg(reason));
 }
 
 void TabRDS::readForms(RDSSource& source)

@@ -283,6 +283,24 @@ bool FMSettings::setRDS(int id, const RDSSource& rec)
     return sources.setRDS(id, rec);
 }
 
+bool FMSettings::editRDS(int id, const RDSSource& rec, QString* refusal)
+{
+    // Each changed key is checked against the source as stored: an edit
+    // changes one field, with the fields that follow it.
+    const QList<std::pair<QString, QVariant>> changed = sources.changedRDSScalars(id, rec);
+    for (const auto& [key, value] : changed) {
+        const QString reason = commands.editRefusal(key, value.toString());
+        if (reason.isEmpty())
+            continue;
+        if (refusal)
+            *refusal = reason;
+        return false;
+    }
+    for (const auto& [key, value] : changed)
+        commands.followGroupType(key, value.toInt());
+    return sources.setRDS(id, rec);
+}
+
 int FMSettings::newRDS()
 {
     return sources.newRDS();

@@ -95,6 +95,14 @@ public:
     // unchanged values cause nothing. The lists eon, oda, af, afs, afr, gmin
     // and the fields used and name have their own setters.
     bool setRDS(int id, const RDSSource& rec);
+    // The operator's edit of a source, which changes one field at a time:
+    // as setRDS, but a changed key SET would refuse for what goes on air (a
+    // text longer than its groups carry; a coding, scrolling or group under
+    // which a stored text would go out cut or changed; eRT or RT+ in a type
+    // already filled) is refused as SET refuses it. Nothing is written then,
+    // false is returned and refusal, when given, says why. eRT or RT+ moved
+    // takes its rate along as on SET.
+    bool editRDS(int id, const RDSSource& rec, QString* refusal = nullptr);
     // Re-enables the lowest-numbered unused source or creates a new one;
     // returns its number.
     int newRDS();

@@ -317,10 +317,7 @@ int KeyCommands::writeOne(const QString& key, const QVariant& value, bool notify
 int KeyCommands::checkOnAir(const QString& key, const QString& schemaKey, const QString& value)
 {
     const QString field = lastPart(key);
-    const bool rds = schemaKey.startsWith(QLatin1String("rds."));
-    if (!RdsTextRoom::fieldOf(key).isEmpty() && !textFits(key, value))
-        return OutOfRange;
-    if (rds && RdsTextRoom::isLayoutKey(field) && !layoutKeepsTexts(key, field, value))
+    if (!textsGoOutWhole(key, schemaKey, value))
         return OutOfRange;
     if (schemaKey == QLatin1String("rds.ertb") && !ertFlagMatches(key, value))
         return OutOfRange;
@@ -454,6 +451,38 @@ bool KeyCommands::textFits(const QString& storedKey, const QString& text)
         return false;
     }
     return true;
+}
+
+// A text within its room, or a layout under which the source's stored
+// texts still go out whole.
+bool KeyCommands::textsGoOutWhole(const QString& storedKey, const QString& schemaKey,
+                                  const QString& value)
+{
+    if (!RdsTextRoom::fieldOf(storedKey).isEmpty())
+        return textFits(storedKey, value);
+    const QString field = lastPart(storedKey);
+    return !schemaKey.startsWith(QLatin1String("rds.")) || !RdsTextRoom::isLayoutKey(field) ||
+           layoutKeepsTexts(storedKey, field, value);
+}
+
+QString KeyCommands::editRefusal(const QString& storedKey, const QString& value)
+{
+    const QString schemaKey = resolveKey(storedKey);
+    if (!ParameterSchema::contains(schemaKey))
+        return QString();
+    takeRule(ParameterSchema::info(schemaKey));
+    failedKey.clear();
+    if (keyInfo.domain == KeyInfo::OdaTypeA &&
+        sharesOdaGroup(storedKey, schemaKey, value.toLongLong()))
+        return errorText(OutOfRange);
+    return textsGoOutWhole(storedKey, schemaKey, value) ? QString() : errorText(OutOfRange);
+}
+
+void KeyCommands::followGroupType(const QString& storedKey, int type)
+{
+    const QString schemaKey = resolveKey(storedKey);
+    if (ParameterSchema::info(schemaKey).domain == KeyInfo::OdaTypeA)
+        moveGroupRate(storedKey, schemaKey, type);
 }
 
 // The stored texts of a source ("rds.3/ps", its EON rows' PS and the

@@ -55,6 +55,16 @@ public:
     // Whether a text of an RDS source fits the room of its groups under the
     // source's stored settings; a refusal names the room.
     bool textFits(const QString& storedKey, const QString& text);
+    // Why SET would refuse an edit of an RDS source's key for what goes on
+    // air, checked against the source as stored: a text its groups could
+    // not carry, a coding, scrolling or group under which a stored text would
+    // go out cut or changed, eRT or RT+ in a group type RT+, eRT or an ODA
+    // row already fills. SET's words for the refusal, empty when it would
+    // take the value.
+    QString editRefusal(const QString& storedKey, const QString& value);
+    // eRT or RT+ (ertg, rtgrp) about to move to type: the rate moves with it
+    // as on SET. Call before the new type is stored.
+    void followGroupType(const QString& storedKey, int type);
     // The error text of code for a value refused by rule, in field (from 0,
     // or -1 for the whole value), as errorText() gives it after a command.
     QString refusalText(int code, const KeyInfo& rule, int field);
@@ -76,6 +86,7 @@ public:
 private:
     QString codeText(int code) const;
     int checkOnAir(const QString& key, const QString& schemaKey, const QString& value);
+    bool textsGoOutWhole(const QString& storedKey, const QString& schemaKey, const QString& value);
     QList<std::pair<QString, QString>> storedTexts(const QString& group) const;
     bool layoutKeepsTexts(const QString& storedKey, const QString& field, const QString& value);
     QStringList providerCarriers(const QString& tmcGroup) const;

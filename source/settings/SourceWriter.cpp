@@ -7,6 +7,7 @@
 #include "settings/ParameterSchema.h"
 #include "settings/RDSSampleText.h"
 #include "settings/RdsCodings.h"
+#include "settings/ReadLocker.h"
 #include "settings/SettingsLogging.h"
 #include "settings/SourceNumbers.h"
 #include "settings/WriteLocker.h"
@@ -232,6 +233,23 @@ bool SourceWriter::setRDS(int id, const RDSSource& rec)
 
     records.publishEONLocked(id, stored);
     return true;
+}
+
+QList<std::pair<QString, QVariant>> SourceWriter::changedRDSScalars(int id,
+                                                                    const RDSSource& rec) const
+{
+    ReadLocker locker(&records.lock);
+    const auto known = std::as_const(records).rdsMap().constFind(id);
+    const bool held = known != std::as_const(records).rdsMap().cend();
+    const std::vector<KeyValue> values = scalarValues(rec);
+    const std::vector<KeyValue> before = held ? scalarValues(*known) : std::vector<KeyValue>();
+    QList<std::pair<QString, QVariant>> changed;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (held && Settings::sameValue(before[i].second, values[i].second))
+            continue;
+        changed.append({rdsPath(id, QLatin1String(values[i].first)), values[i].second});
+    }
+    return changed;
 }
 
 int SourceWriter::newRDS()

@@ -31,6 +31,10 @@ public:
     SourceWriter(FMSettings& store, ProjectRecords& records, std::function<void()> markChanged);
 
     bool setRDS(int id, const RDSSource& rec);
+    // The scalar keys setRDS would write for rec ("rds.3/ps"), with their
+    // values: those that differ from the stored source, every one for a
+    // source the store has no record of.
+    QList<std::pair<QString, QVariant>> changedRDSScalars(int id, const RDSSource& rec) const;
     int newRDS();
     bool removeRDS(int id);
     bool setRDSName(int id, const QString& name);

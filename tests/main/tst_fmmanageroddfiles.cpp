@@ -49,6 +49,12 @@ public:
 
 const QString kNoProject = QStringLiteral("Keine FM-Einstellung (Projektdatei)");
 
+// A text that is no project is refused with the line that decided it.
+QString noProjectOnLine(int line)
+{
+    return kNoProject + QStringLiteral(", Zeile %1").arg(line);
+}
+
 } // namespace
 
 class TestFMManagerOddFiles : public QObject
@@ -128,6 +134,8 @@ QString TestFMManagerOddFiles::oddFile(WindowKit& kit, const QString& kind)
         content = QByteArray::fromHex("7f454c4602010100000000000000000003003e00");
     else if (kind == QLatin1String("utf16"))
         content = QByteArray("\xff\xfe[\0r\0d\0s\0.\0001\0]\0\n\0", 18);
+    else if (kind == QLatin1String("unknown group"))
+        content = "; by hand\n[channel.1]\nfreq=99.9\n\n[radio.1]\nfreq=1\n";
     else if (kind == QLatin1String("variant"))
         content = "[rds.1]\nps=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x6\\xff\\xff\\xff\\xff)\n";
     QFile file(path);
@@ -144,9 +152,10 @@ void TestFMManagerOddFiles::foreignFileIsRefused_data()
     QTest::newRow("an MP3") << "mp3" << kNoProject;
     QTest::newRow("a program binary") << "binary" << kNoProject;
     QTest::newRow("UTF-16 text") << "utf16" << kNoProject;
-    QTest::newRow("the application ini") << "ini" << kNoProject;
-    QTest::newRow("a status file of /proc") << "proc" << kNoProject;
-    QTest::newRow("a stored object") << "variant" << kNoProject;
+    QTest::newRow("the application ini") << "ini" << noProjectOnLine(2);
+    QTest::newRow("a status file of /proc") << "proc" << noProjectOnLine(1);
+    QTest::newRow("a stored object") << "variant" << noProjectOnLine(2);
+    QTest::newRow("one unknown group") << "unknown group" << noProjectOnLine(5);
     QTest::newRow("a folder") << "folder"
                               << "Das ist ein Ordner, keine Datei";
     QTest::newRow("a FIFO") << "fifo"
@@ -246,7 +255,8 @@ void TestFMManagerOddFiles::remoteLoadAndSaveOfOddFiles()
     client.send(QStringLiteral("LOAD odd.fm"));
     QCOMPARE(client.waitFor(QStringLiteral("LOAD ")), QStringLiteral("LOAD error: ") + kNoProject);
     client.send(QStringLiteral("LOAD q.ini"));
-    QCOMPARE(client.waitFor(QStringLiteral("LOAD ")), QStringLiteral("LOAD error: ") + kNoProject);
+    QCOMPARE(client.waitFor(QStringLiteral("LOAD ")),
+             QStringLiteral("LOAD error: ") + noProjectOnLine(2));
     QCOMPARE(window->project(), project);
 
     // The ini, the working copy and its backup by other names.

@@ -221,6 +221,10 @@ void TestProjectFiles::fileOperations_data()
 
     const QString notFound = QStringLiteral("Datei nicht gefunden");
     const QString notProject = QStringLiteral("Keine FM-Einstellung (Projektdatei)");
+    // The line that made a text no project is named.
+    const auto onLine = [&notProject](int line) {
+        return notProject + QStringLiteral(", Zeile %1").arg(line);
+    };
     const QString work = QStringLiteral("Quorvin.fm=work;Quorvin.fbk=older;");
 
     QTest::newRow("load rotates the working copy to .fbk")
@@ -252,14 +256,18 @@ void TestProjectFiles::fileOperations_data()
         << "Das ist ein Ordner, keine Datei" << work << "";
     QTest::newRow("load the application ini changes nothing")
         << "load"
-        << "Quorvin.ini" << work << notProject << work << "";
+        << "Quorvin.ini" << work << onLine(2) << work << "";
     QTest::newRow("load a song changes nothing")
         << "load"
         << "s.mp3" << work + "s.mp3=ID3\x03\x01\xff\xfb" << notProject << work << "";
     QTest::newRow("load text that is no ini changes nothing")
         << "load"
         << "notes.txt" << work + "notes.txt=[rds.1\nps=x\n"
-        << notProject << work << "";
+        << onLine(1) << work << "";
+    QTest::newRow("load a project with one unknown group names its line")
+        << "load"
+        << "u.fm" << work + "u.fm=[channel.1]\nfreq=99.9\n\n[radio.1]\nfreq=1\n"
+        << onLine(4) << work << "";
     QTest::newRow("load an empty file: every key at its default")
         << "load"
         << "e.fm" << work + "e.fm="

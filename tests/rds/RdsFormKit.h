@@ -30,14 +30,20 @@ inline void typeKeys(QWidget* widget, const QString& text)
     }
 }
 
-// Replaces the text of a line edit as the user does and finishes editing.
-inline void type(QLineEdit* edit, const QString& text)
+// Replaces the text of a line edit as the user does, not yet confirmed.
+inline void retype(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     edit->setCursorPosition(0);
     typeKeys(edit, text);
+}
+
+// Replaces the text of a line edit as the user does and finishes editing.
+inline void type(QLineEdit* edit, const QString& text)
+{
+    retype(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
 }
 

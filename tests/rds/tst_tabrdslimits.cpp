@@ -38,6 +38,22 @@ void typeInto(QAbstractSpinBox* box, const QString& text)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
+// Replaces the text of a line edit as the operator does and confirms it
+// with Return.
+void typeText(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
 // Opens the table's own editor on a cell, types text into it and commits
 // it; the editor is a spin box or a line edit.
 void editCell(QTableView* view, int row, int column, const QString& text)
@@ -74,7 +90,9 @@ void sendGroups(RdsPageKit& kit, std::initializer_list<int> groups)
     kit.deliver();
 }
 
+constexpr int kPsGroup = 0;
 constexpr int kPtynGroup = 10;
+constexpr int kLongPsGroup = 15;
 constexpr int kEonGroup = 14;
 
 } // namespace
@@ -272,6 +290,124 @@ private slots:
         QVERIFY(RefusalMark::marked(view));
         QVERIFY2(RefusalMark::reason(view).contains(QStringLiteral("already carries eRT")),
                  qPrintable(RefusalMark::reason(view)));
+    }
+
+    // A text longer than its groups carry is not stored: the field shows
+    // the stored text again and says why; the store and so the encoder keep
+    // the old one. A text that fits is then taken and clears the mark.
+    void refusedTextIsShownAsStored_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("tooLong");
+        QTest::addColumn<QString>("room");
+        QTest::newRow("PS without scrolling") << "PS"
+                                              << "ps"
+                                              << "ABCDEFGHI"
+                                              << "[0..8]";
+        QTest::newRow("PS of E.1 escapes") << "PS"
+                                           << "ps"
+                                           << "#41#42#43#44#45#46#47#48#49"
+                                           << "[0..8]";
+        QTest::newRow("long PS") << "LPS"
+                                 << "lps" << QString(33, QLatin1Char('L')) << "[0..32]";
+        QTest::newRow("long PS of two-byte letters")
+            << "LPS"
+            << "lps" << QString(17, QChar(0xe9)) << "[0..32]";
+        QTest::newRow("RadioText in 2A") << "RTA"
+                                         << "rta" << QString(65, QLatin1Char('a')) << "[0..64]";
+        QTest::newRow("eRT") << "RTC"
+                             << "rtc" << QString(129, QLatin1Char('c')) << "[0..128]";
+    }
+
+    void refusedTextIsShownAsStored()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QFETCH(QString, tooLong);
+        QFETCH(QString, room);
+        RdsPageKit::Keys keys = RdsPageKit::sources({1});
+        keys.append({QStringLiteral("rds.1/") + key, QStringLiteral("STORED")});
+        RdsPageKit kit(keys);
+        sendGroups(kit, {kPsGroup, kLongPsGroup});
+        kit.page->show();
+        QApplication::setActiveWindow(kit.page.get());
+        auto* edit = kit.find<QLineEdit>(qPrintable(field));
+        QVERIFY(edit->isEnabled());
+        kit.written();
+        kit.recorder.clear();
+        const QString stored = QStringLiteral("rds.1.") + key;
+        QCOMPARE(edit->text(), QStringLiteral("STORED"));
+
+        typeText(edit, tooLong);
+        kit.deliver();
+        QCOMPARE(kit.written(), QStringList());
+        QCOMPARE(kit.store->get(stored).toString(), QStringLiteral("STORED"));
+        QCOMPARE(edit->text(), QStringLiteral("STORED"));
+        QVERIFY(RefusalMark::marked(edit));
+        QVERIFY2(RefusalMark::reason(edit).contains(room), qPrintable(RefusalMark::reason(edit)));
+
+        typeText(edit, QStringLiteral("TAKEN"));
+        kit.deliver();
+        QCOMPARE(kit.store->get(stored).toString(), QStringLiteral("TAKEN"));
+        QCOMPARE(edit->text(), QStringLiteral("TAKEN"));
+        QVERIFY(!RefusalMark::marked(edit));
+    }
+
+    // A coding or group under which a stored text would go out cut or
+    // changed is not stored either: the choice shows the stored one again.
+    void refusedTextSettingIsShownAsStored_data()
+    {
+        QTest::addColumn<RdsPageKit::Keys>("keys");
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("reason");
+        const QString rta = QStringLiteral("rds.1/rta");
+        QTest::newRow("RadioText into 2B")
+            << RdsPageKit::Keys{{rta, QString(40, QLatin1Char('a'))}} << "RTgroup" << 1 << "rtxg"
+            << "rds.1.rta would be cut: data out of range [0..32]";
+        QTest::newRow("RadioText coding E.1")
+            << RdsPageKit::Keys{{QStringLiteral("rds.1/crt"), QStringLiteral("UTF-8")},
+                                {rta, QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac")}}
+            << "RTcode" << 0 << "crt"
+            << "rds.1.rta has characters the coding";
+        // eRT and RT+ take no group type another part of the source fills,
+        // as SET refuses it (the combos list 5A 6A 7A 9A 11A 12A 13A).
+        QTest::newRow("eRT into the group type of RT+")
+            << RdsPageKit::Keys{{QStringLiteral("rds.1/rtgrp"), 11}} << "eRTgroup" << 4 << "ertg"
+            << "group type already carries RT+";
+        QTest::newRow("RT+ into the group type of eRT")
+            << RdsPageKit::Keys{{QStringLiteral("rds.1/ertg"), 12}} << "pRTgroup" << 5 << "rtgrp"
+            << "group type already carries eRT";
+        QTest::newRow("eRT into the group type of an ODA row")
+            << RdsPageKit::Keys{{QStringLiteral("rds.1/oda/0"),
+                                 QStringLiteral("d311 5000 cafe 1234 400 400 400 400 30 0 0 0 1")}}
+            << "eRTgroup" << 0 << "ertg"
+            << "group type already carries an ODA row";
+    }
+
+    void refusedTextSettingIsShownAsStored()
+    {
+        QFETCH(RdsPageKit::Keys, keys);
+        QFETCH(QString, combo);
+        QFETCH(int, choice);
+        QFETCH(QString, key);
+        QFETCH(QString, reason);
+        RdsPageKit kit(RdsPageKit::sources({1}) + keys);
+        kit.page->show();
+        auto* box = kit.find<QComboBox>(qPrintable(combo));
+        const int shown = box->currentIndex();
+        QVERIFY(shown != choice);
+        const QVariant before = kit.store->get(QStringLiteral("rds.1.") + key);
+
+        box->setCurrentIndex(choice);
+        kit.deliver();
+        QCOMPARE(kit.written().join(QLatin1Char('|')), QString());
+        QCOMPARE(kit.store->get(QStringLiteral("rds.1.") + key), before);
+        QCOMPARE(box->currentIndex(), shown);
+        QVERIFY(RefusalMark::marked(box));
+        QVERIFY2(RefusalMark::reason(box).contains(reason), qPrintable(RefusalMark::reason(box)));
     }
 
     void refusedEonPsIsShownAsStored()

@@ -411,6 +411,28 @@ void TestTabRDSRates::formRatesFillTheTable_data()
            })
         << "gmin.11"
         << "1 150 7 0 0";
+    // eRT and RT+ moved to a type without a rate take the rate of the type
+    // they leave along, as SET moves it: the type left sends nothing.
+    const Keys ertIn9{{QStringLiteral("rds.1/gmin/9"), QStringLiteral("1 30 2 0 0")},
+                      {QStringLiteral("rds.1/rtxt"), 2 | 64}};
+    const Edit ertTo12 = [](RdsPageKit& kit) {
+        auto* combo = kit.find<QComboBox>("eRTgroup");
+        combo->setCurrentIndex(combo->findText(QStringLiteral("12A")));
+    };
+    QTest::newRow("eRT moved to 12A takes its rate along") << ertIn9 << ertTo12 << "gmin.12"
+                                                           << "1 30 2 0 0";
+    QTest::newRow("eRT moved to 12A leaves 9A without a rate") << ertIn9 << ertTo12 << "gmin.9"
+                                                               << "";
+    const Keys plusIn7{{QStringLiteral("rds.1/gmin/7"), QStringLiteral("1 20 0 0 0")},
+                       {QStringLiteral("rds.1/rtxt"), 128}};
+    const Edit plusTo11 = [](RdsPageKit& kit) {
+        auto* combo = kit.find<QComboBox>("pRTgroup");
+        combo->setCurrentIndex(combo->findText(QStringLiteral("11A")));
+    };
+    QTest::newRow("RT+ moved to 11A takes its rate along") << plusIn7 << plusTo11 << "gmin.11"
+                                                           << "1 20 0 0 0";
+    QTest::newRow("RT+ moved to 11A leaves 7A without a rate") << plusIn7 << plusTo11 << "gmin.7"
+                                                               << "";
     QTest::newRow("8A filled with free groups")
         << Keys{{QStringLiteral("rds.1/gmin/8"), QStringLiteral("1 90 0 0 0")}}
         << Edit([](RdsPageKit& kit) { kit.find<QCheckBox>("fill8")->click(); }) << "gmin.8"

@@ -2,6 +2,8 @@
 // turns received text bytes back into HTML.
 #include "RdsFormKit.h"
 
+#include "gui/RefusalMark.h"
+
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -124,7 +126,9 @@ private slots:
         const QColor normal = kit.page->palette().color(QPalette::Base);
         if (setup.contains("hexrt"))
             kit.find<QToolButton>("hexrt")->click();
-        type(kit.find<QLineEdit>(qPrintable(field)), text);
+        // Counted while typed: a text too long for its groups is not stored
+        // when confirmed.
+        retype(kit.find<QLineEdit>(qPrintable(field)), text);
         QSpinBox* box = kit.find<QSpinBox>(qPrintable(counter));
         QCOMPARE(box->value(), count);
         const QColor expected = colour == "normal" ? normal
@@ -378,17 +382,20 @@ private slots:
         auto* plus = kit.find<QComboBox>("pRTgroup");
         auto* enhanced = kit.find<QComboBox>("eRTgroup");
         const QColor normal = kit.page->palette().color(QPalette::Base);
-        const QColor tinted = blend(normal, Qt::red);
         QCOMPARE(plus->palette().color(QPalette::Base), normal);
 
+        // The store refuses eRT in RT+'s type, as SET does: the choice shows
+        // the stored one again, untinted, and says why.
         enhanced->setCurrentIndex(enhanced->findText(QStringLiteral("11A")));
-        QCOMPARE(plus->palette().color(QPalette::Base), tinted);
-        QCOMPARE(enhanced->palette().color(QPalette::Base), tinted);
-        RdsFormKit::settle(); // loaded again from the store: still tinted
-        QCOMPARE(kit.key("ertg").toInt(), 11);
-        QCOMPARE(plus->palette().color(QPalette::Base), tinted);
+        RdsFormKit::settle();
+        QCOMPARE(kit.key("ertg").toInt(), 9);
+        QCOMPARE(enhanced->currentText(), QStringLiteral("9A"));
+        QVERIFY(RefusalMark::marked(enhanced));
+        QCOMPARE(plus->palette().color(QPalette::Base), normal);
 
         plus->setCurrentIndex(plus->findText(QStringLiteral("5A")));
+        RdsFormKit::settle();
+        QCOMPARE(kit.key("rtgrp").toInt(), 5);
         QCOMPARE(plus->palette().color(QPalette::Base), normal);
         QCOMPARE(enhanced->palette().color(QPalette::Base), normal);
     }

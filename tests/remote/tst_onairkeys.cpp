@@ -12,6 +12,7 @@
 #include "settings/RDSSampleText.h"
 
 #include "LineClient.h"
+#include "LogCapture.h"
 
 #include <QTest>
 
@@ -240,6 +241,7 @@ private slots:
     void initTestCase();
     void confirmedIsOnAir_data();
     void confirmedIsOnAir();
+    void fileRowsOffTheAirAreKept();
 
 private:
     QTemporaryDir home;
@@ -782,6 +784,51 @@ void TestOnAirKeys::confirmedIsOnAir()
         Air reloaded{offline, *loaded, 0};
         air(reloaded);
     }
+}
+
+// A file's ODA rows the encoder cannot send (a basic service's type, eRT's,
+// TMC's) are the user's: kept in the store, written back as they stand,
+// left off the air, and each logged once. The announcement in 3A and the
+// data row beside them go out.
+void TestOnAirKeys::fileRowsOffTheAirAreKept()
+{
+    const QByteArray rows[] = {
+        "oda\\1=d311 300a 0 7a5c 400 400 400 400 20 0 0 0 1\n", // announces 7a5c in 5A
+        "oda\\2=d311 9000 5758 595a 400 400 400 400 30 0 0 0 1\n", // eRT's 9A
+        "oda\\3=d311 8000 5758 595a 400 400 400 400 30 0 0 0 1\n", // TMC's 8A
+        "oda\\4=d311 2000 5758 595a 400 400 400 400 30 0 0 0 1\n", // RadioText's 2A
+    };
+    QByteArray project = kProject;
+    const qsizetype after = project.indexOf("gmin\\0=");
+    for (const QByteArray& row : rows)
+        project.insert(after, row);
+    BoardFixture board;
+    LogCapture log(QStringLiteral("FMS: rds.1/oda/"));
+    QSharedPointer<FMSettings> store = board.project(project);
+    const QString path = board.dir.filePath(QStringLiteral("project1.fm"));
+    for (int m = 2; m <= 4; ++m)
+        QCOMPARE(log.texts(QStringLiteral("FMS: rds.1/oda/%1 ").arg(m)).size(), 1);
+    QCOMPARE(log.texts(QStringLiteral("FMS: rds.1/oda/1 ")).size(), 0);
+
+    // Saved and loaded again: every row as the file had it, no new line.
+    const QByteArray saved = fileText(*store, path);
+    for (const QByteArray& row : rows)
+        QVERIFY2(saved.contains(row), row.constData());
+    QVERIFY(saved.contains("oda\\0=d311 5000 4142 4344 400 400 400 400 30 0 0 0 1\n"));
+    log.clear();
+    const QString copy = board.dir.filePath(QStringLiteral("saved.fm"));
+    QVERIFY(QFile::copy(path, copy));
+    FMSettings loaded(copy);
+    QCOMPARE(loaded.rdsSource(1).oda, store->rdsSource(1).oda);
+    QCOMPARE(loaded.rdsSource(1).oda.size(), 5);
+    QCOMPARE(log.texts(QStringLiteral("FMS: rds.1/oda/")).size(), 3);
+
+    const RdsTestDecoder d = decoded(loaded);
+    QCOMPARE(d.odaAids.value(10), quint16(0x7A5C));
+    QCOMPARE(d.odaAids.value(18), quint16(0x6552)); // eRT's own 3A goes on
+    QVERIFY(d.counts.value(5) > 0);
+    for (const RdsTestDecoder::Blocks& g : d.all)
+        QVERIFY2(!(g.data[2] == 0x5758 && g.data[3] == 0x595A), qPrintable(QString::number(g.index())));
 }
 
 QTEST_MAIN(TestOnAirKeys)
