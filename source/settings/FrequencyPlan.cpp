@@ -1,8 +1,9 @@
 #include "settings/FrequencyPlan.h"
 
-#include "settings/FMSettings.h"
+#include "settings/ChannelConfig.h"
 #include "settings/ListCodecs.h"
 #include "settings/RunTimeKeys.h"
+#include "settings/Settings.h"
 #include "settings/WriteLocker.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ QString threeDecimals(double value)
 
 } // namespace
 
-FrequencyPlan::FrequencyPlan(FMSettings& store, ProjectRecords& records)
+FrequencyPlan::FrequencyPlan(Settings& store, ProjectRecords& records)
     : store(store), records(records)
 {
 }
@@ -42,7 +43,7 @@ void FrequencyPlan::updateAllDistances()
         return;
     bool entered = false;
     for (int c = 1; c <= kChannelsPerBoard * modulatorCount; ++c) {
-        const ChannelConfig config = store.channel(c);
+        const ChannelConfig config = ChannelConfig::stored(store, c);
         if (config.used && !frequencyTable.contains(c)) {
             frequencyTable.insert(c, config.freq);
             entered = true;
@@ -59,7 +60,8 @@ void FrequencyPlan::setChannelFreq(int number, double mhz, bool used)
     // Only a new frequency is written: the same one in another spelling
     // (95.8 for 95.800), or the default of a channel without the key, would
     // mark a project that was only opened as edited.
-    if (mhz != 0 && std::lround(store.channel(number).freq * 1000) != std::lround(mhz * 1000))
+    if (mhz != 0 &&
+        std::lround(ChannelConfig::stored(store, number).freq * 1000) != std::lround(mhz * 1000))
         store.setValue(QStringLiteral("channel.%1.freq").arg(number), threeDecimals(mhz));
     if (used) {
         const auto it = frequencyTable.constFind(number);

@@ -1,11 +1,14 @@
 #include "settings/KeyQueries.h"
 
-#include "settings/FMSettings.h"
+#include "settings/ChannelConfig.h"
 #include "settings/KeyCommands.h"
 #include "settings/ListCodecs.h"
 #include "settings/ParameterSchema.h"
 #include "settings/ReadLocker.h"
+#include "settings/RunTimeValues.h"
+#include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
+#include "settings/SourceWriter.h"
 #include "settings/ValueRule.h"
 
 #include <QDebug>
@@ -145,7 +148,7 @@ QVariant tmcField(const TMCSource& s, const QString& field)
         return (*it)(s);
     // A field carried in a variant word reads from the word, also where
     // the file has no key of its own for it.
-    for (const auto& [name, value] : FMSettings::tmcSystemInfo(s)) {
+    for (const auto& [name, value] : SourceWriter::tmcSystemInfo(s)) {
         if (field == QLatin1String(name))
             return value;
     }
@@ -175,7 +178,7 @@ QVariant channelField(const ChannelConfig& c, const QString& field)
 
 } // namespace
 
-KeyQueries::KeyQueries(const FMSettings& store, const ProjectRecords& records)
+KeyQueries::KeyQueries(const Settings& store, const ProjectRecords& records)
     : store(store), records(records)
 {
 }
@@ -189,9 +192,9 @@ QVariant KeyQueries::boardValue(const QString& keyPath) const
         return QVariant();
     const QString name = key.mid(6);
     if (name == QLatin1String("band"))
-        return store.band();
+        return records.band();
     if (name == QLatin1String("attn"))
-        return store.attenuation();
+        return records.attenuation();
     return store.rawValue(QStringLiteral("board/") + name);
 }
 
@@ -220,8 +223,10 @@ QVariant KeyQueries::get(const QString& keyPath) const
     int instance = 0;
     KeyCommands::resolveKey(keyPath, &instance);
     if (instance > 0) {
-        if (keyPath.startsWith(QLatin1String("channel")) && instance <= FMSettings::kChannelCount)
-            return channelField(store.channel(instance), KeyCommands::lastPart(keyPath));
+        if (keyPath.startsWith(QLatin1String("channel")) &&
+            instance <= RunTimeValues::kChannelCount)
+            return channelField(ChannelConfig::stored(store, instance),
+                                KeyCommands::lastPart(keyPath));
         if (keyPath.startsWith(QLatin1String("rds"))) {
             ReadLocker locker(&records.lock);
             const auto it = records.rdsMap().constFind(instance);

@@ -1,10 +1,11 @@
 #include "settings/ProjectRecords.h"
 
-#include "settings/FMSettings.h"
+#include "settings/ChannelConfig.h"
 #include "settings/ListCodecs.h"
 #include "settings/OdaGroupOwner.h"
 #include "settings/ParameterSchema.h"
 #include "settings/ReadLocker.h"
+#include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
 #include "settings/SourceNumbers.h"
 #include "settings/WriteLocker.h"
@@ -24,7 +25,7 @@ QString audioKey(int number, const char* field)
 
 } // namespace
 
-ProjectRecords::ProjectRecords(FMSettings& store) : store(store) {}
+ProjectRecords::ProjectRecords(Settings& store) : store(store) {}
 
 QMap<int, AudioSource> ProjectRecords::audioSources() const
 {
@@ -330,7 +331,7 @@ bool ProjectRecords::linkedAF(const QMap<int, RDSSource>& sources, int number,
     // A receiver needs the other network's own frequency too, also where
     // the automatic list lacks it (its channel not on a board of the plan).
     AFEntry own;
-    own.freq = qint32(std::abs(std::lround(store.channel(number).freq * 10)));
+    own.freq = qint32(std::abs(std::lround(ChannelConfig::stored(store, number).freq * 10)));
     own.regional = it->afr.contains(own.freq) ? 1 : 0;
     const bool known = std::any_of(list.cbegin(), list.cend(),
                                    [&own](const AFEntry& e) { return e.freq == own.freq; });

@@ -15,7 +15,7 @@
 
 #include <utility>
 
-class FMSettings;
+class Settings;
 
 // Owns the in-memory records of the open project (audio sources, playlists,
 // RDS and TMC sources, the board's band and attenuation) and the lock that
@@ -25,7 +25,7 @@ class FMSettings;
 class ProjectRecords
 {
 public:
-    explicit ProjectRecords(FMSettings& store);
+    explicit ProjectRecords(Settings& store);
 
     // Always taken before the key store's own lock, never after it; the
     // board threads copy the records under it.
@@ -107,7 +107,7 @@ public:
     void logTextTypesWithoutRate() const REQUIRES_SHARED(lock);
 
 private:
-    FMSettings& store;
+    Settings& store;
     QMap<int, AudioSource> audioRecords GUARDED_BY(lock);
     QMap<int, Playlist> playlistRecords GUARDED_BY(lock);
     QMap<int, RDSSource> rdsRecords GUARDED_BY(lock);

@@ -1,12 +1,13 @@
 #include "settings/SourceWriter.h"
 
-#include "settings/FMSettings.h"
-#include "settings/KeyCommands.h"
+#include "settings/KeyRefusal.h"
 #include "settings/ListCodecs.h"
 #include "settings/OdaGroupOwner.h"
 #include "settings/ParameterSchema.h"
 #include "settings/RDSSampleText.h"
 #include "settings/RdsCodings.h"
+#include "settings/RdsTextRoom.h"
+#include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
 #include "settings/SourceNumbers.h"
 #include "settings/WriteLocker.h"
@@ -189,7 +190,7 @@ QString sktText(const std::array<quint16, 32>& skt)
 
 } // namespace
 
-SourceWriter::SourceWriter(FMSettings& store, ProjectRecords& records,
+SourceWriter::SourceWriter(Settings& store, ProjectRecords& records,
                            std::function<void()> markChanged)
     : store(store), records(records), markChanged(std::move(markChanged))
 {
@@ -311,18 +312,18 @@ bool SourceWriter::setRDSName(int id, const QString& name)
 // for the row is held to the field of eight characters.
 QString SourceWriter::eonRefusal(int id, const EON& row) const
 {
-    const QString reason = KeyCommands::itemRefusal(QStringLiteral("rds.eon."), eonToText(row));
+    const QString reason = KeyRefusal::itemRefusal(QStringLiteral("rds.eon."), eonToText(row));
     if (!reason.isEmpty() || row.channel != 0)
         return reason;
     KeyInfo ps = ParameterSchema::info(QStringLiteral("rds.eon.ps"));
     if (row.ps.size() > ps.max)
-        return QStringLiteral("ps: ") + KeyCommands::limitTextOf(ps);
+        return QStringLiteral("ps: ") + KeyRefusal::limitTextOf(ps);
     const QByteArray coding =
-        KeyCommands::codingOf(store, rdsPath(id, QStringLiteral("eon")), KeyInfo::CrtText);
+        RdsTextRoom::codingOf(store, rdsPath(id, QStringLiteral("eon")), KeyInfo::CrtText);
     if (RdsCodings::shortTextEncodes(row.ps, coding))
         return QString();
-    ps.name = KeyCommands::codingWord(KeyInfo::CrtText, coding);
-    return QStringLiteral("ps: ") + KeyCommands::limitTextOf(ps);
+    ps.name = KeyRefusal::codingWord(KeyInfo::CrtText, coding);
+    return QStringLiteral("ps: ") + KeyRefusal::limitTextOf(ps);
 }
 
 bool SourceWriter::setEON(int id, QList<EON>& list, QString* refusal, int* refusedRow)
@@ -365,11 +366,11 @@ bool SourceWriter::setODA(int id, const QList<ODARow>& list, QString* refusal, i
     for (int m = 0; m < list.size(); ++m) {
         if (held.contains(list[m]))
             continue;
-        QString reason = KeyCommands::itemRefusal(QStringLiteral("rds.oda."), wordsToHex(list[m]));
+        QString reason = KeyRefusal::itemRefusal(QStringLiteral("rds.oda."), wordsToHex(list[m]));
         if (reason.isEmpty()) {
             const QString owner = records.odaGroupOwner(id, OdaGroupOwner::groupCode(list[m]));
             if (!owner.isEmpty())
-                reason = KeyCommands::limitTextOf(KeyCommands::ownedTypeRule(owner));
+                reason = KeyRefusal::limitTextOf(KeyRefusal::ownedTypeRule(owner));
         }
         if (reason.isEmpty())
             continue;
@@ -607,7 +608,7 @@ bool SourceWriter::setTMCMessage(int id, int index, const TMCMessage& message, Q
     if (index < 0)
         return false;
     const QString text = tmcMessageToText(message);
-    const QString reason = KeyCommands::itemRefusal(QStringLiteral("tmc."), text);
+    const QString reason = KeyRefusal::itemRefusal(QStringLiteral("tmc."), text);
     if (!reason.isEmpty()) {
         if (refusal)
             *refusal = reason;

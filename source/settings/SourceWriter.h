@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-class FMSettings;
+class Settings;
 
 // The writes of RDS and TMC sources: each changes a record and its keys in
 // the project file together, under the records' lock. Owns no data; the
@@ -28,7 +28,7 @@ class SourceWriter
 public:
     // markChanged marks the project as edited where keys go straight into
     // the file.
-    SourceWriter(FMSettings& store, ProjectRecords& records, std::function<void()> markChanged);
+    SourceWriter(Settings& store, ProjectRecords& records, std::function<void()> markChanged);
 
     bool setRDS(int id, const RDSSource& rec);
     int newRDS();
@@ -65,7 +65,7 @@ private:
     // With held, only the fields whose values differ from it.
     void writeTMCSystemInfo(int id, const TMCSource& src, const TMCSource* held = nullptr);
 
-    FMSettings& store;
+    Settings& store;
     ProjectRecords& records;
     const std::function<void()> markChanged;
 };
