@@ -1,7 +1,6 @@
 #include "settings/FMSettings.h"
 
 #include "settings/ParameterSchema.h"
-#include "settings/ReadLocker.h"
 
 FMSettings::FMSettings(const QString& fileName, QObject* parent)
     : Settings(fileName, parent), records(*this), runTime(*this), plan(*this, records),
@@ -44,32 +43,21 @@ void FMSettings::setChannelConfig(int number, const ChannelConfig& config)
 
 QMap<int, QString> FMSettings::audioSourceNames() const
 {
-    ReadLocker locker(&records.lock);
-    QMap<int, QString> names{{0, tr("<kein>")}};
-    for (auto it = records.audioMap().cbegin(); it != records.audioMap().cend(); ++it)
-        if (it->used && it.key() != 0)
-            names.insert(it.key(), it->name);
+    QMap<int, QString> names = records.usedAudioNames();
+    names.insert(0, tr("<kein>"));
     return names;
 }
 
 QMap<int, QString> FMSettings::rdsSourceNames() const
 {
-    ReadLocker locker(&records.lock);
-    QMap<int, QString> names{{0, tr("<kein>")}};
-    for (auto it = records.rdsMap().cbegin(); it != records.rdsMap().cend(); ++it)
-        if (it->used && it.key() >= 1)
-            names.insert(it.key(), it->name);
+    QMap<int, QString> names = records.usedRDSNames();
+    names.insert(0, tr("<kein>"));
     return names;
 }
 
 QMap<int, QString> FMSettings::tmcSourceNames() const
 {
-    ReadLocker locker(&records.lock);
-    QMap<int, QString> names;
-    for (auto it = records.tmcMap().cbegin(); it != records.tmcMap().cend(); ++it)
-        if (it->used)
-            names.insert(it.key(), it->name);
-    return names;
+    return records.usedTMCNames();
 }
 
 QStringList FMSettings::audioTypeNames()

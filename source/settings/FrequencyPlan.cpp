@@ -4,7 +4,6 @@
 #include "settings/ListCodecs.h"
 #include "settings/RunTimeKeys.h"
 #include "settings/Settings.h"
-#include "settings/WriteLocker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,20 +122,7 @@ void FrequencyPlan::refreshAFLists()
         computeAutoAF(sources, changed);
     else
         records.followAllLinkedAFs(sources, changed);
-    {
-        WriteLocker locker(&records.lock);
-        for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
-            const auto stored = records.rdsMap().find(it.key());
-            if (stored == records.rdsMap().end())
-                continue;
-            stored->af = it->af;
-            const qsizetype rows = std::min(stored->eon.size(), it->eon.size());
-            for (qsizetype m = 0; m < rows; ++m) {
-                if (stored->eon[m].channel == it->eon[m].channel)
-                    stored->eon[m].af = it->eon[m].af;
-            }
-        }
-    }
+    records.takeAFLists(sources);
     for (const auto& [key, text] : std::as_const(changed))
         store.publish(key, text);
 }

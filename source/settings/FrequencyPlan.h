@@ -31,7 +31,7 @@ private:
     using Publications = ProjectRecords::Publications;
     // The automatic AF lists, or without them the linked rows' lists, worked
     // out anew and published where they changed.
-    void refreshAFLists() EXCLUDES(records.lock);
+    void refreshAFLists();
     // The automatic AF lists of sources, a copy of the records; what is to
     // be published is added to changed.
     void computeAutoAF(QMap<int, RDSSource>& sources, Publications& changed);

@@ -9,7 +9,6 @@
 #include "settings/ProjectRecords.h"
 #include "settings/RdsCodings.h"
 #include "settings/RdsTextRoom.h"
-#include "settings/ReadLocker.h"
 #include "settings/RunTimeKeys.h"
 #include "settings/RunTimeValues.h"
 #include "settings/Settings.h"
@@ -492,9 +491,8 @@ bool KeyCommands::sharesOdaGroup(const QString& storedKey, const QString& schema
 {
     const bool ert = schemaKey == QLatin1String("rds.ertg");
     const int number = rdsNumberOf(storedKey);
-    ReadLocker locker(&records.lock);
-    const auto it = records.rdsMap().constFind(number);
-    if (it == records.rdsMap().cend())
+    const std::optional<RDSSource> it = records.findRDS(number);
+    if (!it)
         return false;
     if ((ert ? it->rtgrp : it->ertg) == type) {
         refusal.rule.name = ert ? QStringLiteral("RT+") : QStringLiteral("eRT");
@@ -534,9 +532,8 @@ void KeyCommands::moveGroupRate(const QString& storedKey, const QString& schemaK
     std::array<GroupRate, GroupRate::kGroupCount> rates;
     int fromType = 0;
     {
-        ReadLocker locker(&records.lock);
-        const auto it = records.rdsMap().constFind(number);
-        if (it == records.rdsMap().cend())
+        const std::optional<RDSSource> it = records.findRDS(number);
+        if (!it)
             return;
         rates = it->gmin;
         fromType = ert ? it->ertg : it->rtgrp;
@@ -569,8 +566,7 @@ bool KeyCommands::namesTmcSource(qint64 number) const
 {
     if (number == 0)
         return true;
-    ReadLocker locker(&records.lock);
-    return records.tmcMap().contains(int(number));
+    return records.hasTMC(int(number));
 }
 
 // A channel whose carrier lies outside the band cannot be switched on: the

@@ -4,7 +4,6 @@
 #include "settings/KeyCommands.h"
 #include "settings/ListCodecs.h"
 #include "settings/ParameterSchema.h"
-#include "settings/ReadLocker.h"
 #include "settings/RunTimeValues.h"
 #include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
@@ -209,10 +208,9 @@ QVariant KeyQueries::get(const QString& keyPath) const
         bool rowOk = false;
         const int id = parts[0].mid(4).toInt(&sourceOk);
         const int row = parts[2].toInt(&rowOk);
-        ReadLocker locker(&records.lock);
-        const auto it = records.rdsMap().constFind(id);
-        if (sourceOk && rowOk && it != records.rdsMap().cend() && row >= 0 &&
-            row < it->eon.size() && it->eon[row].channel != 0)
+        const std::optional<RDSSource> it = records.findRDS(id);
+        if (sourceOk && rowOk && it && row >= 0 && row < it->eon.size() &&
+            it->eon[row].channel != 0)
             return pairsToText(it->eon[row].af);
     }
     if (store.contains(keyPath))
@@ -228,15 +226,11 @@ QVariant KeyQueries::get(const QString& keyPath) const
             return channelField(ChannelConfig::stored(store, instance),
                                 KeyCommands::lastPart(keyPath));
         if (keyPath.startsWith(QLatin1String("rds"))) {
-            ReadLocker locker(&records.lock);
-            const auto it = records.rdsMap().constFind(instance);
-            if (it != records.rdsMap().cend())
+            if (const std::optional<RDSSource> it = records.findRDS(instance))
                 return rdsField(*it, KeyCommands::lastPart(keyPath));
         }
         if (keyPath.startsWith(QLatin1String("tmc"))) {
-            ReadLocker locker(&records.lock);
-            const auto it = records.tmcMap().constFind(instance);
-            if (it != records.tmcMap().cend())
+            if (const std::optional<TMCSource> it = records.findTMC(instance))
                 return tmcField(*it, KeyCommands::lastPart(keyPath));
         }
     }

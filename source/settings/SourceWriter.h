@@ -59,11 +59,13 @@ private:
     // Removes the numbered keys (and what lies below them) of a group from
     // count upward, so that no deleted row comes back on the next load.
     void removeNumberedFrom(const QString& group, int count);
-    void writeTMCMessagesFrom(int id, int first) REQUIRES(records.lock);
+    void writeTMCMessagesFrom(int id, const QList<TMCMessage>& messages, int first);
     // With held, only the fields whose values differ from it.
     void writeRDSScalars(int id, const RDSSource& rec, const RDSSource* held = nullptr);
     // With held, only the fields whose values differ from it.
     void writeTMCSystemInfo(int id, const TMCSource& src, const TMCSource* held = nullptr);
+    // The keys of group type k's rates, from stored (the record's) to rate.
+    void writeGroupRate(int id, int k, const GroupRate& rate, GroupRate& stored);
 
     Settings& store;
     ProjectRecords& records;
