@@ -1792,6 +1792,37 @@ for language change.</translation>
 <context>
     <name>KeyCommands</name>
     <message>
+        <source>%1 has characters the coding %2 cannot carry</source>
+        <translation>%1 has characters the coding %2 cannot carry</translation>
+    </message>
+    <message>
+        <source>%1 heads a list of AF method B, which method A does not send</source>
+        <translation>%1 heads a list of AF method B, which method A does not send</translation>
+    </message>
+    <message>
+        <source>%1 would be cut: data out of range [0..%2]</source>
+        <translation>%1 would be cut: data out of range [0..%2]</translation>
+    </message>
+    <message>
+        <source>AF method A sends at most %1 frequencies, the list has %2</source>
+        <translation>AF method A sends at most %1 frequencies, the list has %2</translation>
+    </message>
+    <message>
+        <source>bit 0 is the UTF-8 flag of the coding enc (%1): must be %2</source>
+        <translation>bit 0 is the UTF-8 flag of the coding enc (%1): must be %2</translation>
+    </message>
+    <message>
+        <source>data out of range [0..%1]</source>
+        <translation>data out of range [0..%1]</translation>
+    </message>
+    <message>
+        <source>labels take %1 bits, the free format of a message carries %2</source>
+        <translation>labels take %1 bits, the free format of a message carries %2</translation>
+    </message>
+</context>
+<context>
+    <name>KeyRefusal</name>
+    <message>
         <source>no error occurred</source>
         <translation>no error occurred</translation>
     </message>
@@ -1866,34 +1897,6 @@ for language change.</translation>
     <message>
         <source>data out of range [%1..%2]</source>
         <translation>data out of range [%1..%2]</translation>
-    </message>
-    <message>
-        <source>%1 has characters the coding %2 cannot carry</source>
-        <translation>%1 has characters the coding %2 cannot carry</translation>
-    </message>
-    <message>
-        <source>%1 heads a list of AF method B, which method A does not send</source>
-        <translation>%1 heads a list of AF method B, which method A does not send</translation>
-    </message>
-    <message>
-        <source>%1 would be cut: data out of range [0..%2]</source>
-        <translation>%1 would be cut: data out of range [0..%2]</translation>
-    </message>
-    <message>
-        <source>AF method A sends at most %1 frequencies, the list has %2</source>
-        <translation>AF method A sends at most %1 frequencies, the list has %2</translation>
-    </message>
-    <message>
-        <source>bit 0 is the UTF-8 flag of the coding enc (%1): must be %2</source>
-        <translation>bit 0 is the UTF-8 flag of the coding enc (%1): must be %2</translation>
-    </message>
-    <message>
-        <source>data out of range [0..%1]</source>
-        <translation>data out of range [0..%1]</translation>
-    </message>
-    <message>
-        <source>labels take %1 bits, the free format of a message carries %2</source>
-        <translation>labels take %1 bits, the free format of a message carries %2</translation>
     </message>
 </context>
 <context>

@@ -324,7 +324,8 @@ void FMServer::doReg(const QString& key)
         return;
     }
     if (namesNoChannel(key)) {
-        sendLine(QStringLiteral("REG error: ") + settings->errorText(FMSettings::UnknownKey));
+        // No command ran: nothing a SET before it refused belongs here.
+        sendLine(QStringLiteral("REG error: ") + KeyRefusal().text(FMSettings::UnknownKey));
         return;
     }
     if (!settings->subscribe(key, this)) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QStringView>
+#include <QVariant>
 #include <QtGlobal>
+
+class Settings;
 
 // Settings of one channel (1..96), assembled from the keys of "channel.N".
 struct ChannelConfig
@@ -21,4 +25,12 @@ struct ChannelConfig
 
     // The frequency a channel has until its project sets one, in MHz.
     static double defaultFrequency(int channel);
+    // The record of channel number as its keys in store give it, each
+    // missing key with the default of its field.
+    static ChannelConfig stored(const Settings& store, int number);
+    // Takes the one field a channel key names into config, from the value a
+    // notification of the key carries (null: the key was removed); false
+    // when the name is no field of the record.
+    static bool takeField(int number, QStringView name, const QVariant& value,
+                          ChannelConfig& config);
 };

@@ -1,16 +1,12 @@
 #include "settings/FMSettings.h"
 
 #include "settings/ParameterSchema.h"
-#include "settings/ReadLocker.h"
-#include "settings/ValueRule.h"
-
-#include <algorithm>
 
 FMSettings::FMSettings(const QString& fileName, QObject* parent)
     : Settings(fileName, parent), records(*this), runTime(*this), plan(*this, records),
-      sources(*this, records, [this] { markChanged(); }),
-      commands(*this, records, sources, [this] { markChanged(); }), queries(*this, records),
-      conform(*this, commands), reader(*this, records, plan, conform),
+      sources(*this, records, [this] { markChanged(); }), conform(*this),
+      reader(*this, records, plan, conform),
+      commands(*this, records, sources, reader, [this] { markChanged(); }), queries(*this, records),
       roll(*this, [this] { markChanged(); })
 {
     defineKeys();
@@ -24,103 +20,15 @@ void FMSettings::defineKeys()
     ParameterSchema::define();
 }
 
-namespace {
-
-// A stored value read by the rule the store writes it by; anything else
-// (a key written around the store) takes the default rather than a guess.
-bool flagOr(const QVariant& stored, bool missing)
-{
-    return stored.isValid() ? ValueRule::flag(stored.toString()).value_or(missing) : missing;
-}
-
-int integerOr(const QVariant& stored, int missing)
-{
-    return stored.isValid() ? int(ValueRule::integer(stored.toString()).value_or(missing))
-                            : missing;
-}
-
-// One field of the channel record: its key name and how a stored value (or
-// the default record's value, when the key is absent) is taken.
-struct ChannelField
-{
-    const char* name;
-    void (*take)(ChannelConfig& config, const QVariant& stored, const ChannelConfig& defaults);
-};
-
-const ChannelField kChannelFields[] = {
-    {"used", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.used = flagOr(v, d.used);
-     }},
-    {"mute", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.mute = flagOr(v, d.mute);
-     }},
-    {"mono", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.mono = flagOr(v, d.mono);
-     }},
-    {"freq", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.freq = v.isValid() ? v.toDouble() : d.freq;
-     }},
-    {"gain", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.gain = qint8(integerOr(v, d.gain));
-     }},
-    {"volm", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.volm = qint8(integerOr(v, d.volm));
-     }},
-    {"devi", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.devi = integerOr(v, d.devi);
-     }},
-    {"emph", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.emph = integerOr(v, d.emph);
-     }},
-    {"rate", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.rate = integerOr(v, d.rate);
-     }},
-    {"auto", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.autoRate = flagOr(v, d.autoRate);
-     }},
-    {"idaudio", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.idaudio = integerOr(v, d.idaudio);
-     }},
-    {"idrds", [](ChannelConfig& c, const QVariant& v, const ChannelConfig& d) {
-         c.idrds = integerOr(v, d.idrds);
-     }},
-};
-
-ChannelConfig defaultChannel(int number)
-{
-    ChannelConfig config;
-    config.channel = number;
-    config.freq = ChannelConfig::defaultFrequency(std::clamp(number, 1, FMSettings::kChannelCount));
-    return config;
-}
-
-QString channelPrefix(int number)
-{
-    return QStringLiteral("channel.%1.").arg(number);
-}
-
-} // namespace
-
 ChannelConfig FMSettings::channel(int number) const
 {
-    const ChannelConfig defaults = defaultChannel(number);
-    ChannelConfig config = defaults;
-    const QString prefix = channelPrefix(number);
-    for (const ChannelField& field : kChannelFields)
-        field.take(config, value(prefix + QLatin1String(field.name)), defaults);
-    return config;
+    return ChannelConfig::stored(*this, number);
 }
 
 bool FMSettings::takeChannelField(int number, QStringView name, const QVariant& value,
                                   ChannelConfig& config)
 {
-    for (const ChannelField& field : kChannelFields) {
-        if (name != QLatin1String(field.name))
-            continue;
-        field.take(config, value, defaultChannel(number));
-        return true;
-    }
-    return false;
+    return ChannelConfig::takeField(number, name, value, config);
 }
 
 void FMSettings::setChannelConfig(int number, const ChannelConfig& config)
@@ -135,32 +43,21 @@ void FMSettings::setChannelConfig(int number, const ChannelConfig& config)
 
 QMap<int, QString> FMSettings::audioSourceNames() const
 {
-    ReadLocker locker(&records.lock);
-    QMap<int, QString> names{{0, tr("<kein>")}};
-    for (auto it = records.audioMap().cbegin(); it != records.audioMap().cend(); ++it)
-        if (it->used && it.key() != 0)
-            names.insert(it.key(), it->name);
+    QMap<int, QString> names = records.usedAudioNames();
+    names.insert(0, tr("<kein>"));
     return names;
 }
 
 QMap<int, QString> FMSettings::rdsSourceNames() const
 {
-    ReadLocker locker(&records.lock);
-    QMap<int, QString> names{{0, tr("<kein>")}};
-    for (auto it = records.rdsMap().cbegin(); it != records.rdsMap().cend(); ++it)
-        if (it->used && it.key() >= 1)
-            names.insert(it.key(), it->name);
+    QMap<int, QString> names = records.usedRDSNames();
+    names.insert(0, tr("<kein>"));
     return names;
 }
 
 QMap<int, QString> FMSettings::tmcSourceNames() const
 {
-    ReadLocker locker(&records.lock);
-    QMap<int, QString> names;
-    for (auto it = records.tmcMap().cbegin(); it != records.tmcMap().cend(); ++it)
-        if (it->used)
-            names.insert(it.key(), it->name);
-    return names;
+    return records.usedTMCNames();
 }
 
 QStringList FMSettings::audioTypeNames()
@@ -463,17 +360,19 @@ QString FMSettings::resolveKey(QString keyPath, int* instance)
 
 QString FMSettings::errorText(int code) const
 {
-    return commands.errorText(code);
+    return lastRefusal.text(code);
 }
 
 int FMSettings::setOne(const QString& key, const QVariant& value, bool notify, QObject* sender)
 {
-    return commands.setOne(key, value, notify, sender);
+    lastRefusal = KeyRefusal();
+    return commands.setOne(key, value, notify, sender, lastRefusal);
 }
 
 int FMSettings::set(const QString& keyPath, const QVariant& value, bool notify, QObject* sender)
 {
-    return commands.set(keyPath, value, notify, sender, lastWritten);
+    lastRefusal = KeyRefusal();
+    return commands.set(keyPath, value, notify, sender, lastWritten, lastRefusal);
 }
 
 QVariant FMSettings::get(const QString& keyPath) const
@@ -493,17 +392,20 @@ QString FMSettings::help(const QString& path) const
 
 int FMSettings::add(const QString& keyPath, const QVariant& item)
 {
-    return commands.add(keyPath, item);
+    lastRefusal = KeyRefusal();
+    return commands.add(keyPath, item, lastRefusal);
 }
 
 int FMSettings::del(const QString& keyPath)
 {
-    return commands.del(keyPath);
+    lastRefusal = KeyRefusal();
+    return commands.del(keyPath, lastRefusal);
 }
 
 int FMSettings::readInteger(const QString& schemaKey, const QString& text, int& number)
 {
-    return commands.readInteger(schemaKey, text, number);
+    lastRefusal = KeyRefusal();
+    return commands.readInteger(schemaKey, text, number, lastRefusal);
 }
 
 bool FMSettings::channelInstancesExist(const QString& prefix, const QList<int>& instances)
@@ -513,7 +415,7 @@ bool FMSettings::channelInstancesExist(const QString& prefix, const QList<int>& 
 
 QString FMSettings::itemRefusal(const QString& schemaKey, const QString& text)
 {
-    return KeyCommands::itemRefusal(schemaKey, text);
+    return KeyRefusal::itemRefusal(schemaKey, text);
 }
 
 void FMSettings::setModulatorCount(int count)

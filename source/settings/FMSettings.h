@@ -8,6 +8,7 @@
 #include "settings/FrequencyPlan.h"
 #include "settings/KeyCommands.h"
 #include "settings/KeyQueries.h"
+#include "settings/KeyRefusal.h"
 #include "settings/Playlist.h"
 #include "settings/ProjectConform.h"
 #include "settings/ProjectReader.h"
@@ -185,18 +186,8 @@ public:
     static std::vector<std::pair<const char*, QVariant>> tmcSystemInfo(const TMCSource& src);
 
     // --- command layer (text commands of the remote server and the timeline)
-    enum Code
-    {
-        NoError = 0,
-        UnknownKey = 1,
-        OutOfRange = 2,
-        Unchanged = 3,
-        WrongCount = 4,
-        NotAList = 5,
-        NotSet = 6,
-        UseAdd = 7,
-        NoSource = 8,
-    };
+    using Code = KeyRefusal::Code;
+    using enum KeyRefusal::Code;
     static QString resolveKey(QString keyPath, int* instance = nullptr);
     QString errorText(int code) const;
     int setOne(const QString& key, const QVariant& value, bool notify, QObject* sender);
@@ -254,9 +245,12 @@ private:
     RunTimeValues runTime;
     FrequencyPlan plan;
     SourceWriter sources;
-    KeyCommands commands;
-    KeyQueries queries;
     ProjectConform conform;
     ProjectReader reader;
+    KeyCommands commands;
+    KeyQueries queries;
     EventRoll roll;
+    // What the last command of the command layer refused, for errorText():
+    // a caller takes the text right after the command that failed.
+    KeyRefusal lastRefusal;
 };

@@ -1,9 +1,9 @@
 #include "settings/FrequencyPlan.h"
 
-#include "settings/FMSettings.h"
+#include "settings/ChannelConfig.h"
 #include "settings/ListCodecs.h"
 #include "settings/RunTimeKeys.h"
-#include "settings/WriteLocker.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@ QString threeDecimals(double value)
 
 } // namespace
 
-FrequencyPlan::FrequencyPlan(FMSettings& store, ProjectRecords& records)
+FrequencyPlan::FrequencyPlan(Settings& store, ProjectRecords& records)
     : store(store), records(records)
 {
 }
@@ -42,7 +42,7 @@ void FrequencyPlan::updateAllDistances()
         return;
     bool entered = false;
     for (int c = 1; c <= kChannelsPerBoard * modulatorCount; ++c) {
-        const ChannelConfig config = store.channel(c);
+        const ChannelConfig config = ChannelConfig::stored(store, c);
         if (config.used && !frequencyTable.contains(c)) {
             frequencyTable.insert(c, config.freq);
             entered = true;
@@ -59,7 +59,8 @@ void FrequencyPlan::setChannelFreq(int number, double mhz, bool used)
     // Only a new frequency is written: the same one in another spelling
     // (95.8 for 95.800), or the default of a channel without the key, would
     // mark a project that was only opened as edited.
-    if (mhz != 0 && std::lround(store.channel(number).freq * 1000) != std::lround(mhz * 1000))
+    if (mhz != 0 &&
+        std::lround(ChannelConfig::stored(store, number).freq * 1000) != std::lround(mhz * 1000))
         store.setValue(QStringLiteral("channel.%1.freq").arg(number), threeDecimals(mhz));
     if (used) {
         const auto it = frequencyTable.constFind(number);
@@ -121,20 +122,7 @@ void FrequencyPlan::refreshAFLists()
         computeAutoAF(sources, changed);
     else
         records.followAllLinkedAFs(sources, changed);
-    {
-        WriteLocker locker(&records.lock);
-        for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
-            const auto stored = records.rdsMap().find(it.key());
-            if (stored == records.rdsMap().end())
-                continue;
-            stored->af = it->af;
-            const qsizetype rows = std::min(stored->eon.size(), it->eon.size());
-            for (qsizetype m = 0; m < rows; ++m) {
-                if (stored->eon[m].channel == it->eon[m].channel)
-                    stored->eon[m].af = it->eon[m].af;
-            }
-        }
-    }
+    records.takeAFLists(sources);
     for (const auto& [key, text] : std::as_const(changed))
         store.publish(key, text);
 }

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QMap>
 
-class FMSettings;
+class Settings;
 
 // Owns the frequency plan of the used channels, their distances to one
 // another and the automatic AF lists of the RDS sources that share a PI.
@@ -15,7 +15,7 @@ class FMSettings;
 class FrequencyPlan
 {
 public:
-    FrequencyPlan(FMSettings& store, ProjectRecords& records);
+    FrequencyPlan(Settings& store, ProjectRecords& records);
 
     void setModulatorCount(int count);
     void updateAllDistances();
@@ -31,14 +31,14 @@ private:
     using Publications = ProjectRecords::Publications;
     // The automatic AF lists, or without them the linked rows' lists, worked
     // out anew and published where they changed.
-    void refreshAFLists() EXCLUDES(records.lock);
+    void refreshAFLists();
     // The automatic AF lists of sources, a copy of the records; what is to
     // be published is added to changed.
     void computeAutoAF(QMap<int, RDSSource>& sources, Publications& changed);
     bool addAFEntry(const QMap<int, RDSSource>& sources, QList<AFEntry>& list, int channel,
                     int source) const;
 
-    FMSettings& store;
+    Settings& store;
     ProjectRecords& records;
     QMap<int, double> frequencyTable; // used channels -> MHz
     QMap<int, double> distanceTable;  // channel -> MHz to the nearest other

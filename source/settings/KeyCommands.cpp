@@ -1,15 +1,17 @@
 #include "settings/KeyCommands.h"
 
 #include "settings/AirLimits.h"
-#include "settings/FMSettings.h"
+#include "settings/ChannelConfig.h"
 #include "settings/ListCodecs.h"
 #include "settings/OdaGroupOwner.h"
 #include "settings/ParameterSchema.h"
+#include "settings/ProjectReader.h"
 #include "settings/ProjectRecords.h"
 #include "settings/RdsCodings.h"
 #include "settings/RdsTextRoom.h"
-#include "settings/ReadLocker.h"
 #include "settings/RunTimeKeys.h"
+#include "settings/RunTimeValues.h"
+#include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
 #include "settings/SourceWriter.h"
 #include "settings/ValueRule.h"
@@ -22,26 +24,13 @@
 #include <functional>
 #include <utility>
 
-// The result codes are the store's.
-using enum FMSettings::Code;
+using enum KeyRefusal::Code;
 
 namespace {
 
 constexpr const char* kOdaRows = "rds.oda.";
 
 constexpr int kMaxListItems = 512;
-
-// Bounds in error texts: hexadecimal keys in lower-case base 16, integers
-// in all their digits, others in the general format with six significant
-// digits.
-QString errorBound(const KeyInfo& info, double bound)
-{
-    if (info.valueType() == KeyInfo::Hex)
-        return QString::number(qint64(std::lround(bound)), 16);
-    if (info.valueType() == KeyInfo::Integer || info.valueType() == KeyInfo::IdLink)
-        return QString::number(qint64(std::llround(bound)));
-    return QString::number(bound, 'g', 6);
-}
 
 // Writes the instance number of a stored key in plain decimal; false when
 // the key names no instance from 1 upward ("tmc.", "tmc.0", "playlist.-1",
@@ -86,9 +75,10 @@ bool KeyCommands::instanceListValid(const QString& storedKey)
     return true;
 }
 
-KeyCommands::KeyCommands(FMSettings& store, const ProjectRecords& records, SourceWriter& sources,
-                         std::function<void()> markChanged)
-    : store(store), records(records), sources(sources), markChanged(std::move(markChanged))
+KeyCommands::KeyCommands(Settings& store, const ProjectRecords& records, SourceWriter& sources,
+                         ProjectReader& reader, std::function<void()> markChanged)
+    : store(store), records(records), sources(sources), reader(reader),
+      markChanged(std::move(markChanged))
 {
 }
 
@@ -141,114 +131,25 @@ QString KeyCommands::resolveKey(QString keyPath, int* instance)
     return key;
 }
 
-QString KeyCommands::errorText(int code) const
-{
-    const QString text = codeText(code);
-    return failedKey.isEmpty() || code == NoError ? text : failedKey + QLatin1String(": ") + text;
-}
-
-QString KeyCommands::codeText(int code) const
-{
-    switch (code) {
-    case NoError:
-        return tr("no error occurred");
-    case UnknownKey:
-        return tr("key is unknown");
-    case OutOfRange: {
-        const QString limit = refusal.isEmpty() ? limitText() : refusal;
-        if (errorField < 0)
-            return limit;
-        return tr("field %1 (%2): ").arg(errorField + 1).arg(keyInfo.name) + limit;
-    }
-    case NoSource:
-        return tr("names no %1 source").arg(keyInfo.unit);
-    case Unchanged:
-        return tr("data did not change");
-    case WrongCount:
-        return tr("expecting %1 values").arg(QString::number(keyInfo.step, 'g', 6));
-    case NotAList:
-        return tr("is not a list or list item");
-    case NotSet:
-        return tr("is not set");
-    case UseAdd:
-        return tr("use ADD to insert list items");
-    default:
-        return tr("unknown error");
-    }
-}
-
-QString KeyCommands::refusalText(int code, const KeyInfo& rule, int field)
-{
-    keyInfo = rule;
-    errorField = field;
-    refusal.clear();
-    return errorText(code);
-}
-
-void KeyCommands::takeRule(const KeyInfo& rule)
-{
-    keyInfo = rule;
-    errorField = -1;
-    refusal.clear();
-}
-
-QString KeyCommands::limitText() const
-{
-    return limitTextOf(keyInfo);
-}
-
-// The limit a refused value broke, in the words of the rule that holds it.
-QString KeyCommands::limitTextOf(const KeyInfo& rule)
-{
-    const QString range =
-        QStringLiteral("%1..%2").arg(errorBound(rule, rule.min), errorBound(rule, rule.max));
-    switch (rule.domain) {
-    case KeyInfo::AfFrequency:
-        return tr("frequency outside the AF bands [%1]").arg(AirLimits::afBandsText());
-    case KeyInfo::OdaGroupWord:
-        return tr("data out of range [%1] or group type not one an ODA may use [%2]")
-            .arg(range, AirLimits::odaGroupsText());
-    case KeyInfo::TmcLabel:
-        return tr("data out of range [%1] or value wider than its label number allows").arg(range);
-    case KeyInfo::SampleRate:
-        return tr("sample rate not one the board runs [%1]").arg(AirLimits::sampleRatesText());
-    case KeyInfo::CodingName:
-        return tr("no character coding the encoder knows");
-    case KeyInfo::CrtText:
-    case KeyInfo::ErtText:
-    case KeyInfo::LongPsText:
-        // A text too long for its field names its length.
-        if (!rule.name.isEmpty())
-            return tr("text has characters the coding %1 cannot carry").arg(rule.name);
-        break;
-    case KeyInfo::OdaTypeA:
-        if (!rule.name.isEmpty())
-            return tr("group type already carries %1").arg(rule.name);
-        return tr("group type not one eRT or RT+ can be sent in [%1]")
-            .arg(AirLimits::odaTypesAText());
-    default:
-        break;
-    }
-    return tr("data out of range [%1..%2]")
-        .arg(errorBound(rule, rule.min), errorBound(rule, rule.max));
-}
-
-int KeyCommands::setOne(const QString& key, const QVariant& value, bool notify, QObject* sender)
+int KeyCommands::setOne(const QString& key, const QVariant& value, bool notify, QObject* sender,
+                        KeyRefusal& refusal)
 {
     QVariant written;
-    return writeOne(key, value, notify, sender, written);
+    Write write(refusal);
+    return writeOne(key, value, notify, sender, written, write);
 }
 
 // The value is stored in its normal form, which written receives for the
 // notification.
 int KeyCommands::writeOne(const QString& key, const QVariant& value, bool notify, QObject* sender,
-                          QVariant& written)
+                          QVariant& written, Write& write)
 {
+    KeyRefusal& refusal = write.refusal;
     const QString schemaKey = resolveKey(key);
     if (!ParameterSchema::contains(schemaKey))
         return UnknownKey;
-    takeRule(ParameterSchema::info(schemaKey));
-    const KeyInfo info = keyInfo;
+    refusal.takeRule(ParameterSchema::info(schemaKey));
+    const KeyInfo info = refusal.rule;
     const QString text = value.toString();
     written = value;
     // The group type eRT or RT+ moves to, whose rate may follow it.
@@ -257,10 +158,11 @@ int KeyCommands::writeOne(const QString& key, const QVariant& value, bool notify
     if (info.isList()) {
         if (schemaKey.endsWith(QLatin1Char('.')) && !store.contains(key))
             return UseAdd;
-        const int code = checkListValue(info, text, written);
+        const int code = checkListValue(info, text, written, refusal);
         if (code != NoError)
             return code;
-        if (schemaKey == QLatin1String(kOdaRows) && odaRowTypeTaken(key, written.toString()))
+        if (schemaKey == QLatin1String(kOdaRows) &&
+            odaRowTypeTaken(key, written.toString(), refusal))
             return OutOfRange;
     } else if (info.hasRange()) {
         if (info.valueType() == KeyInfo::String) {
@@ -279,26 +181,26 @@ int KeyCommands::writeOne(const QString& key, const QVariant& value, bool notify
                 ValueRule::check(info, store.value(key).toString()).normal == read.normal)
                 return Unchanged;
             if (schemaKey == QLatin1String("channel.used") && read.number != 0 &&
-                !frequencyInBand(key))
+                !frequencyInBand(key, refusal))
                 return OutOfRange;
             if (schemaKey == QLatin1String("rds.tmcsi") && !namesTmcSource(qint64(read.number)))
                 return NoSource;
             if (info.domain == KeyInfo::OdaTypeA &&
-                sharesOdaGroup(key, schemaKey, qint64(read.number)))
+                sharesOdaGroup(key, schemaKey, qint64(read.number), refusal))
                 return OutOfRange;
             if (info.domain == KeyInfo::OdaTypeA)
                 movedType = int(read.number);
         }
     }
     if (!info.isList() && info.valueType() == KeyInfo::String && info.domain != KeyInfo::AnyValue) {
-        const int code = checkText(key, info, text);
+        const int code = checkText(store, key, info, text, refusal);
         if (code != NoError)
             return code;
     }
-    const int code = checkOnAir(key, schemaKey, written.toString());
+    const int code = checkOnAir(key, schemaKey, written.toString(), refusal);
     if (code != NoError)
         return code;
-    if (dryRun)
+    if (write.dryRun)
         return store.contains(key) && Settings::sameValue(store.value(key), written) ? Unchanged
                                                                                      : NoError;
     // Only once every check has passed: a refused value moves no rate.
@@ -307,29 +209,31 @@ int KeyCommands::writeOne(const QString& key, const QVariant& value, bool notify
     if (!store.setValue(key, written, notify, sender))
         return Unchanged;
     if (schemaKey == QLatin1String("rds.enc"))
-        followErtFlag(key, notify, sender);
+        followErtFlag(key, notify, sender, write.followers);
     return NoError;
 }
 
 // What the groups carry of a value: a text within its room, a layout
 // under which the source's texts still go out whole, eRT bits whose UTF-8
 // flag is the coding's, an AF list its method sends whole.
-int KeyCommands::checkOnAir(const QString& key, const QString& schemaKey, const QString& value)
+int KeyCommands::checkOnAir(const QString& key, const QString& schemaKey, const QString& value,
+                            KeyRefusal& refusal)
 {
     const QString field = lastPart(key);
-    if (!textsGoOutWhole(key, schemaKey, value))
+    if (!textsGoOutWhole(key, schemaKey, value, refusal))
         return OutOfRange;
-    if (schemaKey == QLatin1String("rds.ertb") && !ertFlagMatches(key, value))
+    if (schemaKey == QLatin1String("rds.ertb") && !ertFlagMatches(key, value, refusal))
         return OutOfRange;
     if ((schemaKey == QLatin1String("rds.afs") || schemaKey == QLatin1String("rds.afu")) &&
-        !afListSent(key, field, value))
+        !afListSent(key, field, value, refusal))
         return OutOfRange;
     return NoError;
 }
 
 // One list item, or a list of single values, against the rules of its
 // fields; written receives the normal form. The code names what broke.
-int KeyCommands::checkListValue(const KeyInfo& info, const QString& text, QVariant& written)
+int KeyCommands::checkListValue(const KeyInfo& info, const QString& text, QVariant& written,
+                                KeyRefusal& refusal)
 {
     const QStringList values = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     // A tag's text may hold blanks: its item has at least its count.
@@ -343,15 +247,15 @@ int KeyCommands::checkListValue(const KeyInfo& info, const QString& text, QVaria
     if (read.verdict == ValueRule::Verdict::WrongCount)
         return WrongCount;
     if (read.verdict != ValueRule::Verdict::Valid) {
-        keyInfo = read.rule;
-        errorField = read.field;
+        refusal.rule = read.rule;
+        refusal.field = read.field;
         return OutOfRange;
     }
     const int labelBits = AirLimits::tmcLabelBits(info, read.normal);
     if (labelBits > AirLimits::kTmcFreeFormatBits) {
-        refusal = tr("labels take %1 bits, the free format of a message carries %2")
-                      .arg(labelBits)
-                      .arg(AirLimits::kTmcFreeFormatBits);
+        refusal.wording = tr("labels take %1 bits, the free format of a message carries %2")
+                              .arg(labelBits)
+                              .arg(AirLimits::kTmcFreeFormatBits);
         return OutOfRange;
     }
     // A tag's text keeps its blanks as typed.
@@ -364,7 +268,8 @@ int KeyCommands::checkListValue(const KeyInfo& info, const QString& text, QVaria
 }
 
 // E.1 sends '?' for a character it has no code for.
-int KeyCommands::checkText(const QString& storedKey, const KeyInfo& info, const QString& text)
+int KeyCommands::checkText(const Settings& store, const QString& storedKey, const KeyInfo& info,
+                           const QString& text, KeyRefusal& refusal)
 {
     switch (info.domain) {
     case KeyInfo::CodingName:
@@ -373,17 +278,17 @@ int KeyCommands::checkText(const QString& storedKey, const KeyInfo& info, const 
                    : OutOfRange;
     case KeyInfo::CrtText:
         if (storedKey.startsWith(QLatin1String("tmc."), Qt::CaseInsensitive))
-            return checkProviderName(storedKey, text);
+            return checkProviderName(store, storedKey, text, refusal);
         [[fallthrough]];
     case KeyInfo::ErtText:
     case KeyInfo::LongPsText: {
-        const QByteArray coding = codingOf(store, storedKey, info.domain);
+        const QByteArray coding = RdsTextRoom::codingOf(store, storedKey, info.domain);
         const bool encodes = info.domain == KeyInfo::CrtText
                                  ? RdsCodings::shortTextEncodes(text, coding)
                                  : RdsCodings::longTextEncodes(text, coding);
         if (encodes)
             return NoError;
-        keyInfo.name = codingWord(info.domain, coding);
+        refusal.rule.name = KeyRefusal::codingWord(info.domain, coding);
         return OutOfRange;
     }
     default:
@@ -391,54 +296,17 @@ int KeyCommands::checkText(const QString& storedKey, const KeyInfo& info, const 
     }
 }
 
-// The coding a text goes out in, as a refusal names it.
-QString KeyCommands::codingWord(int domain, const QByteArray& coding)
-{
-    if (domain == KeyInfo::CrtText && RdsCodings::usesE1Table(coding))
-        return QStringLiteral("E.1");
-    if (!RdsCodings::codecNamed(coding))
-        return QStringLiteral("UTF-8");
-    return QString::fromUtf8(coding);
-}
-
-QString KeyCommands::itemRefusal(const QString& schemaKey, const QString& text)
-{
-    const ValueRule::ItemResult read = ValueRule::checkItem(ParameterSchema::info(schemaKey), text);
-    switch (read.verdict) {
-    case ValueRule::Verdict::Valid:
-        return QString();
-    case ValueRule::Verdict::WrongCount:
-        return tr("expecting %1 values")
-            .arg(QString::number(ParameterSchema::info(schemaKey).step, 'g', 6));
-    default:
-        return tr("field %1 (%2): ").arg(read.field + 1).arg(read.rule.name) +
-               limitTextOf(read.rule);
-    }
-}
-
-// The coding a text of an RDS source goes out in, as the file holds it
-// ("rds.1/eon/2/ps" is sent in the crt of rds.1).
-QByteArray KeyCommands::codingOf(const Settings& store, const QString& storedKey, int domain)
-{
-    const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
-    const char* name = domain == KeyInfo::ErtText      ? "/enc"
-                       : domain == KeyInfo::LongPsText ? "/clps"
-                                                       : "/crt";
-    const QVariant coding = store.rawValue(group + QLatin1String(name));
-    return coding.isValid() ? coding.toString().toUtf8() : QByteArray(RdsCodings::kUnchosen);
-}
-
 // A text longer than its groups carry goes out cut; the refusal names the
 // room in bytes, as the encoder counts it.
-bool KeyCommands::textFits(const QString& storedKey, const QString& text)
+bool KeyCommands::textFits(const Settings& store, const QString& storedKey, const QString& text,
+                           KeyRefusal& refusal)
 {
-    failedKey.clear();
     const QString field = RdsTextRoom::fieldOf(storedKey);
     const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
     // A provider name is sent with the coding of each source carrying it.
     QList<RdsTextRoom::Layout> layouts;
     if (field == QLatin1String("spn")) {
-        for (const QString& source : providerCarriers(group))
+        for (const QString& source : providerCarriers(store, group))
             layouts.append(RdsTextRoom::storedLayout(store, source));
     }
     if (layouts.isEmpty())
@@ -447,7 +315,7 @@ bool KeyCommands::textFits(const QString& storedKey, const QString& text)
     for (const RdsTextRoom::Layout& layout : std::as_const(layouts)) {
         if (RdsTextRoom::fits(layout, field, text))
             continue;
-        refusal = tr("data out of range [0..%1]").arg(RdsTextRoom::room(layout, field));
+        refusal.wording = tr("data out of range [0..%1]").arg(RdsTextRoom::room(layout, field));
         return false;
     }
     return true;
@@ -456,13 +324,13 @@ bool KeyCommands::textFits(const QString& storedKey, const QString& text)
 // A text within its room, or a layout under which the source's stored
 // texts still go out whole.
 bool KeyCommands::textsGoOutWhole(const QString& storedKey, const QString& schemaKey,
-                                  const QString& value)
+                                  const QString& value, KeyRefusal& refusal)
 {
     if (!RdsTextRoom::fieldOf(storedKey).isEmpty())
-        return textFits(storedKey, value);
+        return textFits(store, storedKey, value, refusal);
     const QString field = lastPart(storedKey);
     return !schemaKey.startsWith(QLatin1String("rds.")) || !RdsTextRoom::isLayoutKey(field) ||
-           layoutKeepsTexts(storedKey, field, value);
+           layoutKeepsTexts(storedKey, field, value, refusal);
 }
 
 QString KeyCommands::editRefusal(const QString& storedKey, const QString& value)
@@ -470,12 +338,12 @@ QString KeyCommands::editRefusal(const QString& storedKey, const QString& value)
     const QString schemaKey = resolveKey(storedKey);
     if (!ParameterSchema::contains(schemaKey))
         return QString();
-    takeRule(ParameterSchema::info(schemaKey));
-    failedKey.clear();
-    if (keyInfo.domain == KeyInfo::OdaTypeA &&
-        sharesOdaGroup(storedKey, schemaKey, value.toLongLong()))
-        return errorText(OutOfRange);
-    return textsGoOutWhole(storedKey, schemaKey, value) ? QString() : errorText(OutOfRange);
+    KeyRefusal refusal(ParameterSchema::info(schemaKey));
+    if (refusal.rule.domain == KeyInfo::OdaTypeA &&
+        sharesOdaGroup(storedKey, schemaKey, value.toLongLong(), refusal))
+        return refusal.text(OutOfRange);
+    return textsGoOutWhole(storedKey, schemaKey, value, refusal) ? QString()
+                                                                 : refusal.text(OutOfRange);
 }
 
 void KeyCommands::followGroupType(const QString& storedKey, int type)
@@ -487,7 +355,8 @@ void KeyCommands::followGroupType(const QString& storedKey, int type)
 
 // The stored texts of a source ("rds.3/ps", its EON rows' PS and the
 // provider name of its TMC source), as their keys and fields.
-QList<std::pair<QString, QString>> KeyCommands::storedTexts(const QString& group) const
+QList<std::pair<QString, QString>> KeyCommands::storedTexts(const Settings& store,
+                                                            const QString& group)
 {
     QList<std::pair<QString, QString>> texts;
     for (const QString& field : RdsTextRoom::textFields()) {
@@ -510,12 +379,12 @@ QList<std::pair<QString, QString>> KeyCommands::storedTexts(const QString& group
 // A coding, scrolling or group choice under which a stored text that goes
 // out whole now would lose characters or be cut: refused, naming the text.
 bool KeyCommands::layoutKeepsTexts(const QString& storedKey, const QString& field,
-                                   const QString& value)
+                                   const QString& value, KeyRefusal& refusal)
 {
     const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
     const RdsTextRoom::Layout now = RdsTextRoom::storedLayout(store, group);
     const RdsTextRoom::Layout next = RdsTextRoom::changed(now, field, value);
-    for (const auto& [key, textField] : storedTexts(group)) {
+    for (const auto& [key, textField] : storedTexts(store, group)) {
         const QString text = store.rawValue(key).toString();
         const QString shown = Settings::shownKey(key);
         if (RdsTextRoom::encodes(now, textField, text) &&
@@ -528,14 +397,14 @@ bool KeyCommands::layoutKeepsTexts(const QString& storedKey, const QString& fiel
             const QByteArray coding = domain == KeyInfo::LongPsText ? next.clps
                                       : domain == KeyInfo::ErtText  ? next.enc
                                                                     : next.crt;
-            refusal = tr("%1 has characters the coding %2 cannot carry")
-                          .arg(shown, codingWord(domain, coding));
+            refusal.wording = tr("%1 has characters the coding %2 cannot carry")
+                                  .arg(shown, KeyRefusal::codingWord(domain, coding));
             return false;
         }
         if (RdsTextRoom::fits(now, textField, text) && !RdsTextRoom::fits(next, textField, text)) {
-            refusal = tr("%1 would be cut: data out of range [0..%2]")
-                          .arg(shown)
-                          .arg(RdsTextRoom::room(next, textField));
+            refusal.wording = tr("%1 would be cut: data out of range [0..%2]")
+                                  .arg(shown)
+                                  .arg(RdsTextRoom::room(next, textField));
             return false;
         }
     }
@@ -543,7 +412,7 @@ bool KeyCommands::layoutKeepsTexts(const QString& storedKey, const QString& fiel
 }
 
 // The RDS sources whose TMC source is the group ("tmc.2").
-QStringList KeyCommands::providerCarriers(const QString& tmcGroup) const
+QStringList KeyCommands::providerCarriers(const Settings& store, const QString& tmcGroup)
 {
     QStringList carriers;
     const QString number = tmcGroup.section(QLatin1Char('.'), 1);
@@ -557,18 +426,20 @@ QStringList KeyCommands::providerCarriers(const QString& tmcGroup) const
 
 // Group 8A sends the provider name in the RadioText coding of the source
 // that carries the TMC source: the name must have codes in each.
-int KeyCommands::checkProviderName(const QString& storedKey, const QString& text)
+int KeyCommands::checkProviderName(const Settings& store, const QString& storedKey,
+                                   const QString& text, KeyRefusal& refusal)
 {
     const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
     QList<QByteArray> codings;
-    for (const QString& source : providerCarriers(group))
-        codings.append(codingOf(store, source + QLatin1String("/crt"), KeyInfo::CrtText));
+    for (const QString& source : providerCarriers(store, group))
+        codings.append(
+            RdsTextRoom::codingOf(store, source + QLatin1String("/crt"), KeyInfo::CrtText));
     if (codings.isEmpty())
         codings.append(QByteArray(RdsCodings::kUnchosen));
     for (const QByteArray& coding : std::as_const(codings)) {
         if (RdsCodings::shortTextEncodes(text, coding))
             continue;
-        keyInfo.name = codingWord(KeyInfo::CrtText, coding);
+        refusal.rule.name = KeyRefusal::codingWord(KeyInfo::CrtText, coding);
         return OutOfRange;
     }
     return NoError;
@@ -577,24 +448,28 @@ int KeyCommands::checkProviderName(const QString& storedKey, const QString& text
 // 3A announces eRT with bit 0 of ertb as the UTF-8 flag, which the encoder
 // takes from the coding enc: a value that says otherwise would go out
 // changed.
-bool KeyCommands::ertFlagMatches(const QString& storedKey, const QString& value)
+bool KeyCommands::ertFlagMatches(const QString& storedKey, const QString& value,
+                                 KeyRefusal& refusal)
 {
     const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
-    const bool utf8 = RdsCodings::isUtf8Text(codingOf(store, group, KeyInfo::ErtText));
+    const bool utf8 = RdsCodings::isUtf8Text(RdsTextRoom::codingOf(store, group, KeyInfo::ErtText));
     if (bool(value.toInt() & 1) == utf8)
         return true;
-    refusal = tr("bit 0 is the UTF-8 flag of the coding enc (%1): must be %2")
-                  .arg(codingWord(KeyInfo::ErtText, codingOf(store, group, KeyInfo::ErtText)))
-                  .arg(int(utf8));
+    refusal.wording =
+        tr("bit 0 is the UTF-8 flag of the coding enc (%1): must be %2")
+            .arg(KeyRefusal::codingWord(KeyInfo::ErtText,
+                                        RdsTextRoom::codingOf(store, group, KeyInfo::ErtText)))
+            .arg(int(utf8));
     return false;
 }
 
 // A new eRT coding takes its UTF-8 flag into ertb, as the RDS page does.
-void KeyCommands::followErtFlag(const QString& encKey, bool notify, QObject* sender)
+void KeyCommands::followErtFlag(const QString& encKey, bool notify, QObject* sender,
+                                QStringList& followers)
 {
     const QString group = encKey.section(QLatin1Char('/'), 0, 0);
     const QString key = group + QLatin1String("/ertb");
-    const bool utf8 = RdsCodings::isUtf8Text(codingOf(store, group, KeyInfo::ErtText));
+    const bool utf8 = RdsCodings::isUtf8Text(RdsTextRoom::codingOf(store, group, KeyInfo::ErtText));
     const QVariant stored = store.rawValue(key);
     const int bits = stored.isValid() ? stored.toString().toInt() : RDSSource().ertb;
     const int next = utf8 ? (bits | 1) : (bits & ~1);
@@ -607,7 +482,8 @@ void KeyCommands::followErtFlag(const QString& encKey, bool notify, QObject* sen
 
 // Method A sends one list of at most 24 alternatives and has no place for
 // the head of a list of method B (a negative entry).
-bool KeyCommands::afListSent(const QString& storedKey, const QString& field, const QString& value)
+bool KeyCommands::afListSent(const QString& storedKey, const QString& field, const QString& value,
+                             KeyRefusal& refusal)
 {
     const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
     const int afu = field == QLatin1String("afu")
@@ -621,7 +497,8 @@ bool KeyCommands::afListSent(const QString& storedKey, const QString& field, con
     QStringList distinct;
     for (const QString& entry : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (entry.startsWith(QLatin1Char('-'))) {
-            refusal = tr("%1 heads a list of AF method B, which method A does not send").arg(entry);
+            refusal.wording =
+                tr("%1 heads a list of AF method B, which method A does not send").arg(entry);
             return false;
         }
         if (!distinct.contains(entry))
@@ -629,38 +506,39 @@ bool KeyCommands::afListSent(const QString& storedKey, const QString& field, con
     }
     if (distinct.size() <= AirLimits::kMethodAAlternatives)
         return true;
-    refusal = tr("AF method A sends at most %1 frequencies, the list has %2")
-                  .arg(AirLimits::kMethodAAlternatives)
-                  .arg(distinct.size());
+    refusal.wording = tr("AF method A sends at most %1 frequencies, the list has %2")
+                          .arg(AirLimits::kMethodAAlternatives)
+                          .arg(distinct.size());
     return false;
 }
 
 // eRT and RT+ in one group type: the scheduler sends that type for one of
 // them only, and 3A announces both in it. An ODA row in the type would go
 // out in the same slots.
-bool KeyCommands::sharesOdaGroup(const QString& storedKey, const QString& schemaKey, qint64 type)
+bool KeyCommands::sharesOdaGroup(const QString& storedKey, const QString& schemaKey, qint64 type,
+                                 KeyRefusal& refusal)
 {
     const bool ert = schemaKey == QLatin1String("rds.ertg");
     const int number = rdsNumberOf(storedKey);
-    ReadLocker locker(&records.lock);
-    const auto it = records.rdsMap().constFind(number);
-    if (it == records.rdsMap().cend())
+    const std::optional<RDSSource> it = records.findRDS(number);
+    if (!it)
         return false;
     if ((ert ? it->rtgrp : it->ertg) == type) {
-        keyInfo.name = ert ? QStringLiteral("RT+") : QStringLiteral("eRT");
+        refusal.rule.name = ert ? QStringLiteral("RT+") : QStringLiteral("eRT");
         return true;
     }
     const bool rowInType = std::any_of(it->oda.cbegin(), it->oda.cend(), [type](const ODARow& row) {
         return OdaGroupOwner::groupCode(row) == 2 * type;
     });
     if (rowInType)
-        keyInfo.name = QStringLiteral("an ODA row");
+        refusal.rule.name = QStringLiteral("an ODA row");
     return rowInType;
 }
 
 // An ODA row in a group type the source's eRT, RT+ or TMC fills: refused,
 // with the part that fills it named.
-bool KeyCommands::odaRowTypeTaken(const QString& storedKey, const QString& rowText)
+bool KeyCommands::odaRowTypeTaken(const QString& storedKey, const QString& rowText,
+                                  KeyRefusal& refusal)
 {
     ODARow row;
     parseThirteenWords(row, rowText);
@@ -668,17 +546,9 @@ bool KeyCommands::odaRowTypeTaken(const QString& storedKey, const QString& rowTe
         records.odaGroupOwner(rdsNumberOf(storedKey), OdaGroupOwner::groupCode(row));
     if (owner.isEmpty())
         return false;
-    keyInfo = ownedTypeRule(owner);
-    errorField = -1;
+    refusal.rule = KeyRefusal::ownedTypeRule(owner);
+    refusal.field = -1;
     return true;
-}
-
-KeyInfo KeyCommands::ownedTypeRule(const QString& owner)
-{
-    KeyInfo rule;
-    rule.domain = KeyInfo::OdaTypeA;
-    rule.name = owner;
-    return rule;
 }
 
 // eRT or RT+ moved to a type the rate table gives no groups: the rate of the
@@ -691,9 +561,8 @@ void KeyCommands::moveGroupRate(const QString& storedKey, const QString& schemaK
     std::array<GroupRate, GroupRate::kGroupCount> rates;
     int fromType = 0;
     {
-        ReadLocker locker(&records.lock);
-        const auto it = records.rdsMap().constFind(number);
-        if (it == records.rdsMap().cend())
+        const std::optional<RDSSource> it = records.findRDS(number);
+        if (!it)
             return;
         rates = it->gmin;
         fromType = ert ? it->ertg : it->rtgrp;
@@ -726,36 +595,35 @@ bool KeyCommands::namesTmcSource(qint64 number) const
 {
     if (number == 0)
         return true;
-    ReadLocker locker(&records.lock);
-    return records.tmcMap().contains(int(number));
+    return records.hasTMC(int(number));
 }
 
 // A channel whose carrier lies outside the band cannot be switched on: the
 // refusal names the band, as a frequency outside it is refused.
-bool KeyCommands::frequencyInBand(const QString& usedKey)
+bool KeyCommands::frequencyInBand(const QString& usedKey, KeyRefusal& refusal)
 {
     int number = 0;
     resolveKey(usedKey, &number);
-    takeRule(ParameterSchema::info(QStringLiteral("channel.freq")));
-    const double freq = store.channel(number).freq;
-    if (freq >= keyInfo.min && freq <= keyInfo.max) {
-        takeRule(ParameterSchema::info(QStringLiteral("channel.used")));
+    refusal.takeRule(ParameterSchema::info(QStringLiteral("channel.freq")));
+    const double freq = ChannelConfig::stored(store, number).freq;
+    if (freq >= refusal.rule.min && freq <= refusal.rule.max) {
+        refusal.takeRule(ParameterSchema::info(QStringLiteral("channel.used")));
         return true;
     }
     return false;
 }
 
 int KeyCommands::set(const QString& keyPath, const QVariant& value, bool notify, QObject* sender,
-                     QVariant& lastWritten)
+                     QVariant& lastWritten, KeyRefusal& refusal)
 {
     const QString n = Settings::normalizeKey(keyPath);
     QString prefix;
     QString rest;
     const QList<int> instances = Settings::parseKey(n, prefix, rest);
     lastWritten = value;
-    failedKey.clear();
+    Write write(refusal);
     if (instances.isEmpty())
-        return writeOne(n, value, notify, sender, lastWritten);
+        return writeOne(n, value, notify, sender, lastWritten, write);
 
     // "channel.*.freq" or "channel.x.freq" name no channel at all, and
     // "rds.1,0.pty" names one that cannot exist.
@@ -770,11 +638,10 @@ int KeyCommands::set(const QString& keyPath, const QVariant& value, bool notify,
         for (int instance : instances) {
             const QString key = prefix + QString::number(instance) + rest;
             QVariant written;
-            dryRun = true;
-            const int code = writeOne(key, value, false, nullptr, written);
-            dryRun = false;
+            Write check(refusal, true);
+            const int code = writeOne(key, value, false, nullptr, written, check);
             if (code != NoError && code != Unchanged) {
-                failedKey = Settings::shownKey(key);
+                refusal.key = Settings::shownKey(key);
                 return code;
             }
         }
@@ -782,13 +649,12 @@ int KeyCommands::set(const QString& keyPath, const QVariant& value, bool notify,
 
     QList<int> changed;
     QStringList words;
-    followers.clear();
     QVariant published = value;
     int code = UnknownKey;
     for (int instance : instances) {
         const QString key = prefix + QString::number(instance) + rest;
         QVariant written;
-        code = writeOne(key, value, false, nullptr, written);
+        code = writeOne(key, value, false, nullptr, written, write);
         if (code == NoError || code == Unchanged)
             lastWritten = written;
         if (code == NoError) {
@@ -804,22 +670,22 @@ int KeyCommands::set(const QString& keyPath, const QVariant& value, bool notify,
     }
     // The records are current before anyone hears of the change: a board
     // thread reads them as soon as a notification arrives.
-    store.reloadGroup(prefix, changed);
+    reader.reloadGroup(prefix, changed);
     if (notify && !changed.isEmpty()) {
         store.publishPattern(keyPath, published, changed, sender);
         for (const QString& word : std::as_const(words))
             store.publish(word, store.value(word));
-        for (const QString& key : std::as_const(followers))
+        for (const QString& key : std::as_const(write.followers))
             store.publish(key, store.value(key));
     }
-    followers.clear();
     return code;
 }
 
-int KeyCommands::readInteger(const QString& schemaKey, const QString& text, int& number)
+int KeyCommands::readInteger(const QString& schemaKey, const QString& text, int& number,
+                             KeyRefusal& refusal)
 {
-    takeRule(ParameterSchema::info(schemaKey));
-    const ValueRule::Result read = ValueRule::check(keyInfo, text);
+    refusal.takeRule(ParameterSchema::info(schemaKey));
+    const ValueRule::Result read = ValueRule::check(refusal.rule, text);
     if (read.verdict != ValueRule::Verdict::Valid)
         return OutOfRange;
     number = int(read.number);
@@ -833,12 +699,11 @@ bool KeyCommands::channelInstancesExist(const QString& prefix, const QList<int>&
     if (!kChannelFamilies.contains(prefix))
         return true;
     return std::all_of(instances.cbegin(), instances.cend(),
-                       [](int i) { return i >= 1 && i <= FMSettings::kChannelCount; });
+                       [](int i) { return i >= 1 && i <= RunTimeValues::kChannelCount; });
 }
 
-int KeyCommands::add(const QString& keyPath, const QVariant& item)
+int KeyCommands::add(const QString& keyPath, const QVariant& item, KeyRefusal& refusal)
 {
-    failedKey.clear();
     QString key = Settings::normalizeKey(keyPath);
     // Items of an instance that cannot exist would land in a group that no
     // reader loads and no DEL removes.
@@ -847,8 +712,8 @@ int KeyCommands::add(const QString& keyPath, const QVariant& item)
     const QString schemaKey = resolveKey(key);
     if (!ParameterSchema::contains(schemaKey))
         return UnknownKey;
-    takeRule(ParameterSchema::info(schemaKey));
-    if (!keyInfo.isList())
+    refusal.takeRule(ParameterSchema::info(schemaKey));
+    if (!refusal.rule.isList())
         return NotAList;
 
     QString text = item.toString();
@@ -874,15 +739,15 @@ int KeyCommands::add(const QString& keyPath, const QVariant& item)
     }
     qCInfo(lcSettings, "FMS: add [%s] [%s]", qPrintable(key), qPrintable(text));
 
-    errorField = -1;
+    refusal.field = -1;
     QVariant written = text;
-    int code = checkListValue(KeyInfo(keyInfo), text, written);
+    int code = checkListValue(KeyInfo(refusal.rule), text, written, refusal);
     if (code == NoError)
-        code = checkOnAir(key, schemaKey, written.toString());
+        code = checkOnAir(key, schemaKey, written.toString(), refusal);
     if (code != NoError)
         return code;
     text = written.toString();
-    if (schemaKey == QLatin1String(kOdaRows) && odaRowTypeTaken(key, text))
+    if (schemaKey == QLatin1String(kOdaRows) && odaRowTypeTaken(key, text, refusal))
         return OutOfRange;
     if (!store.setValue(key, text, false, nullptr))
         return Unchanged;
@@ -890,12 +755,12 @@ int KeyCommands::add(const QString& keyPath, const QVariant& item)
     QString prefix;
     QString rest;
     const QList<int> instances = Settings::parseKey(key, prefix, rest);
-    store.reloadGroup(prefix, instances);
+    reader.reloadGroup(prefix, instances);
     store.publish(key, text);
     return NoError;
 }
 
-void KeyCommands::moveListItem(const QString& from, const QString& to)
+void KeyCommands::moveListItem(Settings& store, const QString& from, const QString& to)
 {
     store.rawRemove(to);
     store.rawStore(to, store.rawValue(from));
@@ -903,9 +768,8 @@ void KeyCommands::moveListItem(const QString& from, const QString& to)
         store.rawStore(to + QLatin1Char('/') + sub, store.rawValue(from + QLatin1Char('/') + sub));
 }
 
-int KeyCommands::del(const QString& keyPath)
+int KeyCommands::del(const QString& keyPath, KeyRefusal& refusal)
 {
-    failedKey.clear();
     const QString key = Settings::normalizeKey(keyPath);
     if (!key.contains(QLatin1Char('/')))
         return UnknownKey;
@@ -915,8 +779,8 @@ int KeyCommands::del(const QString& keyPath)
     const QString schemaKey = resolveKey(lookup);
     if (!ParameterSchema::contains(schemaKey))
         return UnknownKey;
-    takeRule(ParameterSchema::info(schemaKey));
-    if (!keyInfo.isList())
+    refusal.takeRule(ParameterSchema::info(schemaKey));
+    if (!refusal.rule.isList())
         return NotAList;
 
     const QString base = key.left(key.lastIndexOf(QLatin1Char('/')) + 1);
@@ -937,7 +801,7 @@ int KeyCommands::del(const QString& keyPath)
             // Later items move up one place with their sub-keys (eon/M/ps).
             int j = index + 1;
             for (; store.contains(base + QString::number(j)); ++j)
-                moveListItem(base + QString::number(j), base + QString::number(j - 1));
+                moveListItem(store, base + QString::number(j), base + QString::number(j - 1));
             store.rawRemove(base + QString::number(j - 1));
             markChanged();
         }
@@ -945,7 +809,7 @@ int KeyCommands::del(const QString& keyPath)
     QString prefix;
     QString rest;
     const QList<int> instances = Settings::parseKey(key, prefix, rest);
-    store.reloadGroup(prefix, instances);
+    reader.reloadGroup(prefix, instances);
     store.publish(key, QVariant());
     return NoError;
 }

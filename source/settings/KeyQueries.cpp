@@ -1,11 +1,13 @@
 #include "settings/KeyQueries.h"
 
-#include "settings/FMSettings.h"
+#include "settings/ChannelConfig.h"
 #include "settings/KeyCommands.h"
 #include "settings/ListCodecs.h"
 #include "settings/ParameterSchema.h"
-#include "settings/ReadLocker.h"
+#include "settings/RunTimeValues.h"
+#include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
+#include "settings/SourceWriter.h"
 #include "settings/ValueRule.h"
 
 #include <QDebug>
@@ -145,7 +147,7 @@ QVariant tmcField(const TMCSource& s, const QString& field)
         return (*it)(s);
     // A field carried in a variant word reads from the word, also where
     // the file has no key of its own for it.
-    for (const auto& [name, value] : FMSettings::tmcSystemInfo(s)) {
+    for (const auto& [name, value] : SourceWriter::tmcSystemInfo(s)) {
         if (field == QLatin1String(name))
             return value;
     }
@@ -175,7 +177,7 @@ QVariant channelField(const ChannelConfig& c, const QString& field)
 
 } // namespace
 
-KeyQueries::KeyQueries(const FMSettings& store, const ProjectRecords& records)
+KeyQueries::KeyQueries(const Settings& store, const ProjectRecords& records)
     : store(store), records(records)
 {
 }
@@ -189,9 +191,9 @@ QVariant KeyQueries::boardValue(const QString& keyPath) const
         return QVariant();
     const QString name = key.mid(6);
     if (name == QLatin1String("band"))
-        return store.band();
+        return records.band();
     if (name == QLatin1String("attn"))
-        return store.attenuation();
+        return records.attenuation();
     return store.rawValue(QStringLiteral("board/") + name);
 }
 
@@ -206,10 +208,9 @@ QVariant KeyQueries::get(const QString& keyPath) const
         bool rowOk = false;
         const int id = parts[0].mid(4).toInt(&sourceOk);
         const int row = parts[2].toInt(&rowOk);
-        ReadLocker locker(&records.lock);
-        const auto it = records.rdsMap().constFind(id);
-        if (sourceOk && rowOk && it != records.rdsMap().cend() && row >= 0 &&
-            row < it->eon.size() && it->eon[row].channel != 0)
+        const std::optional<RDSSource> it = records.findRDS(id);
+        if (sourceOk && rowOk && it && row >= 0 && row < it->eon.size() &&
+            it->eon[row].channel != 0)
             return pairsToText(it->eon[row].af);
     }
     if (store.contains(keyPath))
@@ -220,18 +221,16 @@ QVariant KeyQueries::get(const QString& keyPath) const
     int instance = 0;
     KeyCommands::resolveKey(keyPath, &instance);
     if (instance > 0) {
-        if (keyPath.startsWith(QLatin1String("channel")) && instance <= FMSettings::kChannelCount)
-            return channelField(store.channel(instance), KeyCommands::lastPart(keyPath));
+        if (keyPath.startsWith(QLatin1String("channel")) &&
+            instance <= RunTimeValues::kChannelCount)
+            return channelField(ChannelConfig::stored(store, instance),
+                                KeyCommands::lastPart(keyPath));
         if (keyPath.startsWith(QLatin1String("rds"))) {
-            ReadLocker locker(&records.lock);
-            const auto it = records.rdsMap().constFind(instance);
-            if (it != records.rdsMap().cend())
+            if (const std::optional<RDSSource> it = records.findRDS(instance))
                 return rdsField(*it, KeyCommands::lastPart(keyPath));
         }
         if (keyPath.startsWith(QLatin1String("tmc"))) {
-            ReadLocker locker(&records.lock);
-            const auto it = records.tmcMap().constFind(instance);
-            if (it != records.tmcMap().cend())
+            if (const std::optional<TMCSource> it = records.findTMC(instance))
                 return tmcField(*it, KeyCommands::lastPart(keyPath));
         }
     }

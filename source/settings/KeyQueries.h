@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
-class FMSettings;
+class Settings;
 class ProjectRecords;
 
 // The read-only commands of the command layer: GET, the key listing and
@@ -12,7 +12,7 @@ class ProjectRecords;
 class KeyQueries
 {
 public:
-    KeyQueries(const FMSettings& store, const ProjectRecords& records);
+    KeyQueries(const Settings& store, const ProjectRecords& records);
 
     QVariant get(const QString& keyPath) const;
     QStringList knownKeys(const QString& path) const;
@@ -22,6 +22,6 @@ private:
     QVariant boardValue(const QString& keyPath) const;
     static QVariant normalValue(const QString& keyPath, const QVariant& stored);
 
-    const FMSettings& store;
+    const Settings& store;
     const ProjectRecords& records;
 };

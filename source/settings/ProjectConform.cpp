@@ -11,11 +11,14 @@
 #include "settings/ProjectConform.h"
 
 #include "settings/AirLimits.h"
-#include "settings/FMSettings.h"
 #include "settings/KeyCommands.h"
+#include "settings/KeyRefusal.h"
 #include "settings/LogRing.h"
 #include "settings/ParameterSchema.h"
+#include "settings/RDSSource.h"
 #include "settings/RdsCodings.h"
+#include "settings/RdsTextRoom.h"
+#include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
 #include "settings/ValueRule.h"
 
@@ -153,10 +156,7 @@ QVariant storedForm(const KeyInfo& info, double number)
 
 } // namespace
 
-ProjectConform::ProjectConform(Settings& store, KeyCommands& commands)
-    : store(store), commands(commands)
-{
-}
+ProjectConform::ProjectConform(Settings& store) : store(store) {}
 
 void ProjectConform::conformToSchema()
 {
@@ -248,9 +248,8 @@ bool ProjectConform::conformListValue(const QString& stored, const KeyInfo& info
     if (read.rule.domain == KeyInfo::OdaGroupWord && keptOffAir(stored, info, text, read))
         return true;
     const bool wrongCount = read.verdict == ValueRule::Verdict::WrongCount;
-    const QString refusal =
-        commands.refusalText(wrongCount ? FMSettings::WrongCount : FMSettings::OutOfRange,
-                             wrongCount ? info : read.rule, read.field);
+    const QString refusal = KeyRefusal(wrongCount ? info : read.rule, read.field)
+                                .text(wrongCount ? KeyRefusal::WrongCount : KeyRefusal::OutOfRange);
     const bool row = !info.fields.empty() || !info.hasRange();
     LogRing::warning(lcSettings(), "FMS: %s = \"%s\": %s, %s", qPrintable(stored),
                      qPrintable(text.left(80)), qPrintable(refusal),
@@ -273,10 +272,9 @@ bool ProjectConform::keptOffAir(const QString& stored, const KeyInfo& info, cons
     }
     if (ValueRule::checkItem(anyType, text).verdict != ValueRule::Verdict::Valid)
         return false;
-    LogRing::warning(
-        lcSettings(), "FMS: %s = \"%s\": %s, row kept, not sent", qPrintable(stored),
-        qPrintable(text.left(80)),
-        qPrintable(commands.refusalText(FMSettings::OutOfRange, read.rule, read.field)));
+    LogRing::warning(lcSettings(), "FMS: %s = \"%s\": %s, row kept, not sent", qPrintable(stored),
+                     qPrintable(text.left(80)),
+                     qPrintable(KeyRefusal(read.rule, read.field).text(KeyRefusal::OutOfRange)));
     return true;
 }
 
@@ -334,7 +332,7 @@ void ProjectConform::conformErtFlag(const QString& group)
         return;
     const int bits = value.toString().toInt();
     const bool utf8 = RdsCodings::isUtf8Text(
-        KeyCommands::codingOf(store, group + QLatin1String("/enc"), KeyInfo::ErtText));
+        RdsTextRoom::codingOf(store, group + QLatin1String("/enc"), KeyInfo::ErtText));
     if (bool(bits & 1) == utf8)
         return;
     const int sent = utf8 ? (bits | 1) : (bits & ~1);
@@ -350,7 +348,8 @@ void ProjectConform::conformText(const QString& stored, const KeyInfo& info)
 {
     const QString text = textOf(store.rawValue(stored));
     if (info.domain == KeyInfo::CodingName) {
-        if (commands.checkText(stored, info, text) == FMSettings::NoError)
+        KeyRefusal refusal;
+        if (KeyCommands::checkText(store, stored, info, text, refusal) == KeyRefusal::NoError)
             return;
         LogRing::warning(lcSettings(),
                          "FMS: %s = \"%s\" is no character coding the encoder knows, default used",
@@ -363,18 +362,20 @@ void ProjectConform::conformText(const QString& stored, const KeyInfo& info)
                          "FMS: %s = \"%s\" has more than %d characters, sent as \"%s\"",
                          qPrintable(stored), qPrintable(text.left(80)), int(info.max),
                          qPrintable(text.left(qsizetype(info.max))));
-    if (info.domain != KeyInfo::AnyValue && !commands.textFits(stored, text))
+    KeyRefusal room;
+    if (info.domain != KeyInfo::AnyValue && !KeyCommands::textFits(store, stored, text, room))
         LogRing::warning(lcSettings(),
                          "FMS: %s = \"%s\" is longer than its groups carry, %s, sent cut",
                          qPrintable(stored), qPrintable(text.left(80)),
-                         qPrintable(commands.errorText(FMSettings::OutOfRange)));
+                         qPrintable(room.text(KeyRefusal::OutOfRange)));
+    KeyRefusal coding;
     if (info.domain != KeyInfo::AnyValue &&
-        commands.checkText(stored, info, text) != FMSettings::NoError)
+        KeyCommands::checkText(store, stored, info, text, coding) != KeyRefusal::NoError)
         LogRing::warning(
             lcSettings(),
             "FMS: %s = \"%s\" has characters the coding %s cannot carry, sent with '?' in "
             "their place",
-            qPrintable(stored), qPrintable(text.left(80)), qPrintable(commands.rule().name));
+            qPrintable(stored), qPrintable(text.left(80)), qPrintable(coding.rule.name));
 }
 
 // Removes the rows and moves those after them up, with their sub-keys, so
@@ -400,8 +401,8 @@ void ProjectConform::leaveOutRows(const QString& family, const QList<int>& rows)
             continue;
         }
         if (left > 0)
-            commands.moveListItem(base + QString::number(number),
-                                  base + QString::number(number - left));
+            KeyCommands::moveListItem(store, base + QString::number(number),
+                                      base + QString::number(number - left));
         taken.insert(number - left);
     }
     for (int number : numbers) {

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 
-class KeyCommands;
 class Settings;
 
 // Brings the numbers, lists and texts of a project file into the schema's
@@ -15,7 +14,7 @@ class Settings;
 class ProjectConform
 {
 public:
-    ProjectConform(Settings& store, KeyCommands& commands);
+    explicit ProjectConform(Settings& store);
 
     void conformToSchema();
 
@@ -30,5 +29,4 @@ private:
     void leaveOutRows(const QString& family, const QList<int>& rows);
 
     Settings& store;
-    KeyCommands& commands;
 };

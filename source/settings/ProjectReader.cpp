@@ -6,7 +6,6 @@
 #include "settings/RDSSampleText.h"
 #include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
-#include "settings/WriteLocker.h"
 
 #include <QDate>
 #include <QDebug>
@@ -125,12 +124,7 @@ void ProjectReader::load()
 {
     store.rawStore(QStringLiteral("board/rand"), QRandomGenerator::global()->generate());
     store.sync();
-    {
-        // Board threads copy the maps under this lock.
-        WriteLocker locker(&records.lock);
-        records.audioMap().clear();
-        records.playlistMap().clear();
-    }
+    records.clearAudioAndPlaylists();
     conform.conformToSchema();
     loadBoard();
     loadGroups();
@@ -172,11 +166,7 @@ void ProjectReader::loadGroups()
             loadTMC(n);
     }
     loadingGroups = false;
-    WriteLocker locker(&records.lock);
-    records.publishAllEONsLocked();
-    records.logUnknownTmcSources();
-    records.logOdaRowsInTakenTypes();
-    records.logTextTypesWithoutRate();
+    records.settleLoadedSources();
 }
 
 void ProjectReader::reloadGroup(const QString& key, const QList<int>& ids)
@@ -199,10 +189,9 @@ Playlist ProjectReader::loadPlaylist(int n)
 {
     if (n < 1)
         return Playlist();
-    WriteLocker locker(&records.lock);
     const QString group = QStringLiteral("playlist.%1").arg(n);
     if (!hasContent(store, group)) {
-        records.playlistMap().remove(n);
+        records.loadedPlaylist(n, std::nullopt);
         return Playlist();
     }
     const GroupReader reader(store, group);
@@ -210,7 +199,7 @@ Playlist ProjectReader::loadPlaylist(int n)
     playlist.name = reader.text(QStringLiteral("name"), QLatin1Char('P') + group.mid(1));
     for (int number : store.rawNumberedKeys(group))
         playlist.items.append(reader.text(QString::number(number)));
-    records.playlistMap().insert(n, playlist);
+    records.loadedPlaylist(n, playlist);
     return playlist;
 }
 
@@ -218,14 +207,14 @@ AudioSource ProjectReader::loadAudio(int n)
 {
     if (n < 1)
         return AudioSource();
-    WriteLocker locker(&records.lock);
     const QString group = QStringLiteral("audio.%1").arg(n);
     if (!hasContent(store, group)) {
-        records.audioMap().remove(n);
+        records.loadedAudio(n, std::nullopt);
         return AudioSource();
     }
     const GroupReader r(store, group);
-    AudioSource& s = records.audioMap()[n];
+    // Read over the record held, and put in place whole once read.
+    AudioSource s = records.audioSource(n);
     s.used = r.toBool(QStringLiteral("used"), true);
     s.type = qint32(r.toUInt(QStringLiteral("type"), 0));
     s.name = r.text(QStringLiteral("name"), QStringLiteral("Audio-%1").arg(n));
@@ -235,6 +224,7 @@ AudioSource ProjectReader::loadAudio(int n)
     s.vol1 = quint16(r.toUInt(QStringLiteral("vol1"), 100));
     s.vol2 = quint16(r.toUInt(QStringLiteral("vol2"), 100));
     s.time = quint16(r.toUInt(QStringLiteral("time"), 10));
+    records.loadedAudio(n, s);
     return s;
 }
 
@@ -242,14 +232,14 @@ RDSSource ProjectReader::loadRDS(int n)
 {
     if (n < 1)
         return RDSSource();
-    WriteLocker locker(&records.lock);
     const QString group = QStringLiteral("rds.%1").arg(n);
     if (!hasContent(store, group)) {
-        records.rdsMap().remove(n);
+        records.loadedRDS(n, std::nullopt, ProjectRecords::After::Nothing);
         return RDSSource();
     }
     const GroupReader r(store, group);
-    RDSSource& s = records.rdsMap()[n];
+    // Read over the record held, and put in place whole once read.
+    RDSSource s = records.rdsSource(n);
     auto i = [&r](const char* key, qint32 missing) { return r.toInt(QLatin1String(key), missing); };
     auto u = [&r](const char* key, quint32 missing) {
         return r.toUInt(QLatin1String(key), missing);
@@ -342,8 +332,8 @@ RDSSource ProjectReader::loadRDS(int n)
     readRadioTextTags(n, s);
     readEONs(n, s);
     readODAs(n, s);
-    if (!loadingGroups)
-        records.publishEONLocked(n, s);
+    records.loadedRDS(
+        n, s, loadingGroups ? ProjectRecords::After::Nothing : ProjectRecords::After::PublishEON);
     return s;
 }
 
@@ -410,7 +400,7 @@ void ProjectReader::readEONs(int n, RDSSource& source)
         // Once the automatic lists are built, a linked row's list is derived
         // in memory and its stored form may be older.
         if (plan.autoAFOn())
-            records.linkedAF(entry.channel, entry.af);
+            records.linkedAF(n, source, entry.channel, entry.af);
         source.eon.append(entry);
     }
 }
@@ -432,14 +422,14 @@ TMCSource ProjectReader::loadTMC(int n)
 {
     if (n < 1)
         return TMCSource();
-    WriteLocker locker(&records.lock);
     const QString group = QStringLiteral("tmc.%1").arg(n);
     if (!hasContent(store, group)) {
-        records.tmcMap().remove(n);
+        records.loadedTMC(n, std::nullopt);
         return TMCSource();
     }
     const GroupReader r(store, group);
-    TMCSource& s = records.tmcMap()[n];
+    // Read over the record held, and put in place whole once read.
+    TMCSource s = records.tmcSource(n);
     auto u = [&r](const char* key, quint32 missing) {
         return r.toUInt(QLatin1String(key), missing);
     };
@@ -469,5 +459,6 @@ TMCSource ProjectReader::loadTMC(int n)
     s.messages.clear();
     for (int m = 0; store.rawContains(group + QLatin1Char('/') + QString::number(m)); ++m)
         s.messages.append(tmcMessageFromText(r.text(QString::number(m))));
+    records.loadedTMC(n, s);
     return s;
 }

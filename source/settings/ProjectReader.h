@@ -35,7 +35,7 @@ private:
     void loadGroups();
     void readGroupRates(int n, RDSSource& source);
     void readRadioTextTags(int n, RDSSource& source);
-    void readEONs(int n, RDSSource& source) REQUIRES(records.lock);
+    void readEONs(int n, RDSSource& source);
     void readODAs(int n, RDSSource& source);
 
     Settings& store;

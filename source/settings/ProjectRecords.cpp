@@ -1,10 +1,11 @@
 #include "settings/ProjectRecords.h"
 
-#include "settings/FMSettings.h"
+#include "settings/ChannelConfig.h"
 #include "settings/ListCodecs.h"
 #include "settings/OdaGroupOwner.h"
 #include "settings/ParameterSchema.h"
 #include "settings/ReadLocker.h"
+#include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
 #include "settings/SourceNumbers.h"
 #include "settings/WriteLocker.h"
@@ -22,9 +23,38 @@ QString audioKey(int number, const char* field)
     return QStringLiteral("audio.%1.%2").arg(number).arg(QLatin1String(field));
 }
 
+// Puts record n in place, or takes it out when there is none.
+template <typename Record>
+void putInPlace(QMap<int, Record>& records, int n, const std::optional<Record>& record)
+{
+    if (record)
+        records.insert(n, *record);
+    else
+        records.remove(n);
+}
+
+template <typename Record>
+bool changeIfThere(QMap<int, Record>& records, int id,
+                   const std::function<void(Record& record)>& change)
+{
+    const auto it = records.find(id);
+    if (it == records.end())
+        return false;
+    change(*it);
+    return true;
+}
+
+template <typename Record> int firstUnused(const QMap<int, Record>& records)
+{
+    for (auto it = records.cbegin(); it != records.cend(); ++it)
+        if (!it->used && it.key() >= 1)
+            return it.key();
+    return 0;
+}
+
 } // namespace
 
-ProjectRecords::ProjectRecords(FMSettings& store) : store(store) {}
+ProjectRecords::ProjectRecords(Settings& store) : store(store) {}
 
 QMap<int, AudioSource> ProjectRecords::audioSources() const
 {
@@ -310,28 +340,43 @@ EON ProjectRecords::linkedEON(EON entry) const
     entry.pty = it->pty;
     entry.tp = it->tp;
     entry.ta = it->ta;
-    linkedAF(entry.channel, entry.af);
+    linkedAF(rdsRecords, entry.channel, entry.af);
     return entry;
 }
 
-bool ProjectRecords::linkedAF(int number, QList<AFEntry>& list) const
+int ProjectRecords::sourceOfChannel(int channel) const
 {
-    return linkedAF(rdsRecords, number, list);
+    return store.rawValue(QStringLiteral("channel.%1/idrds").arg(channel)).toInt();
 }
 
 bool ProjectRecords::linkedAF(const QMap<int, RDSSource>& sources, int number,
                               QList<AFEntry>& list) const
 {
-    const int source = store.rawValue(QStringLiteral("channel.%1/idrds").arg(number)).toInt();
-    const auto it = sources.constFind(source);
-    if (number == 0 || it == sources.cend())
+    const auto it = sources.constFind(sourceOfChannel(number));
+    return linkedAFOf(it == sources.cend() ? nullptr : &*it, number, list);
+}
+
+bool ProjectRecords::linkedAF(int n, const RDSSource& loading, int number,
+                              QList<AFEntry>& list) const
+{
+    const int source = sourceOfChannel(number);
+    if (source == n)
+        return linkedAFOf(&loading, number, list);
+    ReadLocker locker(&lock);
+    const auto it = rdsRecords.constFind(source);
+    return linkedAFOf(it == rdsRecords.cend() ? nullptr : &*it, number, list);
+}
+
+bool ProjectRecords::linkedAFOf(const RDSSource* sent, int number, QList<AFEntry>& list) const
+{
+    if (number == 0 || !sent)
         return false;
-    list = it->af + it->afs;
+    list = sent->af + sent->afs;
     // A receiver needs the other network's own frequency too, also where
     // the automatic list lacks it (its channel not on a board of the plan).
     AFEntry own;
-    own.freq = qint32(std::abs(std::lround(store.channel(number).freq * 10)));
-    own.regional = it->afr.contains(own.freq) ? 1 : 0;
+    own.freq = qint32(std::abs(std::lround(ChannelConfig::stored(store, number).freq * 10)));
+    own.regional = sent->afr.contains(own.freq) ? 1 : 0;
     const bool known = std::any_of(list.cbegin(), list.cend(),
                                    [&own](const AFEntry& e) { return e.freq == own.freq; });
     if (own.freq != 0 && !known)
@@ -484,4 +529,188 @@ void ProjectRecords::logUnknownTmcSources() const
             qCWarning(lcSettings, "FMS: rds.%d/tmcsi = %u names no TMC source, no TMC sent",
                       it.key(), uint(it->tmcsi));
     }
+}
+
+QMap<int, QString> ProjectRecords::usedAudioNames() const
+{
+    ReadLocker locker(&lock);
+    QMap<int, QString> names;
+    for (auto it = audioRecords.cbegin(); it != audioRecords.cend(); ++it)
+        if (it->used && it.key() != 0)
+            names.insert(it.key(), it->name);
+    return names;
+}
+
+QMap<int, QString> ProjectRecords::usedRDSNames() const
+{
+    ReadLocker locker(&lock);
+    QMap<int, QString> names;
+    for (auto it = rdsRecords.cbegin(); it != rdsRecords.cend(); ++it)
+        if (it->used && it.key() >= 1)
+            names.insert(it.key(), it->name);
+    return names;
+}
+
+QMap<int, QString> ProjectRecords::usedTMCNames() const
+{
+    ReadLocker locker(&lock);
+    QMap<int, QString> names;
+    for (auto it = tmcRecords.cbegin(); it != tmcRecords.cend(); ++it)
+        if (it->used)
+            names.insert(it.key(), it->name);
+    return names;
+}
+
+std::optional<RDSSource> ProjectRecords::findRDS(int id) const
+{
+    ReadLocker locker(&lock);
+    const auto it = rdsRecords.constFind(id);
+    return it == rdsRecords.cend() ? std::nullopt : std::optional<RDSSource>(*it);
+}
+
+std::optional<TMCSource> ProjectRecords::findTMC(int id) const
+{
+    ReadLocker locker(&lock);
+    const auto it = tmcRecords.constFind(id);
+    return it == tmcRecords.cend() ? std::nullopt : std::optional<TMCSource>(*it);
+}
+
+bool ProjectRecords::hasTMC(int id) const
+{
+    ReadLocker locker(&lock);
+    return tmcRecords.contains(id);
+}
+
+void ProjectRecords::changeRDS(int id,
+                               const std::function<void(RDSSource& record, bool known)>& change,
+                               After after)
+{
+    WriteLocker locker(&lock);
+    const bool known = rdsRecords.contains(id);
+    change(rdsRecords[id], known);
+    follow(id, after);
+}
+
+void ProjectRecords::follow(int id, After after)
+{
+    if (after == After::PublishEON)
+        publishEONLocked(id, rdsRecords[id]);
+    else if (after == After::FollowLinkedAFs)
+        followAllLinkedAFs();
+}
+
+bool ProjectRecords::changeKnownRDS(int id, const std::function<void(RDSSource& record)>& change)
+{
+    WriteLocker locker(&lock);
+    return changeIfThere(rdsRecords, id, change);
+}
+
+void ProjectRecords::changeTMC(int id,
+                               const std::function<void(TMCSource& record, bool known)>& change)
+{
+    WriteLocker locker(&lock);
+    const bool known = tmcRecords.contains(id);
+    change(tmcRecords[id], known);
+}
+
+bool ProjectRecords::changeKnownTMC(int id, const std::function<void(TMCSource& record)>& change)
+{
+    WriteLocker locker(&lock);
+    return changeIfThere(tmcRecords, id, change);
+}
+
+int ProjectRecords::firstUnusedRDS() const
+{
+    ReadLocker locker(&lock);
+    return firstUnused(rdsRecords);
+}
+
+int ProjectRecords::firstUnusedTMC() const
+{
+    ReadLocker locker(&lock);
+    return firstUnused(tmcRecords);
+}
+
+int ProjectRecords::nextRDSNumber() const
+{
+    ReadLocker locker(&lock);
+    return nextSourceNumber(rdsRecords);
+}
+
+int ProjectRecords::nextTMCNumber() const
+{
+    ReadLocker locker(&lock);
+    return nextSourceNumber(tmcRecords);
+}
+
+int ProjectRecords::tmcRow(int id) const
+{
+    ReadLocker locker(&lock);
+    return int(std::distance(tmcRecords.cbegin(), tmcRecords.lowerBound(id)));
+}
+
+QList<EON> ProjectRecords::linkedEONs(QList<EON> rows) const
+{
+    ReadLocker locker(&lock);
+    for (EON& row : rows)
+        row = linkedEON(row);
+    return rows;
+}
+
+void ProjectRecords::takeAFLists(const QMap<int, RDSSource>& sources)
+{
+    WriteLocker locker(&lock);
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+        const auto stored = rdsRecords.find(it.key());
+        if (stored == rdsRecords.end())
+            continue;
+        stored->af = it->af;
+        const qsizetype rows = std::min(stored->eon.size(), it->eon.size());
+        for (qsizetype m = 0; m < rows; ++m) {
+            if (stored->eon[m].channel == it->eon[m].channel)
+                stored->eon[m].af = it->eon[m].af;
+        }
+    }
+}
+
+void ProjectRecords::clearAudioAndPlaylists()
+{
+    WriteLocker locker(&lock);
+    audioRecords.clear();
+    playlistRecords.clear();
+}
+
+void ProjectRecords::loadedPlaylist(int n, const std::optional<Playlist>& playlist)
+{
+    WriteLocker locker(&lock);
+    putInPlace(playlistRecords, n, playlist);
+}
+
+void ProjectRecords::loadedAudio(int n, const std::optional<AudioSource>& source)
+{
+    WriteLocker locker(&lock);
+    putInPlace(audioRecords, n, source);
+}
+
+void ProjectRecords::loadedRDS(int n, const std::optional<RDSSource>& source, After after)
+{
+    WriteLocker locker(&lock);
+    putInPlace(rdsRecords, n, source);
+    if (source)
+        follow(n, after);
+}
+
+void ProjectRecords::loadedTMC(int n, const std::optional<TMCSource>& source)
+{
+    WriteLocker locker(&lock);
+    putInPlace(tmcRecords, n, source);
+}
+
+void ProjectRecords::settleLoadedSources()
+{
+    WriteLocker locker(&lock);
+    publishAllEONsLocked();
+    logUnknownTmcSources();
+    logOdaRowsInTakenTypes();
+    logTextTypesWithoutRate();
 }

@@ -13,9 +13,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <utility>
 
-class FMSettings;
+class Settings;
 
 // Owns the in-memory records of the open project (audio sources, playlists,
 // RDS and TMC sources, the board's band and attenuation) and the lock that
@@ -25,22 +27,7 @@ class FMSettings;
 class ProjectRecords
 {
 public:
-    explicit ProjectRecords(FMSettings& store);
-
-    // Always taken before the key store's own lock, never after it; the
-    // board threads copy the records under it.
-    mutable ReadWriteLock lock;
-
-    // The maps themselves, for the store's collaborators that read or
-    // write them under the lock.
-    QMap<int, AudioSource>& audioMap() REQUIRES(lock) { return audioRecords; }
-    const QMap<int, AudioSource>& audioMap() const REQUIRES_SHARED(lock) { return audioRecords; }
-    QMap<int, Playlist>& playlistMap() REQUIRES(lock) { return playlistRecords; }
-    const QMap<int, Playlist>& playlistMap() const REQUIRES_SHARED(lock) { return playlistRecords; }
-    QMap<int, RDSSource>& rdsMap() REQUIRES(lock) { return rdsRecords; }
-    const QMap<int, RDSSource>& rdsMap() const REQUIRES_SHARED(lock) { return rdsRecords; }
-    QMap<int, TMCSource>& tmcMap() REQUIRES(lock) { return tmcRecords; }
-    const QMap<int, TMCSource>& tmcMap() const REQUIRES_SHARED(lock) { return tmcRecords; }
+    explicit ProjectRecords(Settings& store);
 
     int band() const;
     int attenuation() const;
@@ -65,38 +52,102 @@ public:
     bool deletePlaylist(int number);
     void writePlaylist(const QString& group, const QStringList& items);
 
+    // The names of the used sources by number, for the source choosers
+    // (audio source 0 and RDS sources below 1 are none of them).
+    QMap<int, QString> usedAudioNames() const;
+    QMap<int, QString> usedRDSNames() const;
+    QMap<int, QString> usedTMCNames() const;
+
     QMap<int, RDSSource> rdsSources() const;
     RDSSource rdsSource(int id) const;
+    std::optional<RDSSource> findRDS(int id) const;
     QMap<int, TMCSource> tmcSources() const;
     TMCSource tmcSource(int id) const;
+    std::optional<TMCSource> findTMC(int id) const;
+    bool hasTMC(int id) const;
     // What of source id's encoder fills the group code (OdaGroupOwner);
     // empty when an ODA row may take it.
     QString odaGroupOwner(int id, int groupCode) const;
-    QString odaGroupOwnerLocked(const RDSSource& source, int groupCode) const REQUIRES_SHARED(lock);
+
+    // What follows a change of an RDS record under the same lock.
+    enum class After
+    {
+        Nothing,
+        // The EON rows that link to the source take its values (publishEON).
+        PublishEON,
+        // Every linked EON row takes the AF list its network sends now.
+        FollowLinkedAFs,
+    };
+    // Runs change on the record of RDS source id, made when missing, under
+    // the write lock: the board threads see the record together with the
+    // keys change writes for it. known tells whether the record was there.
+    void changeRDS(int id, const std::function<void(RDSSource& record, bool known)>& change,
+                   After after = After::Nothing);
+    // As changeRDS() for a source the records hold; false, and change not
+    // run, when they hold none.
+    bool changeKnownRDS(int id, const std::function<void(RDSSource& record)>& change);
+    void changeTMC(int id, const std::function<void(TMCSource& record, bool known)>& change);
+    bool changeKnownTMC(int id, const std::function<void(TMCSource& record)>& change);
+    // The lowest-numbered unused source from 1; 0 when each is in use.
+    int firstUnusedRDS() const;
+    int firstUnusedTMC() const;
+    // The number a new source takes.
+    int nextRDSNumber() const;
+    int nextTMCNumber() const;
+    // The place of TMC source id among the sources in number order, from 0.
+    int tmcRow(int id) const;
 
     // Key and text of values to publish once the records are let go of.
     using Publications = QList<std::pair<QString, QString>>;
 
     void publishEON(int id, const RDSSource& rec);
+    // The rows as the encoder takes them: a linked row (channel != 0) with
+    // PI, PS, PTY, TP, TA and AF lists of the source its channel sends.
+    QList<EON> linkedEONs(QList<EON> rows) const;
+    // The AF list of the network that an EON row's channel carries: that
+    // channel's own frequency, the automatic list and the manual list of its
+    // RDS source. False when the channel names no known source.
+    bool linkedAF(const QMap<int, RDSSource>& sources, int channel, QList<AFEntry>& list) const;
+    // As linkedAF() on the records, with loading in place of the record of
+    // source n, which the reader is filling.
+    bool linkedAF(int n, const RDSSource& loading, int channel, QList<AFEntry>& list) const;
+    // As followLinkedAF, on sources, adding its publication to changed.
+    void followLinkedAF(const QMap<int, RDSSource>& sources, int id, int row, EON& entry,
+                        Publications& changed) const;
+    // followLinkedAF for every linked row of every source.
+    void followAllLinkedAFs(QMap<int, RDSSource>& sources, Publications& changed) const;
+    // The AF lists of sources, worked out on a copy of the records, in place
+    // of the records' own: the automatic list of each source and the list
+    // of each linked EON row whose channel is still the same. A change of
+    // another field meanwhile stays.
+    void takeAFLists(const QMap<int, RDSSource>& sources);
+
+    // --- the project reader's: each record as read from the file
+    void clearAudioAndPlaylists();
+    // Each puts record n in place, or takes it out when the file has none.
+    void loadedPlaylist(int n, const std::optional<Playlist>& playlist);
+    void loadedAudio(int n, const std::optional<AudioSource>& source);
+    void loadedRDS(int n, const std::optional<RDSSource>& source, After after);
+    void loadedTMC(int n, const std::optional<TMCSource>& source);
+    // Once every group of a file is read: each EON entry that names a
+    // channel takes the values of the source that channel sends, and what
+    // the encoders will not send as the file has it is logged.
+    void settleLoadedSources();
+
+private:
+    QString odaGroupOwnerLocked(const RDSSource& source, int groupCode) const REQUIRES_SHARED(lock);
     void publishEONLocked(int id, const RDSSource& rec) REQUIRES(lock);
     // Every EON entry that names a channel, from the source that channel
     // sends, in one pass over the sources.
     void publishAllEONsLocked() REQUIRES(lock);
     EON linkedEON(EON entry) const REQUIRES_SHARED(lock);
-    // The AF list of the network that an EON row's channel carries: that
-    // channel's own frequency, the automatic list and the manual list of its
-    // RDS source. False when the channel names no known source.
-    bool linkedAF(int channel, QList<AFEntry>& list) const REQUIRES_SHARED(lock);
-    bool linkedAF(const QMap<int, RDSSource>& sources, int channel, QList<AFEntry>& list) const;
+    // The AF list that channel's network sends when sent is the source it
+    // sends (none: the channel names no known source).
+    bool linkedAFOf(const RDSSource* sent, int channel, QList<AFEntry>& list) const;
     // Gives a linked EON row the AF list its network sends now and publishes
     // it as "rds.<id>.eon.<row>.af" when it changed.
     void followLinkedAF(int id, int row, EON& entry) REQUIRES(lock);
-    // As followLinkedAF(), on sources, adding its publication to changed.
-    void followLinkedAF(const QMap<int, RDSSource>& sources, int id, int row, EON& entry,
-                        Publications& changed) const;
-    // followLinkedAF for every linked row of every source.
     void followAllLinkedAFs() REQUIRES(lock);
-    void followAllLinkedAFs(QMap<int, RDSSource>& sources, Publications& changed) const;
     void logUnknownTmcSources() const REQUIRES_SHARED(lock);
     // The ODA rows a file holds in a group type eRT, RT+ or TMC fills: kept
     // as written, and off the air.
@@ -105,9 +156,14 @@ public:
     // groups (a file's type that took the default, say): nothing of it goes
     // out until the type has a rate.
     void logTextTypesWithoutRate() const REQUIRES_SHARED(lock);
+    void follow(int id, After after) REQUIRES(lock);
+    // The RDS source channel sends, as its key holds it.
+    int sourceOfChannel(int channel) const;
 
-private:
-    FMSettings& store;
+    Settings& store;
+    // Always taken before the key store's own lock, never after it; the
+    // board threads copy the records under it.
+    mutable ReadWriteLock lock;
     QMap<int, AudioSource> audioRecords GUARDED_BY(lock);
     QMap<int, Playlist> playlistRecords GUARDED_BY(lock);
     QMap<int, RDSSource> rdsRecords GUARDED_BY(lock);

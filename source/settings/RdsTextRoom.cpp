@@ -1,5 +1,6 @@
 #include "settings/RdsTextRoom.h"
 
+#include "settings/KeyInfo.h"
 #include "settings/RdsCodings.h"
 #include "settings/Settings.h"
 
@@ -182,4 +183,16 @@ bool RdsTextRoom::encodes(const Layout& layout, const QString& field, const QStr
     if (field == QLatin1String("lps"))
         return RdsCodings::longTextEncodes(text, layout.clps);
     return RdsCodings::shortTextEncodes(text, layout.crt);
+}
+
+// The coding a text of an RDS source goes out in, as the file holds it
+// ("rds.1/eon/2/ps" is sent in the crt of rds.1).
+QByteArray RdsTextRoom::codingOf(const Settings& store, const QString& storedKey, int domain)
+{
+    const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
+    const char* name = domain == KeyInfo::ErtText      ? "/enc"
+                       : domain == KeyInfo::LongPsText ? "/clps"
+                                                       : "/crt";
+    const QVariant coding = store.rawValue(group + QLatin1String(name));
+    return coding.isValid() ? coding.toString().toUtf8() : QByteArray(RdsCodings::kUnchosen);
 }

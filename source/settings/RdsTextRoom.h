@@ -34,6 +34,9 @@ public:
 
     // The layout of the source whose group ("rds.3") the file holds.
     static Layout storedLayout(const Settings& store, const QString& group);
+    // The coding a text of an RDS source goes out in, as the file holds it;
+    // domain is the text's KeyInfo domain (CrtText, ErtText, LongPsText).
+    static QByteArray codingOf(const Settings& store, const QString& storedKey, int domain);
     // Whether a key (its last part) is one of the layout, and the layout
     // with that key at a new value.
     static bool isLayoutKey(const QString& field);

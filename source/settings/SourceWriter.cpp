@@ -1,16 +1,15 @@
 #include "settings/SourceWriter.h"
 
-#include "settings/FMSettings.h"
-#include "settings/KeyCommands.h"
+#include "settings/KeyRefusal.h"
 #include "settings/ListCodecs.h"
 #include "settings/OdaGroupOwner.h"
 #include "settings/ParameterSchema.h"
 #include "settings/RDSSampleText.h"
 #include "settings/RdsCodings.h"
-#include "settings/ReadLocker.h"
+#include "settings/RdsTextRoom.h"
+#include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
 #include "settings/SourceNumbers.h"
-#include "settings/WriteLocker.h"
 
 #include <QDebug>
 
@@ -190,7 +189,7 @@ QString sktText(const std::array<quint16, 32>& skt)
 
 } // namespace
 
-SourceWriter::SourceWriter(FMSettings& store, ProjectRecords& records,
+SourceWriter::SourceWriter(Settings& store, ProjectRecords& records,
                            std::function<void()> markChanged)
     : store(store), records(records), markChanged(std::move(markChanged))
 {
@@ -200,47 +199,47 @@ bool SourceWriter::setRDS(int id, const RDSSource& rec)
 {
     if (id < 1)
         return false;
-    WriteLocker locker(&records.lock);
-    // A field the project file lacks reads as the loader's default, which
-    // the record holds: writing the same value there would be no change,
-    // but every subscriber would hear of it. A source the store has no
-    // record of yet is written whole, so that it reads back as it is now.
-    const auto known = records.rdsMap().constFind(id);
-    const std::optional<RDSSource> held =
-        known == records.rdsMap().cend() ? std::nullopt : std::optional<RDSSource>(*known);
-    RDSSource& stored = records.rdsMap()[id];
-    stored = withScalarsOf(stored, rec);
-    writeRDSScalars(id, rec, held ? &*held : nullptr);
+    records.changeRDS(
+        id,
+        [&](RDSSource& stored, bool known) {
+            // A field the project file lacks reads as the loader's default,
+            // which the record holds: writing the same value there would be
+            // no change, but every subscriber would hear of it. A source the
+            // store has no record of yet is written whole, so that it reads
+            // back as it is now.
+            const std::optional<RDSSource> held =
+                known ? std::optional<RDSSource>(stored) : std::nullopt;
+            stored = withScalarsOf(stored, rec);
+            writeRDSScalars(id, rec, held ? &*held : nullptr);
 
-    if (stored.files != rec.files) {
-        stored.files = rec.files;
-        store.setValue(rdsKey(id, QStringLiteral("files")), rec.files);
-    }
+            if (stored.files != rec.files) {
+                stored.files = rec.files;
+                store.setValue(rdsKey(id, QStringLiteral("files")), rec.files);
+            }
 
-    for (int m = 0; m < rec.rttag.size(); ++m) {
-        const RTag& tag = rec.rttag[m];
-        store.rawStore(rdsPath(id, QStringLiteral("rttag/%1").arg(m)),
-                       QStringLiteral("%1 %2").arg(tag.type).arg(tag.text));
-    }
-    removeNumberedFrom(rdsPath(id, QStringLiteral("rttag")), int(rec.rttag.size()));
-    if (stored.rttag != rec.rttag) {
-        stored.rttag = rec.rttag;
-        // The tags go straight into the file; a changed list must still count
-        // as an unsaved change of the project.
-        markChanged();
-        store.publish(rdsPath(id, QStringLiteral("rttag")), QVariant());
-    }
-
-    records.publishEONLocked(id, stored);
+            for (int m = 0; m < rec.rttag.size(); ++m) {
+                const RTag& tag = rec.rttag[m];
+                store.rawStore(rdsPath(id, QStringLiteral("rttag/%1").arg(m)),
+                               QStringLiteral("%1 %2").arg(tag.type).arg(tag.text));
+            }
+            removeNumberedFrom(rdsPath(id, QStringLiteral("rttag")), int(rec.rttag.size()));
+            if (stored.rttag != rec.rttag) {
+                stored.rttag = rec.rttag;
+                // The tags go straight into the file; a changed list must
+                // still count as an unsaved change of the project.
+                markChanged();
+                store.publish(rdsPath(id, QStringLiteral("rttag")), QVariant());
+            }
+        },
+        ProjectRecords::After::PublishEON);
     return true;
 }
 
 QList<std::pair<QString, QVariant>> SourceWriter::changedRDSScalars(int id,
                                                                     const RDSSource& rec) const
 {
-    ReadLocker locker(&records.lock);
-    const auto known = std::as_const(records).rdsMap().constFind(id);
-    const bool held = known != std::as_const(records).rdsMap().cend();
+    const std::optional<RDSSource> known = records.findRDS(id);
+    const bool held = known.has_value();
     const std::vector<KeyValue> values = scalarValues(rec);
     const std::vector<KeyValue> before = held ? scalarValues(*known) : std::vector<KeyValue>();
     QList<std::pair<QString, QVariant>> changed;
@@ -254,15 +253,14 @@ QList<std::pair<QString, QVariant>> SourceWriter::changedRDSScalars(int id,
 
 int SourceWriter::newRDS()
 {
-    WriteLocker locker(&records.lock);
-    for (auto it = records.rdsMap().begin(); it != records.rdsMap().end(); ++it) {
-        if (it->used || it.key() < 1)
-            continue;
-        it->used = 1;
-        store.setValue(rdsKey(it.key(), QStringLiteral("used")), 1);
-        return it.key();
+    if (const int unused = records.firstUnusedRDS()) {
+        records.changeRDS(unused, [&](RDSSource& stored, bool) {
+            stored.used = 1;
+            store.setValue(rdsKey(unused, QStringLiteral("used")), 1);
+        });
+        return unused;
     }
-    const int id = nextSourceNumber(records.rdsMap());
+    const int id = records.nextRDSNumber();
     RDSSource source;
     source.name = QStringLiteral("RDS-%1").arg(id);
     source.lps = source.name;
@@ -284,13 +282,15 @@ int SourceWriter::newRDS()
         store
             .rawValue(RDSSampleText::keyOf(RDSSampleText::D), RDSSampleText::text(RDSSampleText::D))
             .toString();
-    records.rdsMap().insert(id, source);
-    store.setValue(rdsKey(id, QStringLiteral("name")), source.name);
-    store.setValue(rdsKey(id, QStringLiteral("used")), 1);
-    // A file key that is missing reads differently from the record default
-    // (mode, afu, endx, days, encodings), so the new source must be in the
-    // file whole to read back as it is now.
-    writeRDSScalars(id, source);
+    records.changeRDS(id, [&](RDSSource& stored, bool) {
+        stored = source;
+        store.setValue(rdsKey(id, QStringLiteral("name")), source.name);
+        store.setValue(rdsKey(id, QStringLiteral("used")), 1);
+        // A file key that is missing reads differently from the record
+        // default (mode, afu, endx, days, encodings), so the new source must
+        // be in the file whole to read back as it is now.
+        writeRDSScalars(id, source);
+    });
     return id;
 }
 
@@ -307,50 +307,50 @@ void SourceWriter::writeRDSScalars(int id, const RDSSource& rec, const RDSSource
 
 bool SourceWriter::removeRDS(int id)
 {
-    WriteLocker locker(&records.lock);
-    auto it = records.rdsMap().find(id);
-    if (id < 1 || it == records.rdsMap().end())
+    if (id < 1)
         return false;
-    it->used = 0;
-    store.setValue(rdsKey(id, QStringLiteral("used")), 0);
-    return true;
+    return records.changeKnownRDS(id, [&](RDSSource& stored) {
+        stored.used = 0;
+        store.setValue(rdsKey(id, QStringLiteral("used")), 0);
+    });
 }
 
 bool SourceWriter::setRDSName(int id, const QString& name)
 {
     if (id < 1)
         return false;
-    WriteLocker locker(&records.lock);
-    records.rdsMap()[id].name = name;
-    return store.setValue(rdsKey(id, QStringLiteral("name")), name);
+    bool changed = false;
+    records.changeRDS(id, [&](RDSSource& stored, bool) {
+        stored.name = name;
+        changed = store.setValue(rdsKey(id, QStringLiteral("name")), name);
+    });
+    return changed;
 }
 
 // A linked row's PS is its source's, which scrolls there: only a PS typed
 // for the row is held to the field of eight characters.
 QString SourceWriter::eonRefusal(int id, const EON& row) const
 {
-    const QString reason = KeyCommands::itemRefusal(QStringLiteral("rds.eon."), eonToText(row));
+    const QString reason = KeyRefusal::itemRefusal(QStringLiteral("rds.eon."), eonToText(row));
     if (!reason.isEmpty() || row.channel != 0)
         return reason;
     KeyInfo ps = ParameterSchema::info(QStringLiteral("rds.eon.ps"));
     if (row.ps.size() > ps.max)
-        return QStringLiteral("ps: ") + KeyCommands::limitTextOf(ps);
+        return QStringLiteral("ps: ") + KeyRefusal::limitTextOf(ps);
     const QByteArray coding =
-        KeyCommands::codingOf(store, rdsPath(id, QStringLiteral("eon")), KeyInfo::CrtText);
+        RdsTextRoom::codingOf(store, rdsPath(id, QStringLiteral("eon")), KeyInfo::CrtText);
     if (RdsCodings::shortTextEncodes(row.ps, coding))
         return QString();
-    ps.name = KeyCommands::codingWord(KeyInfo::CrtText, coding);
-    return QStringLiteral("ps: ") + KeyCommands::limitTextOf(ps);
+    ps.name = KeyRefusal::codingWord(KeyInfo::CrtText, coding);
+    return QStringLiteral("ps: ") + KeyRefusal::limitTextOf(ps);
 }
 
 bool SourceWriter::setEON(int id, QList<EON>& list, QString* refusal, int* refusedRow)
 {
     if (id < 1)
         return false;
-    WriteLocker locker(&records.lock);
-    QList<EON> rows = list;
+    const QList<EON> rows = records.linkedEONs(list);
     for (int m = 0; m < rows.size(); ++m) {
-        rows[m] = records.linkedEON(rows[m]);
         const QString reason = eonRefusal(id, rows[m]);
         if (reason.isEmpty())
             continue;
@@ -361,14 +361,16 @@ bool SourceWriter::setEON(int id, QList<EON>& list, QString* refusal, int* refus
         return false;
     }
     list = rows;
-    for (int m = 0; m < list.size(); ++m) {
-        const QString entryKey = rdsPath(id, QStringLiteral("eon/%1").arg(m));
-        store.setValue(entryKey, eonToText(list[m]));
-        store.setValue(entryKey + QLatin1String("/ps"), list[m].ps);
-        store.setValue(entryKey + QLatin1String("/af"), pairsToText(list[m].af));
-    }
-    removeNumberedFrom(rdsPath(id, QStringLiteral("eon")), int(list.size()));
-    records.rdsMap()[id].eon = list;
+    records.changeRDS(id, [&](RDSSource& stored, bool) {
+        for (int m = 0; m < list.size(); ++m) {
+            const QString entryKey = rdsPath(id, QStringLiteral("eon/%1").arg(m));
+            store.setValue(entryKey, eonToText(list[m]));
+            store.setValue(entryKey + QLatin1String("/ps"), list[m].ps);
+            store.setValue(entryKey + QLatin1String("/af"), pairsToText(list[m].af));
+        }
+        removeNumberedFrom(rdsPath(id, QStringLiteral("eon")), int(list.size()));
+        stored.eon = list;
+    });
     return true;
 }
 
@@ -383,11 +385,11 @@ bool SourceWriter::setODA(int id, const QList<ODARow>& list, QString* refusal, i
     for (int m = 0; m < list.size(); ++m) {
         if (held.contains(list[m]))
             continue;
-        QString reason = KeyCommands::itemRefusal(QStringLiteral("rds.oda."), wordsToHex(list[m]));
+        QString reason = KeyRefusal::itemRefusal(QStringLiteral("rds.oda."), wordsToHex(list[m]));
         if (reason.isEmpty()) {
             const QString owner = records.odaGroupOwner(id, OdaGroupOwner::groupCode(list[m]));
             if (!owner.isEmpty())
-                reason = KeyCommands::limitTextOf(KeyCommands::ownedTypeRule(owner));
+                reason = KeyRefusal::limitTextOf(KeyRefusal::ownedTypeRule(owner));
         }
         if (reason.isEmpty())
             continue;
@@ -397,11 +399,12 @@ bool SourceWriter::setODA(int id, const QList<ODARow>& list, QString* refusal, i
             *refusedRow = m;
         return false;
     }
-    WriteLocker locker(&records.lock);
-    for (int m = 0; m < list.size(); ++m)
-        store.setValue(rdsPath(id, QStringLiteral("oda/%1").arg(m)), wordsToHex(list[m]));
-    removeNumberedFrom(rdsPath(id, QStringLiteral("oda")), int(list.size()));
-    records.rdsMap()[id].oda = list;
+    records.changeRDS(id, [&](RDSSource& stored, bool) {
+        for (int m = 0; m < list.size(); ++m)
+            store.setValue(rdsPath(id, QStringLiteral("oda/%1").arg(m)), wordsToHex(list[m]));
+        removeNumberedFrom(rdsPath(id, QStringLiteral("oda")), int(list.size()));
+        stored.oda = list;
+    });
     return true;
 }
 
@@ -409,14 +412,16 @@ bool SourceWriter::setAFs(int id, QList<AFEntry>& list)
 {
     if (id < 1)
         return false;
-    WriteLocker locker(&records.lock);
-    RDSSource& source = records.rdsMap()[id];
-    markRegional(list, source.afr);
-    source.afs = list;
-    const QString text = pairsToText(list);
-    if (store.setValue(rdsKey(id, QStringLiteral("afs")), text))
-        qCInfo(lcSettings, "FMS: set rds.%d.afs %s", id, qPrintable(text));
-    records.followAllLinkedAFs();
+    records.changeRDS(
+        id,
+        [&](RDSSource& source, bool) {
+            markRegional(list, source.afr);
+            source.afs = list;
+            const QString text = pairsToText(list);
+            if (store.setValue(rdsKey(id, QStringLiteral("afs")), text))
+                qCInfo(lcSettings, "FMS: set rds.%d.afs %s", id, qPrintable(text));
+        },
+        ProjectRecords::After::FollowLinkedAFs);
     return true;
 }
 
@@ -424,18 +429,18 @@ bool SourceWriter::setAFr(int id, uint freq)
 {
     if (id < 1)
         return false;
-    WriteLocker locker(&records.lock);
-    RDSSource& source = records.rdsMap()[id];
-    const auto frequency = qint32(freq);
-    if (source.afr.contains(frequency))
-        source.afr.removeAll(frequency);
-    else
-        source.afr.append(frequency);
-    markRegional(source.af, source.afr);
-    markRegional(source.afs, source.afr);
-    const QString text = numbersToText(source.afr);
-    if (store.setValue(rdsKey(id, QStringLiteral("afr")), text))
-        qCInfo(lcSettings, "FMS: set rds.%d.afr %s", id, qPrintable(text));
+    records.changeRDS(id, [&](RDSSource& source, bool) {
+        const auto frequency = qint32(freq);
+        if (source.afr.contains(frequency))
+            source.afr.removeAll(frequency);
+        else
+            source.afr.append(frequency);
+        markRegional(source.af, source.afr);
+        markRegional(source.afs, source.afr);
+        const QString text = numbersToText(source.afr);
+        if (store.setValue(rdsKey(id, QStringLiteral("afr")), text))
+            qCInfo(lcSettings, "FMS: set rds.%d.afr %s", id, qPrintable(text));
+    });
     return true;
 }
 
@@ -443,31 +448,34 @@ bool SourceWriter::setGroupRates(int id, const std::array<GroupRate, GroupRate::
 {
     if (id < 1)
         return false;
-    WriteLocker locker(&records.lock);
-    RDSSource& source = records.rdsMap()[id];
-    for (int k = 0; k < GroupRate::kGroupCount; ++k) {
-        GroupRate& stored = source.gmin[k];
-        const QString ratesKey = rdsKey(id, QStringLiteral("gmin/%1").arg(k));
-        if (hasRate(rates[k])) {
-            store.setValue(ratesKey, fiveFieldsToText(rates[k]));
-        } else {
-            const bool hadRate = hasRate(stored);
-            store.remove(ratesKey, hadRate);
-            store.remove(rdsKey(id, QStringLiteral("gmin%1").arg(k)), false);
-            if (hadRate)
-                qCInfo(lcSettings, "FMS: remove %s", qPrintable(ratesKey));
-        }
-
-        const QString stream0Key = rdsKey(id, QString::number(k));
-        if (rates[k].on) {
-            store.setValue(stream0Key, rates[k].rate[0], false);
-        } else if (stored.on) {
-            qCInfo(lcSettings, "FMS: remove %s", qPrintable(stream0Key));
-            store.remove(stream0Key, false);
-        }
-        stored = rates[k];
-    }
+    records.changeRDS(id, [&](RDSSource& source, bool) {
+        for (int k = 0; k < GroupRate::kGroupCount; ++k)
+            writeGroupRate(id, k, rates[k], source.gmin[k]);
+    });
     return true;
+}
+
+void SourceWriter::writeGroupRate(int id, int k, const GroupRate& rate, GroupRate& stored)
+{
+    const QString ratesKey = rdsKey(id, QStringLiteral("gmin/%1").arg(k));
+    if (hasRate(rate)) {
+        store.setValue(ratesKey, fiveFieldsToText(rate));
+    } else {
+        const bool hadRate = hasRate(stored);
+        store.remove(ratesKey, hadRate);
+        store.remove(rdsKey(id, QStringLiteral("gmin%1").arg(k)), false);
+        if (hadRate)
+            qCInfo(lcSettings, "FMS: remove %s", qPrintable(ratesKey));
+    }
+
+    const QString stream0Key = rdsKey(id, QString::number(k));
+    if (rate.on) {
+        store.setValue(stream0Key, rate.rate[0], false);
+    } else if (stored.on) {
+        qCInfo(lcSettings, "FMS: remove %s", qPrintable(stream0Key));
+        store.remove(stream0Key, false);
+    }
+    stored = rate;
 }
 
 void SourceWriter::removeNumberedFrom(const QString& group, int count)
@@ -516,49 +524,49 @@ std::vector<std::pair<const char*, QVariant>> SourceWriter::tmcSystemInfo(const 
 
 int SourceWriter::newTMC()
 {
-    WriteLocker locker(&records.lock);
-    int row = 0;
-    for (auto it = records.tmcMap().begin(); it != records.tmcMap().end(); ++it, ++row) {
-        if (it->used || it.key() < 1)
-            continue;
-        it->used = 1;
-        store.setValue(tmcKey(it.key(), "used"), 1);
-        return row;
+    if (const int unused = records.firstUnusedTMC()) {
+        records.changeTMC(unused, [&](TMCSource& stored, bool) {
+            stored.used = 1;
+            store.setValue(tmcKey(unused, "used"), 1);
+        });
+        return records.tmcRow(unused);
     }
-    const int id = nextSourceNumber(records.tmcMap());
+    const int id = records.nextTMCNumber();
     TMCSource source;
     source.used = 1;
     source.name = QStringLiteral("TMC-%1").arg(id);
     source.spn = QStringLiteral("SPN-%1").arg(id);
     qCInfo(lcSettings, "FMS: new TMC source [%s]", qPrintable(source.name));
-    const auto inserted = records.tmcMap().insert(id, source);
-    store.setValue(tmcKey(id, "used"), 1);
-    store.setValue(tmcKey(id, "name"), source.name);
-    store.setValue(tmcKey(id, "spn"), source.spn);
-    // Missing keys read differently from the record defaults (rate, the
-    // variant words), so the new source goes into the file whole.
-    writeTMCSystemInfo(id, source);
-    return int(std::distance(records.tmcMap().begin(), inserted));
+    records.changeTMC(id, [&](TMCSource& stored, bool) {
+        stored = source;
+        store.setValue(tmcKey(id, "used"), 1);
+        store.setValue(tmcKey(id, "name"), source.name);
+        store.setValue(tmcKey(id, "spn"), source.spn);
+        // Missing keys read differently from the record defaults (rate, the
+        // variant words), so the new source goes into the file whole.
+        writeTMCSystemInfo(id, source);
+    });
+    return records.tmcRow(id);
 }
 
 bool SourceWriter::removeTMC(int id)
 {
-    WriteLocker locker(&records.lock);
-    auto it = records.tmcMap().find(id);
-    if (id < 1 || it == records.tmcMap().end())
+    if (id < 1)
         return false;
-    it->used = 0;
-    store.setValue(tmcKey(id, "used"), 0);
-    return true;
+    return records.changeKnownTMC(id, [&](TMCSource& stored) {
+        stored.used = 0;
+        store.setValue(tmcKey(id, "used"), 0);
+    });
 }
 
 bool SourceWriter::setTMCName(int id, const QString& name)
 {
     if (id < 1)
         return false;
-    WriteLocker locker(&records.lock);
-    records.tmcMap()[id].name = name;
-    store.setValue(tmcKey(id, "name"), name);
+    records.changeTMC(id, [&](TMCSource& stored, bool) {
+        stored.name = name;
+        store.setValue(tmcKey(id, "name"), name);
+    });
     return true;
 }
 
@@ -566,30 +574,30 @@ bool SourceWriter::setTMCFile(int id, const TMCSource& src)
 {
     if (id < 1)
         return false;
-    WriteLocker locker(&records.lock);
-    // As for RDS sources: a field the file lacks reads as the record's
-    // default, and writing that same value again would be announced as a
-    // change. A source the store has no record of goes into the file whole.
-    const auto known = records.tmcMap().constFind(id);
-    const std::optional<TMCSource> held =
-        known == records.tmcMap().cend() ? std::nullopt : std::optional<TMCSource>(*known);
-    TMCSource& stored = records.tmcMap()[id];
-    stored.flag = src.flag;
-    stored.rate = src.rate;
-    stored.spn = src.spn;
-    stored.aid = src.aid;
-    stored.va0 = src.va0;
-    stored.va1 = src.va1;
-    stored.va2 = src.va2;
-    stored.va3 = src.va3;
-    stored.rpt = src.rpt;
-    stored.enc = src.enc;
+    records.changeTMC(id, [&](TMCSource& stored, bool known) {
+        // As for RDS sources: a field the file lacks reads as the record's
+        // default, and writing that same value again would be announced as
+        // a change. A source the store has no record of goes into the file
+        // whole.
+        const std::optional<TMCSource> held =
+            known ? std::optional<TMCSource>(stored) : std::nullopt;
+        stored.flag = src.flag;
+        stored.rate = src.rate;
+        stored.spn = src.spn;
+        stored.aid = src.aid;
+        stored.va0 = src.va0;
+        stored.va1 = src.va1;
+        stored.va2 = src.va2;
+        stored.va3 = src.va3;
+        stored.rpt = src.rpt;
+        stored.enc = src.enc;
 
-    writeTMCSystemInfo(id, src, held ? &*held : nullptr);
-    // The message lines are not part of this write; the store's own list
-    // goes out only for a source it had no record of.
-    if (!held)
-        writeTMCMessagesFrom(id, 0);
+        writeTMCSystemInfo(id, src, held ? &*held : nullptr);
+        // The message lines are not part of this write; the store's own
+        // list goes out only for a source it had no record of.
+        if (!held)
+            writeTMCMessagesFrom(id, stored.messages, 0);
+    });
     return true;
 }
 
@@ -613,10 +621,10 @@ bool SourceWriter::setTMCWord(int id, quint8 index, quint16 value)
 {
     if (id < 1 || index >= std::tuple_size_v<decltype(TMCSource::skt)>)
         return false;
-    WriteLocker locker(&records.lock);
-    TMCSource& stored = records.tmcMap()[id];
-    stored.skt[index] = value;
-    store.setValue(tmcKey(id, "skt"), sktText(stored.skt));
+    records.changeTMC(id, [&](TMCSource& stored, bool) {
+        stored.skt[index] = value;
+        store.setValue(tmcKey(id, "skt"), sktText(stored.skt));
+    });
     return true;
 }
 
@@ -625,49 +633,47 @@ bool SourceWriter::setTMCMessage(int id, int index, const TMCMessage& message, Q
     if (index < 0)
         return false;
     const QString text = tmcMessageToText(message);
-    const QString reason = KeyCommands::itemRefusal(QStringLiteral("tmc."), text);
+    const QString reason = KeyRefusal::itemRefusal(QStringLiteral("tmc."), text);
     if (!reason.isEmpty()) {
         if (refusal)
             *refusal = reason;
         return false;
     }
-    WriteLocker locker(&records.lock);
-    auto it = records.tmcMap().find(id);
-    if (id < 1 || it == records.tmcMap().end())
+    if (id < 1)
         return false;
-    if (index < it->messages.size()) {
-        it->messages[index] = message;
-        store.setValue(tmcPath(id, QString::number(index)), text);
-        return true;
-    }
-    // Stored under its real position: a gap would end the list on the next
-    // load and hide every message after it.
-    it->messages.append(message);
-    writeTMCMessagesFrom(id, int(it->messages.size()) - 1);
-    return true;
+    return records.changeKnownTMC(id, [&](TMCSource& stored) {
+        if (index < stored.messages.size()) {
+            stored.messages[index] = message;
+            store.setValue(tmcPath(id, QString::number(index)), text);
+            return;
+        }
+        // Stored under its real position: a gap would end the list on the
+        // next load and hide every message after it.
+        stored.messages.append(message);
+        writeTMCMessagesFrom(id, stored.messages, int(stored.messages.size()) - 1);
+    });
 }
 
 void SourceWriter::removeTMCMessage(int id, int index)
 {
-    WriteLocker locker(&records.lock);
-    auto it = records.tmcMap().find(id);
-    if (id < 1 || it == records.tmcMap().end())
+    if (id < 1)
         return;
-    const qsizetype keep = std::max(index, 0);
-    bool removed = false;
-    while (it->messages.size() > keep) {
-        store.rawRemove(tmcPath(id, QString::number(it->messages.size() - 1)));
-        it->messages.removeLast();
-        removed = true;
-    }
-    if (removed)
-        markChanged();
-    store.publish(QStringLiteral("tmc.%1").arg(id), QVariant());
+    records.changeKnownTMC(id, [&](TMCSource& stored) {
+        const qsizetype keep = std::max(index, 0);
+        bool removed = false;
+        while (stored.messages.size() > keep) {
+            store.rawRemove(tmcPath(id, QString::number(stored.messages.size() - 1)));
+            stored.messages.removeLast();
+            removed = true;
+        }
+        if (removed)
+            markChanged();
+        store.publish(QStringLiteral("tmc.%1").arg(id), QVariant());
+    });
 }
 
-void SourceWriter::writeTMCMessagesFrom(int id, int first)
+void SourceWriter::writeTMCMessagesFrom(int id, const QList<TMCMessage>& messages, int first)
 {
-    const QList<TMCMessage>& messages = records.tmcMap()[id].messages;
     for (int m = std::max(first, 0); m < messages.size(); ++m)
         store.setValue(tmcPath(id, QString::number(m)), tmcMessageToText(messages[m]));
     // Lines left beyond the list (from a shorter list or a file with a gap)

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-class FMSettings;
+class Settings;
 
 // The writes of RDS and TMC sources: each changes a record and its keys in
 // the project file together, under the records' lock. Owns no data; the
@@ -28,7 +28,7 @@ class SourceWriter
 public:
     // markChanged marks the project as edited where keys go straight into
     // the file.
-    SourceWriter(FMSettings& store, ProjectRecords& records, std::function<void()> markChanged);
+    SourceWriter(Settings& store, ProjectRecords& records, std::function<void()> markChanged);
 
     bool setRDS(int id, const RDSSource& rec);
     // The scalar keys setRDS would write for rec ("rds.3/ps"), with their
@@ -63,13 +63,15 @@ private:
     // Removes the numbered keys (and what lies below them) of a group from
     // count upward, so that no deleted row comes back on the next load.
     void removeNumberedFrom(const QString& group, int count);
-    void writeTMCMessagesFrom(int id, int first) REQUIRES(records.lock);
+    void writeTMCMessagesFrom(int id, const QList<TMCMessage>& messages, int first);
     // With held, only the fields whose values differ from it.
     void writeRDSScalars(int id, const RDSSource& rec, const RDSSource* held = nullptr);
     // With held, only the fields whose values differ from it.
     void writeTMCSystemInfo(int id, const TMCSource& src, const TMCSource* held = nullptr);
+    // The keys of group type k's rates, from stored (the record's) to rate.
+    void writeGroupRate(int id, int k, const GroupRate& rate, GroupRate& stored);
 
-    FMSettings& store;
+    Settings& store;
     ProjectRecords& records;
     const std::function<void()> markChanged;
 };

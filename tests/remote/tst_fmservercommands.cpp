@@ -177,6 +177,9 @@ void TestFMServerCommands::replies_data()
     QTest::newRow("reg") << none << QByteArray("REG Channel.1") << QStringList{"REG ok: channel.1"};
     QTest::newRow("reg channel beyond the last")
         << none << QByteArray("REG channel.97") << QStringList{"REG error: key is unknown"};
+    QTest::newRow("reg after a refused set over channels")
+        << QList<QByteArray>{"SET channel.1,2.rate 200"} << QByteArray("REG channel.97")
+        << QStringList{"REG error: key is unknown"};
     QTest::newRow("reg channel status beyond the last")
         << none << QByteArray("REG chstatus.200") << QStringList{"REG error: key is unknown"};
     QTest::newRow("reg every channel")

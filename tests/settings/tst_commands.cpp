@@ -27,6 +27,7 @@ private slots:
     void hugeRangeIsClamped();
     void defaultFrequenciesAreAnsweredInTenths();
     void failingInstanceStopsAndPublishesNothing();
+    void errorTextNamesTheLastCommandOnly();
     void listItemNeedsAddFirst();
     void valuesTheEncoderCannotCarry_data();
     void valuesTheEncoderCannotCarry();
@@ -304,6 +305,24 @@ void TestCommands::failingInstanceStopsAndPublishesNothing()
     settle();
     QVERIFY(everything.keys().isEmpty());
     store->unsubscribeAll(&everything);
+}
+
+// The instance a SET over several refused belongs to that SET's error; a
+// command after it that fails on its own names nothing of it.
+void TestCommands::errorTextNamesTheLastCommandOnly()
+{
+    QCOMPARE(store->set(QStringLiteral("channel.1,2.rate"), QStringLiteral("200")), 2);
+    const QString refused = Settings::shownKey(QStringLiteral("channel.1/rate"));
+    QVERIFY2(store->errorText(2).startsWith(refused + QLatin1String(": ")),
+             qPrintable(store->errorText(2)));
+    int band = 0;
+    QCOMPARE(store->readInteger(QStringLiteral("board.band"), QStringLiteral("x"), band), 2);
+    QVERIFY2(!store->errorText(2).contains(refused), qPrintable(store->errorText(2)));
+
+    QCOMPARE(store->set(QStringLiteral("channel.1,2.rate"), QStringLiteral("200")), 2);
+    QCOMPARE(store->setOne(QStringLiteral("channel.3/rate"), QStringLiteral("200"), false, nullptr),
+             2);
+    QVERIFY2(!store->errorText(2).contains(refused), qPrintable(store->errorText(2)));
 }
 
 void TestCommands::listItemNeedsAddFirst()
