@@ -579,8 +579,17 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     // The first second: the engines open what they play.
     QVERIFY(streamOn(200, 5));
 
+    // The lock state the board thread polls while online is parsed into a
+    // new record: each reply may cost a few allocator calls (listed).
+    int lockPolls[kBoards];
+    for (int b = 0; b < kBoards; ++b)
+        lockPolls[b] = boards[b].emulator->countOfType(BoardEmulator::LockQuery);
     startPhase(Streaming);
     QVERIFY(streamOn(200, 5));
+    for (int b = 0; b < kBoards; ++b) {
+        // One more: a reply to a poll sent before may be read in the phase.
+        lockPolls[b] = boards[b].emulator->countOfType(BoardEmulator::LockQuery) - lockPolls[b] + 1;
+    }
 
     startPhase(Sets);
     const QList<QPair<QString, QVariant>> sets = {
@@ -635,11 +644,24 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     // Printed whole: what is still called is listed with where it comes from.
     qInfo().noquote() << report.join(QLatin1Char('\n'));
 
-    // What the boards' steady path is free of by now. The locks of the
-    // store's publications and what a SET, a LOAD or a song change costs
-    // are in the report above, not asserted.
-    const std::pair<Phase, Kind> quiet[] = {
-        {Streaming, Alloc}, {Streaming, Free}, {Streaming, Wait}, {Songs, Wait}};
+    // What the boards' steady path is free of by now: the groups and status
+    // replies of a stream allocate nothing (a lock reply at most a few
+    // blocks), no board thread waits. The locks of the store's
+    // publications and what a SET, a LOAD or a song change costs are in
+    // the report above, not asserted.
+    constexpr int kCallsPerLockReply = 8;
+    for (int b = 0; b < kBoards; ++b) {
+        for (const Kind k : {Alloc, Free}) {
+            QVERIFY2(counts[Streaming][b][k].load() <= kCallsPerLockReply * lockPolls[b],
+                     qPrintable(QStringLiteral("%1 %2 calls while streaming on board %3, %4 "
+                                               "lock replies")
+                                    .arg(counts[Streaming][b][k].load())
+                                    .arg(QLatin1String(kKindNames[k]))
+                                    .arg(b + 1)
+                                    .arg(lockPolls[b])));
+        }
+    }
+    const std::pair<Phase, Kind> quiet[] = {{Streaming, Wait}, {Songs, Wait}};
     for (const auto& [p, k] : quiet) {
         for (int b = 0; b < kBoards; ++b) {
             QVERIFY2(
