@@ -303,7 +303,8 @@ extern "C" void* realloc(void* p, size_t size)
 
 extern "C" void free(void* p)
 {
-    if (!p || fromBootstrap(p))
+    // What dlsym lets go of while it looks for free is kept.
+    if (!p || fromBootstrap(p) || tResolving)
         return;
     CallCounts::count(CallCounts::Free);
     nextDefinition(nextFree, "free")(p);
