@@ -581,15 +581,38 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     QVERIFY(streamOn(200, 5));
 
     // The lock state the board thread polls while online is parsed into a
-    // new record: each reply may cost a few allocator calls (listed).
+    // new record: each reply may cost a few allocator calls (listed). A
+    // board that timed out on a busy machine connects again, which is not
+    // steady streaming: the phase is measured again then.
     int lockPolls[kBoards];
-    for (int b = 0; b < kBoards; ++b)
-        lockPolls[b] = boards[b].emulator->countOfType(BoardEmulator::LockQuery);
-    startPhase(Streaming);
-    QVERIFY(streamOn(200, 5));
-    for (int b = 0; b < kBoards; ++b) {
-        // One more: a reply to a poll sent before may be read in the phase.
-        lockPolls[b] = boards[b].emulator->countOfType(BoardEmulator::LockQuery) - lockPolls[b] + 1;
+    for (int attempt = 0;; ++attempt) {
+        int connects[kBoards];
+        for (int b = 0; b < kBoards; ++b) {
+            lockPolls[b] = boards[b].emulator->countOfType(BoardEmulator::LockQuery);
+            connects[b] = boards[b].emulator->countOfType(BoardEmulator::InfoRequest);
+        }
+        startPhase(Streaming);
+        QVERIFY(streamOn(200, 5));
+        startPhase(Done);
+        bool steady = true;
+        for (int b = 0; b < kBoards; ++b) {
+            // One more: a reply to a poll sent before may be read in the phase.
+            lockPolls[b] =
+                boards[b].emulator->countOfType(BoardEmulator::LockQuery) - lockPolls[b] + 1;
+            steady = steady &&
+                     boards[b].emulator->countOfType(BoardEmulator::InfoRequest) == connects[b];
+        }
+        if (steady)
+            break;
+        QVERIFY2(attempt < 10, "the boards kept connecting again");
+        for (int b = 0; b < kBoards; ++b) {
+            boards[b].inBoardThread();
+            for (auto& count : counts[Streaming][b])
+                count = 0;
+        }
+        stacksTaken[Streaming] = 0;
+        for (auto& seen : callsSeen[Streaming])
+            seen = 0;
     }
 
     startPhase(Sets);
