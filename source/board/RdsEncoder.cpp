@@ -9,8 +9,6 @@
 #include "board/RdsGroupBytes.h"
 #include "board/RdsText.h"
 #include "settings/LogRing.h"
-#include "settings/ReadLocker.h"
-#include "settings/WriteLocker.h"
 
 #include <QDebug>
 #include <QTextCodec>
@@ -63,7 +61,6 @@ void RdsEncoder::init()
 
 void RdsEncoder::setSource(const RDSSource& next, double frequencyMHz)
 {
-    WriteLocker locker(&lock);
     if (next.ps != source.ps || next.pss != source.pss) {
         for (StreamCursor& cursor : cursors) {
             cursor.psSegment = 0;
@@ -102,7 +99,6 @@ void RdsEncoder::setSource(const RDSSource& next, double frequencyMHz)
 
 void RdsEncoder::setTMCSource(const TMCSource& next)
 {
-    WriteLocker locker(&lock);
     tmcSchedule.setSource(next);
     // The live table may lack 3A because the previous TMC source announced
     // nothing; only the source's own rates can bring it back. A returning 3A
@@ -113,7 +109,6 @@ void RdsEncoder::setTMCSource(const TMCSource& next)
 
 void RdsEncoder::setEONList(const QList<EON>& list, int changedIndex)
 {
-    WriteLocker locker(&lock);
     if (changedIndex >= 0 && changedIndex < list.size() && changedIndex < source.eon.size() &&
         list[changedIndex].ta != source.eon[changedIndex].ta)
         burst14.count = 1;
@@ -137,7 +132,6 @@ int RdsEncoder::generate(quint8* stream0, quint8* stream1, quint8* stream2, quin
     if (clockTime.isValid()) {
         const QDateTime time = clockTime;
         clockTime = QDateTime();
-        ReadLocker locker(&lock);
         buildGroup4A(stream0, time);
     } else {
         nextGroup(stream0, 0);
@@ -184,7 +178,6 @@ bool RdsEncoder::runBurst(Burst& burst, int count, int tenths, const char* name,
 
 int RdsEncoder::nextGroup(quint8* out, int stream)
 {
-    ReadLocker locker(&lock);
     if (source.fused && readFileGroup(out) > 0)
         return kGroupBytes;
 

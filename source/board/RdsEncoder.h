@@ -7,7 +7,6 @@
 #include "board/RdsRadioText.h"
 #include "board/RdsTmcSchedule.h"
 #include "settings/RDSSource.h"
-#include "settings/ReadWriteLock.h"
 #include "settings/TMCSource.h"
 
 #include <QByteArray>
@@ -194,8 +193,6 @@ private:
         QString text;
     };
     mutable ShownText shownText;
-
-    ReadWriteLock lock;
 
     std::shared_ptr<RdsFileFeed> textFiles;
     bool fileModeStarted = false;

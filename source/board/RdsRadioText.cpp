@@ -55,10 +55,13 @@ void RdsRadioText::reset()
     rtPlusIndex = 0;
     itemToggle = 0;
     tags.clear();
+    airTexts = {};
 }
 
 void RdsRadioText::sourceChanged()
 {
+    for (AirText& text : airTexts)
+        text.stale = true;
     for (Cursor& cursor : cursors) {
         cursor.rtSegment[0] = 0;
         cursor.rtIndex = 0;
@@ -82,6 +85,25 @@ void RdsRadioText::setTags(const TagMap& next)
         return;
     tags = next;
     itemToggle ^= 1;
+    for (AirText& text : airTexts)
+        text.stale = true;
+}
+
+const RdsAirText::Bytes& RdsRadioText::airText(int which)
+{
+    AirText& memo = airTexts[size_t(which)];
+    if (memo.stale) {
+        RdsAirText::Bytes made = RdsAirText::radioText(source, which, tagTexts());
+        const auto textOf = [](const RdsAirText::Bytes& b) {
+            return QByteArrayView(b.bytes.constData(),
+                                  std::min(b.bytes.size(), qsizetype(b.textSize)));
+        };
+        if (textOf(made) != textOf(memo.air))
+            ++memo.change;
+        memo.air = std::move(made);
+        memo.stale = false;
+    }
+    return memo.air;
 }
 
 QByteArray RdsRadioText::toRdsCharset(const QString& text, const QList<int>& escapes,
@@ -146,11 +168,10 @@ void RdsRadioText::buildGroup2A(quint8* out, int stream)
     if (source.rtxg <= 2)
         endChar = which ? source.endb : source.enda;
 
-    const RdsAirText::Bytes air = RdsAirText::radioText(source, which, tagTexts());
+    const RdsAirText::Bytes& air = airText(which);
     const QByteArray& bytes = air.bytes;
-    const QByteArray text = bytes.left(air.textSize);
-    if (text != cursor.rtLast[which]) {
-        cursor.rtLast[which] = text;
+    if (cursor.rtSeen[size_t(which)] != airTexts[size_t(which)].change) {
+        cursor.rtSeen[size_t(which)] = airTexts[size_t(which)].change;
         if (source.rtxt & 16)
             cursor.rtFlags ^= 16;
     }

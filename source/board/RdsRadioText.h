@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/RdsAirText.h"
 #include "settings/RDSSource.h"
 
 #include <QByteArray>
@@ -53,7 +54,8 @@ private:
         quint32 rtFlags = 0; // bit 4: RadioText A/B flag
         std::array<quint32, 2> rtSegment{};
         quint32 rtIndex = 0;
-        std::array<QByteArray, 2> rtLast;
+        // The text of airText[which] this stream saw last, by its change.
+        std::array<quint32, 2> rtSeen{};
         quint32 ertSegment = 0;
         quint32 ertIndex = 0;
     };
@@ -66,6 +68,10 @@ private:
     };
 
     QList<RtPlusTag> rtPlusTags(const QString& text, bool enhanced) const;
+    // The air bytes of RadioText A (0) or B (1), made again only after the
+    // source or the song's tags changed: a 2A group goes out several times a
+    // second, and making them allocates.
+    const RdsAirText::Bytes& airText(int which);
 
     const RDSSource& source;
     RdsGroupPacker& packer;
@@ -76,4 +82,11 @@ private:
     static constexpr quint16 kErtUtf8Flag = 0x0001;
     quint16 ertAnnounced = kErtUtf8Flag;
     TagMap tags;
+    struct AirText
+    {
+        RdsAirText::Bytes air;
+        bool stale = true;
+        quint32 change = 0; // counts the changes of the text's bytes
+    };
+    std::array<AirText, 2> airTexts;
 };

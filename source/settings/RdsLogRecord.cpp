@@ -6,14 +6,22 @@ QByteArray RdsLogRecord::make(const uchar* group, const QTime& timeOfDay)
 {
     if (group == nullptr)
         return {};
+    QByteArray record;
+    write(record, group, timeOfDay);
+    return record;
+}
+
+void RdsLogRecord::write(QByteArray& record, const uchar* group, const QTime& timeOfDay)
+{
     // Made at its full size at once: appended to, it grew twice, and each
     // growth is a call to the allocator on a board thread.
-    QByteArray record(kSize, Qt::Uninitialized);
-    std::copy_n(reinterpret_cast<const char*>(group), kGroupBytes, record.data());
+    if (record.size() != kSize || !record.isDetached())
+        record = QByteArray(kSize, Qt::Uninitialized);
+    char* bytes = record.data();
+    std::copy_n(reinterpret_cast<const char*>(group), kGroupBytes, bytes);
     const quint32 ms = quint32(timeOfDay.isValid() ? timeOfDay.msecsSinceStartOfDay() : 0);
     for (int shift = 0; shift < 32; shift += 8)
-        record[kGroupBytes + shift / 8] = char((ms >> shift) & 0xFF);
-    return record;
+        bytes[kGroupBytes + shift / 8] = char((ms >> shift) & 0xFF);
 }
 
 QByteArray RdsLogRecord::groupBytes(const QByteArray& record)

@@ -14,6 +14,9 @@ public:
 
     // Null when group is null.
     static QByteArray make(const uchar* group, const QTime& timeOfDay);
+    // Writes the record into record's own bytes when it has kSize of them
+    // and shares them with no copy (no allocation), else makes it anew.
+    static void write(QByteArray& record, const uchar* group, const QTime& timeOfDay);
 
     static bool isRecord(const QByteArray& record) { return record.size() == kSize; }
     // Both read only a record of kSize bytes; anything else gives an empty

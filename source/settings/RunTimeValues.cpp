@@ -130,24 +130,39 @@ QHash<QString, SongInfo> RunTimeValues::songInfos() const
 
 void RunTimeValues::addRDSLog(int number, int rdsSource, const QTime& timeOfDay, const uchar* group)
 {
-    const QByteArray record = RdsLogRecord::make(group, timeOfDay);
-    if (record.isEmpty())
+    if (group == nullptr)
         return;
+    if (number < 1 || number > kChannelCount) {
+        store.publishWithoutWaiting(RunTimeKeys::rdsLog(number, rdsSource),
+                                    RdsLogRecord::make(group, timeOfDay));
+        return;
+    }
     // A channel logs the groups of one RDS source, eleven a second: its key
     // is built when the source changes, once per thread, as no other thread
-    // touches that thread's keys.
-    struct LogKey
+    // touches that thread's keys. Its records are reused: one that a
+    // subscriber's queue still holds is left to it, the next one that came
+    // back is written again in place, and the allocator is left alone.
+    struct ChannelLog
     {
         int rdsSource = 0;
         QString key;
+        std::array<QByteArray, 4> records;
+        size_t next = 0;
     };
-    thread_local std::array<LogKey, kChannelCount + 1> logKeys;
-    if (number < 1 || number > kChannelCount) {
-        store.publishWithoutWaiting(RunTimeKeys::rdsLog(number, rdsSource), record);
-        return;
+    thread_local std::array<ChannelLog, kChannelCount + 1> logs;
+    ChannelLog& log = logs[size_t(number)];
+    if (log.key.isEmpty() || log.rdsSource != rdsSource) {
+        log.rdsSource = rdsSource;
+        log.key = RunTimeKeys::rdsLog(number, rdsSource);
     }
-    LogKey& logKey = logKeys[size_t(number)];
-    if (logKey.key.isEmpty() || logKey.rdsSource != rdsSource)
-        logKey = {rdsSource, RunTimeKeys::rdsLog(number, rdsSource)};
-    store.publishWithoutWaiting(logKey.key, record);
+    QByteArray* record = &log.records[log.next];
+    for (QByteArray& spare : log.records) {
+        if (spare.isDetached()) {
+            record = &spare;
+            break;
+        }
+    }
+    log.next = (log.next + 1) % log.records.size();
+    RdsLogRecord::write(*record, group, timeOfDay);
+    store.publishWithoutWaiting(log.key, *record);
 }

@@ -156,6 +156,29 @@ private slots:
         QVERIFY(RdsLogRecord::groupBytes(record + 'x').isEmpty());
     }
 
+    // A reused record is written in place only while no copy holds it: a
+    // subscriber's queue keeps the group it was given.
+    void logRecordWrittenAgainLeavesItsCopiesAlone()
+    {
+        const QByteArray first = packed(groupOf(0xD311, 0x0548, 0xE0E0, 0x4142));
+        const QByteArray second = packed(groupOf(0xD312, 0x2410, 0x4344, 0x4546));
+        const auto bytesOf = [](const QByteArray& group) {
+            return reinterpret_cast<const uchar*>(group.constData());
+        };
+        QByteArray record = RdsLogRecord::make(bytesOf(first), QTime(8, 0));
+        const QByteArray held = record;
+        RdsLogRecord::write(record, bytesOf(second), QTime(9, 0));
+        QCOMPARE(RdsLogRecord::groupBytes(held), first);
+        QCOMPARE(RdsLogRecord::msecsSinceMidnight(held), 8 * 3600000);
+        QCOMPARE(RdsLogRecord::groupBytes(record), second);
+
+        const char* own = record.constData();
+        RdsLogRecord::write(record, bytesOf(first), QTime(10, 0));
+        QCOMPARE(record.constData(), own);
+        QCOMPARE(RdsLogRecord::groupBytes(record), first);
+        QCOMPARE(RdsLogRecord::msecsSinceMidnight(record), 10 * 3600000);
+    }
+
     void groupLineForms_data()
     {
         QTest::addColumn<QByteArray>("line");

@@ -1,0 +1,701 @@
+// Counts, per board thread, the calls of the allocator and of the lock and
+// wait primitives while two boards stream to the emulator through a scripted
+// sequence: steady streaming, SETs on every key family, a LOAD of another
+// project, song changes on every channel while the window holds copies of
+// the song table and the run-time values, a LOAD back. The calls are caught
+// inside this executable: the allocator by the sanitizer's hooks when
+// AddressSanitizer owns it, else by malloc/free defined here and forwarded
+// to the next definition; the lock and wait primitives, and the futex
+// system call, always by definitions forwarded the same way. Only threads
+// marked from inside a board thread count; a counting call neither
+// allocates nor locks.
+#include "AudioFiles.h"
+#include "BoardFixture.h"
+#include "board/FMProgram.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <linux/futex.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define COUNT_BY_SANITIZER_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COUNT_BY_SANITIZER_HOOKS 1
+#endif
+#endif
+
+#ifdef COUNT_BY_SANITIZER_HOOKS
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#else
+// The runtime has it; GCC's installation lacks the header.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                            size_t),
+                                                         void (*freeHook)(const volatile void*));
+#endif
+#endif
+
+namespace CallCounts {
+
+enum Kind
+{
+    Alloc,
+    Free,
+    Lock,
+    Wait,
+    KindCount
+};
+const char* const kKindNames[KindCount] = {"alloc", "free", "lock", "wait"};
+
+enum Phase
+{
+    Starting,
+    Streaming,
+    Sets,
+    Load,
+    Songs,
+    LoadBack,
+    PhaseCount,
+    // After the last phase: counted, not reported.
+    Done
+};
+const char* const kPhaseNames[PhaseCount] = {"start",          "streaming", "SET",
+                                             "LOAD playlists", "songs",     "LOAD back"};
+
+constexpr int kBoards = 2;
+constexpr int kStacksPerPhase = 256;
+constexpr int kFrames = 24;
+
+struct Stack
+{
+    int board = 0;
+    int kind = 0;
+    int depth = 0;
+    void* frames[kFrames] = {};
+};
+
+std::atomic<int> phase{Starting};
+std::atomic<long> counts[Done + 1][kBoards][KindCount];
+Stack stacks[Done + 1][kStacksPerPhase];
+std::atomic<int> stacksTaken[Done + 1];
+std::atomic<long> callsSeen[Done + 1][KindCount];
+
+// The board a thread counts for, -1 for the others; set in the thread.
+thread_local int tBoard = -1;
+// Inside a counting call: what it calls itself is not counted again.
+thread_local bool tInside = false;
+
+void count(Kind kind)
+{
+    if (tBoard < 0 || tInside)
+        return;
+    tInside = true;
+    const int now = phase.load(std::memory_order_relaxed);
+    counts[now][tBoard][kind].fetch_add(1, std::memory_order_relaxed);
+    // The first calls of each kind in a phase, then every 16th: the
+    // frequent sites show, and the rare kinds too.
+    const long n = callsSeen[now][kind].fetch_add(1, std::memory_order_relaxed);
+    const int at = n < 16 || n % 16 == 0 ? stacksTaken[now].fetch_add(1, std::memory_order_relaxed)
+                                         : kStacksPerPhase;
+    if (at < kStacksPerPhase) {
+        Stack& s = stacks[now][at];
+        s.board = tBoard;
+        s.kind = kind;
+        s.depth = backtrace(s.frames, kFrames);
+    }
+    tInside = false;
+}
+
+void markThisThread(int board)
+{
+    tBoard = board;
+}
+
+void startPhase(Phase next)
+{
+    phase.store(next);
+}
+
+QString countLine(int p)
+{
+    QStringList boards;
+    for (int b = 0; b < kBoards; ++b) {
+        QStringList kinds;
+        for (int k = 0; k < KindCount; ++k)
+            kinds << QStringLiteral("%1 %2").arg(kKindNames[k]).arg(counts[p][b][k].load());
+        boards << QStringLiteral("board %1: %2").arg(b + 1).arg(kinds.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("%1: %2").arg(QLatin1String(kPhaseNames[p]),
+                                        boards.join(QStringLiteral("; ")));
+}
+
+QString frameName(void* address)
+{
+    Dl_info info;
+    if (!dladdr(address, &info) || !info.dli_sname)
+        return QStringLiteral("%1").arg(quintptr(address), 0, 16);
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : info.dli_sname);
+    std::free(demangled);
+    return name.left(140);
+}
+
+// Frames of the primitives and containers, not of the caller that matters.
+bool isLibraryFrame(const QString& name)
+{
+    static const QStringList prefixes = {
+        QStringLiteral("CallCounts::"), QStringLiteral("Q"),
+        QStringLiteral("std::"),        QStringLiteral("operator"),
+        QStringLiteral("malloc"),       QStringLiteral("free"),
+        QStringLiteral("realloc"),      QStringLiteral("calloc"),
+        QStringLiteral("pthread_"),     QStringLiteral("ReadWriteLock"),
+        QStringLiteral("ReadLocker"),   QStringLiteral("WriteLocker"),
+        QStringLiteral("MutexLocker"),  QStringLiteral("Mutex::"),
+        QStringLiteral("void std::"),   QStringLiteral("void Q"),
+        QStringLiteral("bool Q"),       QStringLiteral("__"),
+        QStringLiteral("syscall")};
+    if (name.isEmpty() || name.at(0).isDigit() ||
+        (name.at(0) >= u'a' && name.at(0) <= u'f' && !name.contains(u':')))
+        return true;
+    for (const QString& prefix : prefixes) {
+        if (name.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+// The sampled calls of a phase by site: the first three frames of this
+// program's own code above the primitive, most frequent first.
+QStringList callSites(int p)
+{
+    QMap<QString, int> sites;
+    const int taken = std::min(stacksTaken[p].load(), kStacksPerPhase);
+    for (int i = 0; i < taken; ++i) {
+        const Stack& s = stacks[p][i];
+        QStringList ours;
+        for (int f = 1; f < s.depth && ours.size() < 3; ++f) {
+            const QString name = frameName(s.frames[f]);
+            if (!isLibraryFrame(name))
+                ours << name.section(u'(', 0, 0);
+        }
+        ++sites[QStringLiteral("%1 board %2: %3")
+                    .arg(QLatin1String(kKindNames[s.kind]))
+                    .arg(s.board + 1)
+                    .arg(ours.join(QStringLiteral(" < ")))];
+    }
+    QList<std::pair<int, QString>> ranked;
+    for (auto it = sites.cbegin(); it != sites.cend(); ++it)
+        ranked.append({it.value(), it.key()});
+    std::sort(ranked.begin(), ranked.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList lines;
+    for (const auto& [times, site] : ranked)
+        lines << QStringLiteral("  %1x %2").arg(times, 3).arg(site);
+    return lines;
+}
+
+} // namespace CallCounts
+
+// --- the allocator
+
+#ifdef COUNT_BY_SANITIZER_HOOKS
+
+namespace {
+
+void countedMalloc(const volatile void*, size_t)
+{
+    CallCounts::count(CallCounts::Alloc);
+}
+
+void countedFree(const volatile void*)
+{
+    CallCounts::count(CallCounts::Free);
+}
+
+} // namespace
+
+#else
+
+namespace {
+
+// dlsym may allocate before it has found the allocator: from here.
+alignas(16) char bootstrap[16384];
+std::atomic<size_t> bootstrapUsed{0};
+thread_local bool tResolving = false;
+
+void* bootstrapAlloc(size_t size)
+{
+    size = (size + 15) & ~size_t(15);
+    const size_t at = bootstrapUsed.fetch_add(size);
+    if (at + size > sizeof bootstrap)
+        abort();
+    return bootstrap + at;
+}
+
+bool fromBootstrap(const void* p)
+{
+    return p >= bootstrap && p < bootstrap + sizeof bootstrap;
+}
+
+template <typename Fn> Fn nextDefinition(std::atomic<Fn>& slot, const char* name)
+{
+    Fn fn = slot.load(std::memory_order_acquire);
+    if (!fn) {
+        tResolving = true;
+        fn = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+        tResolving = false;
+        slot.store(fn, std::memory_order_release);
+    }
+    return fn;
+}
+
+using MallocFn = void* (*)(size_t);
+using CallocFn = void* (*)(size_t, size_t);
+using ReallocFn = void* (*)(void*, size_t);
+using FreeFn = void (*)(void*);
+std::atomic<MallocFn> nextMalloc;
+std::atomic<CallocFn> nextCalloc;
+std::atomic<ReallocFn> nextRealloc;
+std::atomic<FreeFn> nextFree;
+std::atomic<MallocFn> nextNew, nextNewArray;
+std::atomic<FreeFn> nextDelete, nextDeleteArray;
+
+} // namespace
+
+extern "C" void* malloc(size_t size)
+{
+    if (tResolving)
+        return bootstrapAlloc(size);
+    CallCounts::count(CallCounts::Alloc);
+    return nextDefinition(nextMalloc, "malloc")(size);
+}
+
+extern "C" void* calloc(size_t n, size_t size)
+{
+    if (tResolving)
+        return bootstrapAlloc(n * size); // static, so zero
+    CallCounts::count(CallCounts::Alloc);
+    return nextDefinition(nextCalloc, "calloc")(n, size);
+}
+
+extern "C" void* realloc(void* p, size_t size)
+{
+    if (fromBootstrap(p)) {
+        void* moved = malloc(size);
+        std::memcpy(moved, p,
+                    std::min(size, size_t(bootstrap + sizeof bootstrap - static_cast<char*>(p))));
+        return moved;
+    }
+    CallCounts::count(CallCounts::Alloc);
+    return nextDefinition(nextRealloc, "realloc")(p, size);
+}
+
+extern "C" void free(void* p)
+{
+    // What dlsym lets go of while it looks for free is kept.
+    if (!p || fromBootstrap(p) || tResolving)
+        return;
+    CallCounts::count(CallCounts::Free);
+    nextDefinition(nextFree, "free")(p);
+}
+
+// The program's allocator may define the operators itself, not over malloc.
+void* operator new(size_t size)
+{
+    CallCounts::count(CallCounts::Alloc);
+    const bool inside = std::exchange(CallCounts::tInside, true);
+    void* p = nextDefinition(nextNew, "_Znwm")(size);
+    CallCounts::tInside = inside;
+    return p;
+}
+
+void* operator new[](size_t size)
+{
+    CallCounts::count(CallCounts::Alloc);
+    const bool inside = std::exchange(CallCounts::tInside, true);
+    void* p = nextDefinition(nextNewArray, "_Znam")(size);
+    CallCounts::tInside = inside;
+    return p;
+}
+
+void operator delete(void* p) noexcept
+{
+    if (!p)
+        return;
+    CallCounts::count(CallCounts::Free);
+    const bool inside = std::exchange(CallCounts::tInside, true);
+    nextDefinition(nextDelete, "_ZdlPv")(p);
+    CallCounts::tInside = inside;
+}
+
+void operator delete[](void* p) noexcept
+{
+    if (!p)
+        return;
+    CallCounts::count(CallCounts::Free);
+    const bool inside = std::exchange(CallCounts::tInside, true);
+    nextDefinition(nextDeleteArray, "_ZdaPv")(p);
+    CallCounts::tInside = inside;
+}
+
+void operator delete(void* p, size_t) noexcept
+{
+    operator delete(p);
+}
+
+void operator delete[](void* p, size_t) noexcept
+{
+    operator delete[](p);
+}
+
+#endif
+
+// --- locks and waits
+
+namespace {
+
+template <typename Fn>
+Fn nextLockDefinition(std::atomic<Fn>& slot, const char* name, const char* version = nullptr)
+{
+    Fn fn = slot.load(std::memory_order_acquire);
+    if (!fn) {
+        void* found = version ? dlvsym(RTLD_NEXT, name, version) : dlsym(RTLD_NEXT, name);
+        fn = reinterpret_cast<Fn>(found);
+        slot.store(fn, std::memory_order_release);
+    }
+    return fn;
+}
+
+} // namespace
+
+// One forwarding definition per primitive: counts, then calls the next one.
+#define COUNTED_CALL(kind, ret, name, version, params, args)                                       \
+    extern "C" ret name params                                                                     \
+    {                                                                                              \
+        using Fn = ret(*) params;                                                                  \
+        static std::atomic<Fn> next;                                                               \
+        CallCounts::count(CallCounts::kind);                                                       \
+        return nextLockDefinition(next, #name, version) args;                                      \
+    }
+
+COUNTED_CALL(Lock, int, pthread_mutex_lock, nullptr, (pthread_mutex_t * m), (m))
+COUNTED_CALL(Lock, int, pthread_mutex_trylock, nullptr, (pthread_mutex_t * m), (m))
+COUNTED_CALL(Lock, int, pthread_rwlock_rdlock, nullptr, (pthread_rwlock_t * l), (l))
+COUNTED_CALL(Lock, int, pthread_rwlock_wrlock, nullptr, (pthread_rwlock_t * l), (l))
+COUNTED_CALL(Lock, int, pthread_rwlock_tryrdlock, nullptr, (pthread_rwlock_t * l), (l))
+COUNTED_CALL(Lock, int, pthread_rwlock_trywrlock, nullptr, (pthread_rwlock_t * l), (l))
+COUNTED_CALL(Wait, int, pthread_cond_wait, "GLIBC_2.3.2", (pthread_cond_t * c, pthread_mutex_t* m),
+             (c, m))
+COUNTED_CALL(Wait, int, pthread_cond_timedwait, "GLIBC_2.3.2",
+             (pthread_cond_t * c, pthread_mutex_t* m, const struct timespec* t), (c, m, t))
+
+#undef COUNTED_CALL
+
+// Qt's out-of-line lock paths, by their linker names: a QMutex that is held
+// (a free one is taken inline), every QReadWriteLock, QWaitCondition.
+#define QT_COUNTED(kind, ret, alias, symbol, params, args)                                         \
+    extern "C" ret alias params __asm__(symbol);                                                   \
+    extern "C" ret alias params                                                                    \
+    {                                                                                              \
+        using Fn = ret(*) params;                                                                  \
+        static std::atomic<Fn> next;                                                               \
+        CallCounts::count(CallCounts::kind);                                                       \
+        return nextLockDefinition(next, symbol) args;                                              \
+    }
+
+QT_COUNTED(Lock, void, qtMutexLock, "_ZN11QBasicMutex12lockInternalEv", (void* self), (self))
+QT_COUNTED(Lock, bool, qtMutexLockTimed, "_ZN11QBasicMutex12lockInternalEi", (void* self, int ms),
+           (self, ms))
+QT_COUNTED(Lock, void, qtLockForRead, "_ZN14QReadWriteLock11lockForReadEv", (void* self), (self))
+QT_COUNTED(Lock, void, qtLockForWrite, "_ZN14QReadWriteLock12lockForWriteEv", (void* self), (self))
+QT_COUNTED(Lock, bool, qtTryLockForRead, "_ZN14QReadWriteLock14tryLockForReadEv", (void* self),
+           (self))
+QT_COUNTED(Lock, bool, qtTryLockForReadTimed, "_ZN14QReadWriteLock14tryLockForReadEi",
+           (void* self, int ms), (self, ms))
+QT_COUNTED(Lock, bool, qtTryLockForWrite, "_ZN14QReadWriteLock15tryLockForWriteEv", (void* self),
+           (self))
+QT_COUNTED(Lock, bool, qtTryLockForWriteTimed, "_ZN14QReadWriteLock15tryLockForWriteEi",
+           (void* self, int ms), (self, ms))
+QT_COUNTED(Lock, bool, qtRecursiveTryLock, "_ZN15QRecursiveMutex7tryLockEi", (void* self, int ms),
+           (self, ms))
+QT_COUNTED(Wait, bool, qtWaitMutex, "_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer",
+           (void* self, void* mutex, QDeadlineTimer deadline), (self, mutex, deadline))
+QT_COUNTED(Wait, bool, qtWaitReadWriteLock,
+           "_ZN14QWaitCondition4waitEP14QReadWriteLock14QDeadlineTimer",
+           (void* self, void* lock, QDeadlineTimer deadline), (self, lock, deadline))
+#undef QT_COUNTED
+
+// Qt waits for a held QMutex with the futex system call.
+extern "C" long syscall(long number, ...)
+{
+    va_list list;
+    va_start(list, number);
+    long a[6];
+    for (long& arg : a)
+        arg = va_arg(list, long);
+    va_end(list);
+    if (number == SYS_futex) {
+        const int op = int(a[1]) & FUTEX_CMD_MASK;
+        if (op == FUTEX_WAIT || op == FUTEX_WAIT_BITSET || op == FUTEX_LOCK_PI)
+            CallCounts::count(CallCounts::Wait);
+    }
+    using Fn = long (*)(long, ...);
+    static std::atomic<Fn> next;
+    return nextLockDefinition(next, "syscall")(number, a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+constexpr int kChannels = FMBoard::kSlots;
+
+// Every channel of both boards plays a tone with an RDS source.
+QByteArray toneProject()
+{
+    QByteArray text = "[audio.1]\nused=1\ntype=0\n"
+                      "[rds.1]\nused=1\nps=TESTPS\nrta=Hello\npi=d311\n0=-1\n2=60\n";
+    for (int n = 1; n <= 2 * kChannels; ++n)
+        text += "[channel." + QByteArray::number(n) +
+                "]\nused=1\nfreq=" + QByteArray::number(88.0 + 0.2 * n, 'f', 1) +
+                "\nidaudio=1\nidrds=1\n";
+    return text;
+}
+
+// Every channel plays a playlist of short songs: a song change every
+// fraction of a second on each.
+QByteArray playlistProject(const QStringList& songs)
+{
+    QByteArray text = "[audio.1]\nused=1\ntype=2\nfile=playlist.1\n[playlist.1]\n";
+    for (int i = 0; i < songs.size(); ++i)
+        text += QByteArray::number(i) + '=' + songs[i].toUtf8() + '\n';
+    text += "[rds.1]\nused=1\nps=TESTPS\nrta=Hello\npi=d311\n0=-1\n2=60\n";
+    for (int n = 1; n <= 2 * kChannels; ++n)
+        text += "[channel." + QByteArray::number(n) +
+                "]\nused=1\nfreq=" + QByteArray::number(88.0 + 0.2 * n, 'f', 1) +
+                "\nidaudio=1\nidrds=1\n";
+    return text;
+}
+
+} // namespace
+
+class TestBoardThreadCalls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void boardThreadsStreamWithoutAllocatingOrLocking();
+
+private:
+    // Both boards have sent this many more PCM datagrams on their first
+    // slot, and asked for their state this many more times.
+    bool streamOn(int datagrams, int statusRequests);
+    void holdWindowCopies();
+
+    BoardFixture boards[CallCounts::kBoards];
+    QSharedPointer<FMSettings> settings;
+    QHash<QString, SongInfo> heldSongs;
+    QList<ChannelStatus> heldStatus;
+    QList<SongInfo> heldPlaying;
+};
+
+void TestBoardThreadCalls::initTestCase()
+{
+#ifdef COUNT_BY_SANITIZER_HOOKS
+    __sanitizer_install_malloc_and_free_hooks(countedMalloc, countedFree);
+#endif
+    // The first call loads the unwinder: not on a board thread.
+    void* frames[4];
+    backtrace(frames, 4);
+}
+
+bool TestBoardThreadCalls::streamOn(int datagrams, int statusRequests)
+{
+    int pcm[CallCounts::kBoards];
+    int status[CallCounts::kBoards];
+    for (int b = 0; b < CallCounts::kBoards; ++b) {
+        pcm[b] = boards[b].emulator->slot(0).pcmDatagrams;
+        status[b] = boards[b].emulator->countOfType(BoardEmulator::StatusRequest);
+    }
+    return QTest::qWaitFor(
+        [&] {
+            holdWindowCopies();
+            for (int b = 0; b < CallCounts::kBoards; ++b) {
+                if (boards[b].emulator->slot(0).pcmDatagrams < pcm[b] + datagrams ||
+                    boards[b].emulator->countOfType(BoardEmulator::StatusRequest) <
+                        status[b] + statusRequests)
+                    return false;
+            }
+            return true;
+        },
+        kWaitMs);
+}
+
+// What the window keeps while it shows the audio page: the song table and
+// each channel's run-time values, copied anew as they change.
+void TestBoardThreadCalls::holdWindowCopies()
+{
+    heldSongs = settings->songInfos();
+    heldStatus.clear();
+    heldPlaying.clear();
+    for (int n = 1; n <= 2 * kChannels; ++n) {
+        heldStatus.append(settings->channelInfo(n));
+        heldPlaying.append(settings->songInfo(n));
+    }
+}
+
+void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
+{
+    if (!AudioFiles::haveTools({QStringLiteral("sox")}))
+        QSKIP("sox is missing");
+    using namespace CallCounts;
+    AudioFiles files(boards[0].dir.path());
+    AudioFiles::Format format;
+    format.seconds = 0.3;
+    QStringList songs;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        songs << files.wav(QString::fromLatin1(name), format);
+        QVERIFY2(!songs.last().isEmpty(), qPrintable(files.lastError()));
+    }
+    settings = boards[0].project(toneProject());
+    const QSharedPointer<FMSettings> playlists = boards[0].project(playlistProject(songs));
+    for (int b = 0; b < kBoards; ++b) {
+        boards[b].emulator->setLogPcm(false);
+        boards[b].board = std::make_unique<FMBoard>(b, 0u, 52u);
+        boards[b].board->setConfig(settings);
+        QVERIFY(boards[b].bringOnline());
+        boards[b].inBoardThread([b] { markThisThread(b); });
+    }
+    // The first second: the engines open what they play.
+    QVERIFY(streamOn(200, 5));
+
+    // The lock state the board thread polls while online is parsed into a
+    // new record: each reply may cost a few allocator calls (listed). A
+    // board that timed out on a busy machine connects again, which is not
+    // steady streaming: the phase is measured again then.
+    int lockPolls[kBoards];
+    for (int attempt = 0;; ++attempt) {
+        int connects[kBoards];
+        for (int b = 0; b < kBoards; ++b) {
+            lockPolls[b] = boards[b].emulator->countOfType(BoardEmulator::LockQuery);
+            connects[b] = boards[b].emulator->countOfType(BoardEmulator::InfoRequest);
+        }
+        startPhase(Streaming);
+        QVERIFY(streamOn(200, 5));
+        startPhase(Done);
+        bool steady = true;
+        for (int b = 0; b < kBoards; ++b) {
+            // One more: a reply to a poll sent before may be read in the phase.
+            lockPolls[b] =
+                boards[b].emulator->countOfType(BoardEmulator::LockQuery) - lockPolls[b] + 1;
+            steady = steady &&
+                     boards[b].emulator->countOfType(BoardEmulator::InfoRequest) == connects[b];
+        }
+        if (steady)
+            break;
+        QVERIFY2(attempt < 10, "the boards kept connecting again");
+        for (int b = 0; b < kBoards; ++b) {
+            boards[b].inBoardThread();
+            for (auto& count : counts[Streaming][b])
+                count = 0;
+        }
+        stacksTaken[Streaming] = 0;
+        for (auto& seen : callsSeen[Streaming])
+            seen = 0;
+    }
+
+    startPhase(Sets);
+    const QList<QPair<QString, QVariant>> sets = {
+        {QStringLiteral("channel.2.freq"), QStringLiteral("99.9")},
+        {QStringLiteral("channel.30.freq"), QStringLiteral("99.7")},
+        {QStringLiteral("channel.3.gain"), -3},
+        {QStringLiteral("channel.31.volm"), 50},
+        {QStringLiteral("rds.1.ps"), QStringLiteral("NEWPS")},
+        {QStringLiteral("rds.1.rta"), QStringLiteral("Other text")},
+        {QStringLiteral("rds.1.pty"), 5},
+        {QStringLiteral("audio.1.frq1"), 880},
+    };
+    for (const auto& [key, value] : sets) {
+        QCOMPARE(settings->set(key, value), int(FMSettings::NoError));
+        QVERIFY(streamOn(20, 1));
+    }
+    QVERIFY(streamOn(100, 2));
+
+    startPhase(Load);
+    settings = playlists;
+    for (int b = 0; b < kBoards; ++b)
+        boards[b].board->setConfig(settings);
+    QVERIFY(streamOn(200, 5));
+
+    startPhase(Songs);
+    const auto songChanges = [&] {
+        int changes = 0;
+        for (int n = 1; n <= 2 * kChannels; ++n)
+            changes += settings->songInfo(n).path.isEmpty() ? 0 : 1;
+        return changes;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(songChanges(), 2 * kChannels, kWaitMs);
+    // Songs of 0.3 s: 2 s are several changes on every channel.
+    QVERIFY(streamOn(350, 10));
+
+    startPhase(LoadBack);
+    settings = boards[0].project(toneProject());
+    for (int b = 0; b < kBoards; ++b)
+        boards[b].board->setConfig(settings);
+    QVERIFY(streamOn(200, 5));
+    startPhase(Done);
+    // A count that began in the last phase has ended once each board
+    // thread took something from its inbox after it.
+    for (BoardFixture& board : boards)
+        board.inBoardThread();
+
+    QStringList report;
+    for (int p = 0; p < PhaseCount; ++p) {
+        report << countLine(p);
+        report << callSites(p);
+    }
+    // Printed whole: what is still called is listed with where it comes from.
+    qInfo().noquote() << report.join(QLatin1Char('\n'));
+
+    // What the boards' steady path is free of by now: the groups and status
+    // replies of a stream allocate nothing (a lock reply at most a few
+    // blocks), no board thread waits. The locks of the store's
+    // publications and what a SET, a LOAD or a song change costs are in
+    // the report above, not asserted.
+    constexpr int kCallsPerLockReply = 8;
+    for (int b = 0; b < kBoards; ++b) {
+        for (const Kind k : {Alloc, Free}) {
+            QVERIFY2(counts[Streaming][b][k].load() <= kCallsPerLockReply * lockPolls[b],
+                     qPrintable(QStringLiteral("%1 %2 calls while streaming on board %3, %4 "
+                                               "lock replies")
+                                    .arg(counts[Streaming][b][k].load())
+                                    .arg(QLatin1String(kKindNames[k]))
+                                    .arg(b + 1)
+                                    .arg(lockPolls[b])));
+        }
+    }
+    const std::pair<Phase, Kind> quiet[] = {{Streaming, Wait}, {Songs, Wait}};
+    for (const auto& [p, k] : quiet) {
+        for (int b = 0; b < kBoards; ++b) {
+            QVERIFY2(
+                counts[p][b][k].load() == 0,
+                qPrintable(QStringLiteral("%1 calls while %2 on board %3")
+                               .arg(QLatin1String(kKindNames[k]), QLatin1String(kPhaseNames[p]))
+                               .arg(b + 1)));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBoardThreadCalls)
+#include "tst_boardthreadcalls.moc"
