@@ -22,6 +22,72 @@ QString audioKey(int number, const char* field)
     return QStringLiteral("audio.%1.%2").arg(number).arg(QLatin1String(field));
 }
 
+// What a linked EON row takes from its channel: the RDS source it sends and
+// its own frequency (x10). A pass over every source looks each channel up
+// once, not once per row: a channel's record is a dozen lookups in the store.
+struct ChannelLink
+{
+    int source = 0;
+    qint32 freq = 0;
+};
+using ChannelLinks = QHash<int, ChannelLink>;
+
+ChannelLink channelLinkOf(const FMSettings& store, int number)
+{
+    ChannelLink link;
+    link.source = store.rawValue(QStringLiteral("channel.%1/idrds").arg(number)).toInt();
+    link.freq = qint32(std::abs(std::lround(store.channel(number).freq * 10)));
+    return link;
+}
+
+const ChannelLink& channelLinkOf(const FMSettings& store, int number, ChannelLinks& known)
+{
+    auto it = known.find(number);
+    if (it == known.end())
+        it = known.insert(number, channelLinkOf(store, number));
+    return *it;
+}
+
+// The AF list of the network channel number carries (see
+// ProjectRecords::linkedAF).
+bool linkedAFOf(const QMap<int, RDSSource>& sources, int number, const ChannelLink& link,
+                QList<AFEntry>& list)
+{
+    const auto it = sources.constFind(link.source);
+    if (number == 0 || it == sources.cend())
+        return false;
+    list = it->af + it->afs;
+    // A receiver needs the other network's own frequency too, also where
+    // the automatic list lacks it (its channel not on a board of the plan).
+    AFEntry own;
+    own.freq = link.freq;
+    own.regional = it->afr.contains(own.freq) ? 1 : 0;
+    const bool known = std::any_of(list.cbegin(), list.cend(),
+                                   [&own](const AFEntry& e) { return e.freq == own.freq; });
+    if (own.freq != 0 && !known)
+        list.prepend(own);
+    return true;
+}
+
+// See ProjectRecords::followLinkedAF.
+void followLinkOf(const QMap<int, RDSSource>& sources, int id, int row, EON& entry,
+                  const ChannelLink& link, ProjectRecords::Publications& changed)
+{
+    QList<AFEntry> list;
+    if (!linkedAFOf(sources, entry.channel, link, list))
+        return;
+    const bool same =
+        entry.af.size() == list.size() &&
+        std::equal(list.cbegin(), list.cend(), entry.af.cbegin(),
+                   [](const AFEntry& a, const AFEntry& b) { return a.freq == b.freq; });
+    if (same)
+        return;
+    entry.af = list;
+    // Only in memory, where the encoders and the RDS page take it: the file
+    // gets it when the operator saves the EON table.
+    changed.append({QStringLiteral("rds.%1.eon.%2.af").arg(id).arg(row), pairsToText(list)});
+}
+
 } // namespace
 
 ProjectRecords::ProjectRecords(FMSettings& store) : store(store) {}
@@ -322,21 +388,7 @@ bool ProjectRecords::linkedAF(int number, QList<AFEntry>& list) const
 bool ProjectRecords::linkedAF(const QMap<int, RDSSource>& sources, int number,
                               QList<AFEntry>& list) const
 {
-    const int source = store.rawValue(QStringLiteral("channel.%1/idrds").arg(number)).toInt();
-    const auto it = sources.constFind(source);
-    if (number == 0 || it == sources.cend())
-        return false;
-    list = it->af + it->afs;
-    // A receiver needs the other network's own frequency too, also where
-    // the automatic list lacks it (its channel not on a board of the plan).
-    AFEntry own;
-    own.freq = qint32(std::abs(std::lround(store.channel(number).freq * 10)));
-    own.regional = it->afr.contains(own.freq) ? 1 : 0;
-    const bool known = std::any_of(list.cbegin(), list.cend(),
-                                   [&own](const AFEntry& e) { return e.freq == own.freq; });
-    if (own.freq != 0 && !known)
-        list.prepend(own);
-    return true;
+    return linkedAFOf(sources, number, channelLinkOf(store, number), list);
 }
 
 void ProjectRecords::followLinkedAF(int id, int row, EON& entry)
@@ -350,19 +402,7 @@ void ProjectRecords::followLinkedAF(int id, int row, EON& entry)
 void ProjectRecords::followLinkedAF(const QMap<int, RDSSource>& sources, int id, int row,
                                     EON& entry, Publications& changed) const
 {
-    QList<AFEntry> list;
-    if (!linkedAF(sources, entry.channel, list))
-        return;
-    const bool same =
-        entry.af.size() == list.size() &&
-        std::equal(list.cbegin(), list.cend(), entry.af.cbegin(),
-                   [](const AFEntry& a, const AFEntry& b) { return a.freq == b.freq; });
-    if (same)
-        return;
-    entry.af = list;
-    // Only in memory, where the encoders and the RDS page take it: the file
-    // gets it when the operator saves the EON table.
-    changed.append({QStringLiteral("rds.%1.eon.%2.af").arg(id).arg(row), pairsToText(list)});
+    followLinkOf(sources, id, row, entry, channelLinkOf(store, entry.channel), changed);
 }
 
 void ProjectRecords::followAllLinkedAFs()
@@ -375,9 +415,14 @@ void ProjectRecords::followAllLinkedAFs()
 
 void ProjectRecords::followAllLinkedAFs(QMap<int, RDSSource>& sources, Publications& changed) const
 {
+    ChannelLinks links;
     for (auto source = sources.begin(); source != sources.end(); ++source) {
-        for (int m = 0; m < source->eon.size(); ++m)
-            followLinkedAF(sources, source.key(), m, source->eon[m], changed);
+        for (int m = 0; m < source->eon.size(); ++m) {
+            EON& entry = source->eon[m];
+            if (entry.channel != 0)
+                followLinkOf(sources, source.key(), m, entry,
+                             channelLinkOf(store, entry.channel, links), changed);
+        }
     }
 }
 
@@ -418,19 +463,15 @@ void ProjectRecords::publishEONLocked(int id, const RDSSource& rec)
 
 void ProjectRecords::publishAllEONsLocked()
 {
-    // The RDS source of each channel, looked up once per channel.
-    QHash<int, int> sourceOfChannel;
+    // The RDS source and frequency of each channel, looked up once per channel.
+    ChannelLinks links;
     for (auto source = rdsRecords.begin(); source != rdsRecords.end(); ++source) {
         for (int m = 0; m < source->eon.size(); ++m) {
             EON& entry = source->eon[m];
             if (entry.channel == 0)
                 continue;
-            auto id = sourceOfChannel.constFind(entry.channel);
-            if (id == sourceOfChannel.cend())
-                id = sourceOfChannel.insert(
-                    entry.channel,
-                    store.rawValue(QStringLiteral("channel.%1/idrds").arg(entry.channel)).toInt());
-            const auto linked = rdsRecords.constFind(*id);
+            const ChannelLink& link = channelLinkOf(store, entry.channel, links);
+            const auto linked = rdsRecords.constFind(link.source);
             if (linked == rdsRecords.cend())
                 continue;
             entry.pi = linked->pi;
@@ -438,7 +479,10 @@ void ProjectRecords::publishAllEONsLocked()
             entry.pty = linked->pty;
             entry.tp = linked->tp;
             entry.ta = linked->ta;
-            followLinkedAF(source.key(), m, entry);
+            Publications changed;
+            followLinkOf(rdsRecords, source.key(), m, entry, link, changed);
+            for (const auto& [key, text] : std::as_const(changed))
+                store.publish(key, text);
             store.publish(QStringLiteral("rds.%1.eon.%2").arg(source.key()).arg(m),
                           eonToText(entry));
         }
