@@ -38,6 +38,8 @@ constexpr int kDefaultStarts = 3;
 constexpr int kStartWaitMs = 180000;
 constexpr int kReplyTimeoutMs = 180000;
 constexpr int kConnectRetryMs = 20;
+constexpr int kLoadAttempts = 100;
+constexpr int kLoadRetryMs = 100;
 constexpr double kKiB = 1024.0;
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -124,19 +126,24 @@ public:
     }
 
     // LOAD of file: the time to its reply in milliseconds, nothing when it
-    // did not come or was not a success.
+    // did not come or was not a success. The window refuses a LOAD while it
+    // is busy with something of its own just after its start (a question or
+    // an editor open): that LOAD is sent again a moment later, and the one
+    // taken is timed.
     std::optional<double> timedLoad(const QString& file)
     {
-        QElapsedTimer clock;
-        clock.start();
-        socket.write("LOAD " + file.toUtf8() + "\r\n");
-        const std::optional<QByteArray> reply = nextLine("LOAD ");
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (!reply || !reply->startsWith("LOAD ok")) {
-            std::fprintf(stderr, "LOAD failed: %s\n", reply ? reply->constData() : "no reply");
-            return std::nullopt;
+        std::optional<QByteArray> reply;
+        for (int attempt = 0; attempt < kLoadAttempts; ++attempt) {
+            QElapsedTimer clock;
+            clock.start();
+            socket.write("LOAD " + file.toUtf8() + "\r\n");
+            reply = nextLine("LOAD ");
+            if (reply && reply->startsWith("LOAD ok"))
+                return clock.nsecsElapsed() / 1e6;
+            QThread::msleep(kLoadRetryMs);
         }
-        return ms;
+        std::fprintf(stderr, "LOAD failed: %s\n", reply ? reply->constData() : "no reply");
+        return std::nullopt;
     }
 
 private:
