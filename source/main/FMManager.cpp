@@ -512,6 +512,9 @@ void FMManager::handOver(const QString& path)
     spectrumStore = store;
     const int modCount = modulators();
     store->setModulatorCount(modCount);
+    // The whole plan at once: each strip below that finds its frequency
+    // already in it works out no distances and AF lists over every source.
+    store->updateAllDistances();
     flag->setBand(store->band(), store->attenuation());
     spectrum->setChannelCount(modCount * kChannelsPerBoard);
     store->subscribe(QStringLiteral("channel"), spectrum);

@@ -52,6 +52,16 @@ template <typename Record> int firstUnused(const QMap<int, Record>& records)
     return 0;
 }
 
+// A channel's own frequency from its one key: the passes over every linked
+// EON row ask once a row, and a channel's whole record is a dozen lookups.
+double storedFrequency(const Settings& store, int number)
+{
+    ChannelConfig config;
+    ChannelConfig::takeField(number, u"freq",
+                             store.value(QStringLiteral("channel.%1.freq").arg(number)), config);
+    return config.freq;
+}
+
 } // namespace
 
 ProjectRecords::ProjectRecords(Settings& store) : store(store) {}
@@ -375,7 +385,7 @@ bool ProjectRecords::linkedAFOf(const RDSSource* sent, int number, QList<AFEntry
     // A receiver needs the other network's own frequency too, also where
     // the automatic list lacks it (its channel not on a board of the plan).
     AFEntry own;
-    own.freq = qint32(std::abs(std::lround(ChannelConfig::stored(store, number).freq * 10)));
+    own.freq = qint32(std::abs(std::lround(storedFrequency(store, number) * 10)));
     own.regional = sent->afr.contains(own.freq) ? 1 : 0;
     const bool known = std::any_of(list.cbegin(), list.cend(),
                                    [&own](const AFEntry& e) { return e.freq == own.freq; });

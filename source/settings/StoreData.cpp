@@ -36,9 +36,33 @@ QString StoreData::keyOf(const QString& group, const QString& inGroup)
     return group.isEmpty() ? inGroup : group + QLatin1Char('/') + inGroup;
 }
 
+namespace {
+
+// Whether key is already in the form QSettings files it.
+bool isNormalized(const QString& key)
+{
+    return !key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/')) &&
+           !key.contains(QLatin1String("//"));
+}
+
+// The group and the name within it of a key in the filed form, as texts
+// that point into key instead of copies: a lookup, made for every field
+// of every source a project holds, then allocates nothing. Only for use
+// while key lives.
+std::pair<QString, QString> splitInPlace(const QString& key)
+{
+    const qsizetype slash = key.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {QString(), QString::fromRawData(key.constData(), key.size())};
+    return {QString::fromRawData(key.constData(), slash),
+            QString::fromRawData(key.constData() + slash + 1, key.size() - slash - 1)};
+}
+
+} // namespace
+
 QVariant StoreData::value(const QString& key, const QVariant& defaultValue) const
 {
-    const auto [group, inGroup] = split(key);
+    const auto [group, inGroup] = isNormalized(key) ? splitInPlace(key) : split(key);
     const auto found = data.constFind(group);
     if (found == data.cend())
         return defaultValue;
@@ -47,7 +71,7 @@ QVariant StoreData::value(const QString& key, const QVariant& defaultValue) cons
 
 bool StoreData::contains(const QString& key) const
 {
-    const auto [group, inGroup] = split(key);
+    const auto [group, inGroup] = isNormalized(key) ? splitInPlace(key) : split(key);
     const auto found = data.constFind(group);
     return found != data.cend() && found->contains(inGroup);
 }
