@@ -587,9 +587,11 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     int lockPolls[kBoards];
     for (int attempt = 0;; ++attempt) {
         int connects[kBoards];
+        int unlocks[kBoards];
         for (int b = 0; b < kBoards; ++b) {
             lockPolls[b] = boards[b].emulator->countOfType(BoardEmulator::LockQuery);
             connects[b] = boards[b].emulator->countOfType(BoardEmulator::InfoRequest);
+            unlocks[b] = boards[b].emulator->countOfType(BoardEmulator::Unlock);
         }
         startPhase(Streaming);
         QVERIFY(streamOn(200, 5));
@@ -599,8 +601,11 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
             // One more: a reply to a poll sent before may be read in the phase.
             lockPolls[b] =
                 boards[b].emulator->countOfType(BoardEmulator::LockQuery) - lockPolls[b] + 1;
-            steady = steady &&
-                     boards[b].emulator->countOfType(BoardEmulator::InfoRequest) == connects[b];
+            // A time-out shows at once by the UNLOCK the board sends as it
+            // leaves; the connection after it by its info request.
+            steady = steady && boards[b].board->isOnline() &&
+                     boards[b].emulator->countOfType(BoardEmulator::InfoRequest) == connects[b] &&
+                     boards[b].emulator->countOfType(BoardEmulator::Unlock) == unlocks[b];
         }
         if (steady)
             break;
