@@ -2,12 +2,15 @@
 
 #include "main/FMManager.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -86,6 +89,19 @@ quint16 ProgramUnderTest::freePort()
 {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+bool ProgramUnderTest::connectControl(QTcpSocket& socket, quint16 port, int waitMs, int retryMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    while (!deadline.hasExpired()) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (socket.waitForConnected(1000))
+            return true;
+        socket.abort();
+        QThread::msleep(retryMs);
+    }
+    return false;
 }
 
 QString ProgramUnderTest::folder() const

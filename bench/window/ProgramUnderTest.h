@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QTcpSocket;
+
 // The real program offscreen on a home and ini of its own, so that a
 // benchmark measures it as an operator would run it without touching the
 // user's own settings: the project as its working copy, free ports for its
@@ -39,6 +41,10 @@ public:
     static void stopProcess(QProcess& process);
     // A port the system just gave out and took back.
     static quint16 freePort();
+    // Connects socket to the local port, trying every retryMs until waitMs
+    // have passed: the control server listens only once the window has
+    // opened its project.
+    static bool connectControl(QTcpSocket& socket, quint16 port, int waitMs, int retryMs);
 
 private:
     QString folder() const;

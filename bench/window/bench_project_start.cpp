@@ -112,15 +112,7 @@ public:
     // Tries until the server takes the connection and greets it.
     bool waitForGreeting(quint16 port)
     {
-        const QDeadlineTimer deadline(kStartWaitMs);
-        while (!deadline.hasExpired()) {
-            socket.connectToHost(QHostAddress::LocalHost, port);
-            if (socket.waitForConnected(1000))
-                break;
-            socket.abort();
-            QThread::msleep(kConnectRetryMs);
-        }
-        if (socket.state() != QAbstractSocket::ConnectedState)
+        if (!ProgramUnderTest::connectControl(socket, port, kStartWaitMs, kConnectRetryMs))
             return false;
         return nextLine(QByteArray()).has_value();
     }

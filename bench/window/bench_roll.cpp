@@ -41,6 +41,7 @@ constexpr int kRollSpanMs = 60000;
 constexpr int kChannels = 24;
 constexpr int kDefaultSeconds = 10;
 constexpr int kStartWaitMs = 60000;
+constexpr int kConnectRetryMs = 100;
 constexpr int kReplyTimeoutMs = 30000;
 // The roll starts with the first change the window hears; the client's
 // first SET is one. This much later it runs at its full rate.
@@ -97,15 +98,7 @@ public:
     // The server listens once the window has opened its project.
     bool connectTo(quint16 port)
     {
-        const QDeadlineTimer deadline(kStartWaitMs);
-        while (!deadline.hasExpired()) {
-            socket.connectToHost(QHostAddress::LocalHost, port);
-            if (socket.waitForConnected(1000))
-                break;
-            socket.abort();
-            QThread::msleep(100);
-        }
-        if (socket.state() != QAbstractSocket::ConnectedState)
+        if (!ProgramUnderTest::connectControl(socket, port, kStartWaitMs, kConnectRetryMs))
             return false;
         socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         // Every event of the roll would be pushed, and a push of channel.1.gain
