@@ -57,6 +57,8 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
     LogWriter::shared().watch(logRing);
     boardEvents =
         std::make_unique<BoardEvents>([this](const BoardEvents::Event& event) { hear(event); });
+    feed = std::make_unique<BoardConfigFeed>(board * kSlots + 1,
+                                             [this](BoardConfig* config) { handOver(config); });
     qRegisterMetaType<BoardIP>();
     qRegisterMetaType<BoardInfo>();
     // Before this thread and its decode threads take their heaps.
@@ -84,6 +86,10 @@ FMBoard::~FMBoard()
     // What the thread told last and the window did not hear is dropped, as
     // Qt drops what was posted to a receiver that is going.
     boardEvents.reset();
+    // A configuration the thread never took goes back with its event; then
+    // every snapshot is back and freed here.
+    QCoreApplication::removePostedEvents(this);
+    feed.reset();
     // The board thread has ended, so this thread may write the ring's last
     // line, after the thread's own; the writer writes them out, in order,
     // and lets go of the ring. Never drained here as well: two drains of
@@ -216,10 +222,8 @@ void FMBoard::takeAnswer(const Request& answer)
 
 void FMBoard::setConfig(QSharedPointer<FMSettings> settings)
 {
-    // Read before the board mutex is taken: the store's records lock may be
-    // held by a writer, and the board thread takes the mutex to copy the
-    // store, which must never wait for that writer. The band goes out first:
-    // the board thread reads it after the store.
+    // The band goes out first: the board thread reads it as it takes the
+    // project's configuration.
     if (settings) {
         const int band = std::max(0, settings->band());
         const int attenuation = settings->attenuation();
@@ -228,33 +232,55 @@ void FMBoard::setConfig(QSharedPointer<FMSettings> settings)
             s.attenuation = attenuation;
         });
     }
-    QSharedPointer<FMSettings> replaced;
-    {
-        MutexLocker locker(&mutex);
-        replaced = std::exchange(store, std::move(settings));
-    }
-    replaced.reset();
-    // The engines, their encoders and servers are used by the fill tick, so
-    // they take the new store in the board thread only. Through its inbox:
-    // a posted event takes the lock of the thread's list of posted events,
-    // which its loop takes in every pass. Before the thread made its inbox
-    // (or after it ended), posted.
-    auto* apply = new QEvent(applyConfigEvent());
-    if (!ThreadInbox::post(this, apply))
-        QCoreApplication::postEvent(this, apply);
+    feed->setProject(std::move(settings));
 }
 
-QEvent::Type FMBoard::applyConfigEvent()
+// The event that hands a snapshot to the board thread. One the thread never
+// took (it ended first) gives its snapshot back.
+class FMBoard::ConfigEvent : public QEvent
 {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
+public:
+    ConfigEvent(BoardConfig* config, BoardConfigFeed& feed)
+        : QEvent(type()), config(config), feed(feed)
+    {
+    }
+    ~ConfigEvent() override
+    {
+        if (config)
+            feed.giveBack(config);
+    }
+    static QEvent::Type type()
+    {
+        static const QEvent::Type registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+    BoardConfig* take() { return std::exchange(config, nullptr); }
+
+private:
+    BoardConfig* config;
+    BoardConfigFeed& feed;
+};
+
+// Through the board thread's inbox: a posted event takes the lock of the
+// thread's list of posted events, which its loop takes in every pass.
+// Before the thread made its inbox (or after it ended), posted.
+void FMBoard::handOver(BoardConfig* config)
+{
+    auto* event = new ConfigEvent(config, *feed);
+    if (!ThreadInbox::post(this, event))
+        QCoreApplication::postEvent(this, event);
+}
+
+int FMBoard::configsOutstanding() const
+{
+    return feed->outstanding();
 }
 
 bool FMBoard::event(QEvent* event)
 {
-    if (event->type() != applyConfigEvent())
+    if (event->type() != ConfigEvent::type())
         return QThread::event(event);
-    applyConfig();
+    takeConfig(static_cast<ConfigEvent*>(event)->take());
     return true;
 }
 
@@ -317,124 +343,33 @@ FMProgram* FMBoard::program(int slot) const
 
 // --- board thread
 
-void FMBoard::applyConfig()
+void FMBoard::takeConfig(BoardConfig* next)
 {
-    // The window holds the mutex for a copy, but a thread of ordinary
-    // priority may be put aside inside it for as long as the scheduler
-    // likes: a tick that finds it held takes the store at the next one.
-    if (!mutex.tryLock()) {
-        configWaiting = true;
-        return;
-    }
-    QSharedPointer<FMSettings> settings = store;
-    mutex.unlock();
-    configWaiting = false;
-    // Held until the engines have let go of it, then handed to its own
-    // thread: the last reference to a store may be the engines'.
-    QSharedPointer<FMSettings> left = threadStore;
+    BoardConfig* before = std::exchange(playing, next);
     const int band = BandSetting::unpack(pendingBand.load()).band;
-    if (boardLink)
-        boardLink->setStore(settings);
-    sendWaitingPublications();
-    // The programmes joined the store before, unless they still wait to.
-    // One still to be left holds the join back, so none is left over here.
-    if (threadStore && !joiningStore)
-        leavingStore = threadStore;
-    threadStore = settings;
-    // The engines send the carriers of the new project at once; with the
-    // band of the old one still set, the board would transmit them on
-    // frequencies of the wrong band until the status tick sets the band.
-    if (connState.load() == Online && bandPending()) {
-        current = BandSetting::unpack(pendingBand.load());
-        configBand(current.onAir);
-        tell({BoardEvents::Kind::OnAir, current.onAir, {}, {}});
+    if (next->projectChanged()) {
+        if (boardLink)
+            boardLink->setStore(next->store);
+        sendWaitingPublications();
+        threadStore = next->store;
+        // The engines send the carriers of the new project at once; with
+        // the band of the old one still set, the board would transmit them
+        // on frequencies of the wrong band until the status tick sets it.
+        if (connState.load() == Online && bandPending()) {
+            current = BandSetting::unpack(pendingBand.load());
+            configBand(current.onAir);
+            tell({BoardEvents::Kind::OnAir, current.onAir, {}, {}});
+        }
     }
-    joining = FMProgram::readStore(QList<FMProgram*>(programs.cbegin(), programs.cend()), settings,
-                                   band);
-    if (joinHook && settings)
-        joinHook();
-    joiningStore = settings;
-    tryJoin();
-    releaseInItsThread(std::move(left));
-}
-
-void FMBoard::tryJoin()
-{
-    // Another thread holds a store's subscribers' lock (the window's, or
-    // another board thread's leaving the same project): the programmes play
-    // the new project meanwhile, and try again. One retry at a time,
-    // whichever project it is for: a project taken while another waits
-    // replaces it and is tried by the same timer.
-    if (leaveStore() && joinStore())
-        return;
-    if (!joinTimer->isActive()) {
-        joinRetries.fetch_add(1, std::memory_order_relaxed);
-        joinTimer->start();
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const BoardConfig::Change& change = next->changes[size_t(slot)];
+        if (change.parts != 0)
+            programs[size_t(slot)]->takeConfig(*next->programmes[size_t(slot)], change, next->store,
+                                               band);
     }
-}
-
-// Left before the new one is joined: the same store taken again must be
-// subscribed anew, not left afterwards.
-bool FMBoard::leaveStore()
-{
-    if (!leavingStore)
-        return true;
-    if (!leavingStore->tryUnsubscribeAll(receivers))
-        return false;
-    releaseInItsThread(std::move(leavingStore));
-    return true;
-}
-
-bool FMBoard::joinStore()
-{
-    if (!joiningStore)
-        return true;
-    if (!FMProgram::tryJoin(joiningStore, joining))
-        return false;
-    joining = {};
-    joiningStore.reset();
-    return true;
-}
-
-void FMBoard::retryJoin()
-{
-    joinRetries.fetch_sub(1, std::memory_order_relaxed);
-    tryJoin();
-}
-
-// A store's destructor waits for its writer and deletes objects of the
-// thread that made it: it must not run in a board thread, which would wait
-// at real-time priority for a disk. A reference that may be the last goes
-// back to that thread and is let go of there.
-void FMBoard::releaseInItsThread(QSharedPointer<FMSettings> settings)
-{
-    if (!settings || settings->thread() == QThread::currentThread())
-        return;
-    QObject* home = settings.data();
-    QMetaObject::invokeMethod(home, StoreRelease(std::move(settings)), Qt::QueuedConnection);
-}
-
-// Let go of inside the call: the call object itself may be destroyed by
-// whichever thread drops the last reference to it, this one included.
-void FMBoard::StoreRelease::operator()()
-{
-    held.reset();
-}
-
-// A call that never ran is one Qt discards as the application or the store's
-// thread ends, with its own lock of posted events held; the store's
-// destructor takes that lock again for the events still waiting for it (its
-// own write request), and the program would hang on its way out. Such a
-// store is kept to the end of the process and let go of there, its pending
-// write included.
-FMBoard::StoreRelease::~StoreRelease()
-{
-    if (!held)
-        return;
-    static Mutex parkedLock;
-    static std::vector<QSharedPointer<FMSettings>> parked;
-    MutexLocker locker(&parkedLock);
-    parked.push_back(std::move(held));
+    // Only now: what the programmes let go of was shared with it.
+    if (before)
+        feed->giveBack(before);
 }
 
 bool FMBoard::canSend() const
@@ -523,10 +458,8 @@ void FMBoard::run()
     connect(boardLink, &BoardLink::statusReceived, this, &FMBoard::onStatus);
 
     for (int slot = 0; slot < kSlots; ++slot) {
-        programs[slot] =
-            new FMProgram(index * kSlots + slot + 1, QSharedPointer<FMSettings>(), this);
+        programs[slot] = new FMProgram(index * kSlots + slot + 1, this);
     }
-    receivers = QList<QObject*>(programs.cbegin(), programs.cend());
     boardLink->setNominalRate([this](int slot) { return programs[slot]->nominalRate(); });
 
     statusTimer = new QTimer;
@@ -534,10 +467,6 @@ void FMBoard::run()
     connect(statusTimer, &QTimer::timeout, this, &FMBoard::timeReadStatus);
     fillTimer = new TickTimer(kFillTickMs);
     connect(fillTimer, &TickTimer::timeout, this, &FMBoard::timeFillBuffer);
-    joinTimer = new QTimer;
-    joinTimer->setSingleShot(true);
-    joinTimer->setInterval(kJoinRetryMs);
-    connect(joinTimer, &QTimer::timeout, this, &FMBoard::retryJoin);
     statusTimer->start();
     // The fill timer starts when the board goes online.
     fillClock.start();
@@ -545,28 +474,16 @@ void FMBoard::run()
     exec();
 
     // Carrier off and unlock first: whatever comes after may take its time.
-    QSharedPointer<FMSettings> left = threadStore;
     fillTimer->stop();
     statusTimer->stop();
     disconnectBoard();
     LogRing::info(lcBoard(), "mo%d: exit thread", index);
     delete fillTimer;
     delete statusTimer;
-    if (joinTimer->isActive())
-        joinRetries.fetch_sub(1, std::memory_order_relaxed);
-    delete joinTimer;
-    joinTimer = nullptr;
     boardLink->setSocket(nullptr);
     delete socket;
     socket = nullptr;
     stopDecoders();
-    joining = {};
-    joiningStore.reset();
-    // The carrier is off: a store still to be left may take its lock now.
-    if (leavingStore) {
-        leavingStore->unsubscribeAll(receivers);
-        releaseInItsThread(std::move(leavingStore));
-    }
     // Slot 24 first, as they were made in slot order.
     for (int slot = kSlots - 1; slot >= 0; --slot) {
         delete programs[slot];
@@ -577,7 +494,9 @@ void FMBoard::run()
     // What still waits goes out now, as far as no lock is held.
     sendWaitingPublications();
     threadStore.reset();
-    releaseInItsThread(std::move(left));
+    // Freed in the thread that made it, with the last reference to its store.
+    if (playing)
+        feed->giveBack(std::exchange(playing, nullptr));
     LogRing::info(lcBoard(), "mo%d: exit done", index);
     LogRing::attachCurrentThread(nullptr);
     runEnded.store(true, std::memory_order_release);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/BoardConfigFeed.h"
 #include "board/BoardEvents.h"
 #include "board/BoardIP.h"
 #include "board/BoardInfo.h"
@@ -39,7 +40,6 @@ class FMBoard : public QThread
 public:
     static constexpr int kSlots = BoardLink::kSlots;
     static constexpr int kStatusTickMs = 200;
-    static constexpr int kJoinRetryMs = 1;
     static constexpr int kFillTickMs = 1;
     // Bytes per fill tick below which RDS, and below which PCM, may go out.
     // While a slot holds less than its start level (FillOrder), PCM has its
@@ -78,8 +78,9 @@ public:
     // that the board thread carries out at its next status tick
     int connectTo(const BoardIP& address);
     void reconnect();
-    // Takes band and attenuation from the store; the programme engines get
-    // the store in the board thread.
+    // Takes band and attenuation from the store; what the programme engines
+    // play is read here and handed to the board thread (BoardConfigFeed).
+    // Only in the thread that made the board.
     void setConfig(QSharedPointer<FMSettings> settings);
     // A band the board cannot produce is replaced, and band tells which.
     void setFMBand(int& band, int attenuation);
@@ -119,12 +120,9 @@ public:
     // the first, so an idle board thread sleeps.
     int fillTicksOffline() const { return offlineFillTicks.load(std::memory_order_relaxed); }
     BoardLink* link() const { return boardLink; }
-    // Retries of leaving and joining projects' subscriptions that are due;
-    // at most one, however many projects came while the locks were held.
-    int joinRetriesPending() const { return joinRetries.load(std::memory_order_relaxed); }
-
-    // The only way tests reach the board thread's inside.
-    class TestSeam;
+    // Configuration snapshots handed to the board thread and not yet freed,
+    // the one it plays included. In the thread that made the board.
+    int configsOutstanding() const;
 
 public slots:
     void disconnectRequest();
@@ -152,7 +150,7 @@ signals:
 
 protected:
     void run() override;
-    // The window's setConfig() asks the board thread to take the store.
+    // The board thread takes its programmes' configuration here.
     bool event(QEvent* event) override;
 
 private:
@@ -190,27 +188,9 @@ private:
     void carryOut(const Request& request);
     void takeAnswer(const Request& answer);
 
-    void applyConfig();
-    void tryJoin();
-    void retryJoin();
-    bool leaveStore();
-    bool joinStore();
-    static void releaseInItsThread(QSharedPointer<FMSettings> settings);
-    // The call that lets go of a store in its own thread.
-    class StoreRelease
-    {
-    public:
-        explicit StoreRelease(QSharedPointer<FMSettings> settings) : held(std::move(settings)) {}
-        StoreRelease(StoreRelease&&) = default;
-        StoreRelease(const StoreRelease&) = delete;
-        StoreRelease& operator=(const StoreRelease&) = delete;
-        ~StoreRelease();
-        void operator()();
-
-    private:
-        QSharedPointer<FMSettings> held;
-    };
-    static QEvent::Type applyConfigEvent();
+    class ConfigEvent;
+    void handOver(BoardConfig* config);
+    void takeConfig(BoardConfig* next);
     // Board thread: the window hears it in its own thread (hear()).
     void tell(const BoardEvents::Event& event);
     // The thread that made the board: emits the event's signal.
@@ -245,31 +225,21 @@ private:
     // Made and read in the thread that made the board; the board thread
     // posts to it (tell()).
     std::unique_ptr<BoardEvents> boardEvents;
-    Mutex mutex; // board mutex: store and connection requests, held briefly
+    Mutex mutex; // board mutex: connection requests, held briefly
     QList<Request> requests GUARDED_BY(mutex);
     QWaitCondition started;
     bool running GUARDED_BY(mutex) = false;
     // Set by the board thread as the last thing run() does.
     std::atomic<bool> runEnded{false};
-    QSharedPointer<FMSettings> store;
-    // The board thread's own copy, taken by applyConfig(): the run-time
-    // values its engines could not publish at once go out from its ticks.
+    // Reads the configuration in this thread, for the board thread.
+    std::unique_ptr<BoardConfigFeed> feed;
+    // What the programmes play (board thread only); given back to the feed
+    // when the next comes.
+    BoardConfig* playing = nullptr;
+    // The board thread's own copy of the store it publishes to: the
+    // run-time values its engines could not publish at once go out from its
+    // ticks.
     QSharedPointer<FMSettings> threadStore;
-    // The store the programmes read and have yet to subscribe to, with
-    // their keys (board thread only).
-    QSharedPointer<FMSettings> joiningStore;
-    // The store the programmes joined and have yet to leave, as a newer one
-    // replaced it (board thread only). Until then its changes still reach
-    // the programmes, which drop them.
-    QSharedPointer<FMSettings> leavingStore;
-    // The programmes as the stores' receivers.
-    QList<QObject*> receivers;
-    // A store the board thread found the mutex held for: taken on a tick.
-    bool configWaiting = false;
-    FMProgram::Joining joining;
-    // See TestSeam::setJoinHook(); read by the board thread in
-    // applyConfig() only.
-    std::function<void()> joinHook;
     void sendWaitingPublications();
 
     mutable Mutex dataMutex; // address, info and lock copies read by others
@@ -294,8 +264,6 @@ private:
     QUdpSocket* socket = nullptr;
     BoardLink* boardLink = nullptr;
     QTimer* statusTimer = nullptr;
-    QTimer* joinTimer = nullptr; // the next try to leave leavingStore and join joiningStore
-    std::atomic_int joinRetries{0};
     TickTimer* fillTimer = nullptr;
     std::array<FMProgram*, kSlots> programs{};
     QElapsedTimer fillClock;
@@ -304,24 +272,4 @@ private:
     int fillStart = 0;
     std::atomic_int offlineFillTicks{0};
     FillTickStats stats;
-};
-
-class FMBoard::TestSeam
-{
-public:
-    // Runs in the board thread when its programmes have read a new store
-    // and before they try to subscribe to it: tests make a change there
-    // that only the reading after the subscription can find, or hold the
-    // subscribers' lock. Empty: nothing. Set before the setConfig() it is
-    // for, and changed only once the board thread has taken that store:
-    // setConfig() hands it over with the store, so no lock guards it.
-    static void setJoinHook(FMBoard& board, std::function<void()> hook)
-    {
-        board.joinHook = std::move(hook);
-    }
-    // What a board thread does with a reference to a store it lets go of.
-    static void releaseInItsThread(QSharedPointer<FMSettings> settings)
-    {
-        FMBoard::releaseInItsThread(std::move(settings));
-    }
 };

@@ -47,8 +47,6 @@ void FMBoard::sendWaitingPublications()
 void FMBoard::timeReadStatus()
 {
     takeRequests();
-    if (configWaiting)
-        applyConfig();
     sendWaitingPublications();
     const int now = connState.load();
     if (now == Online && bandPending()) {
@@ -334,8 +332,6 @@ void FMBoard::timeFillBuffer()
         lastFillNs = -1;
         return;
     }
-    if (configWaiting)
-        applyConfig();
     const qint64 nowNs = fillClock.nsecsElapsed();
     const qint64 interval = lastFillNs < 0 ? -1 : (nowNs - lastFillNs) / 1000;
     lastFillNs = nowNs;

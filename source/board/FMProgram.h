@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/BandTable.h"
+#include "board/BoardConfig.h"
 #include "board/BoardInfo.h"
 #include "board/RDSInput.h"
 #include "board/RdsDataInput.h"
@@ -9,7 +10,6 @@
 #include "settings/AudioSource.h"
 #include "settings/ChannelConfig.h"
 #include "settings/Mutex.h"
-#include "settings/Observer.h"
 #include "settings/Settings.h"
 #include "settings/SongInfo.h"
 
@@ -27,12 +27,12 @@ class FMBoard;
 class FMSettings;
 class PCMDecoder;
 
-// The engine of one FM programme. It lives in its board's thread, follows
-// the store keys of its channel and turns their changes into board
-// commands; on every fill tick it sends RDS groups (its encoder's, or those
+// The engine of one FM programme. It lives in its board's thread, plays the
+// configuration its board hands it (ProgramConfig) and turns its changes
+// into board commands; on every fill tick it sends RDS groups (its encoder's, or those
 // its RDS data input server queued) and PCM (test tones or its decode
 // thread's), and reports play positions, songs and RDS back to the store.
-class FMProgram : public QObject, public Observer, public RDSInput
+class FMProgram : public QObject, public RDSInput
 {
     Q_OBJECT
 public:
@@ -64,32 +64,18 @@ public:
     // that was done last (0: never).
     static bool clockTimeDue(qint64 onAirMs, qint64 nowMs, qint64 lastClockMs);
 
-    FMProgram(int number, QSharedPointer<FMSettings> settings, FMBoard* board);
+    FMProgram(int number, FMBoard* board);
     ~FMProgram() override;
 
     int number() const { return programme; }
     int slot() const { return slotIndex; }
 
-    void setConfig(QSharedPointer<FMSettings> settings, int band);
-    // setConfig() for the programmes of a board in two steps, so that the
-    // board thread never waits for the subscribers' lock of the new store,
-    // which the window's thread may hold while it is off its CPU. The
-    // first reads the new store; the programmes play it from then on. It
-    // returns what they must subscribe to, which the second subscribes at
-    // once, or, when another thread holds the lock, returns false to be
-    // tried again. Having joined, each reads its configuration once more if
-    // the store changed since the reading, so that a change made meanwhile
-    // is not lost. Leaving the old store is the caller's (the board leaves
-    // it when its lock is free): until then its changes still reach the
-    // programmes, which drop them (notify()).
-    struct Joining
-    {
-        QList<Settings::Subscription> subscriptions;
-        quint64 changesRead = 0; // the store's changes() before the reading
-    };
-    static Joining readStore(const QList<FMProgram*>& programmes,
-                             const QSharedPointer<FMSettings>& settings, int band);
-    static bool tryJoin(const QSharedPointer<FMSettings>& settings, const Joining& joining);
+    // Board thread: plays config from now on, taking anew what change
+    // names; with a new project (Change::Project) everything, publishing to
+    // project and with the board's band. config stays the caller's, unchanged,
+    // for as long as the programme plays it.
+    void takeConfig(const ProgramConfig& config, const BoardConfig::Change& change,
+                    const QSharedPointer<FMSettings>& project, int band);
     void setBand(int band);
     void setBoardInfo(const BoardInfo& info);
 
@@ -124,30 +110,12 @@ public:
 
     Q_INVOKABLE void testPCM();
 
-    // The EON entry a changed key names: the number right after "/eon/"
-    // ("rds.1/eon/2/ps" is entry 2); -1 when there is none.
-    static int eonEntry(const QString& key);
-
-    void notify(SetValue* event) override;
-
 private:
     void setBandTable(int band);
-    void readChannel();
-    void readRdsSource(bool announce) REQUIRES(mutex);
-    void readTmcSource();
-    void readAudioSource();
-    void bindPlaylist(const QString& reference);
-    static void readAfterJoining(const QSharedPointer<FMSettings>& settings,
-                                 const Joining& joining);
-    void takeStore(QSharedPointer<FMSettings> settings, int band);
-    // Reads the programme's configuration from its store and returns the
-    // keys it must hear changes of.
-    QStringList readConfig();
-    void subscribe(const QString& key);
-    void unsubscribe(const QString& key);
-    void onChannelKey(const QString& key, const QVariant& value);
-    void onRdsKey(const QString& key, const QVariant& value) REQUIRES(mutex);
-    void onEonKey(const QString& key);
+    void takeProject(const QSharedPointer<FMSettings>& project, int band);
+    void takeChannel(const ChannelConfig& next, BoardConfig::Change::Command command);
+    void takeRds(const ProgramConfig& next, const BoardConfig::Change& change) REQUIRES(mutex);
+    void takeAudio(const ProgramConfig& next, const BoardConfig::Change& change);
 
     void sendFullCommand();
     void sendCommand(QByteArray datagram);
@@ -172,10 +140,10 @@ private:
     // Published on every step of the song, hundreds of times a second.
     const QString playPositionKey;
     FMBoard* board;
+    // Where what the programme plays is published; its configuration comes
+    // from the board, never from here.
     QSharedPointer<FMSettings> store;
     mutable Mutex mutex;
-    // While a new store is taken: where subscribe() gathers its keys.
-    QStringList* gathering = nullptr;
 
     ChannelConfig channel;
     AudioSource audio;
@@ -206,8 +174,6 @@ private:
     QString publishedRdsText;
 
     int playlistId = -1;
-    QString playlistKey;
-    QString playlistReference;
     SongInfo playing;
     // Songs taken from the decoder that the store's mail had no room for:
     // sent first on a later tick.

@@ -23,6 +23,8 @@ struct ChannelConfig
     qint32 rate = 44100;
     bool autoRate = false; // key "auto"
 
+    bool operator==(const ChannelConfig&) const = default;
+
     // The frequency a channel has until its project sets one, in MHz.
     static double defaultFrequency(int channel);
     // The record of channel number as its keys in store give it, each

@@ -295,11 +295,6 @@ int Settings::subscribe(const QList<Subscription>& subscriptions)
     return subscribers.subscribe(subscriptions);
 }
 
-bool Settings::trySubscribe(const QList<Subscription>& subscriptions)
-{
-    return subscribers.trySubscribe(subscriptions);
-}
-
 void Settings::takeLatestStateValues(QObject* receiver)
 {
     subscribers.takeLatestStateValues(receiver);
@@ -323,11 +318,6 @@ bool Settings::unsubscribeAll(QObject* receiver)
 void Settings::unsubscribeAll(const QList<QObject*>& receivers)
 {
     subscribers.unsubscribeAll(receivers);
-}
-
-bool Settings::tryUnsubscribeAll(const QList<QObject*>& receivers)
-{
-    return subscribers.tryUnsubscribeAll(receivers);
 }
 
 QStringList Settings::subscriptions(QObject* receiver) const

@@ -71,18 +71,12 @@ public:
                         const QList<int>& changedInstances, QObject* sender) const;
 
     bool subscribe(const QString& key, QObject* receiver);
-    // Several keys under one taking of the subscribers' lock: a board
-    // thread that subscribes its programmes one key at a time waits for
-    // that lock as often. Returns how many were new.
+    // Several keys under one taking of the subscribers' lock. Returns how
+    // many were new.
     int subscribe(const QStringList& keys, QObject* receiver);
     using Subscription = StoreSubscribers::Subscription;
-    // Many receivers' keys under one taking of the lock: a board that takes a
-    // project subscribes its 24 programmes at once.
+    // Many receivers' keys under one taking of the lock.
     int subscribe(const QList<Subscription>& subscriptions);
-    // As subscribe(subscriptions) if no other thread holds the lock; false,
-    // and nothing subscribed, if one does. For a board thread, whose tick
-    // must not wait for a thread of ordinary priority holding it.
-    bool trySubscribe(const QList<Subscription>& subscriptions);
     // The receiver shows what the keys hold and needs only the newest: at
     // most one delivery per key waits in its queue (see LatestValues); RDS
     // log records still reach it one by one.
@@ -101,9 +95,6 @@ public:
     bool unsubscribeAll(QObject* receiver);
     // As unsubscribeAll() for each, under one taking of the lock.
     void unsubscribeAll(const QList<QObject*>& receivers);
-    // As unsubscribeAll(receivers) if no other thread holds the lock; false,
-    // and nothing changed, if one does (see trySubscribe()).
-    bool tryUnsubscribeAll(const QList<QObject*>& receivers);
     QStringList subscriptions(QObject* receiver) const;
 
     // How many times a stored value changed since the store was made, read

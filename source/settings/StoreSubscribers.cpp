@@ -54,8 +54,6 @@ size_t qHash(const PatternChange& change, size_t seed = 0)
 StoreSubscribers::StoreSubscribers(quint64 storeSerial)
     : serial(storeSerial), latestValues(storeSerial)
 {
-    byReceiver.reserve(kReceiversHeld);
-    watchedReceivers.reserve(kReceiversHeld);
     subscriptionsChanged();
 }
 
@@ -288,15 +286,6 @@ int StoreSubscribers::subscribe(const QList<Subscription>& subscriptions)
     return subscribeLocked(subscriptions);
 }
 
-bool StoreSubscribers::trySubscribe(const QList<Subscription>& subscriptions)
-{
-    if (!lock.tryLockForWrite())
-        return false;
-    subscribeLocked(subscriptions);
-    lock.unlock();
-    return true;
-}
-
 int StoreSubscribers::subscribeLocked(const QList<Subscription>& subscriptions)
 {
     int added = 0;
@@ -379,15 +368,6 @@ void StoreSubscribers::unsubscribeAll(const QList<QObject*>& receivers)
 {
     WriteLocker locker(&lock);
     unsubscribeAllLocked({receivers.constData(), size_t(receivers.size())});
-}
-
-bool StoreSubscribers::tryUnsubscribeAll(const QList<QObject*>& receivers)
-{
-    if (!lock.tryLockForWrite())
-        return false;
-    unsubscribeAllLocked({receivers.constData(), size_t(receivers.size())});
-    lock.unlock();
-    return true;
 }
 
 bool StoreSubscribers::unsubscribeAllLocked(std::span<QObject* const> receivers)

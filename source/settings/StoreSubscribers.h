@@ -48,14 +48,12 @@ public:
 
     bool subscribe(const QString& key, QObject* receiver);
     int subscribe(const QList<Subscription>& subscriptions);
-    bool trySubscribe(const QList<Subscription>& subscriptions);
     void takeLatestStateValues(QObject* receiver);
     void skipRunTimeValues(QObject* receiver);
     void setRunTimeInterval(int ms, LatestValues::Clock clock);
     bool unsubscribe(const QString& key, QObject* receiver);
     bool unsubscribeAll(QObject* receiver);
     void unsubscribeAll(const QList<QObject*>& receivers);
-    bool tryUnsubscribeAll(const QList<QObject*>& receivers);
     QStringList subscriptions(QObject* receiver) const;
     // Every subscription gone and no receiver watched any longer: the store
     // is going.
@@ -152,20 +150,11 @@ private:
     using Subscribers = std::multimap<QString, QObject*>;
     Subscribers subscribers GUARDED_BY(lock);
     // Each receiver's entries in subscribers: a receiver leaves without a
-    // walk over a large project's table, which a board thread would make
-    // under the write lock while the other boards wait.
+    // walk over a large project's table under the write lock.
     std::unordered_map<QObject*, std::vector<Subscribers::iterator>> byReceiver GUARDED_BY(lock);
     // Unique among all stores: a thread's lookups made for one state of one
     // store's subscriptions serve only that state.
     quint64 subscriptionGeneration GUARDED_BY(lock) = 0;
     std::unordered_map<QObject*, QMetaObject::Connection> watchedReceivers GUARDED_BY(lock);
-    // Room in the two tables above, made in the store's thread: a board
-    // thread that joins the store adds entries of its own to them and never
-    // grows a table under the write lock, while the other boards wait, nor
-    // lets go of storage another thread made. (With glibc's allocator that
-    // waited for the window thread's arena lock, held 1.85 ms while it read
-    // a project during a LOAD on air. A QHash reallocates the storage of its
-    // spans as they fill, whoever inserts.)
-    static constexpr size_t kReceiversHeld = 4096;
     mutable LatestValues latestValues;
 };

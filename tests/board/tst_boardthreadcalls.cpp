@@ -8,7 +8,9 @@
 // to the next definition; the lock and wait primitives, and the futex
 // system call, always by definitions forwarded the same way. Only threads
 // marked from inside a board thread count; a counting call neither
-// allocates nor locks.
+// allocates nor locks. Calls made inside the store's reads of configuration
+// and its subscriptions are counted apart, by their call stacks: the board
+// threads take what they play as a snapshot and make none.
 #include "AudioFiles.h"
 #include "BoardFixture.h"
 #include "board/FMProgram.h"
@@ -89,11 +91,15 @@ std::atomic<long> counts[Done + 1][kBoards][KindCount];
 Stack stacks[Done + 1][kStacksPerPhase];
 std::atomic<int> stacksTaken[Done + 1];
 std::atomic<long> callsSeen[Done + 1][KindCount];
+// Calls made inside the store's reads of configuration or its subscriptions.
+std::atomic<long> configCalls[Done + 1][kBoards];
 
 // The board a thread counts for, -1 for the others; set in the thread.
 thread_local int tBoard = -1;
 // Inside a counting call: what it calls itself is not counted again.
 thread_local bool tInside = false;
+
+bool madeByConfigurationRead(void* const* frames, int depth);
 
 void count(Kind kind)
 {
@@ -102,6 +108,9 @@ void count(Kind kind)
     tInside = true;
     const int now = phase.load(std::memory_order_relaxed);
     counts[now][tBoard][kind].fetch_add(1, std::memory_order_relaxed);
+    void* frames[kFrames];
+    if (madeByConfigurationRead(frames, backtrace(frames, kFrames)))
+        configCalls[now][tBoard].fetch_add(1, std::memory_order_relaxed);
     // The first calls of each kind in a phase, then every 16th: the
     // frequent sites show, and the rare kinds too.
     const long n = callsSeen[now][kind].fetch_add(1, std::memory_order_relaxed);
@@ -133,6 +142,7 @@ QString countLine(int p)
         QStringList kinds;
         for (int k = 0; k < KindCount; ++k)
             kinds << QStringLiteral("%1 %2").arg(kKindNames[k]).arg(counts[p][b][k].load());
+        kinds << QStringLiteral("in configuration reads %1").arg(configCalls[p][b].load());
         boards << QStringLiteral("board %1: %2").arg(b + 1).arg(kinds.join(QStringLiteral(", ")));
     }
     return QStringLiteral("%1: %2").arg(QLatin1String(kPhaseNames[p]),
@@ -170,6 +180,69 @@ bool isLibraryFrame(const QString& name)
         return true;
     for (const QString& prefix : prefixes) {
         if (name.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+// The store's reads of a programme's configuration and its subscriptions:
+// a board thread that plays a snapshot handed to it makes none.
+bool isConfigurationRead(const QString& name)
+{
+    static const QStringList prefixes = {QStringLiteral("ProjectRecords::"),
+                                         QStringLiteral("ChannelConfig::stored"),
+                                         QStringLiteral("FMSettings::channel"),
+                                         QStringLiteral("FMSettings::rdsSource"),
+                                         QStringLiteral("FMSettings::audioSource"),
+                                         QStringLiteral("FMSettings::playlist"),
+                                         QStringLiteral("FMSettings::tmcSource"),
+                                         QStringLiteral("Settings::value"),
+                                         QStringLiteral("Settings::rawValue"),
+                                         QStringLiteral("Settings::subscribe"),
+                                         QStringLiteral("Settings::trySubscribe"),
+                                         QStringLiteral("Settings::unsubscribe"),
+                                         QStringLiteral("Settings::tryUnsubscribe"),
+                                         QStringLiteral("StoreSubscribers::subscribe"),
+                                         QStringLiteral("StoreSubscribers::trySubscribe"),
+                                         QStringLiteral("StoreSubscribers::unsubscribe"),
+                                         QStringLiteral("StoreSubscribers::tryUnsubscribe")};
+    for (const QString& prefix : prefixes) {
+        if (name.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+// The verdict on each return address, found once: naming a frame is slow,
+// and a board thread that waits for it times out.
+constexpr int kVerdicts = 16384;
+std::atomic<void*> verdictOf[kVerdicts];
+// 0: not known yet, 1: no, 2: yes.
+std::atomic<int> verdict[kVerdicts];
+
+bool isConfigurationFrame(void* address)
+{
+    const size_t hash = (quintptr(address) >> 2) % kVerdicts;
+    for (size_t i = hash; i < hash + kVerdicts; ++i) {
+        const size_t at = i % kVerdicts;
+        void* owner = verdictOf[at].load(std::memory_order_relaxed);
+        if (!owner && verdictOf[at].compare_exchange_strong(owner, address)) {
+            const bool is = isConfigurationRead(frameName(address));
+            verdict[at].store(is ? 2 : 1);
+            return is;
+        }
+        if (owner != address)
+            continue;
+        const int known = verdict[at].load();
+        return known != 0 ? known == 2 : isConfigurationRead(frameName(address));
+    }
+    return isConfigurationRead(frameName(address));
+}
+
+bool madeByConfigurationRead(void* const* frames, int depth)
+{
+    for (int f = 1; f < depth; ++f) {
+        if (isConfigurationFrame(frames[f]))
             return true;
     }
     return false;
@@ -690,7 +763,21 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
                                     .arg(lockPolls[b])));
         }
     }
-    const std::pair<Phase, Kind> quiet[] = {{Streaming, Wait}, {Songs, Wait}};
+    // What the programmes play comes to them whole: a SET, a LOAD or a song
+    // change reads nothing of the store and subscribes to nothing in a
+    // board thread.
+    for (const Phase p : {Streaming, Sets, Load, Songs, LoadBack}) {
+        for (int b = 0; b < kBoards; ++b) {
+            QVERIFY2(configCalls[p][b].load() == 0,
+                     qPrintable(QStringLiteral("%1 calls in the store's configuration reads "
+                                               "while %2 on board %3")
+                                    .arg(configCalls[p][b].load())
+                                    .arg(QLatin1String(kPhaseNames[p]))
+                                    .arg(b + 1)));
+        }
+    }
+    const std::pair<Phase, Kind> quiet[] = {
+        {Streaming, Wait}, {Sets, Wait}, {Load, Wait}, {Songs, Wait}, {LoadBack, Wait}};
     for (const auto& [p, k] : quiet) {
         for (int b = 0; b < kBoards; ++b) {
             QVERIFY2(

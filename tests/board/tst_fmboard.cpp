@@ -122,8 +122,6 @@ private slots:
     void keyChangeSendsItsItems_data();
     void keyChangeSendsItsItems();
     void changeWhileNotConnectedReachesTheBoard();
-    void changeWhileTheProjectIsTakenIsHeard_data();
-    void changeWhileTheProjectIsTakenIsHeard();
     void bandAndOnAirChanges();
     void newProjectOfAnotherBandSetsTheBandFirst();
     void onAirKeptWhileNotOnline();
@@ -133,12 +131,10 @@ private slots:
     void fillTickRunsOnlyWhileOnline();
     void heldStoreWriteDoesNotHoldTheBoard();
     void heldValueLockDoesNotHoldThePublications();
-    void heldSubscriberLockDoesNotHoldTakingAProject_data();
-    void heldSubscriberLockDoesNotHoldTakingAProject();
-    void boardEndingWhileALeftProjectIsLockedLeavesIt();
-    void projectTakenWhileAnotherWaitsToJoin();
     void changeOfTheLeftProjectIsDropped();
-    void projectsTakenWhileTheLockIsHeldRetryOnce();
+    void projectIsTakenWhileItsStoreIsLocked_data();
+    void projectIsTakenWhileItsStoreIsLocked();
+    void changeRightAfterTakingAProjectIsHeard();
     void lastReferenceToALeftProjectGoesInItsThread();
     void connectRequestRacesAHandshakeReply();
     void takeOverAnswerAfterDisconnectIsDropped();
@@ -430,46 +426,6 @@ void TestFMBoard::changeWhileNotConnectedReachesTheBoard()
     QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*f.emulator), gainItem(kGainDb), kWaitMs);
 }
 
-void TestFMBoard::changeWhileTheProjectIsTakenIsHeard_data()
-{
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("heardSource");
-    QTest::addColumn<QString>("droppedSource");
-    QTest::addColumn<int>("gainDb");
-    QTest::newRow("a value of the channel")
-        << "channel.5.gain" << QVariant(-6) << "rds.1" << QString() << -6;
-    QTest::newRow("the channel's RDS source") << "channel.5.idrds" << QVariant(2) << "rds.2"
-                                              << "rds.1" << 0;
-}
-
-// A change made after the programmes read the new project and before they
-// subscribe to it reaches no one: the board must still hold it.
-void TestFMBoard::changeWhileTheProjectIsTakenIsHeard()
-{
-    QFETCH(QString, key);
-    QFETCH(QVariant, value);
-    QFETCH(QString, heardSource);
-    QFETCH(QString, droppedSource);
-    QFETCH(int, gainDb);
-    BoardFixture f;
-    auto settings = f.project(kProject + "idrds=1\n[rds.1]\nused=1\nps=ONE\n"
-                                         "[rds.2]\nused=1\nps=TWO\n");
-    std::atomic<int> setResult{-1};
-    f.startBoard();
-    FMBoard::TestSeam::setJoinHook(*f.board, [&] { setResult = settings->set(key, value); });
-    f.board->setConfig(settings);
-    f.inBoardThread();
-    FMBoard::TestSeam::setJoinHook(*f.board, {});
-    QCOMPARE(setResult.load(), int(FMSettings::NoError));
-    const QStringList heard = settings->subscriptions(f.board->program(4));
-    QVERIFY2(heard.contains(heardSource), qPrintable(heard.join(u' ')));
-    if (!droppedSource.isEmpty())
-        QVERIFY2(!heard.contains(droppedSource), qPrintable(heard.join(u' ')));
-    QVERIFY(f.bringOnline());
-    QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*f.emulator), gainItem(gainDb), kWaitMs);
-}
-
 void TestFMBoard::bandAndOnAirChanges()
 {
     BoardFixture f;
@@ -700,98 +656,6 @@ void TestFMBoard::heldStoreWriteDoesNotHoldTheBoard()
     QVERIFY(wentOn);
 }
 
-// While another thread holds the store's lock of its values for writing, a
-// board thread goes on filling and publishing its channel status: a
-// publication takes only the subscribers' lock.
-void TestFMBoard::heldSubscriberLockDoesNotHoldTakingAProject_data()
-{
-    QTest::addColumn<bool>("leftLocked");
-    QTest::newRow("the new project's lock") << false;
-    QTest::newRow("the left project's lock") << true;
-}
-
-// The board takes a project while another thread holds the subscribers'
-// lock of the new project (the window's, off its CPU while it subscribes
-// its views) or of the one it leaves (another board thread leaving it):
-// it plays the new project meanwhile, and leaves the old one and joins the
-// new one once the lock is free.
-void TestFMBoard::heldSubscriberLockDoesNotHoldTakingAProject()
-{
-    QFETCH(bool, leftLocked);
-    StreamingChannel channel;
-    QVERIFY(channel.start());
-    auto next = channel.f.project(kToneProject);
-    HeldWriteLock held(Settings::TestSeam::subscriberLock(leftLocked ? *channel.settings : *next));
-    QSemaphore read;
-    FMBoard::TestSeam::setJoinHook(*channel.f.board, [&] { read.release(); });
-    channel.f.board->setConfig(next);
-    const bool took = read.tryAcquire(1, kWaitMs);
-    const int before = channel.pcm();
-    const bool wentOn =
-        took && QTest::qWaitFor([&] { return channel.pcm() >= before + 20; }, kWaitMs);
-    held.release();
-    QVERIFY(took);
-    QVERIFY(wentOn);
-    FMProgram* programme = channel.f.board->program(4);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        next->subscriptions(programme).contains(QStringLiteral("channel.5")), kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(channel.settings->subscriptions(programme), QStringList(), kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(channel.f.board->joinRetriesPending(), 0, kWaitMs);
-    QCOMPARE(next->set(QStringLiteral("channel.5.gain"), -6), int(FMSettings::NoError));
-    QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*channel.f.emulator), gainItem(-6), kWaitMs);
-}
-
-// The board thread ends while its programmes still wait to leave a project
-// whose lock another thread holds: they leave it on the way out, and the
-// project's later changes are posted to no programme that is gone.
-void TestFMBoard::boardEndingWhileALeftProjectIsLockedLeavesIt()
-{
-    StreamingChannel channel;
-    QVERIFY(channel.start());
-    FMProgram* programme = channel.f.board->program(4);
-    QVERIFY(!channel.settings->subscriptions(programme).isEmpty());
-    auto held = std::make_unique<HeldWriteLock>(
-        Settings::TestSeam::subscriberLock(*channel.settings));
-    QSemaphore read;
-    FMBoard::TestSeam::setJoinHook(*channel.f.board, [&] { read.release(); });
-    channel.f.board->setConfig(channel.f.project(kToneProject));
-    QVERIFY(read.tryAcquire(1, kWaitMs));
-    int pending = -1;
-    channel.f.inBoardThread([&] { pending = channel.f.board->joinRetriesPending(); });
-    QCOMPARE(pending, 1);
-    channel.f.board->quit();
-    held.reset();
-    channel.f.board->wait();
-    QCOMPARE(channel.settings->subscriptions(programme), QStringList());
-    QCOMPARE(channel.settings->set(QStringLiteral("channel.5.gain"), -6),
-             int(FMSettings::NoError));
-    QCoreApplication::processEvents();
-}
-
-// A project that comes while the board still waits to join the one before
-// takes its place: the board joins the newer one, never the other.
-void TestFMBoard::projectTakenWhileAnotherWaitsToJoin()
-{
-    StreamingChannel channel;
-    QVERIFY(channel.start());
-    auto waiting = channel.f.project(kToneProject);
-    auto newer = channel.f.project(kToneProject);
-    HeldWriteLock held(Settings::TestSeam::subscriberLock(*waiting));
-    channel.f.board->setConfig(waiting);
-    channel.f.inBoardThread();
-    channel.f.board->setConfig(newer);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        newer->subscriptions(channel.f.board->program(4)).contains(QStringLiteral("channel.5")),
-        kWaitMs);
-    held.release();
-    // Time for a retry the board may still have due for the other.
-    QTest::qWait(10 * FMBoard::kJoinRetryMs);
-    channel.f.inBoardThread();
-    QCOMPARE(waiting->subscriptions(channel.f.board->program(4)), QStringList());
-    QCOMPARE(newer->set(QStringLiteral("channel.5.gain"), -6), int(FMSettings::NoError));
-    QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*channel.f.emulator), gainItem(-6), kWaitMs);
-}
-
 // A change of the project on air that is still on its way to a programme
 // when the board takes the next project (the window's pass held it back)
 // reaches the programme after it read the new one: it is dropped, and the
@@ -821,33 +685,55 @@ void TestFMBoard::changeOfTheLeftProjectIsDropped()
     QCOMPARE(lastGainToChannel5(*f.emulator), gainItem(0));
 }
 
-// Project after project taken while their subscribers' locks are held: the
-// board keeps one retry of joining due, not one more for every project.
-void TestFMBoard::projectsTakenWhileTheLockIsHeldRetryOnce()
+void TestFMBoard::projectIsTakenWhileItsStoreIsLocked_data()
 {
+    QTest::addColumn<bool>("valuesLocked");
+    QTest::newRow("values") << true;
+    QTest::newRow("subscribers") << false;
+}
+
+// What a board plays is read for it in the thread that hands it the
+// project: the board thread takes the new project and a change of it while
+// another thread holds the store's locks, as a thread of ordinary priority
+// holds them while it is off its CPU.
+void TestFMBoard::projectIsTakenWhileItsStoreIsLocked()
+{
+    QFETCH(bool, valuesLocked);
     StreamingChannel channel;
     QVERIFY(channel.start());
-    std::vector<QSharedPointer<FMSettings>> held;
-    std::vector<std::unique_ptr<HeldWriteLock>> locks;
-    for (int n = 0; n < 4; ++n) {
-        held.push_back(channel.f.project(kToneProject));
-        locks.push_back(
-            std::make_unique<HeldWriteLock>(Settings::TestSeam::subscriberLock(*held.back())));
-        channel.f.board->setConfig(held.back());
-        channel.f.inBoardThread();
-        // Asked in the board thread, between the retries' timer events.
-        int pending = -1;
-        channel.f.inBoardThread([&] { pending = channel.f.board->joinRetriesPending(); });
-        QCOMPARE(pending, 1);
+    auto next = channel.f.project("[channel.5]\nused=1\nfreq=95.0\nidaudio=1\ngain=-6\n"
+                                  "[audio.1]\nused=1\ntype=0\n");
+    // The board thread takes the project only once the locks are held.
+    QSemaphore go;
+    QMetaObject::invokeMethod(channel.f.board.get(), [&go] { go.acquire(); });
+    channel.f.board->setConfig(next);
+    QCOMPARE(next->set(QStringLiteral("channel.5.volm"), 100), int(FMSettings::NoError));
+    QTRY_COMPARE_WITH_TIMEOUT(channel.f.board->configsOutstanding(), 3, kWaitMs);
+    std::vector<std::unique_ptr<HeldWriteLock>> held;
+    for (Settings* store :
+         {static_cast<Settings*>(channel.settings.data()), static_cast<Settings*>(next.data())}) {
+        held.push_back(std::make_unique<HeldWriteLock>(
+            valuesLocked ? Settings::TestSeam::valueLock(*store)
+                         : Settings::TestSeam::subscriberLock(*store)));
     }
-    locks.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(held.back()
-                                 ->subscriptions(channel.f.board->program(4))
-                                 .contains(QStringLiteral("channel.5")),
-                             kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(channel.f.board->joinRetriesPending(), 0, kWaitMs);
-    for (size_t n = 0; n + 1 < held.size(); ++n)
-        QCOMPARE(held[n]->subscriptions(channel.f.board->program(4)), QStringList());
+    go.release();
+    const bool took = QTest::qWaitFor(
+        [&] { return lastGainToChannel5(*channel.f.emulator) == gainItem(-6); }, kWaitMs);
+    held.clear();
+    QVERIFY(took);
+}
+
+// A change made as the board is handed a project, before the board thread
+// took it, is played once it has.
+void TestFMBoard::changeRightAfterTakingAProjectIsHeard()
+{
+    BoardFixture f;
+    auto settings = f.project(kProject);
+    f.startBoard();
+    f.board->setConfig(settings);
+    QCOMPARE(settings->set(QStringLiteral("channel.5.gain"), -6), int(FMSettings::NoError));
+    QVERIFY(f.bringOnline());
+    QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*f.emulator), gainItem(-6), kWaitMs);
 }
 
 // The window lets go of a project while the board still plays it: the last

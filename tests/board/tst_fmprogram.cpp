@@ -153,8 +153,6 @@ class TestFMProgram : public QObject
 private slots:
     void toneSamples_data();
     void toneSamples();
-    void eonEntryOfKey_data();
-    void eonEntryOfKey();
     void sineStreamsFromTheFirstFrame();
     void unusedChannelSendsOneSilence();
     void twentyFourChannelsStreamFilesAndRds();
@@ -202,23 +200,6 @@ void TestFMProgram::toneSamples()
     QCOMPARE(samples[0], qint16(-1)); // y = -0.5 rounds away from 0
     QCOMPARE(int(*std::min_element(samples, samples + 2 * kFrames)), smallest);
     QCOMPARE(int(*std::max_element(samples, samples + 2 * kFrames)), largest);
-}
-
-void TestFMProgram::eonEntryOfKey_data()
-{
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<int>("entry");
-    QTest::newRow("ps of entry 2") << "rds.1/eon/2/ps" << 2;
-    QTest::newRow("af of entry 12") << "rds.7/eon/12/af" << 12;
-    QTest::newRow("whole entry 3") << "rds.1/eon/3" << 3;
-    QTest::newRow("no entry") << "rds.1/ps" << -1;
-}
-
-void TestFMProgram::eonEntryOfKey()
-{
-    QFETCH(QString, key);
-    QFETCH(int, entry);
-    QCOMPARE(FMProgram::eonEntry(key), entry);
 }
 
 void TestFMProgram::sineStreamsFromTheFirstFrame()

@@ -599,14 +599,14 @@ void TestRDSServer::programmesServeThroughTheInstalledMaker()
 {
     FMProgram::setDataInputMaker({});
     {
-        FMProgram bare(7, {}, nullptr);
+        FMProgram bare(7, nullptr);
         QVERIFY(!bare.hasDataInput());
         bare.startRDSServer(4001);
         bare.stopRDSServer();
         QVERIFY(bare.findChildren<RDSServer*>().isEmpty());
     }
     RDSServer::serveProgrammes();
-    FMProgram served(7, {}, nullptr);
+    FMProgram served(7, nullptr);
     QVERIFY(served.hasDataInput());
     const QList<RDSServer*> servers = served.findChildren<RDSServer*>();
     QCOMPARE(servers.size(), 1);

@@ -1,0 +1,171 @@
+#include "board/BoardConfigFeed.h"
+
+#include "settings/FMSettings.h"
+#include "settings/SetHandler.h"
+#include "settings/SetValue.h"
+
+namespace {
+
+// The number that follows word in key ("channel.5/gain", "channel." -> 5);
+// -1 when there is none.
+int numberAfter(const QString& key, QLatin1String word)
+{
+    if (!key.startsWith(word))
+        return -1;
+    qsizetype end = word.size();
+    while (end < key.size() && key.at(end).isDigit())
+        ++end;
+    bool ok = false;
+    const int number = key.mid(word.size(), end - word.size()).toInt(&ok);
+    return ok ? number : -1;
+}
+
+} // namespace
+
+BoardConfigFeed::BoardConfigFeed(int firstProgramme, HandOver handOver)
+    : first(firstProgramme), hand(std::move(handOver))
+{
+    for (int slot = 0; slot < kSlots; ++slot) {
+        auto config = std::make_shared<ProgramConfig>();
+        config->channel.channel = first + slot;
+        config->channel.freq = ChannelConfig::defaultFrequency(first + slot);
+        latest[size_t(slot)] = std::move(config);
+    }
+    installEventFilter(new SetHandler(this));
+    collector.setInterval(kCollectMs);
+    connect(&collector, &QTimer::timeout, this, &BoardConfigFeed::freeReturned);
+}
+
+BoardConfigFeed::~BoardConfigFeed()
+{
+    if (store)
+        store->unsubscribeAll(this);
+    freeReturned();
+}
+
+QStringList BoardConfigFeed::keys() const
+{
+    // The sources a channel names change with its keys: every source of
+    // the project is heard, and a change looked up in the programmes.
+    QStringList list = {QStringLiteral("rds"), QStringLiteral("audio"), QStringLiteral("tmc"),
+                        QStringLiteral("playlist"), QStringLiteral("play")};
+    for (int slot = 0; slot < kSlots; ++slot)
+        list.append(QStringLiteral("channel.%1").arg(first + slot));
+    return list;
+}
+
+void BoardConfigFeed::setProject(QSharedPointer<FMSettings> project)
+{
+    if (store)
+        store->unsubscribeAll(this);
+    store = std::move(project);
+    auto next = std::make_unique<BoardConfig>();
+    next->store = store;
+    // Heard before read: a change made meanwhile is read or heard, never
+    // lost.
+    if (store) {
+        store->subscribe(keys(), this);
+        for (int slot = 0; slot < kSlots; ++slot)
+            latest[size_t(slot)] =
+                std::make_shared<const ProgramConfig>(ProgramConfig::read(*store, first + slot));
+    }
+    next->programmes = latest;
+    for (BoardConfig::Change& change : next->changes)
+        change.parts = BoardConfig::Change::Project;
+    handOver(std::move(next));
+}
+
+void BoardConfigFeed::notify(SetValue* event)
+{
+    // A value of the project left behind, still on its way.
+    if (!store || (event->store != 0 && event->store != store->storeSerial()))
+        return;
+    const QString key = event->key.toLower();
+    const int channel = numberAfter(key, QLatin1String("channel."));
+    if (channel >= 0) {
+        // The RDS text a programme sends is published under its channel
+        // for the window; it is no setting of the channel.
+        if (channel >= first && channel < first + kSlots && !key.endsWith(QLatin1String("/rds")))
+            readAgain(channel - first, channel - first);
+        return;
+    }
+    const int playlist = numberAfter(key, QLatin1String("play."));
+    if (playlist >= 0) {
+        jump(playlist, event->value.toInt());
+        return;
+    }
+    if (key.startsWith(QLatin1String("rds.")) && key.endsWith(QLatin1String("/name")))
+        return;
+    readAgain(0, kSlots - 1);
+}
+
+void BoardConfigFeed::readAgain(int firstSlot, int lastSlot)
+{
+    auto next = std::make_unique<BoardConfig>();
+    next->store = store;
+    next->programmes = latest;
+    bool changed = false;
+    for (int slot = firstSlot; slot <= lastSlot; ++slot) {
+        auto config =
+            std::make_shared<const ProgramConfig>(ProgramConfig::read(*store, first + slot));
+        const BoardConfig::Change change = BoardConfig::difference(*latest[size_t(slot)], *config);
+        if (change.parts == 0)
+            continue;
+        next->programmes[size_t(slot)] = std::move(config);
+        next->changes[size_t(slot)] = change;
+        changed = true;
+    }
+    if (!changed)
+        return;
+    latest = next->programmes;
+    handOver(std::move(next));
+}
+
+void BoardConfigFeed::jump(int playlistId, int index)
+{
+    auto next = std::make_unique<BoardConfig>();
+    next->store = store;
+    next->programmes = latest;
+    bool any = false;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (latest[size_t(slot)]->playlistId != playlistId)
+            continue;
+        next->changes[size_t(slot)].parts = BoardConfig::Change::Jump;
+        next->changes[size_t(slot)].jumpTo = index;
+        any = true;
+    }
+    if (any)
+        handOver(std::move(next));
+}
+
+void BoardConfigFeed::handOver(std::unique_ptr<BoardConfig> next)
+{
+    freeReturned();
+    ++handedOut;
+    hand(next.release());
+    if (!collector.isActive())
+        collector.start();
+}
+
+void BoardConfigFeed::giveBack(BoardConfig* config)
+{
+    BoardConfig* before = returned.load(std::memory_order_relaxed);
+    do {
+        config->returned = before;
+    } while (!returned.compare_exchange_weak(before, config, std::memory_order_release,
+                                             std::memory_order_relaxed));
+}
+
+void BoardConfigFeed::freeReturned()
+{
+    BoardConfig* config = returned.exchange(nullptr, std::memory_order_acquire);
+    while (config) {
+        BoardConfig* next = config->returned;
+        delete config;
+        ++freed;
+        config = next;
+    }
+    // The one the board plays stays out.
+    if (outstanding() <= 1)
+        collector.stop();
+}
