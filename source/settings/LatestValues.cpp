@@ -15,10 +15,6 @@
 
 namespace {
 
-// The shortest time between two wakes of the other threads' receivers for
-// what the store's thread held back.
-constexpr qint64 kHeldDropGapMs = 1;
-
 // Drops for receivers of the store's thread that other threads make before
 // that thread is woken; past this many the list grows.
 constexpr size_t kWokenDropsKept = 256;
@@ -165,14 +161,6 @@ LatestValues::LatestValues(quint64 store) : store(store), clock(monotonicMs)
     makeCourier(runTime);
     makeCourier(others);
     home = runTime.courier->thread();
-    heldDropsDue = new QTimer(others.courier.get());
-    heldDropsDue->setSingleShot(true);
-    heldDropsDue->setTimerType(Qt::PreciseTimer);
-    QObject::connect(heldDropsDue, &QTimer::timeout, others.courier.get(), [this] {
-        MutexLocker locker(&mutex);
-        postHeldDrops();
-        heldDropsPosted = clock();
-    });
     wokenDrops.reserve(kWokenDropsKept);
     wokenSpare.reserve(kWokenDropsKept);
     wakeFile = std::make_unique<WakeFile>("LatestValues", [this] { woken(); });
@@ -198,7 +186,6 @@ LatestValues::~LatestValues()
 {
     wakeFile.reset();
     MutexLocker locker(&mutex);
-    postHeldDrops();
     for (HeldDrop& held : wokenDrops)
         postDrop(held.receiver, std::move(held.box));
     wokenDrops.clear();
@@ -267,13 +254,6 @@ void LatestValues::forget(QObject* receiver)
     // What is on its way stays so (a drop held back goes out now): only new
     // values would need the mailbox.
     mailboxes.remove(receiver);
-    const auto held =
-        std::find_if(heldDrops.begin(), heldDrops.end(),
-                     [receiver](const HeldDrop& h) { return h.receiver == receiver; });
-    if (held != heldDrops.end()) {
-        postDrop(receiver, std::move(held->box));
-        heldDrops.erase(held);
-    }
     const auto wokenFor =
         std::find_if(wokenDrops.begin(), wokenDrops.end(),
                      [receiver](const HeldDrop& h) { return h.receiver == receiver; });
@@ -355,19 +335,9 @@ void LatestValues::postToMailbox(QObject* receiver, const QString& key, const QV
             return;
         box->posted = true;
     }
-    // A remote client's lines are run one after another in a pass of the
-    // store's thread. A board thread woken at each would take its values
-    // one at a time: its drop goes out when the pass ends, with the event
-    // log's delivery of the same values.
-    const bool inHome = QThread::currentThread() == home;
-    if (receiver->thread() != home && inHome) {
-        heldDrops.push_back({receiver, box});
-        postCourier(others);
-        return;
-    }
     // A board thread's value for a receiver of the store's thread: that
     // thread posts the drop when it is woken.
-    if (receiver->thread() == home && !inHome) {
+    if (receiver->thread() == home && QThread::currentThread() != home) {
         wokenDrops.push_back({receiver, box});
         wakeHome();
         return;
@@ -382,30 +352,6 @@ void LatestValues::postDrop(QObject* receiver, std::shared_ptr<Mailbox> box)
     auto* drop = new MailboxDrop(std::move(box));
     if (!ThreadInbox::post(receiver, drop))
         QCoreApplication::postEvent(receiver, drop, Qt::NormalEventPriority);
-}
-
-void LatestValues::postHeldDrops()
-{
-    for (HeldDrop& held : heldDrops)
-        postDrop(held.receiver, std::move(held.box));
-    heldDrops.clear();
-}
-
-void LatestValues::releaseHeldDrops()
-{
-    if (heldDrops.empty())
-        return;
-    const qint64 now = clock();
-    if (heldDropsPosted < 0 || now - heldDropsPosted >= kHeldDropGapMs) {
-        heldDropsDue->stop();
-        postHeldDrops();
-        heldDropsPosted = now;
-        return;
-    }
-    // What the passes until then hold back joins these drops. The timer
-    // posts them whatever the clock says: it only ends the wait.
-    if (!heldDropsDue->isActive())
-        heldDropsDue->start(int(kHeldDropGapMs));
 }
 
 void LatestValues::enqueue(Batch& batch, QObject* receiver, const QString& key,
@@ -530,8 +476,6 @@ void LatestValues::deliver(Batch& from)
         }
         from.queued.clear();
         from.posted = false;
-        if (&from == &others)
-            releaseHeldDrops();
     }
     for (auto& [receiver, entries] : batch) {
         // A receiver may go away while an earlier one is notified.

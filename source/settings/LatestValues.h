@@ -32,16 +32,10 @@
 // event log, the timeline's recorder) never has them queued and hears every
 // other value each one, in order, in the next pass of the store's thread,
 // with the others of the same pass in one delivery. Any other receiver (a
-// board thread's programme, a remote client that did not ask for batches)
+// board's configuration feed, a remote client that did not ask for batches)
 // hears each value through a mailbox of its own that is posted once until
 // it is emptied: its thread is woken once for all the values that came
-// before it got to them, not once per value. A mailbox in another thread
-// that the store's thread fills is posted when that thread's pass ends, so
-// a remote client's lines run in one pass wake a board thread once, and no
-// sooner than a millisecond after the previous such wake: a client that sends
-// line after line, each in a pass of its own, wakes it a thousand times a
-// second at most, not once per line (its board takes a command at most once
-// per fill tick of a millisecond anyway).
+// before it got to them, not once per value.
 class LatestValues
 {
 public:
@@ -161,10 +155,6 @@ private:
     // Hands the receiver its drop: through its thread's inbox where it has
     // one (a board thread), else as a posted event.
     static void postDrop(QObject* receiver, std::shared_ptr<Mailbox> box);
-    void postHeldDrops() REQUIRES(mutex);
-    // In the receivers' thread. Posts the held drops now, or when a
-    // millisecond has passed since the last were posted.
-    void releaseHeldDrops() REQUIRES(mutex);
     // From the receivers' thread a delivery is a posted event; from any
     // other it is a wake (wakeHome()).
     void postCourier(Batch& batch) REQUIRES(mutex);
@@ -189,17 +179,12 @@ private:
     Batch others;  // for the receivers that skip the stream, in the next pass
     // Of the receivers outside the batches, for as long as they are heard of.
     QHash<QObject*, std::shared_ptr<Mailbox>> mailboxes GUARDED_BY(mutex);
-    // Drops for receivers in other threads, made in the store's thread: they
-    // go out with the next delivery of the others batch (postToMailbox()).
+    QThread* home = nullptr; // the receivers' thread, where the couriers live
     struct HeldDrop
     {
         QObject* receiver;
         std::shared_ptr<Mailbox> box;
     };
-    std::vector<HeldDrop> heldDrops GUARDED_BY(mutex);
-    qint64 heldDropsPosted GUARDED_BY(mutex) = -1; // when the held drops were last posted, by clock
-    QTimer* heldDropsDue = nullptr;                // a child of the others' courier
-    QThread* home = nullptr;                       // the receivers' thread, where the couriers live
     // Drops for receivers in the receivers' thread made in other threads:
     // posted there when woken. Both keep their storage.
     std::vector<HeldDrop> wokenDrops GUARDED_BY(mutex);
@@ -208,5 +193,5 @@ private:
     std::unique_ptr<WakeFile> wakeFile;
     const quint64 store;
 
-    Clock clock; // used in the receivers' thread only; paces the held drops too
+    Clock clock; // used in the receivers' thread only
 };

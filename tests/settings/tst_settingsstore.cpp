@@ -15,7 +15,6 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
 #include <thread>
 
 namespace {
@@ -58,7 +57,6 @@ private slots:
     void listenerHearsABurstInOneWake();
     void heldWakeOfAGoneListenerIsDropped();
     void inboxSkipsAListenerThatWentAway();
-    void passesWithinAMillisecondShareOneWake();
     void droppedNotificationsDoNotStopTheNext();
     void publicationReachesWildAndAncestorPatterns();
     void showingReceiverGetsTheNewestStateValue_data();
@@ -264,23 +262,15 @@ public:
 };
 
 // A worker thread that takes its listeners' values through an inbox of its
-// own, as a board thread does.
+// own.
 class InboxThread : public QThread
 {
-public:
-    explicit InboxThread(bool withInbox) : withInbox(withInbox) {}
-
 protected:
     void run() override
     {
-        std::optional<ThreadInbox> inbox;
-        if (withInbox)
-            inbox.emplace();
+        ThreadInbox inbox;
         exec();
     }
-
-private:
-    const bool withInbox;
 };
 
 } // namespace
@@ -288,47 +278,29 @@ private:
 void TestSettingsStore::listenerHearsABurstInOneWake_data()
 {
     QTest::addColumn<bool>("otherThread");
-    QTest::addColumn<bool>("running");
-    QTest::addColumn<bool>("inbox");
-    QTest::newRow("a remote client in the store's thread") << false << false << false;
-    QTest::newRow("a programme in a board thread") << true << false << false;
-    // The programme's thread waits for nothing: the store holds its wake
-    // back until the pass in which the burst came ends.
-    QTest::newRow("a programme in a running board thread, beside a page") << true << true << false;
-    // The values come through the thread's inbox, not its event loop's
-    // queue, in one letter.
-    QTest::newRow("a programme in a board thread with an inbox, beside a page")
-        << true << true << true;
+    QTest::newRow("a remote client in the store's thread") << false;
+    QTest::newRow("a listener in another thread") << true;
 }
 
-// A listener outside the pages' batches (a remote client, a board thread's
-// programme) hears every value of a burst, in order, and is woken once for
-// all those that came before its thread got to them.
+// A listener outside the pages' batches (a remote client) hears every value
+// of a burst, in order, and is woken once for all those that came before
+// its thread got to them.
 void TestSettingsStore::listenerHearsABurstInOneWake()
 {
     QFETCH(bool, otherThread);
-    QFETCH(bool, running);
-    QFETCH(bool, inbox);
-    KeyRecorder page;
-    if (running) {
-        QVERIFY(store->subscribe(QStringLiteral("channel.1"), &page));
-        store->takeLatestStateValues(&page);
-    }
-    InboxThread worker(inbox);
+    QThread worker;
     auto* listener = new KeyRecorder;
     auto* counter = new WakeCounter;
     // Also after a failed check: the listener goes away in its own thread,
     // which deletes it as it finishes.
     const auto cleanUp = qScopeGuard([&] {
         store->unsubscribeAll(listener);
-        store->unsubscribeAll(&page);
         listener->deleteLater();
         counter->deleteLater();
         if (!otherThread) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return;
         }
-        worker.start();
         worker.quit();
         worker.wait();
     });
@@ -338,14 +310,6 @@ void TestSettingsStore::listenerHearsABurstInOneWake()
     }
     listener->installEventFilter(counter);
     QVERIFY(store->subscribe(QStringLiteral("channel.1"), listener));
-    if (running) {
-        worker.start();
-        // The inbox is there once the worker's loop runs.
-        QSemaphore looping;
-        QMetaObject::invokeMethod(listener, [&looping] { looping.release(); });
-        looping.acquire();
-    }
-    const quint64 lettersBefore = ThreadInbox::postedCount();
 
     constexpr int kBurst = 1000;
     QStringList keys;
@@ -356,22 +320,18 @@ void TestSettingsStore::listenerHearsABurstInOneWake()
         keys << QStringLiteral("channel.1/gain") << QStringLiteral("channel.1/rds");
         values << -(n % 60) << n;
     }
-    // Else the worker's loop starts only now: everything waits for it.
-    if (otherThread && !running)
+    // The worker's loop starts only now: everything waits for it.
+    if (otherThread)
         worker.start();
     settle();
     QTRY_COMPARE_WITH_TIMEOUT(listener->count(), 2 * kBurst, 30000);
     QCOMPARE(listener->keys(), keys);
     QCOMPARE(listener->values(), values);
     QCOMPARE(counter->wakes.load(), 1);
-    QCOMPARE(ThreadInbox::postedCount() - lettersBefore, inbox ? 1u : 0u);
-
-    // The page shows the newest gain and text.
-    QCOMPARE(page.count(), running ? 2 : 0);
 }
 
-// A programme that goes away while the wake for its values is held back is
-// not posted to when the pass ends.
+// A listener that goes away before its thread took the wake for its values
+// is not handed them.
 void TestSettingsStore::heldWakeOfAGoneListenerIsDropped()
 {
     KeyRecorder page;
@@ -394,7 +354,7 @@ void TestSettingsStore::heldWakeOfAGoneListenerIsDropped()
 // that thread's inbox is skipped; the next listener there hears its values.
 void TestSettingsStore::inboxSkipsAListenerThatWentAway()
 {
-    InboxThread worker(true);
+    InboxThread worker;
     auto* gone = new KeyRecorder;
     auto* next = new KeyRecorder;
     const auto cleanUp = qScopeGuard([&] {
@@ -428,44 +388,6 @@ void TestSettingsStore::inboxSkipsAListenerThatWentAway()
     // Handing the gone listener its letter would be a use after free under
     // the sanitizers.
     QTRY_COMPARE_WITH_TIMEOUT(next->values(), QVariantList{-7}, 30000);
-}
-
-// A client whose lines come one per pass (it waits for each reply) wakes a
-// board thread's programme no more than once a millisecond: what the passes
-// within one set joins a single wake, every value in order.
-void TestSettingsStore::passesWithinAMillisecondShareOneWake()
-{
-    // The clock stands still: every pass after the first is within the
-    // millisecond of the first wake.
-    store->setRunTimeInterval(0, [] { return qint64(0); });
-    QThread worker;
-    auto* listener = new KeyRecorder;
-    auto* counter = new WakeCounter;
-    const auto cleanUp = qScopeGuard([&] {
-        store->unsubscribeAll(listener);
-        listener->deleteLater();
-        counter->deleteLater();
-        worker.quit();
-        worker.wait();
-    });
-    listener->moveToThread(&worker);
-    counter->moveToThread(&worker);
-    listener->installEventFilter(counter);
-    QVERIFY(store->subscribe(QStringLiteral("channel.1"), listener));
-    worker.start();
-
-    QVERIFY(store->setValue(QStringLiteral("channel.1.gain"), -1));
-    settle();
-    QTRY_COMPARE_WITH_TIMEOUT(listener->count(), 1, 30000);
-    for (int n = 2; n <= 4; ++n) {
-        QVERIFY(store->setValue(QStringLiteral("channel.1.gain"), -n));
-        settle();
-    }
-    // Held back until the millisecond is over.
-    QCOMPARE(listener->count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(listener->count(), 4, 30000);
-    QCOMPARE(listener->values(), (QVariantList{-1, -2, -3, -4}));
-    QCOMPARE(counter->wakes.load(), 2);
 }
 
 // A listener may drop the notifications still on their way to it (a strip
