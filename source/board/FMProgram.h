@@ -11,7 +11,7 @@
 #include "settings/Mutex.h"
 #include "settings/Observer.h"
 #include "settings/Settings.h"
-#include "settings/SongInfo.h"
+#include "settings/SongRecord.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -164,8 +164,7 @@ private:
     void buildSilence();
     void buildTone();
     bool buildFromDecoder();
-    void reportPlayInfo();
-    void takePlayingSong(const SongInfo& now);
+    void reportPlayPosition();
 
     const int programme;
     const int slotIndex;
@@ -208,14 +207,9 @@ private:
     int playlistId = -1;
     QString playlistKey;
     QString playlistReference;
-    SongInfo playing;
-    // Songs taken from the decoder that the store's mail had no room for:
+    // A song taken from the decoder that the store's mail had no room for:
     // sent first on a later tick.
-    QList<SongInfo> songsToReport;
-    // The decoder's song serial when playing was last taken (0: the empty
-    // record both start with); it is taken again only when the serial moves,
-    // not on every datagram.
-    quint32 playingSerial = 0;
+    std::unique_ptr<SongRecord> songToReport;
     int playPosition = -1;
 
     std::unique_ptr<PCMDecoder> decoder;

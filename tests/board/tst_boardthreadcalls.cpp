@@ -73,21 +73,22 @@ const char* const kPhaseNames[PhaseCount] = {"start",          "streaming", "SET
                                              "LOAD playlists", "songs",     "LOAD back"};
 
 constexpr int kBoards = 2;
-constexpr int kStacksPerPhase = 256;
+// Per phase and kind: room for every allocator call of a SET or a song
+// change, so that what a site costs there is counted whole, not sampled.
+constexpr int kStacksPerKind = 4096;
 constexpr int kFrames = 24;
 
 struct Stack
 {
     int board = 0;
-    int kind = 0;
     int depth = 0;
     void* frames[kFrames] = {};
 };
 
 std::atomic<int> phase{Starting};
 std::atomic<long> counts[Done + 1][kBoards][KindCount];
-Stack stacks[Done + 1][kStacksPerPhase];
-std::atomic<int> stacksTaken[Done + 1];
+Stack stacks[Done + 1][KindCount][kStacksPerKind];
+std::atomic<int> stacksTaken[Done + 1][KindCount];
 std::atomic<long> callsSeen[Done + 1][KindCount];
 
 // The board a thread counts for, -1 for the others; set in the thread.
@@ -104,13 +105,15 @@ void count(Kind kind)
     counts[now][tBoard][kind].fetch_add(1, std::memory_order_relaxed);
     // The first calls of each kind in a phase, then every 16th: the
     // frequent sites show, and the rare kinds too.
+    // Every allocator call; the first lock and wait calls, then every 16th:
+    // each board thread locks thousands of times a phase.
     const long n = callsSeen[now][kind].fetch_add(1, std::memory_order_relaxed);
-    const int at = n < 16 || n % 16 == 0 ? stacksTaken[now].fetch_add(1, std::memory_order_relaxed)
-                                         : kStacksPerPhase;
-    if (at < kStacksPerPhase) {
-        Stack& s = stacks[now][at];
+    const bool sampled = kind == Alloc || kind == Free || n < 16 || n % 16 == 0;
+    const int at =
+        sampled ? stacksTaken[now][kind].fetch_add(1, std::memory_order_relaxed) : kStacksPerKind;
+    if (at < kStacksPerKind) {
+        Stack& s = stacks[now][kind][at];
         s.board = tBoard;
-        s.kind = kind;
         s.depth = backtrace(s.frames, kFrames);
     }
     tInside = false;
@@ -175,24 +178,40 @@ bool isLibraryFrame(const QString& name)
     return false;
 }
 
-// The sampled calls of a phase by site: the first three frames of this
+// This program's own frames of a stack, innermost first, without their
+// parameter lists; names are looked up once per address.
+QStringList ownFrames(const Stack& s, int most)
+{
+    static QHash<void*, QString> names;
+    QStringList ours;
+    for (int f = 1; f < s.depth && ours.size() < most; ++f) {
+        auto found = names.constFind(s.frames[f]);
+        if (found == names.cend())
+            found = names.insert(s.frames[f], frameName(s.frames[f]).section(u'(', 0, 0));
+        if (!isLibraryFrame(*found))
+            ours << *found;
+    }
+    return ours;
+}
+
+int stacksOf(int p, int kind)
+{
+    return std::min(stacksTaken[p][kind].load(), kStacksPerKind);
+}
+
+// The recorded calls of a phase by site: the first three frames of this
 // program's own code above the primitive, most frequent first.
 QStringList callSites(int p)
 {
     QMap<QString, int> sites;
-    const int taken = std::min(stacksTaken[p].load(), kStacksPerPhase);
-    for (int i = 0; i < taken; ++i) {
-        const Stack& s = stacks[p][i];
-        QStringList ours;
-        for (int f = 1; f < s.depth && ours.size() < 3; ++f) {
-            const QString name = frameName(s.frames[f]);
-            if (!isLibraryFrame(name))
-                ours << name.section(u'(', 0, 0);
+    for (int k = 0; k < KindCount; ++k) {
+        for (int i = 0; i < stacksOf(p, k); ++i) {
+            const Stack& s = stacks[p][k][i];
+            ++sites[QStringLiteral("%1 board %2: %3")
+                        .arg(QLatin1String(kKindNames[k]))
+                        .arg(s.board + 1)
+                        .arg(ownFrames(s, 3).join(QStringLiteral(" < ")))];
         }
-        ++sites[QStringLiteral("%1 board %2: %3")
-                    .arg(QLatin1String(kKindNames[s.kind]))
-                    .arg(s.board + 1)
-                    .arg(ours.join(QStringLiteral(" < ")))];
     }
     QList<std::pair<int, QString>> ranked;
     for (auto it = sites.cbegin(); it != sites.cend(); ++it)
@@ -615,7 +634,8 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
             for (auto& count : counts[Streaming][b])
                 count = 0;
         }
-        stacksTaken[Streaming] = 0;
+        for (auto& taken : stacksTaken[Streaming])
+            taken = 0;
         for (auto& seen : callsSeen[Streaming])
             seen = 0;
     }
