@@ -349,8 +349,8 @@ void FMBoard::applyConfig()
         configBand(current.onAir);
         tell({BoardEvents::Kind::OnAir, current.onAir, {}, {}});
     }
-    joining = FMProgram::readStore(QList<FMProgram*>(programs.cbegin(), programs.cend()), settings,
-                                   band);
+    joining =
+        FMProgram::readStore(QList<FMProgram*>(programs.cbegin(), programs.cend()), settings, band);
     if (joinHook && settings)
         joinHook();
     joiningStore = settings;
@@ -442,7 +442,7 @@ bool FMBoard::canSend() const
     return boardLink && boardLink->isConnected();
 }
 
-int FMBoard::sendPacket(QByteArray& datagram)
+int FMBoard::sendPacket(std::span<char> datagram)
 {
     return boardLink ? boardLink->sendPacket(datagram) : -1;
 }

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+class BoardCommand;
 class FMBoard;
 class FMSettings;
 class PCMDecoder;
@@ -150,7 +151,7 @@ private:
     void onEonKey(const QString& key);
 
     void sendFullCommand();
-    void sendCommand(QByteArray datagram);
+    void sendCommand(BoardCommand command);
     quint8 rdsMask() const;
 
     void takeSongs();

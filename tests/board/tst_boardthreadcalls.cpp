@@ -75,7 +75,7 @@ const char* const kPhaseNames[PhaseCount] = {"start",          "streaming", "SET
 constexpr int kBoards = 2;
 // Per phase and kind: room for every allocator call of a SET or a song
 // change, so that what a site costs there is counted whole, not sampled.
-constexpr int kStacksPerKind = 4096;
+constexpr int kStacksPerKind = 8192;
 constexpr int kFrames = 24;
 
 struct Stack
@@ -197,6 +197,34 @@ QStringList ownFrames(const Stack& s, int most)
 int stacksOf(int p, int kind)
 {
     return std::min(stacksTaken[p][kind].load(), kStacksPerKind);
+}
+
+// Whether every call of a kind in a phase was recorded.
+bool recordedWhole(int p, int kind)
+{
+    return stacksTaken[p][kind].load() <= kStacksPerKind;
+}
+
+// The recorded calls of a kind on a board whose own frames, at any depth,
+// include a function whose name starts with one of names.
+int callsThrough(int p, int kind, int board, const QStringList& names)
+{
+    int calls = 0;
+    for (int i = 0; i < stacksOf(p, kind); ++i) {
+        const Stack& s = stacks[p][kind][i];
+        if (s.board != board)
+            continue;
+        const QStringList frames = ownFrames(s, kFrames);
+        calls += std::any_of(frames.cbegin(), frames.cend(),
+                             [&](const QString& frame) {
+                                 return std::any_of(
+                                     names.cbegin(), names.cend(),
+                                     [&](const QString& name) { return frame.startsWith(name); });
+                             })
+                     ? 1
+                     : 0;
+    }
+    return calls;
 }
 
 // The recorded calls of a phase by site: the first three frames of this
@@ -478,6 +506,8 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 constexpr int kChannels = FMBoard::kSlots;
+// Enough groups for every group type the projects send.
+constexpr int kRdsDatagramsAfterLoad = 10;
 
 // Every channel of both boards plays a tone with an RDS source.
 QByteArray toneProject()
@@ -520,6 +550,8 @@ private:
     // Both boards have sent this many more PCM datagrams on their first
     // slot, and asked for their state this many more times.
     bool streamOn(int datagrams, int statusRequests);
+    // Every slot of both boards was sent this many more RDS datagrams.
+    bool rdsOn(int datagrams);
     void holdWindowCopies();
 
     BoardFixture boards[CallCounts::kBoards];
@@ -555,6 +587,27 @@ bool TestBoardThreadCalls::streamOn(int datagrams, int statusRequests)
                     boards[b].emulator->countOfType(BoardEmulator::StatusRequest) <
                         status[b] + statusRequests)
                     return false;
+            }
+            return true;
+        },
+        kWaitMs);
+}
+
+bool TestBoardThreadCalls::rdsOn(int datagrams)
+{
+    int rds[CallCounts::kBoards][kChannels];
+    for (int b = 0; b < CallCounts::kBoards; ++b) {
+        for (int s = 0; s < kChannels; ++s)
+            rds[b][s] = boards[b].emulator->slot(s).rdsDatagrams;
+    }
+    return QTest::qWaitFor(
+        [&] {
+            holdWindowCopies();
+            for (int b = 0; b < CallCounts::kBoards; ++b) {
+                for (int s = 0; s < kChannels; ++s) {
+                    if (boards[b].emulator->slot(s).rdsDatagrams < rds[b][s] + datagrams)
+                        return false;
+                }
             }
             return true;
         },
@@ -662,6 +715,11 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     for (int b = 0; b < kBoards; ++b)
         boards[b].board->setConfig(settings);
     QVERIFY(streamOn(200, 5));
+    // The RDS texts of the new project are made at each channel's first
+    // groups after it was read: a cost of the LOAD, not of the songs.
+    for (BoardFixture& board : boards)
+        board.inBoardThread();
+    QVERIFY(rdsOn(kRdsDatagramsAfterLoad));
 
     startPhase(Songs);
     const auto songChanges = [&] {
@@ -696,8 +754,8 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     // What the boards' steady path is free of by now: the groups and status
     // replies of a stream allocate nothing (a lock reply at most a few
     // blocks), no board thread waits. The locks of the store's
-    // publications and what a SET, a LOAD or a song change costs are in
-    // the report above, not asserted.
+    // publications and what a SET or a LOAD costs besides its commands are
+    // in the report above, not asserted.
     constexpr int kCallsPerLockReply = 8;
     for (int b = 0; b < kBoards; ++b) {
         for (const Kind k : {Alloc, Free}) {
@@ -719,6 +777,52 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
                                .arg(QLatin1String(kKindNames[k]), QLatin1String(kPhaseNames[p]))
                                .arg(b + 1)));
         }
+    }
+
+    // Song changes: the records pass through a board thread without a copy,
+    // a free or a lock. What it still allocates then is the lock state it
+    // polls, and the locks it takes are the store's publications' (the
+    // play positions above all).
+    const QStringList lockReply = {QStringLiteral("BoardDatagram::readLock"),
+                                   QStringLiteral("BoardLink::onLock"),
+                                   QStringLiteral("FMBoard::onLock")};
+    const QStringList publications = {QStringLiteral("StoreSubscribers::sendWaiting")};
+    // SETs: the commands built, sent and awaiting acknowledgement allocate
+    // nothing.
+    const QStringList commands = {QStringLiteral("BoardCommand::"),
+                                  QStringLiteral("PendingCommands::"),
+                                  QStringLiteral("BoardLink::sendPacket"),
+                                  QStringLiteral("BoardLink::onAck"),
+                                  QStringLiteral("BoardLink::configBand"),
+                                  QStringLiteral("BoardLink::dropPending"),
+                                  QStringLiteral("FMBoard::sendPacket"),
+                                  QStringLiteral("FMProgram::sendCommand"),
+                                  QStringLiteral("FMProgram::sendFullCommand")};
+    for (const Kind k : {Alloc, Free}) {
+        QVERIFY2(recordedWhole(Songs, k) && recordedWhole(Sets, k),
+                 "more allocator calls than the test records: raise kStacksPerKind");
+    }
+    for (int b = 0; b < kBoards; ++b) {
+        const auto where = [b](Phase p, Kind k) {
+            return QStringLiteral("%1 on board %2").arg(QLatin1String(kKindNames[k])).arg(b + 1) +
+                   QStringLiteral(" while ") + QLatin1String(kPhaseNames[p]);
+        };
+        for (const Kind k : {Alloc, Free}) {
+            const long others = counts[Songs][b][k].load() - callsThrough(Songs, k, b, lockReply);
+            QVERIFY2(others == 0,
+                     qPrintable(QStringLiteral("%1 calls other than lock replies: ").arg(others) +
+                                where(Songs, k)));
+            const int built = callsThrough(Sets, k, b, commands);
+            QVERIFY2(built == 0, qPrintable(QStringLiteral("%1 calls for commands: ").arg(built) +
+                                            where(Sets, k)));
+        }
+        const int locks = callsThrough(Songs, Lock, b, {QString()});
+        const int published = callsThrough(Songs, Lock, b, publications);
+        QVERIFY2(
+            locks == published,
+            qPrintable(
+                QStringLiteral("%1 recorded calls not for publications: ").arg(locks - published) +
+                where(Songs, Lock)));
     }
 }
 
