@@ -46,12 +46,6 @@ public:
         return record;
     }
 
-    // From either side: a count that may be stale by the time it is read.
-    quint32 size() const
-    {
-        return putCount.load(std::memory_order_acquire) - takeCount.load(std::memory_order_acquire);
-    }
-
 private:
     std::array<T*, N> records{};
     std::atomic<quint32> putCount{0};
