@@ -138,8 +138,9 @@ Check boardSetTo(int band, int attn)
             const qsizetype header = BoardCommand::kHeaderSize;
             return expected.count == 2 &&
                    own[own.size() - 2].bytes.mid(header) ==
-                       expected.datagrams[0].view().mid(header).toByteArray() &&
-                   last.bytes.mid(header) == expected.datagrams[1].view().mid(header).toByteArray();
+                       expected.datagrams[0].view().sliced(header).toByteArray() &&
+                   last.bytes.mid(header) ==
+                       expected.datagrams[1].view().sliced(header).toByteArray();
         };
         QTRY_VERIFY_WITH_TIMEOUT(matches(), kWaitMs);
         QCOMPARE(air.store.band(), band);
