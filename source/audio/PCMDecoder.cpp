@@ -27,9 +27,6 @@ constexpr int kExitLogEvery = 12;
 constexpr int kDestructorLogBelow = 5;
 // A decoder logs a few lines a song; the writer takes them as they come.
 constexpr int kLogLines = 32;
-// Songs kept for a board thread that does not take them (its board is
-// offline while a playlist of unplayable files cycles): the oldest go first.
-constexpr qsizetype kMaxUntakenSongs = 64;
 constexpr qint32 kSampleBytes = 2;
 constexpr qint32 kStereoChannels = 2;
 
@@ -84,6 +81,8 @@ PCMDecoder::~PCMDecoder()
     // before they are destroyed, not only Qt's bookkeeping inside wait().
     while (!isStopped())
         wait();
+    // The ring deletes the records the board thread did not take.
+    delete heldSong;
     if (number < kDestructorLogBelow)
         LogRing::debug(lcAudio(), "~de%2d", number);
 }
@@ -222,15 +221,6 @@ SongInfo PCMDecoder::playInfo() const
     return playInfoLocked();
 }
 
-bool PCMDecoder::tryPlayInfo(SongInfo& info) const
-{
-    if (!lock.tryLock())
-        return false;
-    info = playInfoLocked();
-    lock.unlock();
-    return true;
-}
-
 SongInfo PCMDecoder::playInfoLocked() const
 {
     SongInfo info = ownCopy(current);
@@ -245,36 +235,12 @@ qint32 PCMDecoder::playPosition() const
     return positionOf(positionDivisor.load(std::memory_order_acquire));
 }
 
-QList<SongInfo> PCMDecoder::takeSongInfo()
+SongRecord* PCMDecoder::takeSong()
 {
-    MutexLocker locker(&lock);
-    return takeSongInfoLocked();
-}
-
-bool PCMDecoder::tryTakeSongInfo(QList<SongInfo>& songs)
-{
-    if (!lock.tryLock())
-        return false;
-    songs = takeSongInfoLocked();
-    lock.unlock();
-    return true;
-}
-
-QList<SongInfo> PCMDecoder::takeSongInfoLocked()
-{
-    QList<SongInfo> songs;
-    songs.reserve(pending.size() - pendingTaken);
-    for (qsizetype i = pendingTaken; i < pending.size(); ++i)
-        songs.append(ownCopy(pending.at(i)));
-    pendingTaken = pending.size();
-    songInfoChanged.store(false, std::memory_order_release);
-    return songs;
-}
-
-qsizetype PCMDecoder::keptSongRecords() const
-{
-    MutexLocker locker(&lock);
-    return pending.size();
+    SongRecord* record = songs.take();
+    if (record)
+        songRecords.fetch_sub(1, std::memory_order_acq_rel);
+    return record;
 }
 
 // Ends early when a stop is requested or wake() was called since the last
@@ -319,6 +285,7 @@ bool PCMDecoder::takePlaylistChange(LoopState& state)
         MutexLocker locker(&lock);
         replaced = replaceCurrentLocked(SongInfo());
         locker.unlock();
+        handOver(SongInfo());
     }
     return true;
 }
@@ -366,14 +333,8 @@ void PCMDecoder::publish(const SongInfo& song)
             song.sampleRate == current.sampleRate)
             return;
         replaced = replaceCurrentLocked(song);
-        // The board thread holds its own copies of the songs it took.
-        pending.remove(0, pendingTaken);
-        pendingTaken = 0;
-        if (pending.size() >= kMaxUntakenSongs)
-            pending.removeFirst();
-        pending.append(song);
-        songInfoChanged.store(true, std::memory_order_release);
     }
+    handOver(song);
     // Logged outside the lock: a slow log must not hold the board thread.
     if (logsEvents())
         LogRing::info(lcAudio(), "de%2d song %d [%s] %d %d", number, song.kind,
@@ -384,8 +345,32 @@ SongInfo PCMDecoder::replaceCurrentLocked(SongInfo song)
 {
     SongInfo replaced = std::exchange(current, std::move(song));
     positionDivisor.store(positionDivisorOf(current), std::memory_order_release);
-    serial.fetch_add(1, std::memory_order_acq_rel);
     return replaced;
+}
+
+// The record is made here, where allocating costs no programme its air, and
+// shares no memory with this thread's own: the board thread only passes it
+// on, and the store's thread frees it.
+void PCMDecoder::handOver(const SongInfo& song)
+{
+    auto* record = new SongRecord{ownCopy(song), {}};
+    record->tagsForAir = record->song.tags;
+    songRecords.fetch_add(1, std::memory_order_acq_rel);
+    offerHeldSong();
+    if (heldSong == nullptr && songs.put(record))
+        return;
+    // The ring keeps the oldest; of the songs after them the newest waits.
+    if (heldSong != nullptr) {
+        delete heldSong;
+        songRecords.fetch_sub(1, std::memory_order_acq_rel);
+    }
+    heldSong = record;
+}
+
+void PCMDecoder::offerHeldSong()
+{
+    if (heldSong != nullptr && songs.put(heldSong))
+        heldSong = nullptr;
 }
 
 void PCMDecoder::fillBuffer(LoopState& state, int target)
@@ -445,6 +430,7 @@ void PCMDecoder::run()
         LogRing::info(lcAudio(), "de%2d thread started", number);
     LoopState state;
     while (!stopRequested.load(std::memory_order_acquire)) {
+        offerHeldSong();
         int target = buffers[0].stamp.load(std::memory_order_acquire) != 0 ? 1 : 0;
         if (takePlaylistChange(state))
             target = 0;

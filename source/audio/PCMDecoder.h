@@ -4,8 +4,10 @@
 #include "audio/DecoderSet.h"
 #include "audio/DecoderWake.h"
 #include "audio/PcmBuffer.h"
+#include "settings/HandOverRing.h"
 #include "settings/Mutex.h"
 #include "settings/SongInfo.h"
+#include "settings/SongRecord.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -20,11 +22,17 @@ class LogRing;
 
 // The decode thread of one programme: walks the playlist, opens each file with
 // the decoder of its kind and keeps two PCM buffers filled. Every operation
-// but run() is called from the board thread; readPCM() takes no lock, the
-// lock guards only the playlist and the song records.
+// but run() and playInfo() is called from the board thread; readPCM() and
+// takeSong() take no lock, the lock guards only the playlist and the
+// playing song's record.
 class PCMDecoder : public QThread
 {
 public:
+    // Song records made and not taken: while the board thread takes none
+    // (its board is offline while a playlist of unplayable files cycles),
+    // the newest waits besides them in place of the one before.
+    static constexpr quint32 kSongSlots = 64;
+
     // Starts the thread at once, at low priority.
     explicit PCMDecoder(int number, QSharedPointer<FMSettings> settings = {});
     // Stops the thread if the owner has not, and always waits for it.
@@ -56,33 +64,19 @@ public:
     // Silence keeps the count asked for (stereo when none was).
     qint32 readPCM(char* destination, qint32 bytes, bool& underrun, int& channels);
 
-    // Song records handed out below are copies made by the caller's thread
-    // that share no heap memory with the decode thread's records. Otherwise
-    // the board thread drops the last reference to each song's tags and frees
-    // memory of the decode thread's heap, song after song: with glibc's
-    // allocator that memory went into the board thread's cache, and the
-    // arenas of 96 decode threads crept.
-
-    // The playing song with its position in thousandths (0 to 1000).
+    // The playing song with its position in thousandths (0 to 1000), as a
+    // copy of the calling thread's that shares no memory with the decode
+    // thread's records. Waits for the lock: not for a board thread.
     SongInfo playInfo() const;
-    // As playInfo(), but false, and info untouched, while the decode thread
-    // holds the records: a board thread asks again on a later datagram
-    // rather than wait for a thread that may be off its CPU.
-    bool tryPlayInfo(SongInfo& info) const;
-    // Changes whenever the playing song's record does: a caller that asks for
-    // the position on every datagram takes playInfo() only when this moved.
-    quint32 songSerial() const { return serial.load(std::memory_order_acquire); }
     // Position of the playing song in thousandths, as in playInfo().
     qint32 playPosition() const;
-    // Songs opened since the last call, oldest first.
-    QList<SongInfo> takeSongInfo();
-    // As takeSongInfo(), but false, and nothing taken, while the decode
-    // thread holds the records.
-    bool tryTakeSongInfo(QList<SongInfo>& songs);
-    bool hasSongInfo() const { return songInfoChanged.load(std::memory_order_acquire); }
-    // Records the decode thread keeps for takeSongInfo(): the songs not yet
-    // taken, and those taken since the decode thread last published a song.
-    qsizetype keptSongRecords() const;
+    // The songs the decode thread made current, oldest first, each made
+    // into a record by the decode thread: the caller owns it and passes it
+    // on (to the store, whose thread frees it); null when there is none.
+    // Includes an empty record when the playlist was emptied.
+    SongRecord* takeSong();
+    // Records made and not yet taken.
+    qsizetype keptSongRecords() const { return songRecords.load(std::memory_order_acquire); }
 
     QSharedPointer<FMSettings> settings() const { return store; }
 
@@ -94,13 +88,14 @@ protected:
 
 private:
     SongInfo playInfoLocked() const REQUIRES(lock);
-    QList<SongInfo> takeSongInfoLocked() REQUIRES(lock);
     struct LoopState;
 
     bool takePlaylistChange(LoopState& state);
     void takeJump(LoopState& state);
     bool openSong(LoopState& state);
     void publish(const SongInfo& song);
+    void handOver(const SongInfo& song);
+    void offerHeldSong();
     // Makes song the current one and returns the record it replaces, for
     // the caller to free after letting the lock go.
     SongInfo replaceCurrentLocked(SongInfo song) REQUIRES(lock);
@@ -125,21 +120,18 @@ private:
     // silence.
     const std::shared_ptr<LogRing> logRing;
 
-    // The board thread takes it for every song record; either thread holds
-    // it only for a copy.
+    // Either thread holds it only for a copy.
     mutable Mutex lock;
     QStringList playlist GUARDED_BY(lock);
     bool playlistChanged GUARDED_BY(lock) = false;
     SongInfo current;
-    std::atomic<quint32> serial{0};
     // Bytes of the playing song as delivered, for playPosition().
     std::atomic<qint64> positionDivisor{0};
-    // Songs published for the board thread. The first pendingTaken of them
-    // were copied out by takeSongInfo() already; the decode thread drops them
-    // itself, so the memory it allocated is also freed by it.
-    QList<SongInfo> pending GUARDED_BY(lock);
-    qsizetype pendingTaken GUARDED_BY(lock) = 0;
-    std::atomic<bool> songInfoChanged{false};
+    // The songs made current, on their way to the board thread.
+    HandOverRing<SongRecord, kSongSlots> songs;
+    // The newest record while the ring is full; decode thread only.
+    SongRecord* heldSong = nullptr;
+    std::atomic<qsizetype> songRecords{0};
 
     std::atomic<qint32> jumpTarget{-1};
     std::atomic<qint64> bytesDelivered{0};

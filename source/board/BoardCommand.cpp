@@ -1,7 +1,5 @@
 #include "board/BoardCommand.h"
 
-#include "board/BigEndian.h"
-
 #include "settings/AirLimits.h"
 #include "settings/ChannelConfig.h"
 
@@ -9,9 +7,6 @@
 #include <cmath>
 
 namespace {
-
-using BigEndian::append16;
-using BigEndian::append32;
 
 constexpr int kSlotsPerBoard = 24;
 constexpr double kFullScale = 65535.0;
@@ -45,29 +40,44 @@ quint16 roundHalfUp(double value)
 
 BoardCommand::BoardCommand(quint8 target)
 {
-    append16(bytes, kType);
-    bytes.append(3, '\0'); // sequence number, filled in when sent
-    bytes.append(char(target));
+    put16(kType);
+    put8(0); // sequence number, filled in when sent
+    put16(0);
+    put8(target);
 }
 
-BoardCommand& BoardCommand::add(quint16 tag, const QByteArray& value)
+// Big-endian, as every header field and item of the board link.
+void BoardCommand::put8(quint8 value)
 {
-    Q_ASSERT(value.size() == (tag & 0xFF));
-    append16(bytes, tag);
-    bytes.append(value);
-    return *this;
+    Q_ASSERT(length < kMaxBytes);
+    if (length < kMaxBytes)
+        buffer[size_t(length++)] = char(value);
+}
+
+void BoardCommand::put16(quint16 value)
+{
+    put8(quint8(value >> 8));
+    put8(quint8(value & 0xFF));
+}
+
+void BoardCommand::put32(quint32 value)
+{
+    put16(quint16(value >> 16));
+    put16(quint16(value & 0xFFFF));
 }
 
 BoardCommand& BoardCommand::add8(quint16 tag, quint8 value)
 {
-    return add(tag, QByteArray(1, char(value)));
+    put16(tag);
+    put8(value);
+    return *this;
 }
 
 BoardCommand& BoardCommand::add16(quint16 tag, quint16 value)
 {
-    QByteArray encoded;
-    append16(encoded, value);
-    return add(tag, encoded);
+    put16(tag);
+    put16(value);
+    return *this;
 }
 
 quint8 BoardCommand::attenuation(BoardType type, bool onAir, int attnDb)
@@ -127,28 +137,29 @@ quint32 BoardCommand::carrierWord(BoardType type, double freqMHz, const BandTabl
     return quint32(word) & kLow24Bits;
 }
 
-QList<QByteArray> BoardCommand::bandConfig(BoardType type, bool onAir, int attnDb, int band,
-                                           unsigned osciMHz)
+BoardCommand::BandConfig BoardCommand::bandConfig(BoardType type, bool onAir, int attnDb, int band,
+                                                  unsigned osciMHz)
 {
     const quint8 attn = attenuation(type, onAir, attnDb);
-    if (type == BoardType::QRV4)
-        return {BoardCommand(kBoardTarget).add8(kOnAir, onAir).add8(kAttnQrv4, attn).datagram()};
-
+    BandConfig config;
+    if (type == BoardType::QRV4) {
+        config.datagrams[0].add8(kOnAir, onAir).add8(kAttnQrv4, attn);
+        config.count = 1;
+        return config;
+    }
     const BandTable table = BandTable::forBand(band);
-    QList<QByteArray> datagrams;
-    int synth = 0;
     for (double lo : {table.lo0, table.lo1}) {
         const SynthWords::Words words = type == BoardType::KXWBLower
                                             ? SynthWords::kxwbLower(lo, osciMHz)
                                             : SynthWords::kxwb(lo);
-        datagrams.append(BoardCommand(kBoardTarget)
-                             .add8(kOnAir, onAir)
-                             .add8(kAttnKxwb, attn)
-                             .add8(kSynthSelect, quint8(synth++))
-                             .addSynthWords(words)
-                             .datagram());
+        config.datagrams[size_t(config.count)]
+            .add8(kOnAir, onAir)
+            .add8(kAttnKxwb, attn)
+            .add8(kSynthSelect, quint8(config.count))
+            .addSynthWords(words);
+        ++config.count;
     }
-    return datagrams;
+    return config;
 }
 
 BoardCommand BoardCommand::programCommand(int programme)
@@ -162,69 +173,66 @@ BoardCommand& BoardCommand::addCarrier(const ChannelConfig& config, BoardType ty
                                        const BandTable& band)
 {
     quint8 section = 0;
-    QByteArray value;
-    append32(value, carrierWord(type, config.freq, band, &section));
-    value.append(char(section));
-    return add(kCarrier, value);
+    const quint32 word = carrierWord(type, config.freq, band, &section);
+    put16(kCarrier);
+    put32(word);
+    put8(section);
+    return *this;
 }
 
 BoardCommand& BoardCommand::addSynthWords(const SynthWords::Words& words)
 {
-    QByteArray value;
+    put16(kSynthWords);
     for (quint16 word : words)
-        append16(value, word);
-    return add(kSynthWords, value);
+        put16(word);
+    return *this;
 }
 
-QByteArray BoardCommand::volumeCommand(int programme, const ChannelConfig& config)
+BoardCommand& BoardCommand::addRate(int sampleRate)
 {
-    return programCommand(programme).add16(kVolume, volume(config.mute, config.volm)).datagram();
+    put16(kRate);
+    put8(rateCode(sampleRate));
+    put32(0);
+    return *this;
 }
 
-QByteArray BoardCommand::gainCommand(int programme, const ChannelConfig& config)
+BoardCommand BoardCommand::volumeCommand(int programme, const ChannelConfig& config)
 {
-    return programCommand(programme).add16(kGain, gain(config.gain)).datagram();
+    return programCommand(programme).add16(kVolume, volume(config.mute, config.volm));
 }
 
-QByteArray BoardCommand::rateValue(int sampleRate)
+BoardCommand BoardCommand::gainCommand(int programme, const ChannelConfig& config)
 {
-    QByteArray value(1, char(rateCode(sampleRate)));
-    append32(value, 0);
-    return value;
+    return programCommand(programme).add16(kGain, gain(config.gain));
 }
 
-QByteArray BoardCommand::rateCommand(int programme, const ChannelConfig& config)
+BoardCommand BoardCommand::rateCommand(int programme, const ChannelConfig& config)
 {
-    return programCommand(programme).add(kRate, rateValue(config.rate)).datagram();
+    return programCommand(programme).addRate(config.rate);
 }
 
-QByteArray BoardCommand::carrierCommand(int programme, const ChannelConfig& config, BoardType type,
-                                        const BandTable& band)
+BoardCommand BoardCommand::carrierCommand(int programme, const ChannelConfig& config,
+                                          BoardType type, const BandTable& band)
 {
-    return programCommand(programme)
-        .addCarrier(config, type, band)
-        .add16(kGain, gain(config.gain))
-        .datagram();
+    return programCommand(programme).addCarrier(config, type, band).add16(kGain, gain(config.gain));
 }
 
-QByteArray BoardCommand::fullCommand(int programme, const ChannelConfig& config, BoardType type,
-                                     const BandTable& band, quint8 rdsMask)
+BoardCommand BoardCommand::fullCommand(int programme, const ChannelConfig& config, BoardType type,
+                                       const BandTable& band, quint8 rdsMask)
 {
     // A channel outside the band is off for the board, whatever its stored
     // switch says, and its carrier is left as the board has it.
     const bool inBand = band.contains(config.freq);
-    QByteArray programConfig;
-    programConfig.append(char(config.used && inBand ? 1 : 0));
-    programConfig.append(char(config.mono ? 0 : 1));
-    programConfig.append(char(rdsMask & 0x0F));
-    programConfig.append(char(config.emph));
     BoardCommand command = programCommand(programme);
-    command.add(kProgramConfig, programConfig);
+    command.put16(kProgramConfig);
+    command.put8(config.used && inBand ? 1 : 0);
+    command.put8(config.mono ? 0 : 1);
+    command.put8(rdsMask & 0x0F);
+    command.put8(quint8(config.emph));
     if (inBand)
         command.addCarrier(config, type, band);
     return command.add16(kGain, gain(config.gain))
         .add16(kDeviation, deviation(type, config.devi))
         .add16(kVolume, volume(config.mute, config.volm))
-        .add(kRate, rateValue(config.rate))
-        .datagram();
+        .addRate(config.rate);
 }

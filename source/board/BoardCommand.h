@@ -4,14 +4,18 @@
 #include "board/BoardInfo.h"
 #include "board/SynthWords.h"
 
-#include <QByteArray>
-#include <QList>
+#include <QByteArrayView>
+
+#include <array>
+#include <span>
 
 struct ChannelConfig;
 
 // Builds acknowledged command datagrams (type 0x0010): a header whose
 // sequence number the board thread fills in when it sends, a target, and
 // tagged items. The low byte of every item tag is the length of its value.
+// The bytes are held in place: the board thread builds and sends commands
+// without allocating.
 class BoardCommand
 {
 public:
@@ -34,13 +38,21 @@ public:
     static constexpr quint16 kType = 0x0010;
     static constexpr int kHeaderSize = 6;
     static constexpr quint8 kBoardTarget = 0xFF;
+    // The longest command built, the full programme command: the header and
+    // seven items (slot, configuration, carrier, gain, deviation, volume,
+    // rate).
+    static constexpr int kMaxBytes = kHeaderSize + 3 + 6 + 7 + 4 + 4 + 4 + 7;
+    // One band configuration datagram per synthesizer.
+    static constexpr int kMaxBandDatagrams = 2;
 
-    explicit BoardCommand(quint8 target);
+    explicit BoardCommand(quint8 target = kBoardTarget);
 
-    BoardCommand& add(quint16 tag, const QByteArray& value);
     BoardCommand& add8(quint16 tag, quint8 value);
     BoardCommand& add16(quint16 tag, quint16 value);
-    QByteArray datagram() const { return bytes; }
+    // The bytes to send, into which the sender writes the sequence number.
+    std::span<char> datagram() { return {buffer.data(), size_t(length)}; }
+    QByteArrayView view() const { return {buffer.data(), length}; }
+    int size() const { return length; }
 
     // --- value encodings
     static quint8 attenuation(BoardType type, bool onAir, int attnDb);
@@ -54,24 +66,35 @@ public:
 
     // --- board commands
     // One datagram for QRV4, two (one per synthesizer) for KXWB and kXWB.
-    static QList<QByteArray> bandConfig(BoardType type, bool onAir, int attnDb, int band,
-                                        unsigned osciMHz);
+    struct BandConfig;
+    static BandConfig bandConfig(BoardType type, bool onAir, int attnDb, int band,
+                                 unsigned osciMHz);
 
     // --- programme commands; programme is 1..96, the slot follows from it
-    static QByteArray volumeCommand(int programme, const ChannelConfig& config);
-    static QByteArray gainCommand(int programme, const ChannelConfig& config);
-    static QByteArray rateCommand(int programme, const ChannelConfig& config);
-    static QByteArray carrierCommand(int programme, const ChannelConfig& config, BoardType type,
-                                     const BandTable& band);
+    static BoardCommand volumeCommand(int programme, const ChannelConfig& config);
+    static BoardCommand gainCommand(int programme, const ChannelConfig& config);
+    static BoardCommand rateCommand(int programme, const ChannelConfig& config);
+    static BoardCommand carrierCommand(int programme, const ChannelConfig& config, BoardType type,
+                                       const BandTable& band);
     // rdsMask: the encoder's stream mask, 0 when the channel has no RDS source.
-    static QByteArray fullCommand(int programme, const ChannelConfig& config, BoardType type,
-                                  const BandTable& band, quint8 rdsMask);
+    static BoardCommand fullCommand(int programme, const ChannelConfig& config, BoardType type,
+                                    const BandTable& band, quint8 rdsMask);
 
 private:
     static BoardCommand programCommand(int programme);
-    static QByteArray rateValue(int sampleRate);
+    BoardCommand& addRate(int sampleRate);
     BoardCommand& addCarrier(const ChannelConfig& config, BoardType type, const BandTable& band);
     BoardCommand& addSynthWords(const SynthWords::Words& words);
+    void put8(quint8 value);
+    void put16(quint16 value);
+    void put32(quint32 value);
 
-    QByteArray bytes;
+    std::array<char, kMaxBytes> buffer{};
+    int length = 0;
+};
+
+struct BoardCommand::BandConfig
+{
+    std::array<BoardCommand, kMaxBandDatagrams> datagrams;
+    int count = 0;
 };

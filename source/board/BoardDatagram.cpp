@@ -119,9 +119,9 @@ void BoardDatagram::rdsStream(QByteArray& into, int slot,
     }
 }
 
-void BoardDatagram::stampSequence(QByteArray& command, quint32 sequence)
+void BoardDatagram::stampSequence(std::span<char> command, quint32 sequence)
 {
-    Q_ASSERT(command.size() >= kSequenceEnd);
+    Q_ASSERT(command.size() >= size_t(kSequenceEnd));
     for (int i = 0; i < 3; ++i)
         command[kTypeSize + i] = char((sequence >> (8 * i)) & 0xFF);
 }

@@ -94,7 +94,7 @@ public:
 
     // Writes the low 24 bits of sequence into bytes 2 to 4, least
     // significant first. The command must hold at least kSequenceEnd bytes.
-    static void stampSequence(QByteArray& command, quint32 sequence);
+    static void stampSequence(std::span<char> command, quint32 sequence);
     // Bytes 2 to 5 read least significant first; 0 for a shorter datagram.
     // Commands and their acknowledgements share it, so it pairs them.
     static quint32 sequenceKey(const QByteArray& datagram);

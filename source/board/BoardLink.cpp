@@ -96,20 +96,22 @@ int BoardLink::sendControl(const QByteArray& datagram)
     return write(datagram.constData(), int(datagram.size()), false);
 }
 
-int BoardLink::sendPacket(QByteArray& datagram)
+int BoardLink::sendPacket(std::span<char> datagram)
 {
     if (!isConnected())
         return -1;
-    if (datagram.size() >= BoardDatagram::kSequenceEnd &&
-        BoardDatagram::type(datagram) == BoardDatagram::kCommand) {
+    // Read in place, not copied.
+    const QByteArray bytes = QByteArray::fromRawData(datagram.data(), qsizetype(datagram.size()));
+    if (bytes.size() >= BoardDatagram::kSequenceEnd &&
+        BoardDatagram::type(bytes) == BoardDatagram::kCommand) {
         BoardDatagram::stampSequence(datagram, nextSequence());
-        pending.insert(BoardDatagram::sequenceKey(datagram), datagram);
+        pending.insert(BoardDatagram::sequenceKey(bytes));
         lastCommand = now();
     } else if (lcBoard().isDebugEnabled()) {
-        LogRing::debug(lcBoard(), "mo%d: ??? %2d [%s] %d", index, int(datagram.size()),
-                       datagram.left(kLoggedBytes).toHex(' ').constData(), int(pending.size()));
+        LogRing::debug(lcBoard(), "mo%d: ??? %2d [%s] %d", index, int(bytes.size()),
+                       bytes.left(kLoggedBytes).toHex(' ').constData(), pending.size());
     }
-    const int written = write(datagram.constData(), int(datagram.size()));
+    const int written = write(datagram.data(), int(datagram.size()));
     if (written <= 0)
         LogRing::warning(lcBoard(), "mo%d: sendRaw failed %d", index, written);
     return written;
@@ -155,17 +157,17 @@ bool BoardLink::configBand(bool onAir, int band, int attnDb, unsigned osciMHz)
     dropPending("CF-");
     LogRing::info(lcBoard(), "mo%d: CFG on=%d band=%d attn=%ddB", index, int(onAir), band,
                   onAir ? attnDb : kAttnOffDb);
-    const QList<QByteArray> datagrams =
+    BoardCommand::BandConfig config =
         BoardCommand::bandConfig(info.type(), onAir, attnDb, band, osciMHz);
-    QList<int> written;
-    for (QByteArray datagram : datagrams)
-        written.append(sendPacket(datagram));
-    if (datagrams.size() == 1)
-        return written.first() == datagrams.first().size();
-    const bool ok = written.at(0) == kBandDatagramSize && written.at(1) == kBandDatagramSize;
+    std::array<int, BoardCommand::kMaxBandDatagrams> written{};
+    for (int i = 0; i < config.count; ++i)
+        written[size_t(i)] = sendPacket(config.datagrams[size_t(i)].datagram());
+    if (config.count == 1)
+        return written[0] == config.datagrams[0].size();
+    const bool ok = written[0] == kBandDatagramSize && written[1] == kBandDatagramSize;
     if (!ok)
-        LogRing::warning(lcBoard(), "mo%d: band %d failed %d,%d != 31", index, band, written.at(0),
-                         written.at(1));
+        LogRing::warning(lcBoard(), "mo%d: band %d failed %d,%d != 31", index, band, written[0],
+                         written[1]);
     return ok;
 }
 
@@ -358,6 +360,6 @@ void BoardLink::dropPending(const char* reason)
 {
     if (pending.isEmpty())
         return;
-    LogRing::debug(lcBoard(), "mo%d: %s %d", index, reason, int(pending.size()));
+    LogRing::debug(lcBoard(), "mo%d: %s %d", index, reason, pending.size());
     pending.clear();
 }

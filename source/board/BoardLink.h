@@ -4,11 +4,11 @@
 #include "board/BoardInfo.h"
 #include "board/BoardLock.h"
 #include "board/DatagramBatch.h"
+#include "board/PendingCommands.h"
 #include "board/SlotFill.h"
 #include "settings/ChannelStatus.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 class FMSettings;
 
@@ -82,7 +83,7 @@ public:
     // --- sending; every successful write counts towards the fill tick
     // A command datagram gets the next sequence number and waits for its
     // acknowledgement; anything else is logged and written as it is.
-    int sendPacket(QByteArray& datagram);
+    int sendPacket(std::span<char> datagram);
     int sendRaw(const char* data, int length);
     int sendRDS(int slot, const std::array<const uchar*, 4>& streams, int length, quint8 mask);
     // Requests and lock datagrams: written like the others, in order after
@@ -150,7 +151,7 @@ private:
     BoardInfo info;
     std::array<ChannelStatus, kSlots> status{};
     std::array<SlotFill, kSlots> fills{};
-    QHash<quint32, QByteArray> pending;
+    PendingCommands pending;
     qint64 lastCommand = 0;
     qint64 lastReceive = 0;
     int bytesThisTick = 0;

@@ -377,7 +377,7 @@ bool FMBoard::canSend() const
     return boardLink && boardLink->isConnected();
 }
 
-int FMBoard::sendPacket(QByteArray& datagram)
+int FMBoard::sendPacket(std::span<char> datagram)
 {
     return boardLink ? boardLink->sendPacket(datagram) : -1;
 }

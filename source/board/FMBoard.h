@@ -22,6 +22,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <span>
 
 class FMSettings;
 class LogRing;
@@ -104,7 +105,7 @@ public:
     FMProgram* program(int slot) const;
 
     // --- board thread: used by the programme engines
-    int sendPacket(QByteArray& datagram);
+    int sendPacket(std::span<char> datagram);
     // Whether sendPacket() sends now; else it drops the datagram.
     bool canSend() const;
     int sendRaw(const char* data, int length);

@@ -187,9 +187,9 @@ void FMProgram::sendFullCommand()
     sendCommand(BoardCommand::fullCommand(programme, channel, info.type(), bandTable, rdsMask()));
 }
 
-void FMProgram::sendCommand(QByteArray datagram)
+void FMProgram::sendCommand(BoardCommand command)
 {
-    board->sendPacket(datagram);
+    board->sendPacket(command.datagram());
 }
 
 int FMProgram::nominalRate() const

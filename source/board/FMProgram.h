@@ -11,7 +11,7 @@
 #include "settings/ChannelConfig.h"
 #include "settings/Mutex.h"
 #include "settings/Settings.h"
-#include "settings/SongInfo.h"
+#include "settings/SongRecord.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+class BoardCommand;
 class FMBoard;
 class FMSettings;
 class PCMDecoder;
@@ -118,7 +119,7 @@ private:
     void takeAudio(const ProgramConfig& next, const BoardConfig::Change& change);
 
     void sendFullCommand();
-    void sendCommand(QByteArray datagram);
+    void sendCommand(BoardCommand command);
     quint8 rdsMask() const;
 
     void takeSongs();
@@ -132,8 +133,7 @@ private:
     void buildSilence();
     void buildTone();
     bool buildFromDecoder();
-    void reportPlayInfo();
-    void takePlayingSong(const SongInfo& now);
+    void reportPlayPosition();
 
     const int programme;
     const int slotIndex;
@@ -174,14 +174,9 @@ private:
     QString publishedRdsText;
 
     int playlistId = -1;
-    SongInfo playing;
-    // Songs taken from the decoder that the store's mail had no room for:
+    // A song taken from the decoder that the store's mail had no room for:
     // sent first on a later tick.
-    QList<SongInfo> songsToReport;
-    // The decoder's song serial when playing was last taken (0: the empty
-    // record both start with); it is taken again only when the serial moves,
-    // not on every datagram.
-    quint32 playingSerial = 0;
+    std::unique_ptr<SongRecord> songToReport;
     int playPosition = -1;
 
     std::unique_ptr<PCMDecoder> decoder;

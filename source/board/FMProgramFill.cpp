@@ -37,19 +37,24 @@ void FMProgram::fillRDS()
     sendRDSOut();
 }
 
+// The decode thread made each record; this thread only passes it on. The
+// store's thread puts it into its table and frees it: however many songs
+// the table holds, and whoever holds a copy of it, this thread neither
+// copies nor frees a song nor waits for a lock.
 void FMProgram::takeSongs()
 {
-    // Else on a later tick: the decode thread holds the records for a copy,
-    // but it may be off its CPU meanwhile.
-    if (songsToReport.isEmpty() &&
-        (!decoder->hasSongInfo() || !decoder->tryTakeSongInfo(songsToReport)))
-        return;
-    // The store's thread puts them into its table: however many songs it
-    // holds, and whoever holds a copy of it, this thread neither copies the
-    // table nor waits for its lock. Let go of by assignment, not clear(),
-    // which would allocate for a list the store still shares.
-    if (!store || store->setSongInfo(programme, songsToReport))
-        songsToReport = QList<SongInfo>();
+    for (;;) {
+        if (!songToReport) {
+            songToReport.reset(decoder->takeSong());
+            if (!songToReport)
+                return;
+            // The record takes the tags played until now along.
+            encoder->exchangeTags(songToReport->tagsForAir);
+        }
+        if (!store || !store->reportSong(programme, songToReport.get()))
+            return;
+        static_cast<void>(songToReport.release());
+    }
 }
 
 void FMProgram::sendRDSOut()
@@ -296,7 +301,7 @@ bool FMProgram::buildFromDecoder()
             decoder->readPCM(out + bytes, kPcmPayloadBytes - bytes, underrun, channels);
         bytes += std::max(0, more);
     }
-    reportPlayInfo();
+    reportPlayPosition();
     const bool stereo = channels != 1;
     const int frames = bytes / (stereo ? kStereoFrameBytes : kMonoFrameBytes);
     if (frames == 0)
@@ -306,31 +311,11 @@ bool FMProgram::buildFromDecoder()
     return true;
 }
 
-void FMProgram::reportPlayInfo()
+void FMProgram::reportPlayPosition()
 {
     const qint32 position = decoder->playPosition();
     if (position != playPosition && store) {
         playPosition = position;
         store->publishWithoutWaiting(playPositionKey, playPosition);
     }
-    const quint32 serial = decoder->songSerial();
-    if (serial == playingSerial)
-        return;
-    // Else on a later datagram, as above.
-    SongInfo now;
-    if (decoder->tryPlayInfo(now)) {
-        playingSerial = serial;
-        takePlayingSong(now);
-    }
-}
-
-void FMProgram::takePlayingSong(const SongInfo& now)
-{
-    if (now.path == playing.path && now.kind == playing.kind &&
-        now.sampleRate == playing.sampleRate && now.channels == playing.channels)
-        return;
-    playing = now;
-    encoder->setTags(now.tags);
-    if (store)
-        store->setPlayInfo(programme, now);
 }

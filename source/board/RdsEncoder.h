@@ -56,7 +56,14 @@ public:
     void setSource(const RDSSource& source, double frequencyMHz);
     void setTMCSource(const TMCSource& source);
     void setEONList(const QList<EON>& list, int changedIndex);
-    void setTags(const TagMap& tags) { radioText.setTags(tags); }
+    void setTags(const TagMap& tags)
+    {
+        TagMap copy = tags;
+        radioText.exchangeTags(copy);
+    }
+    // As setTags(), but the tags played until now are left in tags: the
+    // caller lets go of them, not the encoder.
+    void exchangeTags(TagMap& tags) { radioText.exchangeTags(tags); }
     void setTime(const QDateTime& time);
 
     // --- producing groups

@@ -79,11 +79,11 @@ void RdsRadioText::sourceChanged()
     }
 }
 
-void RdsRadioText::setTags(const TagMap& next)
+void RdsRadioText::exchangeTags(TagMap& next)
 {
     if (next == tags)
         return;
-    tags = next;
+    tags.swap(next);
     itemToggle ^= 1;
     for (AirText& text : airTexts)
         text.stale = true;

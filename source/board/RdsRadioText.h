@@ -31,7 +31,9 @@ public:
     // After the encoder took a new source: the texts start again from their
     // first segment, and the song's tags are dropped with a new RT+ item.
     void sourceChanged();
-    void setTags(const TagMap& next);
+    // Plays next from now on and leaves the tags played until now in next;
+    // equal tags change nothing.
+    void exchangeTags(TagMap& next);
 
     void buildGroup2A(quint8* out, int stream);
     void buildRtPlusGroup(quint8* out, int stream);

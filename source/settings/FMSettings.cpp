@@ -333,9 +333,14 @@ SongInfo FMSettings::songInfo(int number) const
     return runTime.songInfo(number);
 }
 
-bool FMSettings::setSongInfo(int number, const QList<SongInfo>& songs)
+void FMSettings::setSongInfo(int number, const QList<SongInfo>& songs)
 {
-    return runTime.setSongInfo(number, songs);
+    runTime.setSongInfo(number, songs);
+}
+
+bool FMSettings::reportSong(int number, SongRecord* record)
+{
+    return runTime.reportSong(number, record);
 }
 
 QHash<QString, SongInfo> FMSettings::songInfos() const

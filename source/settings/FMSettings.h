@@ -167,11 +167,13 @@ public:
     ChannelStatus channelInfo(int number) const;
     void setPlayInfo(int number, const SongInfo& song);
     SongInfo songInfo(int number) const;
-    // From a board thread the songs go to the store's thread, which puts
-    // them into the table: false, and nothing taken, while that thread has
-    // not taken the programme's earlier songs (see RunTimeValues).
-    bool setSongInfo(int number, const QList<SongInfo>& songs);
+    // In the store's thread.
+    void setSongInfo(int number, const QList<SongInfo>& songs);
     QHash<QString, SongInfo> songInfos() const;
+    // From a board thread: the record goes to the store's thread, which
+    // frees it; false, and the record still the caller's, while that thread
+    // has not taken the programme's earlier songs (see RunTimeValues).
+    bool reportSong(int number, SongRecord* record);
     // group points at the 13 packed bytes of the group as sent.
     void addRDSLog(int number, int rdsSource, const QTime& timeOfDay, const uchar* group);
 

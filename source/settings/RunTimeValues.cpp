@@ -10,9 +10,8 @@
 #include "settings/RunTimeKeys.h"
 #include "settings/Settings.h"
 
-#include <QThread>
-
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -75,47 +74,48 @@ SongInfo RunTimeValues::songInfo(int number) const
     return channel.playing;
 }
 
-bool RunTimeValues::setSongInfo(int number, const QList<SongInfo>& songs)
+void RunTimeValues::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
 {
-    if (QThread::currentThread() != store.thread() && number >= 1 && number <= kChannelCount) {
-        SongMail& mail = songMail[size_t(number)];
-        const quint32 at = mail.put.load(std::memory_order_relaxed);
-        if (at - mail.taken.load(std::memory_order_acquire) >= kSongMail)
-            return false;
-        // Shares the caller's list: the store's thread lets go of it.
-        mail.lists[at % kSongMail] = songs;
-        mail.put.store(at + 1, std::memory_order_release);
-        songWake.wake();
-        return true;
+    bool changed = false;
+    {
+        MutexLocker locker(&songLock);
+        for (const SongInfo& song : songs)
+            changed = addSong(song) || changed;
     }
-    if (addSongs(songs))
-        store.publishWithoutWaiting(RunTimeKeys::kSongInfo, QVariant());
+    if (changed)
+        store.publish(RunTimeKeys::kSongInfo, QVariant());
+}
+
+bool RunTimeValues::reportSong(int number, SongRecord* record)
+{
+    if (number < 1 || number > kChannelCount || !songMail[size_t(number)].put(record))
+        return false;
+    songWake.wake();
     return true;
 }
 
-bool RunTimeValues::addSongs(const QList<SongInfo>& songs)
+bool RunTimeValues::addSong(const SongInfo& song)
 {
-    bool changed = false;
-    MutexLocker locker(&songLock);
-    for (const SongInfo& song : songs) {
-        const auto found = songTable.constFind(song.path);
-        if (found != songTable.constEnd() && !songChanged(*found, song))
-            continue;
-        songTable.insert(song.path, song);
-        changed = true;
-    }
-    return changed;
+    if (song.path.isEmpty())
+        return false;
+    const auto found = songTable.constFind(song.path);
+    if (found != songTable.constEnd() && !songChanged(*found, song))
+        return false;
+    songTable.insert(song.path, song);
+    return true;
 }
 
 void RunTimeValues::takeSongMail()
 {
     bool changed = false;
-    for (SongMail& mail : songMail) {
-        for (quint32 at = mail.taken.load(std::memory_order_relaxed);
-             at != mail.put.load(std::memory_order_acquire); ++at) {
-            const QList<SongInfo> songs = std::move(mail.lists[at % kSongMail]);
-            mail.taken.store(at + 1, std::memory_order_release);
-            changed = addSongs(songs) || changed;
+    for (int number = 1; number <= kChannelCount; ++number) {
+        while (SongRecord* taken = songMail[size_t(number)].take()) {
+            const std::unique_ptr<SongRecord> record(taken);
+            {
+                MutexLocker locker(&songLock);
+                changed = addSong(record->song) || changed;
+            }
+            setPlayInfo(number, record->song);
         }
     }
     if (changed)

@@ -2,8 +2,10 @@
 
 #include "settings/ChannelKeyTable.h"
 #include "settings/ChannelStatus.h"
+#include "settings/HandOverRing.h"
 #include "settings/Mutex.h"
 #include "settings/SongInfo.h"
+#include "settings/SongRecord.h"
 #include "settings/WakeFile.h"
 
 #include <QHash>
@@ -31,16 +33,18 @@ public:
     ChannelStatus channelInfo(int number) const;
     void setPlayInfo(int number, const SongInfo& song);
     SongInfo songInfo(int number) const;
-    // In the store's thread the songs go into the table at once. From a
-    // board thread they go, without a copy or a lock, into the channel's
-    // mail to the store's thread, which puts them into the table when it
-    // wakes: a copy of the table that the window holds while it walks it
-    // makes the table's next change copy every song, and only the store's
-    // thread may pay for that. False, and nothing taken, while the mail is
-    // full: the caller keeps the songs and sends them again.
-    bool setSongInfo(int number, const QList<SongInfo>& songs);
+    // In the store's thread: the songs go into the table at once.
+    void setSongInfo(int number, const QList<SongInfo>& songs);
     QHash<QString, SongInfo> songInfos() const;
-    // Song lists a channel's mail holds.
+    // From the channel's board thread: the song its decoder made current
+    // goes, without a copy or a lock, into the channel's mail to the
+    // store's thread, which puts it into the table, makes it the channel's
+    // playing song and frees it when it wakes. A copy of the table that
+    // the window holds while it walks it makes the table's next change copy
+    // every song, and only the store's thread may pay for that. False, and
+    // the record still the caller's, while the mail is full.
+    bool reportSong(int number, SongRecord* record);
+    // Song records a channel's mail holds.
     static constexpr quint32 kSongMail = 4;
     void addRDSLog(int number, int rdsSource, const QTime& timeOfDay, const uchar* group);
 
@@ -65,18 +69,10 @@ private:
     mutable Mutex songLock;
     QHash<QString, SongInfo> songTable GUARDED_BY(songLock);
 
-    // A channel's song lists on their way from its one board thread to the
-    // store's thread: a ring that only the board thread puts into and only
-    // the store's thread takes from. A taken entry is left empty, so the
-    // board thread's next list frees nothing.
-    struct SongMail
-    {
-        std::array<QList<SongInfo>, kSongMail> lists;
-        std::atomic<quint32> put{0};
-        std::atomic<quint32> taken{0};
-    };
-    std::array<SongMail, kChannelCount + 1> songMail; // by channel number
-    bool addSongs(const QList<SongInfo>& songs);
+    // A channel's songs on their way from its one board thread to the
+    // store's thread.
+    std::array<HandOverRing<SongRecord, kSongMail>, kChannelCount + 1> songMail; // by number
+    bool addSong(const SongInfo& song) REQUIRES(songLock);
     // In the store's thread, when woken.
     void takeSongMail();
     WakeFile songWake;

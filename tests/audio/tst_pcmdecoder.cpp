@@ -75,6 +75,18 @@ QStringList paths(const QList<SongInfo>& songs)
     return list;
 }
 
+// The songs the decode thread handed over so far, taken as the board thread
+// takes them; the records are freed here, as the store's thread frees them.
+QList<SongInfo> takeSongs(PCMDecoder& decoder)
+{
+    QList<SongInfo> songs;
+    while (SongRecord* taken = decoder.takeSong()) {
+        const std::unique_ptr<SongRecord> record(taken);
+        songs.append(record->song);
+    }
+    return songs;
+}
+
 // How many open descriptors of this process name one of the files.
 int openDescriptorsOf(const QStringList& files)
 {
@@ -140,7 +152,7 @@ private slots:
     void endedSongsLeaveNoFileOpen();
     void stopsAndIsWaitedFor();
     void heldLogOutputHoldsNoSong();
-    void heldSongRecordsAreNotWaitedFor();
+    void songRecordsAreTakenWhileTheLockIsHeld();
 
 private:
     QString raw(const QString& name, int frames, int seed);
@@ -195,16 +207,16 @@ void TestPCMDecoder::walksAndLoopsPlaylist()
     const QByteArray played = drain(decoder, 2 * round.size());
     QCOMPARE(played.size(), 2 * round.size());
     QVERIFY2(played == round + round, "the walk lost, repeated or reordered PCM");
-    QVERIFY(decoder.hasSongInfo());
+    QVERIFY(decoder.keptSongRecords() > 0);
     // Still running, the thread may open the next song right after the take;
     // stopped, it publishes nothing more.
     decoder.requestStop(false);
     QTRY_VERIFY_WITH_TIMEOUT(decoder.isStopped(), kDrainTimeoutMs);
-    const QList<SongInfo> songs = decoder.takeSongInfo();
+    const QList<SongInfo> songs = takeSongs(decoder);
     QVERIFY(paths(songs).mid(0, 4) == (QStringList{a, b, c, a}));
     QCOMPARE(songs.at(2).kind, int(DecoderFlac));
     QCOMPARE(songs.at(2).channels, 2);
-    QVERIFY(!decoder.hasSongInfo());
+    QCOMPARE(decoder.keptSongRecords(), 0);
 }
 
 void TestPCMDecoder::singleFileLoops()
@@ -231,8 +243,7 @@ void TestPCMDecoder::skipsUnplayableFiles()
     const QByteArray song = rawContent.value(good);
     QCOMPARE(drain(decoder, 2 * song.size()), song + song);
     QList<SongInfo> songs;
-    QTRY_VERIFY_WITH_TIMEOUT((songs += decoder.takeSongInfo(), paths(songs).count(good) >= 2),
-                             kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT((songs += takeSongs(decoder), paths(songs).count(good) >= 2), kWaitMs);
     for (const SongInfo& info : songs) {
         if (info.path == missing || info.path == junk || info.path == empty)
             QCOMPARE(info.kind, int(DecoderFailed));
@@ -351,6 +362,9 @@ void TestPCMDecoder::emptiedPlaylistFallsSilent()
         kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(decoder.playInfo().path, QString(), kWaitMs);
     QCOMPARE(decoder.playPosition(), 0);
+    // The board thread hears of it as of a song: an empty one.
+    const QList<SongInfo> songs = takeSongs(decoder);
+    QCOMPARE(paths(songs), (QStringList{longSong, QString()}));
     // Given time to go on decoding the old song, it must not.
     QTest::qWait(800);
     bool underrun = false;
@@ -403,10 +417,10 @@ void TestPCMDecoder::handedOutSongsShareNoMemory_data()
 
 void TestPCMDecoder::handedOutSongsShareNoMemory()
 {
-    // The board thread keeps the records it is handed long after the decode
-    // thread has moved on. Shared with the decode thread's own records, the
-    // board thread would free the decode thread's memory at each song
-    // change, and the decode threads' malloc arenas creep in a long run.
+    // The store's thread keeps the records it is handed long after the
+    // decode thread has moved on. Shared with the decode thread's own
+    // records, another thread would free the decode thread's memory at each
+    // song change, and the decode threads' malloc arenas creep in a long run.
     QFETCH(QString, format);
     if (!AudioFiles::haveTools({"sox", "oggenc", "lame", "flac"}))
         QSKIP("sox, oggenc, lame and flac are needed");
@@ -421,18 +435,16 @@ void TestPCMDecoder::handedOutSongsShareNoMemory()
     QVERIFY2(!path.isEmpty(), qPrintable(files->lastError()));
 
     PCMDecoder decoder(15);
-    const quint32 before = decoder.songSerial();
     decoder.setPlaylist({path});
     QList<SongInfo> songs;
-    QTRY_VERIFY_WITH_TIMEOUT((songs += decoder.takeSongInfo(), !songs.isEmpty()), 20000);
-    QVERIFY(decoder.songSerial() != before);
+    QTRY_VERIFY_WITH_TIMEOUT((songs += takeSongs(decoder), !songs.isEmpty()), 20000);
     const SongInfo playing = decoder.playInfo();
     QCOMPARE(playing.path, path);
     QCOMPARE(playing.tags.value("Title"), QString("Tone"));
     QVERIFY2(ownsAll(playing), "playInfo() shares memory with the decode thread");
     for (const SongInfo& song : songs) {
         QCOMPARE(song.tags.value("Artist"), QString("Maker"));
-        QVERIFY2(ownsAll(song), "takeSongInfo() shares memory with the decode thread");
+        QVERIFY2(ownsAll(song), "a song record shares memory with the decode thread");
     }
 }
 
@@ -443,8 +455,9 @@ void TestPCMDecoder::songRecordsStayBounded_data()
     // Between two takes the decode thread is at most two songs ahead; the
     // songs taken last are kept until it publishes the next one.
     QTest::newRow("taken every ten songs") << true << 2 * 10 + 2;
-    // Nobody takes them while the board is offline.
-    QTest::newRow("never taken") << false << 64;
+    // Nobody takes them while the board is offline: the ring's and the
+    // newest.
+    QTest::newRow("never taken") << false << int(PCMDecoder::kSongSlots) + 1;
 }
 
 void TestPCMDecoder::songRecordsStayBounded()
@@ -463,18 +476,20 @@ void TestPCMDecoder::songRecordsStayBounded()
         QCOMPARE(drain(decoder, 10 * kFrames * kStereoFrameBytes).size(),
                  10 * kFrames * kStereoFrameBytes);
         if (taken)
-            seen += decoder.takeSongInfo();
+            seen += takeSongs(decoder);
         QVERIFY2(decoder.keptSongRecords() <= bound,
                  qPrintable(QString("%1 records kept after %2 songs")
                                 .arg(decoder.keptSongRecords())
                                 .arg(played + 10)));
     }
-    if (!taken) {
-        seen = decoder.takeSongInfo();
-        QCOMPARE(seen.size(), bound);
-    }
+    // The newest joins the ring once there is room (and the thread, woken,
+    // may open more).
+    if (!taken)
+        QTRY_VERIFY_WITH_TIMEOUT((seen += takeSongs(decoder)).size() >= bound, kWaitMs);
     // What is handed out is an unbroken run of the walk: a, b, c, a, ...
-    for (qsizetype i = 1; i < seen.size(); ++i)
+    // (never taken: the ring's run, then the newest).
+    const qsizetype run = taken ? seen.size() : qsizetype(PCMDecoder::kSongSlots);
+    for (qsizetype i = 1; i < run; ++i)
         QCOMPARE(playlist.indexOf(seen.at(i).path),
                  (playlist.indexOf(seen.at(i - 1).path) + 1) % playlist.size());
 }
@@ -507,7 +522,7 @@ void TestPCMDecoder::endedSongsLeaveNoFileOpen()
     QCOMPARE(drain(decoder, 2 * round).size(), 2 * round);
     decoder.requestStop(false);
     QTRY_VERIFY_WITH_TIMEOUT(decoder.isStopped(), kWaitMs);
-    const QList<SongInfo> songs = decoder.takeSongInfo();
+    const QList<SongInfo> songs = takeSongs(decoder);
     QVERIFY(songs.size() >= 6);
     for (qsizetype i = 0; i < songs.size(); ++i) {
         QCOMPARE(songs.at(i).path, playlist.at(i % playlist.size()));
@@ -560,27 +575,16 @@ void TestPCMDecoder::heldLogOutputHoldsNoSong()
     }
 }
 
-// A board thread asks for the song records on its fill tick: while the
-// decode thread holds them it is told to ask again, and waits for nothing.
-void TestPCMDecoder::heldSongRecordsAreNotWaitedFor()
+// A board thread takes the song records on its fill tick: while the decode
+// thread holds its lock, they are handed out all the same.
+void TestPCMDecoder::songRecordsAreTakenWhileTheLockIsHeld()
 {
     const QString a = raw("held.raw", kRawRate / 2, 3);
     PCMDecoder decoder(16);
     decoder.setPlaylist({a});
-    QTRY_VERIFY_WITH_TIMEOUT(decoder.hasSongInfo(), kDrainTimeoutMs);
-    SongInfo playing;
-    QList<SongInfo> songs;
-    {
-        PCMDecoder::TestSeam held(decoder);
-        QVERIFY(!decoder.tryPlayInfo(playing));
-        QVERIFY(!decoder.tryTakeSongInfo(songs));
-        QCOMPARE(playing.path, QString());
-        QVERIFY(decoder.hasSongInfo());
-    }
-    QVERIFY(decoder.tryPlayInfo(playing));
-    QCOMPARE(playing.path, a);
-    QVERIFY(decoder.tryTakeSongInfo(songs));
-    QCOMPARE(paths(songs).value(0), a);
+    QTRY_VERIFY_WITH_TIMEOUT(decoder.keptSongRecords() > 0, kDrainTimeoutMs);
+    PCMDecoder::TestSeam held(decoder);
+    QCOMPARE(paths(takeSongs(decoder)), QStringList{a});
 }
 
 QTEST_GUILESS_MAIN(TestPCMDecoder)

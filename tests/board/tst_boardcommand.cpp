@@ -26,6 +26,11 @@ QByteArray wordsHex(const SynthWords::Words& words)
     return bytes;
 }
 
+QByteArray bytesOf(const BoardCommand& command)
+{
+    return command.view().toByteArray();
+}
+
 ChannelConfig channelFive()
 {
     ChannelConfig config;
@@ -268,10 +273,10 @@ void TestBoardCommand::bandConfig()
     QFETCH(bool, onAir);
     QFETCH(int, band);
     QFETCH(QList<QByteArray>, datagrams);
-    const QList<QByteArray> built = BoardCommand::bandConfig(type, onAir, -10, band, 52);
-    QCOMPARE(built.size(), datagrams.size());
-    for (int i = 0; i < built.size(); ++i)
-        QCOMPARE(built[i].toHex(' '), datagrams[i].toHex(' '));
+    const BoardCommand::BandConfig built = BoardCommand::bandConfig(type, onAir, -10, band, 52);
+    QCOMPARE(built.count, datagrams.size());
+    for (int i = 0; i < built.count; ++i)
+        QCOMPARE(bytesOf(built.datagrams[size_t(i)]).toHex(' '), datagrams[i].toHex(' '));
 }
 
 void TestBoardCommand::programmeCommands_data()
@@ -282,19 +287,19 @@ void TestBoardCommand::programmeCommands_data()
     const BandTable band0 = BandTable::forBand(0);
     ChannelConfig muted = config;
     muted.mute = true;
-    QTest::newRow("volume") << BoardCommand::volumeCommand(5, config)
+    QTest::newRow("volume") << bytesOf(BoardCommand::volumeCommand(5, config))
                             << hex("0010 000000 05 2001 04 2502 6666");
-    QTest::newRow("volume muted") << BoardCommand::volumeCommand(5, muted)
+    QTest::newRow("volume muted") << bytesOf(BoardCommand::volumeCommand(5, muted))
                                   << hex("0010 000000 05 2001 04 2502 0000");
-    QTest::newRow("gain") << BoardCommand::gainCommand(5, config)
+    QTest::newRow("gain") << bytesOf(BoardCommand::gainCommand(5, config))
                           << hex("0010 000000 05 2001 04 2202 804d");
-    QTest::newRow("rate") << BoardCommand::rateCommand(5, config)
+    QTest::newRow("rate") << bytesOf(BoardCommand::rateCommand(5, config))
                           << hex("0010 000000 05 2001 04 2605 01 00000000");
     QTest::newRow("carrier and gain")
-        << BoardCommand::carrierCommand(5, config, BoardType::KXWB, band0)
+        << bytesOf(BoardCommand::carrierCommand(5, config, BoardType::KXWB, band0))
         << hex("0010 000000 05 2001 04 2305 000f2b9d 00 2202 804d");
     QTest::newRow("full KXWB with RDS stream 0")
-        << BoardCommand::fullCommand(5, config, BoardType::KXWB, band0, 0x01)
+        << bytesOf(BoardCommand::fullCommand(5, config, BoardType::KXWB, band0, 0x01))
         << hex("0010 000000 05 2001 04 2104 01010101 2305 000f2b9d00 2202 804d 2702 91a3"
                " 2502 6666 2605 0100000000");
     ChannelConfig mono = config;
@@ -304,7 +309,7 @@ void TestBoardCommand::programmeCommands_data()
     mono.emph = 2;
     mono.freq = 100.0;
     QTest::newRow("full QRV4 unused mono, mask keeps four bits, last programme")
-        << BoardCommand::fullCommand(96, mono, BoardType::QRV4, band0, 0xF5)
+        << bytesOf(BoardCommand::fullCommand(96, mono, BoardType::QRV4, band0, 0xF5))
         << hex("0010 000000 60 2001 17 2104 00000502 2305 00c962fd03 2202 804d 2702 4189"
                " 2502 6666 2605 0200000000");
     // Outside the band: off for the board, and no carrier word, which would
@@ -313,14 +318,15 @@ void TestBoardCommand::programmeCommands_data()
         ChannelConfig outside = config;
         outside.freq = mhz;
         QTest::addRow("full KXWB at %g MHz, outside band 0", mhz)
-            << BoardCommand::fullCommand(5, outside, BoardType::KXWB, band0, 0x01)
+            << bytesOf(BoardCommand::fullCommand(5, outside, BoardType::KXWB, band0, 0x01))
             << hex("0010 000000 05 2001 04 2104 00010101 2202 804d 2702 91a3"
                    " 2502 6666 2605 0100000000");
     }
     ChannelConfig japan = config;
     japan.freq = 98.0;
     QTest::newRow("full QRV4 at 98 MHz, outside band 1")
-        << BoardCommand::fullCommand(5, japan, BoardType::QRV4, BandTable::forBand(1), 0x01)
+        << bytesOf(
+               BoardCommand::fullCommand(5, japan, BoardType::QRV4, BandTable::forBand(1), 0x01))
         << hex("0010 000000 05 2001 04 2104 00010101 2202 804d 2702 4189"
                " 2502 6666 2605 0100000000");
 }

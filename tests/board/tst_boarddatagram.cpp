@@ -145,7 +145,8 @@ void TestBoardDatagram::rdsStream()
 void TestBoardDatagram::sequenceNumbers()
 {
     QByteArray command = hex("0010 000000 05 2001 04");
-    BoardDatagram::stampSequence(command, 0x01123456); // only 24 bits go out
+    BoardDatagram::stampSequence({command.data(), size_t(command.size())},
+                                 0x01123456); // only 24 bits go out
     QCOMPARE(command.toHex(' '), hex("0010 563412 05 2001 04").toHex(' '));
     QCOMPARE(BoardDatagram::sequenceKey(command), 0x05123456u);
     // An acknowledgement carries the same four bytes and so the same key.

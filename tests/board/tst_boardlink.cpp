@@ -45,6 +45,7 @@ private slots:
 
     void commandsAreNumberedAndAcknowledged();
     void lostAcknowledgementsExpire();
+    void fullPendingTableKeepsTheNewest();
     void unknownAcknowledgementIsOnlyLogged();
     void statusRepliesBecomeChannelStatus();
     void rdsSentAfterTheRequestCountsAsHeld();
@@ -146,10 +147,10 @@ void TestBoardLink::commandsAreNumberedAndAcknowledged()
 void TestBoardLink::lostAcknowledgementsExpire()
 {
     board->setAckEnabled(false);
-    QByteArray command = BoardCommand::gainCommand(3, ChannelConfig());
-    QVERIFY(link->sendPacket(command) > 0);
+    BoardCommand command = BoardCommand::gainCommand(3, ChannelConfig());
+    QVERIFY(link->sendPacket(command.datagram()) > 0);
     QCOMPARE(link->pendingCount(), 1);
-    QVERIFY(link->isPending(BoardDatagram::sequenceKey(command)));
+    QVERIFY(link->isPending(BoardDatagram::sequenceKey(command.view().toByteArray())));
 
     const QByteArray unrelated = QByteArray::fromHex("0002");
     clockMs += BoardLink::kAckTimeoutMs - 1;
@@ -161,10 +162,41 @@ void TestBoardLink::lostAcknowledgementsExpire()
     link->dispatchPacket(unrelated);
     QCOMPARE(link->pendingCount(), 0);
     // A band configuration drops what is still waiting before it sends.
-    QVERIFY(link->sendPacket(command) > 0);
+    QVERIFY(link->sendPacket(command.datagram()) > 0);
     QTest::ignoreMessage(QtDebugMsg, "mo1: CF- 1");
     link->configBand(false, 0, 0, 52);
     QCOMPARE(link->pendingCount(), 2);
+}
+
+// The table of commands awaiting acknowledgement has a fixed size: a board
+// that acknowledges nothing, sent more commands than it holds within the
+// time-out, costs the oldest entries, and the newest stay.
+void TestBoardLink::fullPendingTableKeepsTheNewest()
+{
+    board->setAckEnabled(false);
+    QList<quint32> keys;
+    for (int i = 0; i <= PendingCommands::kCapacity; ++i) {
+        BoardCommand command = BoardCommand::gainCommand(1 + i % 96, ChannelConfig());
+        QVERIFY(link->sendPacket(command.datagram()) > 0);
+        keys.append(BoardDatagram::sequenceKey(command.view().toByteArray()));
+    }
+    QCOMPARE(link->pendingCount(), PendingCommands::kCapacity);
+    QVERIFY(!link->isPending(keys.first()));
+    for (qsizetype i = 1; i < keys.size(); ++i)
+        QVERIFY(link->isPending(keys.at(i)));
+    // The board's late acknowledgement of the one that gave way is unknown;
+    // one of a kept command is taken.
+    QTest::ignoreMessage(
+        QtDebugMsg,
+        qPrintable(
+            QStringLiteral("mo1: ack %1 unknown").arg(keys.first(), 8, 16, QLatin1Char('0'))));
+    for (const quint32 key : {keys.first(), keys.at(1)}) {
+        QByteArray ack = QByteArray::fromHex("0011 00000000");
+        qToLittleEndian(key, ack.data() + 2);
+        link->dispatchPacket(ack);
+    }
+    QCOMPARE(link->pendingCount(), PendingCommands::kCapacity - 1);
+    QVERIFY(!link->isPending(keys.at(1)));
 }
 
 void TestBoardLink::unknownAcknowledgementIsOnlyLogged()
@@ -497,9 +529,9 @@ void TestBoardLink::rdsStreamForm()
 void TestBoardLink::nothingIsSentWithoutConnection()
 {
     BoardLink idle(2);
-    QByteArray command = BoardCommand::gainCommand(3, ChannelConfig());
-    QCOMPARE(idle.sendPacket(command), -1);
-    QCOMPARE(idle.sendRaw(command.constData(), int(command.size())), -1);
+    BoardCommand command = BoardCommand::gainCommand(3, ChannelConfig());
+    QCOMPARE(idle.sendPacket(command.datagram()), -1);
+    QCOMPARE(idle.sendRaw(command.view().data(), command.size()), -1);
     QCOMPARE(idle.sendRDS(0, {}, 26, 1), -1);
     QCOMPARE(idle.pendingCount(), 0);
     QCOMPARE(idle.tickBytes(), 0);

@@ -75,21 +75,22 @@ const char* const kPhaseNames[PhaseCount] = {"start",          "streaming", "SET
                                              "LOAD playlists", "songs",     "LOAD back"};
 
 constexpr int kBoards = 2;
-constexpr int kStacksPerPhase = 256;
+// Per phase and kind: room for every allocator call of a SET or a song
+// change, so that what a site costs there is counted whole, not sampled.
+constexpr int kStacksPerKind = 8192;
 constexpr int kFrames = 24;
 
 struct Stack
 {
     int board = 0;
-    int kind = 0;
     int depth = 0;
     void* frames[kFrames] = {};
 };
 
 std::atomic<int> phase{Starting};
 std::atomic<long> counts[Done + 1][kBoards][KindCount];
-Stack stacks[Done + 1][kStacksPerPhase];
-std::atomic<int> stacksTaken[Done + 1];
+Stack stacks[Done + 1][KindCount][kStacksPerKind];
+std::atomic<int> stacksTaken[Done + 1][KindCount];
 std::atomic<long> callsSeen[Done + 1][KindCount];
 // Calls made inside the store's reads of configuration or its subscriptions.
 std::atomic<long> configCalls[Done + 1][kBoards];
@@ -115,15 +116,15 @@ void count(Kind kind)
         if (madeByConfigurationRead(frames, backtrace(frames, kFrames)))
             configCalls[now][tBoard].fetch_add(1, std::memory_order_relaxed);
     }
-    // The first calls of each kind in a phase, then every 16th: the
-    // frequent sites show, and the rare kinds too.
+    // Every allocator call; the first lock and wait calls, then every 16th:
+    // each board thread locks thousands of times a phase.
     const long n = callsSeen[now][kind].fetch_add(1, std::memory_order_relaxed);
-    const int at = n < 16 || n % 16 == 0 ? stacksTaken[now].fetch_add(1, std::memory_order_relaxed)
-                                         : kStacksPerPhase;
-    if (at < kStacksPerPhase) {
-        Stack& s = stacks[now][at];
+    const bool sampled = kind == Alloc || kind == Free || n < 16 || n % 16 == 0;
+    const int at =
+        sampled ? stacksTaken[now][kind].fetch_add(1, std::memory_order_relaxed) : kStacksPerKind;
+    if (at < kStacksPerKind) {
+        Stack& s = stacks[now][kind][at];
         s.board = tBoard;
-        s.kind = kind;
         s.depth = backtrace(s.frames, kFrames);
     }
     tInside = false;
@@ -252,24 +253,68 @@ bool madeByConfigurationRead(void* const* frames, int depth)
     return false;
 }
 
-// The sampled calls of a phase by site: the first three frames of this
+// This program's own frames of a stack, innermost first, without their
+// parameter lists; names are looked up once per address.
+QStringList ownFrames(const Stack& s, int most)
+{
+    static QHash<void*, QString> names;
+    QStringList ours;
+    for (int f = 1; f < s.depth && ours.size() < most; ++f) {
+        auto found = names.constFind(s.frames[f]);
+        if (found == names.cend())
+            found = names.insert(s.frames[f], frameName(s.frames[f]).section(u'(', 0, 0));
+        if (!isLibraryFrame(*found))
+            ours << *found;
+    }
+    return ours;
+}
+
+int stacksOf(int p, int kind)
+{
+    return std::min(stacksTaken[p][kind].load(), kStacksPerKind);
+}
+
+// Whether every call of a kind in a phase was recorded.
+bool recordedWhole(int p, int kind)
+{
+    return stacksTaken[p][kind].load() <= kStacksPerKind;
+}
+
+// The recorded calls of a kind on a board whose own frames, at any depth,
+// include a function whose name starts with one of names.
+int callsThrough(int p, int kind, int board, const QStringList& names)
+{
+    int calls = 0;
+    for (int i = 0; i < stacksOf(p, kind); ++i) {
+        const Stack& s = stacks[p][kind][i];
+        if (s.board != board)
+            continue;
+        const QStringList frames = ownFrames(s, kFrames);
+        calls += std::any_of(frames.cbegin(), frames.cend(),
+                             [&](const QString& frame) {
+                                 return std::any_of(
+                                     names.cbegin(), names.cend(),
+                                     [&](const QString& name) { return frame.startsWith(name); });
+                             })
+                     ? 1
+                     : 0;
+    }
+    return calls;
+}
+
+// The recorded calls of a phase by site: the first three frames of this
 // program's own code above the primitive, most frequent first.
 QStringList callSites(int p)
 {
     QMap<QString, int> sites;
-    const int taken = std::min(stacksTaken[p].load(), kStacksPerPhase);
-    for (int i = 0; i < taken; ++i) {
-        const Stack& s = stacks[p][i];
-        QStringList ours;
-        for (int f = 1; f < s.depth && ours.size() < 3; ++f) {
-            const QString name = frameName(s.frames[f]);
-            if (!isLibraryFrame(name))
-                ours << name.section(u'(', 0, 0);
+    for (int k = 0; k < KindCount; ++k) {
+        for (int i = 0; i < stacksOf(p, k); ++i) {
+            const Stack& s = stacks[p][k][i];
+            ++sites[QStringLiteral("%1 board %2: %3")
+                        .arg(QLatin1String(kKindNames[k]))
+                        .arg(s.board + 1)
+                        .arg(ownFrames(s, 3).join(QStringLiteral(" < ")))];
         }
-        ++sites[QStringLiteral("%1 board %2: %3")
-                    .arg(QLatin1String(kKindNames[s.kind]))
-                    .arg(s.board + 1)
-                    .arg(ours.join(QStringLiteral(" < ")))];
     }
     QList<std::pair<int, QString>> ranked;
     for (auto it = sites.cbegin(); it != sites.cend(); ++it)
@@ -536,6 +581,8 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 constexpr int kChannels = FMBoard::kSlots;
+// Enough groups for every group type the projects send.
+constexpr int kRdsDatagramsAfterLoad = 10;
 
 // Every channel of both boards plays a tone with an RDS source.
 QByteArray toneProject()
@@ -578,6 +625,8 @@ private:
     // Both boards have sent this many more PCM datagrams on their first
     // slot, and asked for their state this many more times.
     bool streamOn(int datagrams, int statusRequests);
+    // Every slot of both boards was sent this many more RDS datagrams.
+    bool rdsOn(int datagrams);
     void holdWindowCopies();
 
     BoardFixture boards[CallCounts::kBoards];
@@ -613,6 +662,27 @@ bool TestBoardThreadCalls::streamOn(int datagrams, int statusRequests)
                     boards[b].emulator->countOfType(BoardEmulator::StatusRequest) <
                         status[b] + statusRequests)
                     return false;
+            }
+            return true;
+        },
+        kWaitMs);
+}
+
+bool TestBoardThreadCalls::rdsOn(int datagrams)
+{
+    int rds[CallCounts::kBoards][kChannels];
+    for (int b = 0; b < CallCounts::kBoards; ++b) {
+        for (int s = 0; s < kChannels; ++s)
+            rds[b][s] = boards[b].emulator->slot(s).rdsDatagrams;
+    }
+    return QTest::qWaitFor(
+        [&] {
+            holdWindowCopies();
+            for (int b = 0; b < CallCounts::kBoards; ++b) {
+                for (int s = 0; s < kChannels; ++s) {
+                    if (boards[b].emulator->slot(s).rdsDatagrams < rds[b][s] + datagrams)
+                        return false;
+                }
             }
             return true;
         },
@@ -692,7 +762,8 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
             for (auto& count : counts[Streaming][b])
                 count = 0;
         }
-        stacksTaken[Streaming] = 0;
+        for (auto& taken : stacksTaken[Streaming])
+            taken = 0;
         for (auto& seen : callsSeen[Streaming])
             seen = 0;
     }
@@ -719,6 +790,11 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     for (int b = 0; b < kBoards; ++b)
         boards[b].board->setConfig(settings);
     QVERIFY(streamOn(200, 5));
+    // The RDS texts of the new project are made at each channel's first
+    // groups after it was read: a cost of the LOAD, not of the songs.
+    for (BoardFixture& board : boards)
+        board.inBoardThread();
+    QVERIFY(rdsOn(kRdsDatagramsAfterLoad));
 
     startPhase(Songs);
     const auto songChanges = [&] {
@@ -753,8 +829,8 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     // What the boards' steady path is free of by now: the groups and status
     // replies of a stream allocate nothing (a lock reply at most a few
     // blocks), no board thread waits. The locks of the store's
-    // publications and what a SET, a LOAD or a song change costs are in
-    // the report above, not asserted.
+    // publications and what a SET or a LOAD costs besides its commands are
+    // in the report above, not asserted.
     constexpr int kCallsPerLockReply = 8;
     for (int b = 0; b < kBoards; ++b) {
         for (const Kind k : {Alloc, Free}) {
@@ -789,6 +865,52 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
                                .arg(QLatin1String(kKindNames[k]), QLatin1String(kPhaseNames[p]))
                                .arg(b + 1)));
         }
+    }
+
+    // Song changes: the records pass through a board thread without a copy,
+    // a free or a lock. What it still allocates then is the lock state it
+    // polls, and the locks it takes are the store's publications' (the
+    // play positions above all).
+    const QStringList lockReply = {QStringLiteral("BoardDatagram::readLock"),
+                                   QStringLiteral("BoardLink::onLock"),
+                                   QStringLiteral("FMBoard::onLock")};
+    const QStringList publications = {QStringLiteral("StoreSubscribers::sendWaiting")};
+    // SETs: the commands built, sent and awaiting acknowledgement allocate
+    // nothing.
+    const QStringList commands = {QStringLiteral("BoardCommand::"),
+                                  QStringLiteral("PendingCommands::"),
+                                  QStringLiteral("BoardLink::sendPacket"),
+                                  QStringLiteral("BoardLink::onAck"),
+                                  QStringLiteral("BoardLink::configBand"),
+                                  QStringLiteral("BoardLink::dropPending"),
+                                  QStringLiteral("FMBoard::sendPacket"),
+                                  QStringLiteral("FMProgram::sendCommand"),
+                                  QStringLiteral("FMProgram::sendFullCommand")};
+    for (const Kind k : {Alloc, Free}) {
+        QVERIFY2(recordedWhole(Songs, k) && recordedWhole(Sets, k),
+                 "more allocator calls than the test records: raise kStacksPerKind");
+    }
+    for (int b = 0; b < kBoards; ++b) {
+        const auto where = [b](Phase p, Kind k) {
+            return QStringLiteral("%1 on board %2").arg(QLatin1String(kKindNames[k])).arg(b + 1) +
+                   QStringLiteral(" while ") + QLatin1String(kPhaseNames[p]);
+        };
+        for (const Kind k : {Alloc, Free}) {
+            const long others = counts[Songs][b][k].load() - callsThrough(Songs, k, b, lockReply);
+            QVERIFY2(others == 0,
+                     qPrintable(QStringLiteral("%1 calls other than lock replies: ").arg(others) +
+                                where(Songs, k)));
+            const int built = callsThrough(Sets, k, b, commands);
+            QVERIFY2(built == 0, qPrintable(QStringLiteral("%1 calls for commands: ").arg(built) +
+                                            where(Sets, k)));
+        }
+        const int locks = callsThrough(Songs, Lock, b, {QString()});
+        const int published = callsThrough(Songs, Lock, b, publications);
+        QVERIFY2(
+            locks == published,
+            qPrintable(
+                QStringLiteral("%1 recorded calls not for publications: ").arg(locks - published) +
+                where(Songs, Lock)));
     }
 }
 

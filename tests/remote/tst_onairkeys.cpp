@@ -133,11 +133,14 @@ Check boardSetTo(int band, int attn)
                 return false;
             const Emu::Datagram& last = own.last();
             const bool onAir = last.item(BoardCommand::kOnAir).startsWith('\x01');
-            const QList<QByteArray> expected =
+            const BoardCommand::BandConfig expected =
                 BoardCommand::bandConfig(BoardType::KXWB, onAir, attn, band, 0);
             const qsizetype header = BoardCommand::kHeaderSize;
-            return own[own.size() - 2].bytes.mid(header) == expected.value(0).mid(header) &&
-                   last.bytes.mid(header) == expected.value(1).mid(header);
+            return expected.count == 2 &&
+                   own[own.size() - 2].bytes.mid(header) ==
+                       expected.datagrams[0].view().sliced(header).toByteArray() &&
+                   last.bytes.mid(header) ==
+                       expected.datagrams[1].view().sliced(header).toByteArray();
         };
         QTRY_VERIFY_WITH_TIMEOUT(matches(), kWaitMs);
         QCOMPARE(air.store.band(), band);
@@ -793,7 +796,7 @@ void TestOnAirKeys::confirmedIsOnAir()
 void TestOnAirKeys::fileRowsOffTheAirAreKept()
 {
     const QByteArray rows[] = {
-        "oda\\1=d311 300a 0 7a5c 400 400 400 400 20 0 0 0 1\n", // announces 7a5c in 5A
+        "oda\\1=d311 300a 0 7a5c 400 400 400 400 20 0 0 0 1\n",    // announces 7a5c in 5A
         "oda\\2=d311 9000 5758 595a 400 400 400 400 30 0 0 0 1\n", // eRT's 9A
         "oda\\3=d311 8000 5758 595a 400 400 400 400 30 0 0 0 1\n", // TMC's 8A
         "oda\\4=d311 2000 5758 595a 400 400 400 400 30 0 0 0 1\n", // RadioText's 2A
@@ -828,7 +831,8 @@ void TestOnAirKeys::fileRowsOffTheAirAreKept()
     QCOMPARE(d.odaAids.value(18), quint16(0x6552)); // eRT's own 3A goes on
     QVERIFY(d.counts.value(5) > 0);
     for (const RdsTestDecoder::Blocks& g : d.all)
-        QVERIFY2(!(g.data[2] == 0x5758 && g.data[3] == 0x595A), qPrintable(QString::number(g.index())));
+        QVERIFY2(!(g.data[2] == 0x5758 && g.data[3] == 0x595A),
+                 qPrintable(QString::number(g.index())));
 }
 
 QTEST_MAIN(TestOnAirKeys)

@@ -244,10 +244,11 @@ void TestRuntimeValues::songTablePublishesOnlyChanges()
 }
 
 // The window walks a copy of the song table while board threads report
-// songs: the board thread hands its songs to the store's thread, which alone
-// changes the table and so pays for the copy the held one forces. While
-// the store's thread has not taken a channel's songs, the board thread is
-// told to send them again later.
+// songs: the board thread hands its song records to the store's thread,
+// which alone changes the table and so pays for the copy the held one
+// forces, makes each the channel's playing song and frees it. While the
+// store's thread has not taken a channel's songs, the board thread is told
+// to send them again later.
 void TestRuntimeValues::aBoardsSongsNeverCopyAHeldTable()
 {
     constexpr int kSongs = 10000;
@@ -260,37 +261,49 @@ void TestRuntimeValues::aBoardsSongsNeverCopyAHeldTable()
     const QHash<QString, SongInfo> held = store->songInfos();
     QVERIFY(!held.isDetached());
 
+    const auto record = [](quint32 n) {
+        return new SongRecord{song(QStringLiteral("/new/%1.wav").arg(n), 48000), {}};
+    };
     Publisher board;
     QList<bool> taken;
+    SongRecord* refused = nullptr;
     QVERIFY(board.run([&] {
-        for (quint32 n = 0; n <= RunTimeValues::kSongMail; ++n)
-            taken.append(
-                store->setSongInfo(7, {song(QStringLiteral("/new/%1.wav").arg(n), 48000)}));
+        for (quint32 n = 0; n <= RunTimeValues::kSongMail; ++n) {
+            SongRecord* next = record(n);
+            taken.append(store->reportSong(7, next));
+            if (!taken.last())
+                refused = next;
+        }
     }));
     // The board thread changed nothing the window shares.
     QVERIFY(!held.isDetached());
     QList<bool> expected(RunTimeValues::kSongMail, true);
     expected.append(false);
     QCOMPARE(taken, expected);
+    QVERIFY(refused != nullptr);
 
     QTRY_COMPARE_WITH_TIMEOUT(store->songInfos().size(),
                               kSongs + qsizetype(RunTimeValues::kSongMail), kWaitMs);
     settle();
-    QCOMPARE(recorder.keys(), QStringList{QStringLiteral("songinfo")});
+    const QString last = QStringLiteral("/new/%1.wav").arg(RunTimeValues::kSongMail - 1);
+    QCOMPARE(recorder.keys(),
+             (QStringList{QStringLiteral("chinfo.7/playrate"), QStringLiteral("chinfo.7/playing"),
+                          QStringLiteral("chinfo.7/playing"), QStringLiteral("chinfo.7/playing"),
+                          QStringLiteral("chinfo.7/playing"), QStringLiteral("songinfo")}));
+    QCOMPARE(store->songInfo(7).path, last);
     QVERIFY(held.isDetached());
     QCOMPARE(held.size(), kSongs);
-    QVERIFY(
-        !store->songInfos().contains(QStringLiteral("/new/%1.wav").arg(RunTimeValues::kSongMail)));
+    QVERIFY(!store->songInfos().contains(refused->song.path));
 
-    // Room again: the song refused before comes through.
+    // Room again: the song refused before comes through, and an empty one
+    // ends what the channel plays without entering the table.
     QVERIFY(board.run([&] {
-        taken = {store->setSongInfo(
-            7, {song(QStringLiteral("/new/%1.wav").arg(RunTimeValues::kSongMail), 48000)})};
+        taken = {store->reportSong(7, refused), store->reportSong(7, new SongRecord)};
     }));
-    QCOMPARE(taken, QList<bool>{true});
-    QTRY_VERIFY_WITH_TIMEOUT(
-        store->songInfos().contains(QStringLiteral("/new/%1.wav").arg(RunTimeValues::kSongMail)),
-        kWaitMs);
+    QCOMPARE(taken, (QList<bool>{true, true}));
+    QTRY_COMPARE_WITH_TIMEOUT(store->songInfos().size(),
+                              kSongs + qsizetype(RunTimeValues::kSongMail) + 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(store->songInfo(7).path, QString(), kWaitMs);
 }
 
 void TestRuntimeValues::rdsLogRecord_data()
