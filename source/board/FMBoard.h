@@ -38,6 +38,9 @@ class FMBoard : public QThread
     Q_OBJECT
 public:
     static constexpr int kSlots = BoardLink::kSlots;
+    static_assert(kSlots == BoardEvents::kSlots);
+    // How often at most the reports of streaming wake the window.
+    static constexpr qint64 kReportWakeNs = 20'000'000;
     static constexpr int kStatusTickMs = 200;
     static constexpr int kJoinRetryMs = 1;
     static constexpr int kFillTickMs = 1;
@@ -109,6 +112,9 @@ public:
     int sendRaw(const char* data, int length);
     int sendRDS(int slot, const std::array<const uchar*, 4>& streams, int length, quint8 mask);
     void noteSent(int slot, int pcmFrames, int rdsWords);
+    // What an engine reports for the window and the store (a slot's
+    // report); never waits, never allocates.
+    void report(const BoardEvents::Event& event);
     // What the engine counts as held in the board's buffers of a slot.
     int pcmFill(int slot) const;
     int rdsFill(int slot) const;
@@ -183,7 +189,7 @@ private:
         Kind kind;
         BoardIP address;
         // TakeOver, GiveUp: the holder the question named.
-        BoardLock holder;
+        BoardLock::Reply holder;
     };
     void postRequest(const Request& request);
     void takeRequests();
@@ -213,8 +219,11 @@ private:
     static QEvent::Type applyConfigEvent();
     // Board thread: the window hears it in its own thread (hear()).
     void tell(const BoardEvents::Event& event);
-    // The thread that made the board: emits the event's signal.
+    void wakeForReports(qint64 nowNs);
+    // The thread that made the board: emits the event's signal, or puts the
+    // report into the store.
     void hear(const BoardEvents::Event& event);
+    void publishReport(const BoardEvents::Event& event);
     void updatePending(const std::function<void(BandSetting&)>& change);
     bool bandPending() const;
     void applyBand();
@@ -230,10 +239,12 @@ private:
     void goOnline();
     void stopDecoders();
     void onInfo(const BoardInfo& info);
-    void onLock(const BoardLock& lock, int length);
+    void onLock(const BoardLock::Reply& lock, int length);
     void onLockUnknown(int length);
     void onStatus();
-    void logClients(const BoardLock& lock);
+    void logClients(const BoardLock::Reply& lock);
+    // Ours while no lock is taken: matches no holder.
+    static BoardLock::Identity unlockedIdentity();
     int writeControl(const QByteArray& datagram);
     int writeRequest(quint16 type);
     qint64 msSinceReceive() const;
@@ -251,9 +262,9 @@ private:
     bool running GUARDED_BY(mutex) = false;
     // Set by the board thread as the last thing run() does.
     std::atomic<bool> runEnded{false};
+    // The window's store; the board's reports go into it.
     QSharedPointer<FMSettings> store;
-    // The board thread's own copy, taken by applyConfig(): the run-time
-    // values its engines could not publish at once go out from its ticks.
+    // The board thread's own copy, taken by applyConfig().
     QSharedPointer<FMSettings> threadStore;
     // The store the programmes read and have yet to subscribe to, with
     // their keys (board thread only).
@@ -270,12 +281,11 @@ private:
     // See TestSeam::setJoinHook(); read by the board thread in
     // applyConfig() only.
     std::function<void()> joinHook;
-    void sendWaitingPublications();
 
     mutable Mutex dataMutex; // address, info and lock copies read by others
     BoardIP target GUARDED_BY(dataMutex);
     BoardInfo infoCopy GUARDED_BY(dataMutex);
-    BoardLock lockCopy GUARDED_BY(dataMutex);
+    BoardLock lockCopy GUARDED_BY(dataMutex); // set by the window as it hears the lock
 
     std::atomic<int> connState{Idle};
     std::atomic<quint32> pendingBand;
@@ -284,11 +294,13 @@ private:
 
     // board thread only
     BoardIP connected;
-    QByteArray ownIdentity = QByteArray(BoardLock::kIdentitySize, char(0xFF));
-    QByteArray holderIdentity = QByteArray(BoardLock::kIdentitySize, '\0');
+    BoardLock::Identity ownIdentity = unlockedIdentity();
+    BoardLock::Identity holderIdentity{};
+    // The lock as the last reply gave it and this host took it.
+    BoardLock::Reply lockState;
     // The other host's lock as the last lock reply gave it, while in
     // state HeldByOther.
-    BoardLock heldBy;
+    BoardLock::Reply heldBy;
     quint8 lockPoll = 0;
     bool unlockRequest = false;
     QUdpSocket* socket = nullptr;
@@ -300,6 +312,7 @@ private:
     std::array<FMProgram*, kSlots> programs{};
     QElapsedTimer fillClock;
     qint64 lastFillNs = -1;
+    qint64 lastReportWakeNs = 0;
     // The slot the next fill tick serves first.
     int fillStart = 0;
     std::atomic_int offlineFillTicks{0};

@@ -7,7 +7,6 @@
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
 #include "settings/MutexLocker.h"
-#include "settings/RunTimeKeys.h"
 #include "settings/SetHandler.h"
 #include "settings/SetValue.h"
 
@@ -43,7 +42,7 @@ RdsDataInput::Maker& dataInputMaker()
 
 FMProgram::FMProgram(int number, QSharedPointer<FMSettings> settings, FMBoard* owner)
     : programme(number), slotIndex((number - 1) % kSlots),
-      playPositionKey(RunTimeKeys::playPosition(number)), board(owner),
+      board(owner),
       decoder(std::make_unique<PCMDecoder>(number)), encoder(std::make_unique<RdsEncoder>())
 {
     channel.channel = number;

@@ -169,8 +169,6 @@ private:
 
     const int programme;
     const int slotIndex;
-    // Published on every step of the song, hundreds of times a second.
-    const QString playPositionKey;
     FMBoard* board;
     QSharedPointer<FMSettings> store;
     mutable Mutex mutex;

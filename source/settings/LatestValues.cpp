@@ -19,13 +19,9 @@ namespace {
 // what the store's thread held back.
 constexpr qint64 kHeldDropGapMs = 1;
 
-// Drops for receivers of the store's thread that other threads make before
-// that thread is woken; past this many the list grows.
-constexpr size_t kWokenDropsKept = 256;
-
 // A delivered buffer of values goes back to its queue, emptied, for the
-// values that come next, so that the board threads that fill it do not take
-// storage from the allocator after every delivery. One that a burst made
+// values that come next, so that filling it does not take storage from the
+// allocator after every delivery. One that a burst made
 // larger than this is let go of.
 constexpr size_t kKeptEntries = 4096;
 
@@ -173,9 +169,6 @@ LatestValues::LatestValues(quint64 store) : store(store), clock(monotonicMs)
         postHeldDrops();
         heldDropsPosted = clock();
     });
-    wokenDrops.reserve(kWokenDropsKept);
-    wokenSpare.reserve(kWokenDropsKept);
-    wakeFile = std::make_unique<WakeFile>("LatestValues", [this] { woken(); });
 }
 
 void LatestValues::makeCourier(Batch& batch)
@@ -196,12 +189,8 @@ void LatestValues::setInterval(int ms, Clock clock)
 
 LatestValues::~LatestValues()
 {
-    wakeFile.reset();
     MutexLocker locker(&mutex);
     postHeldDrops();
-    for (HeldDrop& held : wokenDrops)
-        postDrop(held.receiver, std::move(held.box));
-    wokenDrops.clear();
 }
 
 bool LatestValues::isStateKey(const QString& storedKey)
@@ -274,13 +263,6 @@ void LatestValues::forget(QObject* receiver)
         postDrop(receiver, std::move(held->box));
         heldDrops.erase(held);
     }
-    const auto wokenFor =
-        std::find_if(wokenDrops.begin(), wokenDrops.end(),
-                     [receiver](const HeldDrop& h) { return h.receiver == receiver; });
-    if (wokenFor != wokenDrops.end()) {
-        postDrop(receiver, std::move(wokenFor->box));
-        wokenDrops.erase(wokenFor);
-    }
     for (Batch* batch : {&runTime, &others}) {
         batch->queues.remove(receiver);
         batch->queued.removeAll(receiver);
@@ -307,22 +289,6 @@ void LatestValues::post(std::span<QObject* const> receivers, const QString& key,
                         const QVariant& value, KeyKind kind)
 {
     MutexLocker locker(&mutex);
-    postLocked(receivers, key, value, kind);
-}
-
-bool LatestValues::tryPost(std::span<QObject* const> receivers, const QString& key,
-                           const QVariant& value, KeyKind kind)
-{
-    if (!mutex.tryLock())
-        return false;
-    postLocked(receivers, key, value, kind);
-    mutex.unlock();
-    return true;
-}
-
-void LatestValues::postLocked(std::span<QObject* const> receivers, const QString& key,
-                              const QVariant& value, KeyKind kind)
-{
     for (QObject* receiver : receivers) {
         if (!this->receivers.contains(receiver)) {
             postToMailbox(receiver, key, value);
@@ -359,17 +325,9 @@ void LatestValues::postToMailbox(QObject* receiver, const QString& key, const QV
     // store's thread. A board thread woken at each would take its values
     // one at a time: its drop goes out when the pass ends, with the event
     // log's delivery of the same values.
-    const bool inHome = QThread::currentThread() == home;
-    if (receiver->thread() != home && inHome) {
+    if (receiver->thread() != home && QThread::currentThread() == home) {
         heldDrops.push_back({receiver, box});
         postCourier(others);
-        return;
-    }
-    // A board thread's value for a receiver of the store's thread: that
-    // thread posts the drop when it is woken.
-    if (receiver->thread() == home && !inHome) {
-        wokenDrops.push_back({receiver, box});
-        wakeHome();
         return;
     }
     // Outside the mailbox's lock: a drop that cannot be posted is deleted at
@@ -436,44 +394,8 @@ void LatestValues::postCourier(Batch& batch)
     if (batch.posted)
         return;
     batch.posted = true;
-    if (QThread::currentThread() != home) {
-        batch.woken = true;
-        wakeHome();
-        return;
-    }
     QCoreApplication::postEvent(batch.courier.get(), new SetValue(QString(), QVariant()),
                                 Qt::NormalEventPriority);
-}
-
-void LatestValues::wakeHome()
-{
-    wakeFile->wake();
-}
-
-void LatestValues::woken()
-{
-    std::vector<HeldDrop> drops;
-    bool runTimeDue = false;
-    bool othersDue = false;
-    {
-        MutexLocker locker(&mutex);
-        drops.swap(wokenDrops);
-        wokenDrops.swap(wokenSpare);
-        runTimeDue = std::exchange(runTime.woken, false);
-        othersDue = std::exchange(others.woken, false);
-    }
-    for (HeldDrop& held : drops)
-        postDrop(held.receiver, std::move(held.box));
-    drops.clear();
-    {
-        MutexLocker locker(&mutex);
-        if (wokenSpare.capacity() == 0 && drops.capacity() <= kWokenDropsKept)
-            wokenSpare.swap(drops);
-    }
-    if (runTimeDue)
-        arrived(runTime);
-    if (othersDue)
-        arrived(others);
 }
 
 bool LatestValues::takes(QObject* receiver)

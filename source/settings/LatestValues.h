@@ -2,7 +2,6 @@
 
 #include "settings/Mutex.h"
 #include "settings/SetValue.h"
-#include "settings/WakeFile.h"
 
 #include <QHash>
 #include <QList>
@@ -19,7 +18,7 @@
 #include <span>
 #include <vector>
 
-// The run-time values the board threads publish all the time (play
+// The run-time values the boards report all the time (play
 // position, distance, song playing, channel status, RDS log records) arrive
 // thousands of times a second, and a remote client may set a key thousands
 // of times a second. A receiver that only shows what the keys hold (a page)
@@ -91,15 +90,8 @@ public:
     void post(std::span<QObject* const> receivers, const QString& key, const QVariant& value);
     void post(std::span<QObject* const> receivers, const QString& key, const QVariant& value,
               KeyKind kind);
-    // As post(), but only when no other thread holds the queues: false, and
-    // nothing queued, when one does. A board thread keeps the value and
-    // tries again on a later tick rather than wait.
-    bool tryPost(std::span<QObject* const> receivers, const QString& key, const QVariant& value,
-                 KeyKind kind);
 
 private:
-    void postLocked(std::span<QObject* const> receivers, const QString& key, const QVariant& value,
-                    KeyKind kind) REQUIRES(mutex);
     struct Entry
     {
         QString key;
@@ -139,7 +131,6 @@ private:
         QHash<QObject*, Queue> queues;
         QList<QObject*> queued; // receivers with values waiting, in the order of their first
         bool posted = false;    // the courier has a delivery on its way
-        bool woken = false;     // ... by a wake from another thread, not an event
         std::unique_ptr<Courier> courier;
 
         // Used in the receivers' thread only.
@@ -165,22 +156,13 @@ private:
     // In the receivers' thread. Posts the held drops now, or when a
     // millisecond has passed since the last were posted.
     void releaseHeldDrops() REQUIRES(mutex);
-    // From the receivers' thread a delivery is a posted event; from any
-    // other it is a wake (wakeHome()).
+    // A delivery is a posted event.
     void postCourier(Batch& batch) REQUIRES(mutex);
-    // Wakes the receivers' thread for what another thread queued, without
-    // a lock or an allocation: Qt's queue of posted events takes a mutex
-    // that the window thread holds while it works through the queue, and
-    // each event is allocated.
-    void wakeHome();
-    // In the receivers' thread, when another thread woke it.
-    void woken();
     // latestOnly: a value of the key still waiting is replaced, in its place.
     void enqueue(Batch& batch, QObject* receiver, const QString& key, const QVariant& value,
                  bool latestOnly) REQUIRES(mutex);
 
-    // Taken by the board threads on every value they publish; every holder
-    // keeps it for a copy.
+    // Every holder keeps it for a copy.
     Mutex mutex;
     QSet<QObject*> receivers GUARDED_BY(mutex);
     std::atomic<quint64> forgets{0}; // counts forget(): a delivery asks takes() only after one
@@ -200,12 +182,6 @@ private:
     qint64 heldDropsPosted GUARDED_BY(mutex) = -1; // when the held drops were last posted, by clock
     QTimer* heldDropsDue = nullptr;                // a child of the others' courier
     QThread* home = nullptr;                       // the receivers' thread, where the couriers live
-    // Drops for receivers in the receivers' thread made in other threads:
-    // posted there when woken. Both keep their storage.
-    std::vector<HeldDrop> wokenDrops GUARDED_BY(mutex);
-    std::vector<HeldDrop> wokenSpare;
-    // In the receivers' thread.
-    std::unique_ptr<WakeFile> wakeFile;
     const quint64 store;
 
     Clock clock; // used in the receivers' thread only; paces the held drops too

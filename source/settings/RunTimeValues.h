@@ -57,6 +57,8 @@ private:
         mutable Mutex lock;
         ChannelStatus status GUARDED_BY(lock);
         SongInfo playing GUARDED_BY(lock);
+        std::atomic<bool> playingChanged{false};
+        SongInfo announced; // the store's thread only
     };
     std::array<ChannelRunTime, kChannelCount + 1> channelRunTime; // by channel number
     const ChannelKeyTable runTimeKeys{kChannelCount};
@@ -79,5 +81,7 @@ private:
     bool addSongs(const QList<SongInfo>& songs);
     // In the store's thread, when woken.
     void takeSongMail();
+    // Publishes the song the channel plays, and its rate, when they changed.
+    void announcePlaying(int number);
     WakeFile songWake;
 };

@@ -580,30 +580,43 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     // The first second: the engines open what they play.
     QVERIFY(streamOn(200, 5));
 
-    // The lock state the board thread polls while online is parsed into a
-    // new record: each reply may cost a few allocator calls (listed). A
-    // board that timed out on a busy machine connects again, which is not
-    // steady streaming: the phase is measured again then.
-    int lockPolls[kBoards];
+    // Streaming takes in a reply to the lock state the board thread polls
+    // while online: the phase lasts until each board asked twice, so the
+    // reply to the first came within it. A board that timed out on a busy
+    // machine connects again, which is not steady streaming: the phase is
+    // measured again then.
     for (int attempt = 0;; ++attempt) {
+        int lockPolls[kBoards];
         int connects[kBoards];
         int unlocks[kBoards];
+        int locks[kBoards];
+        bool steady = true;
         for (int b = 0; b < kBoards; ++b) {
             lockPolls[b] = boards[b].emulator->countOfType(BoardEmulator::LockQuery);
             connects[b] = boards[b].emulator->countOfType(BoardEmulator::InfoRequest);
             unlocks[b] = boards[b].emulator->countOfType(BoardEmulator::Unlock);
+            locks[b] = boards[b].emulator->countOfType(BoardEmulator::SetLock);
+            steady = steady && boards[b].board->isOnline();
         }
         startPhase(Streaming);
         QVERIFY(streamOn(200, 5));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                holdWindowCopies();
+                for (int b = 0; b < kBoards; ++b) {
+                    if (boards[b].emulator->countOfType(BoardEmulator::LockQuery) < lockPolls[b] + 2)
+                        return false;
+                }
+                return true;
+            },
+            kWaitMs));
         startPhase(Done);
-        bool steady = true;
         for (int b = 0; b < kBoards; ++b) {
-            // One more: a reply to a poll sent before may be read in the phase.
-            lockPolls[b] =
-                boards[b].emulator->countOfType(BoardEmulator::LockQuery) - lockPolls[b] + 1;
             // A time-out shows at once by the UNLOCK the board sends as it
-            // leaves; the connection after it by its info request.
+            // leaves; the connection after it by its info request, and one
+            // already under way as the phase began by the lock it takes.
             steady = steady && boards[b].board->isOnline() &&
+                     boards[b].emulator->countOfType(BoardEmulator::SetLock) == locks[b] &&
                      boards[b].emulator->countOfType(BoardEmulator::InfoRequest) == connects[b] &&
                      boards[b].emulator->countOfType(BoardEmulator::Unlock) == unlocks[b];
         }
@@ -673,24 +686,13 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     // Printed whole: what is still called is listed with where it comes from.
     qInfo().noquote() << report.join(QLatin1Char('\n'));
 
-    // What the boards' steady path is free of by now: the groups and status
-    // replies of a stream allocate nothing (a lock reply at most a few
-    // blocks), no board thread waits. The locks of the store's
-    // publications and what a SET, a LOAD or a song change costs are in
-    // the report above, not asserted.
-    constexpr int kCallsPerLockReply = 8;
-    for (int b = 0; b < kBoards; ++b) {
-        for (const Kind k : {Alloc, Free}) {
-            QVERIFY2(counts[Streaming][b][k].load() <= kCallsPerLockReply * lockPolls[b],
-                     qPrintable(QStringLiteral("%1 %2 calls while streaming on board %3, %4 "
-                                               "lock replies")
-                                    .arg(counts[Streaming][b][k].load())
-                                    .arg(QLatin1String(kKindNames[k]))
-                                    .arg(b + 1)
-                                    .arg(lockPolls[b])));
-        }
-    }
-    const std::pair<Phase, Kind> quiet[] = {{Streaming, Wait}, {Songs, Wait}};
+    // What the boards' steady path is free of by now: the groups, status
+    // and lock replies of a stream neither allocate nor lock, no board
+    // thread waits while songs change. What a SET, a LOAD or a song change
+    // costs otherwise is in the report above, not asserted.
+    const std::pair<Phase, Kind> quiet[] = {{Streaming, Alloc}, {Streaming, Free},
+                                            {Streaming, Lock},  {Streaming, Wait},
+                                            {Songs, Wait}};
     for (const auto& [p, k] : quiet) {
         for (int b = 0; b < kBoards; ++b) {
             QVERIFY2(
