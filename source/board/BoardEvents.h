@@ -17,9 +17,10 @@
 // lock held by another host; and what it reports while it streams, by slot:
 // the channel's status, its play position, the RDS groups and text sent.
 // The store's locks and queues, and every allocation, stay off the board
-// thread: the hearing thread publishes the reports into the store. A queued signal would take the receiver's lock of Qt's
-// signal-slot pool, which the window thread holds while it connects,
-// disconnects or deletes objects, and Qt's list of posted events; a board
+// thread: the hearing thread publishes the reports into the store. A
+// queued signal would take the receiver's lock of Qt's signal-slot pool,
+// which the window thread holds while it connects, disconnects or deletes
+// objects, and Qt's list of posted events; a board
 // thread waited 285 ms for the former on a busy machine as a project
 // reached the boards, and its slots ran dry. Here the board thread puts
 // each event into a ring of fixed size that only it writes and only the

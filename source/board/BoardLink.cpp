@@ -1,9 +1,9 @@
 #include "board/BoardLink.h"
 
 #include "board/BoardCommand.h"
+#include "board/BoardEvents.h"
 #include "board/BoardLogging.h"
 #include "board/StatusRates.h"
-#include "board/BoardEvents.h"
 #include "settings/LogRing.h"
 #include "settings/MonotonicClock.h"
 

@@ -387,8 +387,8 @@ void FMBoard::applyConfig()
         configBand(current.onAir);
         tell({.kind = BoardEvents::Kind::OnAir, .on = current.onAir});
     }
-    joining = FMProgram::readStore(QList<FMProgram*>(programs.cbegin(), programs.cend()), settings,
-                                   band);
+    joining =
+        FMProgram::readStore(QList<FMProgram*>(programs.cbegin(), programs.cend()), settings, band);
     if (joinHook && settings)
         joinHook();
     joiningStore = settings;

@@ -189,8 +189,7 @@ void FMBoard::disconnectBoard()
                 // Carrier off before the lock goes, so no other host finds
                 // the board transmitting what this one left behind.
                 configBand(false);
-                LogRing::info(lcBoard(), "mo%d: * UNLOCK %02X", index,
-                              quint8(holderIdentity[0]));
+                LogRing::info(lcBoard(), "mo%d: * UNLOCK %02X", index, quint8(holderIdentity[0]));
                 writeRequest(BoardDatagram::kUnlock);
             } else {
                 LogRing::info(lcBoard(), "mo%d: disconnect w/o unlock %02X != %02X", index,

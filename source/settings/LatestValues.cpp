@@ -66,8 +66,8 @@ private:
 struct LatestValues::Mailbox
 {
     explicit Mailbox(quint64 store) : store(store) {}
-    const quint64 store;   // handed on with each value
-    Mutex mutex; // a board thread takes out what another thread put in
+    const quint64 store; // handed on with each value
+    Mutex mutex;         // a board thread takes out what another thread put in
     std::vector<Entry> entries GUARDED_BY(mutex);
     std::vector<Entry> spare GUARDED_BY(mutex); // empty; the storage of a delivery before
     bool posted GUARDED_BY(mutex) = false;      // a MailboxDrop is on its way

@@ -258,7 +258,6 @@ void Settings::publish(const QString& key, const QVariant& value) const
     subscribers.publish(key, value);
 }
 
-
 void Settings::publishPattern(const QString& keyPath, const QVariant& value,
                               const QList<int>& changedInstances, QObject* sender) const
 {

@@ -51,8 +51,7 @@ size_t qHash(const PatternChange& change, size_t seed = 0)
 
 } // namespace
 
-StoreSubscribers::StoreSubscribers(quint64 storeSerial)
-    : latestValues(storeSerial)
+StoreSubscribers::StoreSubscribers(quint64 storeSerial) : latestValues(storeSerial)
 {
     byReceiver.reserve(kReceiversHeld);
     watchedReceivers.reserve(kReceiversHeld);
@@ -70,8 +69,9 @@ void StoreSubscribers::postPublication(const QString& storedKey, const QVariant&
     const Publication& to = publicationOf(storedKey);
     if (to.receivers.isEmpty())
         return;
-    latestValues.post(std::span<QObject* const>(to.receivers.constData(), size_t(to.receivers.size())),
-                      storedKey, value, to.kind);
+    latestValues.post(
+        std::span<QObject* const>(to.receivers.constData(), size_t(to.receivers.size())), storedKey,
+        value, to.kind);
 }
 
 const StoreSubscribers::Publication& StoreSubscribers::publicationOf(const QString& storedKey) const

@@ -239,8 +239,8 @@ void TestBoardEvents::fullRingKeepsEachSlotsLastReport()
     for (int b = 0; b < kBoards; ++b) {
         boards[size_t(b)] = std::thread([&events, &overflowOf, b] {
             for (quint32 n = 0; n < BoardEvents::kCapacity; ++n)
-                events[size_t(b)]->post(report(Kind::PlayPosition, int(n % BoardEvents::kSlots),
-                                               qint32(n)));
+                events[size_t(b)]->post(
+                    report(Kind::PlayPosition, int(n % BoardEvents::kSlots), qint32(n)));
             for (const BoardEvents::Event& event : overflowOf(b))
                 events[size_t(b)]->post(event);
         });
@@ -250,16 +250,16 @@ void TestBoardEvents::fullRingKeepsEachSlotsLastReport()
     for (int b = 0; b < kBoards; ++b) {
         QStringList expected;
         for (quint32 n = 0; n < BoardEvents::kCapacity; ++n)
-            expected << describe(report(Kind::PlayPosition, int(n % BoardEvents::kSlots), qint32(n)));
+            expected << describe(
+                report(Kind::PlayPosition, int(n % BoardEvents::kSlots), qint32(n)));
         // The last of each slot and kind, in the order they were posted.
         const QList<BoardEvents::Event> overflow = overflowOf(b);
         QList<BoardEvents::Event> kept;
         for (qsizetype i = 0; i < overflow.size(); ++i) {
-            const auto later = std::find_if(overflow.cbegin() + i + 1, overflow.cend(),
-                                            [&](const BoardEvents::Event& e) {
-                                                return e.kind == overflow[i].kind &&
-                                                       e.slot == overflow[i].slot;
-                                            });
+            const auto later = std::find_if(
+                overflow.cbegin() + i + 1, overflow.cend(), [&](const BoardEvents::Event& e) {
+                    return e.kind == overflow[i].kind && e.slot == overflow[i].slot;
+                });
             if (later == overflow.cend())
                 kept << overflow[i];
         }
@@ -296,10 +296,10 @@ void TestBoardEvents::reportsWaitForTheBoardsWake()
     QCOMPARE(heard, QStringList());
     board = std::thread([&events] { events.wakeForReports(); });
     board.join();
-    QTRY_COMPARE_WITH_TIMEOUT(heard,
-                              QStringList({describe(report(Kind::Status, 1, 1)),
-                                           describe(report(Kind::RdsGroup, 2, 2))}),
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        heard,
+        QStringList({describe(report(Kind::Status, 1, 1)), describe(report(Kind::RdsGroup, 2, 2))}),
+        20000);
 }
 
 QTEST_GUILESS_MAIN(TestBoardEvents)

@@ -604,7 +604,8 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
             [&] {
                 holdWindowCopies();
                 for (int b = 0; b < kBoards; ++b) {
-                    if (boards[b].emulator->countOfType(BoardEmulator::LockQuery) < lockPolls[b] + 2)
+                    if (boards[b].emulator->countOfType(BoardEmulator::LockQuery) <
+                        lockPolls[b] + 2)
                         return false;
                 }
                 return true;
@@ -690,9 +691,8 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     // and lock replies of a stream neither allocate nor lock, no board
     // thread waits while songs change. What a SET, a LOAD or a song change
     // costs otherwise is in the report above, not asserted.
-    const std::pair<Phase, Kind> quiet[] = {{Streaming, Alloc}, {Streaming, Free},
-                                            {Streaming, Lock},  {Streaming, Wait},
-                                            {Songs, Wait}};
+    const std::pair<Phase, Kind> quiet[] = {
+        {Streaming, Alloc}, {Streaming, Free}, {Streaming, Lock}, {Streaming, Wait}, {Songs, Wait}};
     for (const auto& [p, k] : quiet) {
         for (int b = 0; b < kBoards; ++b) {
             QVERIFY2(

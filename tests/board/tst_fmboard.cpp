@@ -737,8 +737,8 @@ void TestFMBoard::heldSubscriberLockDoesNotHoldTakingAProject()
     QVERIFY(took);
     QVERIFY(wentOn);
     FMProgram* programme = channel.f.board->program(4);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        next->subscriptions(programme).contains(QStringLiteral("channel.5")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(next->subscriptions(programme).contains(QStringLiteral("channel.5")),
+                             kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(channel.settings->subscriptions(programme), QStringList(), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(channel.f.board->joinRetriesPending(), 0, kWaitMs);
     QCOMPARE(next->set(QStringLiteral("channel.5.gain"), -6), int(FMSettings::NoError));
@@ -754,8 +754,8 @@ void TestFMBoard::boardEndingWhileALeftProjectIsLockedLeavesIt()
     QVERIFY(channel.start());
     FMProgram* programme = channel.f.board->program(4);
     QVERIFY(!channel.settings->subscriptions(programme).isEmpty());
-    auto held = std::make_unique<HeldWriteLock>(
-        Settings::TestSeam::subscriberLock(*channel.settings));
+    auto held =
+        std::make_unique<HeldWriteLock>(Settings::TestSeam::subscriberLock(*channel.settings));
     QSemaphore read;
     FMBoard::TestSeam::setJoinHook(*channel.f.board, [&] { read.release(); });
     channel.f.board->setConfig(channel.f.project(kToneProject));
@@ -767,8 +767,7 @@ void TestFMBoard::boardEndingWhileALeftProjectIsLockedLeavesIt()
     held.reset();
     channel.f.board->wait();
     QCOMPARE(channel.settings->subscriptions(programme), QStringList());
-    QCOMPARE(channel.settings->set(QStringLiteral("channel.5.gain"), -6),
-             int(FMSettings::NoError));
+    QCOMPARE(channel.settings->set(QStringLiteral("channel.5.gain"), -6), int(FMSettings::NoError));
     QCoreApplication::processEvents();
 }
 

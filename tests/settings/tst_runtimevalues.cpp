@@ -388,8 +388,8 @@ void TestRuntimeValues::boardValuesWakeTheStoresThreadWithoutAnEvent()
     settle();
     QCOMPARE(recorder.keys(), QStringList({RunTimeKeys::playRate(3), RunTimeKeys::playing(3),
                                            RunTimeKeys::playRate(4), RunTimeKeys::playing(4)}));
-    QCOMPARE(recorder.values(), QVariantList({44100, QStringLiteral("/a.wav"), 48000,
-                                              QStringLiteral("/b.wav")}));
+    QCOMPARE(recorder.values(),
+             QVariantList({44100, QStringLiteral("/a.wav"), 48000, QStringLiteral("/b.wav")}));
 }
 
 void TestRuntimeValues::keyTableHoldsTheBuiltKeys()
