@@ -4,6 +4,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 using BigEndian::append16;
@@ -171,21 +173,23 @@ std::optional<BoardDatagram::StatusEntries> BoardDatagram::readStatus(const QByt
     return entries;
 }
 
-std::optional<BoardLock> BoardDatagram::readLock(const QByteArray& datagram)
+std::optional<BoardLock::Reply> BoardDatagram::readLock(const QByteArray& datagram)
 {
     constexpr int kClientSize = 8;
+    static_assert(kLockClients == BoardLock::kClients);
     if (datagram.size() < kLockMinSize)
         return std::nullopt;
-    BoardLock lock;
+    BoardLock::Reply lock;
     lock.holderIpv4 = read32(datagram, 2);
     lock.holderPort = read16(datagram, 6);
-    lock.holderIdentity = datagram.mid(8, BoardLock::kIdentitySize);
+    std::copy_n(datagram.constData() + 8, BoardLock::kIdentitySize, lock.holderIdentity.begin());
     if (datagram.size() >= kLockClientsEnd) {
         for (int i = 0; i < kLockClients; ++i) {
             const int at = kLockMinSize + i * kClientSize;
-            lock.clients.append(
-                {read32(datagram, at), read16(datagram, at + 4), read16(datagram, at + 6)});
+            lock.clients[size_t(i)] = {read32(datagram, at), read16(datagram, at + 4),
+                                       read16(datagram, at + 6)};
         }
+        lock.clientCount = kLockClients;
     }
     return lock;
 }

@@ -102,5 +102,5 @@ public:
     // --- from the board
     static std::optional<BoardInfo> readInfo(const QByteArray& datagram);
     static std::optional<StatusEntries> readStatus(const QByteArray& datagram);
-    static std::optional<BoardLock> readLock(const QByteArray& datagram);
+    static std::optional<BoardLock::Reply> readLock(const QByteArray& datagram);
 };

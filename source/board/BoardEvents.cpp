@@ -1,13 +1,15 @@
 #include "board/BoardEvents.h"
 
+#include <algorithm>
+
 BoardEvents::BoardEvents(std::function<void(const Event&)> hearEvent)
     : hear(std::move(hearEvent)), wakeFile("BoardEvents", [this] { handOut(); })
 {
 }
 
-int BoardEvents::latestOf(Kind kind)
+int BoardEvents::latestOf(const Event& event)
 {
-    switch (kind) {
+    switch (event.kind) {
     case Kind::Online:
     case Kind::Offline:
         return 0;
@@ -16,9 +18,14 @@ int BoardEvents::latestOf(Kind kind)
     case Kind::Info:
         return 2;
     case Kind::UserUnlock:
+        return 3;
+    case Kind::Lock:
+        return 4;
+    default:
         break;
     }
-    return 3;
+    const int report = int(event.kind) - int(Kind::Status);
+    return kEventKinds + report * kSlots + std::clamp(event.slot, 0, kSlots - 1);
 }
 
 // Serials wrap: the one less than half the range behind comes first.
@@ -29,24 +36,35 @@ bool BoardEvents::before(quint32 serial, quint32 other)
 
 bool BoardEvents::post(const Event& event)
 {
+    const bool report = isReport(event.kind);
     const Entry entry{event, posts++};
     const quint32 at = put.load(std::memory_order_relaxed);
     if (at - taken.load(std::memory_order_acquire) < kCapacity) {
         ring[at % kCapacity] = entry;
         put.store(at + 1, std::memory_order_release);
-        wakeFile.wake();
+        if (!report)
+            wakeFile.wake();
         return true;
     }
-    Latest& kept = latest[size_t(latestOf(event.kind))];
+    Latest& kept = latest[size_t(latestOf(event))];
     kept.entries[kept.writing] = entry;
     const quint8 previous =
         kept.handed.exchange(quint8(kept.writing | Latest::kFresh), std::memory_order_acq_rel);
     kept.writing = previous & Latest::kIndex;
-    wakeFile.wake();
+    latestPosted.store(true, std::memory_order_release);
+    if (!report)
+        wakeFile.wake();
     if ((previous & Latest::kFresh) == 0)
         return true;
     lostEvents.fetch_add(1, std::memory_order_relaxed);
     return false;
+}
+
+void BoardEvents::wakeForReports()
+{
+    if (put.load(std::memory_order_relaxed) != taken.load(std::memory_order_acquire) ||
+        latestPosted.load(std::memory_order_acquire))
+        wakeFile.wake();
 }
 
 quint64 BoardEvents::lost() const
@@ -56,12 +74,16 @@ quint64 BoardEvents::lost() const
 
 void BoardEvents::takeLatest()
 {
+    if (!latestPosted.exchange(false, std::memory_order_acq_rel))
+        return;
     for (Latest& kept : latest) {
         if ((kept.handed.load(std::memory_order_relaxed) & Latest::kFresh) == 0)
             continue;
         // Only this thread clears the mark: what comes back is fresh.
         if (kept.held)
             lostEvents.fetch_add(1, std::memory_order_relaxed);
+        else
+            ++held;
         kept.reading =
             kept.handed.exchange(kept.reading, std::memory_order_acq_rel) & Latest::kIndex;
         kept.held = true;
@@ -70,6 +92,8 @@ void BoardEvents::takeLatest()
 
 BoardEvents::Latest* BoardEvents::firstLatest()
 {
+    if (held == 0)
+        return nullptr;
     Latest* first = nullptr;
     for (Latest& kept : latest) {
         if (kept.held && (!first || before(kept.entries[kept.reading].serial,
@@ -93,8 +117,9 @@ void BoardEvents::handOut()
         const bool waiting = at != put.load(std::memory_order_acquire);
         if (waiting && (!first || before(ring[at % kCapacity].serial,
                                          first->entries[first->reading].serial))) {
-            // A copy: the slot is the board thread's again once taken.
-            const Event event = ring[at % kCapacity].event;
+            // Moved out: the slot is the board thread's again once taken,
+            // and what it writes there next then lets go of nothing.
+            const Event event = std::move(ring[at % kCapacity].event);
             taken.store(at + 1, std::memory_order_release);
             hear(event);
             continue;
@@ -102,7 +127,8 @@ void BoardEvents::handOut()
         if (!first)
             return;
         first->held = false;
-        const Event event = first->entries[first->reading].event;
+        --held;
+        const Event event = std::move(first->entries[first->reading].event);
         hear(event);
     }
 }

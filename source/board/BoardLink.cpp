@@ -1,9 +1,9 @@
 #include "board/BoardLink.h"
 
 #include "board/BoardCommand.h"
+#include "board/BoardEvents.h"
 #include "board/BoardLogging.h"
 #include "board/StatusRates.h"
-#include "settings/FMSettings.h"
 #include "settings/LogRing.h"
 #include "settings/MonotonicClock.h"
 
@@ -45,11 +45,6 @@ void BoardLink::setSocket(QUdpSocket* socket)
     udp = socket;
     if (udp)
         connect(udp, &QUdpSocket::readyRead, this, &BoardLink::readUdp);
-}
-
-void BoardLink::setStore(QSharedPointer<FMSettings> settings)
-{
-    store = std::move(settings);
 }
 
 void BoardLink::setClock(Clock clock)
@@ -331,15 +326,20 @@ void BoardLink::onStatus(const QByteArray& datagram)
         const StatusEntry& entry = entries->entry[size_t(slot)];
         const auto interval = fills[slot].noteReply(entry.pcmFill, entry.rdsFill, at);
         StatusRates::update(status[slot], entry, interval, nominalRate(slot));
-        if (store)
-            store->setChannelStatus(index * kSlots + slot + 1, status[slot]);
+        if (reports) {
+            BoardEvents::Event report;
+            report.kind = BoardEvents::Kind::Status;
+            report.slot = slot;
+            report.status = status[slot];
+            reports->post(report);
+        }
     }
     emit statusReceived();
 }
 
 void BoardLink::onLock(const QByteArray& datagram)
 {
-    const std::optional<BoardLock> lock = BoardDatagram::readLock(datagram);
+    const std::optional<BoardLock::Reply> lock = BoardDatagram::readLock(datagram);
     if (!lock) {
         LogRing::info(lcBoard(), "mo%d: unknown lock %d", index, int(datagram.size()));
         emit lockUnknown(int(datagram.size()));

@@ -11,7 +11,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
-#include <QSharedPointer>
 #include <QUdpSocket>
 
 #include <array>
@@ -21,7 +20,7 @@
 #include <optional>
 #include <span>
 
-class FMSettings;
+class BoardEvents;
 
 // The datagram exchange with one board: sends commands, streams and
 // requests over the board's UDP socket, keeps the commands that wait for
@@ -51,7 +50,8 @@ public:
     // Not owned; the board thread creates and destroys it.
     void setSocket(QUdpSocket* socket);
     QUdpSocket* socket() const { return udp; }
-    void setStore(QSharedPointer<FMSettings> settings);
+    // Where the status of every slot goes as a reply brings it; not owned.
+    void setReports(BoardEvents* events) { reports = events; }
     void setClock(Clock clock);
     void setNominalRate(NominalRate rate) { nominalRate = std::move(rate); }
 
@@ -129,7 +129,7 @@ public slots:
 
 signals:
     void infoReceived(const BoardInfo& info);
-    void lockReceived(const BoardLock& lock, int length);
+    void lockReceived(const BoardLock::Reply& lock, int length);
     void lockUnknown(int length);
     void statusReceived();
 
@@ -145,7 +145,7 @@ private:
     int index;
     qint64 lastStatusRequestMs = 0;
     QPointer<QUdpSocket> udp;
-    QSharedPointer<FMSettings> store;
+    BoardEvents* reports = nullptr;
     Clock now;
     NominalRate nominalRate;
     BoardInfo info;

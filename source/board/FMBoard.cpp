@@ -10,6 +10,7 @@
 #include "settings/LogRing.h"
 #include "settings/LogWriter.h"
 #include "settings/MutexLocker.h"
+#include "settings/RunTimeKeys.h"
 #include "settings/ThreadInbox.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,46 @@ void FMBoard::hear(const BoardEvents::Event& event)
         break;
     case BoardEvents::Kind::UserUnlock:
         emit userUnlock(index);
+        break;
+    case BoardEvents::Kind::Lock: {
+        const BoardLock lock(event.lock);
+        MutexLocker data(&dataMutex);
+        lockCopy = lock;
+        break;
+    }
+    default:
+        publishReport(event);
+        break;
+    }
+}
+
+void FMBoard::publishReport(const BoardEvents::Event& event)
+{
+    if (!store)
+        return;
+    const int channel = index * kSlots + event.slot + 1;
+    const auto text = [&event] {
+        const QString all = QString::fromUtf16(event.text.data(), BoardEvents::kTextSize);
+        return all.left(all.indexOf(QChar(u'\0')));
+    };
+    switch (event.kind) {
+    case BoardEvents::Kind::Status:
+        store->setChannelStatus(channel, event.status);
+        break;
+    case BoardEvents::Kind::PlayPosition:
+        store->publish(RunTimeKeys::playPosition(channel), event.number);
+        break;
+    case BoardEvents::Kind::RdsGroup:
+        store->addRDSLog(channel, event.number, event.onAir, event.group.data());
+        break;
+    case BoardEvents::Kind::SentText:
+        store->publish(RunTimeKeys::sentText(channel), text());
+        break;
+    case BoardEvents::Kind::RdsLogHeader:
+        store->publish(RunTimeKeys::rdsLog(channel, event.number),
+                       QStringLiteral("# Kanal %1 - ").arg(channel) + text());
+        break;
+    default:
         break;
     }
 }
@@ -232,6 +273,7 @@ void FMBoard::setConfig(QSharedPointer<FMSettings> settings)
             s.attenuation = attenuation;
         });
     }
+    store = settings;
     feed->setProject(std::move(settings));
 }
 
@@ -348,17 +390,13 @@ void FMBoard::takeConfig(BoardConfig* next)
     BoardConfig* before = std::exchange(playing, next);
     const int band = BandSetting::unpack(pendingBand.load()).band;
     if (next->projectChanged()) {
-        if (boardLink)
-            boardLink->setStore(next->store);
-        sendWaitingPublications();
-        threadStore = next->store;
         // The engines send the carriers of the new project at once; with
         // the band of the old one still set, the board would transmit them
         // on frequencies of the wrong band until the status tick sets it.
         if (connState.load() == Online && bandPending()) {
             current = BandSetting::unpack(pendingBand.load());
             configBand(current.onAir);
-            tell({BoardEvents::Kind::OnAir, current.onAir, {}, {}});
+            tell({.kind = BoardEvents::Kind::OnAir, .on = current.onAir});
         }
     }
     for (int slot = 0; slot < kSlots; ++slot) {
@@ -385,6 +423,18 @@ int FMBoard::sendPacket(std::span<char> datagram)
 int FMBoard::sendRaw(const char* data, int length)
 {
     return boardLink ? boardLink->sendRaw(data, length) : -1;
+}
+
+void FMBoard::report(const BoardEvents::Event& event)
+{
+    boardEvents->post(event);
+}
+
+BoardLock::Identity FMBoard::unlockedIdentity()
+{
+    BoardLock::Identity identity;
+    identity.fill(char(0xFF));
+    return identity;
 }
 
 void FMBoard::noteSent(int slot, int pcmFrames, int rdsWords)
@@ -451,6 +501,7 @@ void FMBoard::run()
     // put themselves back to ordinary scheduling first.
     ThreadScheduling::raiseCurrentThread(qPrintable(QStringLiteral("mo%1: ").arg(index)));
     boardLink = new BoardLink(index);
+    boardLink->setReports(boardEvents.get());
     renewSocket();
     connect(boardLink, &BoardLink::infoReceived, this, &FMBoard::onInfo);
     connect(boardLink, &BoardLink::lockReceived, this, &FMBoard::onLock);
@@ -491,9 +542,6 @@ void FMBoard::run()
     }
     delete boardLink;
     boardLink = nullptr;
-    // What still waits goes out now, as far as no lock is held.
-    sendWaitingPublications();
-    threadStore.reset();
     // Freed in the thread that made it, with the last reference to its store.
     if (playing)
         feed->giveBack(std::exchange(playing, nullptr));
@@ -556,7 +604,7 @@ void FMBoard::unlock(bool take)
 
 void FMBoard::unlock(bool take, const BoardLock& askedAbout)
 {
-    postRequest({take ? Request::TakeOver : Request::GiveUp, address(), askedAbout});
+    postRequest({take ? Request::TakeOver : Request::GiveUp, address(), askedAbout.reply()});
 }
 
 // Kept while the board is away: a board that comes back takes the state

@@ -40,6 +40,9 @@ class FMBoard : public QThread
     Q_OBJECT
 public:
     static constexpr int kSlots = BoardLink::kSlots;
+    static_assert(kSlots == BoardEvents::kSlots);
+    // How often at most the reports of streaming wake the window.
+    static constexpr qint64 kReportWakeNs = 20'000'000;
     static constexpr int kStatusTickMs = 200;
     static constexpr int kFillTickMs = 1;
     // Bytes per fill tick below which RDS, and below which PCM, may go out.
@@ -111,6 +114,9 @@ public:
     int sendRaw(const char* data, int length);
     int sendRDS(int slot, const std::array<const uchar*, 4>& streams, int length, quint8 mask);
     void noteSent(int slot, int pcmFrames, int rdsWords);
+    // What an engine reports for the window and the store (a slot's
+    // report); never waits, never allocates.
+    void report(const BoardEvents::Event& event);
     // What the engine counts as held in the board's buffers of a slot.
     int pcmFill(int slot) const;
     int rdsFill(int slot) const;
@@ -182,7 +188,7 @@ private:
         Kind kind;
         BoardIP address;
         // TakeOver, GiveUp: the holder the question named.
-        BoardLock holder;
+        BoardLock::Reply holder;
     };
     void postRequest(const Request& request);
     void takeRequests();
@@ -194,8 +200,11 @@ private:
     void takeConfig(BoardConfig* next);
     // Board thread: the window hears it in its own thread (hear()).
     void tell(const BoardEvents::Event& event);
-    // The thread that made the board: emits the event's signal.
+    void wakeForReports(qint64 nowNs);
+    // The thread that made the board: emits the event's signal, or puts the
+    // report into the store.
     void hear(const BoardEvents::Event& event);
+    void publishReport(const BoardEvents::Event& event);
     void updatePending(const std::function<void(BandSetting&)>& change);
     bool bandPending() const;
     void applyBand();
@@ -211,10 +220,12 @@ private:
     void goOnline();
     void stopDecoders();
     void onInfo(const BoardInfo& info);
-    void onLock(const BoardLock& lock, int length);
+    void onLock(const BoardLock::Reply& lock, int length);
     void onLockUnknown(int length);
     void onStatus();
-    void logClients(const BoardLock& lock);
+    void logClients(const BoardLock::Reply& lock);
+    // Ours while no lock is taken: matches no holder.
+    static BoardLock::Identity unlockedIdentity();
     int writeControl(const QByteArray& datagram);
     int writeRequest(quint16 type);
     qint64 msSinceReceive() const;
@@ -237,16 +248,14 @@ private:
     // What the programmes play (board thread only); given back to the feed
     // when the next comes.
     BoardConfig* playing = nullptr;
-    // The board thread's own copy of the store it publishes to: the
-    // run-time values its engines could not publish at once go out from its
-    // ticks.
-    QSharedPointer<FMSettings> threadStore;
-    void sendWaitingPublications();
+    // The window's store; the board's reports go into it (the thread that
+    // made the board only).
+    QSharedPointer<FMSettings> store;
 
     mutable Mutex dataMutex; // address, info and lock copies read by others
     BoardIP target GUARDED_BY(dataMutex);
     BoardInfo infoCopy GUARDED_BY(dataMutex);
-    BoardLock lockCopy GUARDED_BY(dataMutex);
+    BoardLock lockCopy GUARDED_BY(dataMutex); // set by the window as it hears the lock
 
     std::atomic<int> connState{Idle};
     std::atomic<quint32> pendingBand;
@@ -255,11 +264,13 @@ private:
 
     // board thread only
     BoardIP connected;
-    QByteArray ownIdentity = QByteArray(BoardLock::kIdentitySize, char(0xFF));
-    QByteArray holderIdentity = QByteArray(BoardLock::kIdentitySize, '\0');
+    BoardLock::Identity ownIdentity = unlockedIdentity();
+    BoardLock::Identity holderIdentity{};
+    // The lock as the last reply gave it and this host took it.
+    BoardLock::Reply lockState;
     // The other host's lock as the last lock reply gave it, while in
     // state HeldByOther.
-    BoardLock heldBy;
+    BoardLock::Reply heldBy;
     quint8 lockPoll = 0;
     bool unlockRequest = false;
     QUdpSocket* socket = nullptr;
@@ -269,6 +280,7 @@ private:
     std::array<FMProgram*, kSlots> programs{};
     QElapsedTimer fillClock;
     qint64 lastFillNs = -1;
+    qint64 lastReportWakeNs = 0;
     // The slot the next fill tick serves first.
     int fillStart = 0;
     std::atomic_int offlineFillTicks{0};

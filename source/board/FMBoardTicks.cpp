@@ -38,16 +38,20 @@ void FMBoard::tell(const BoardEvents::Event& event)
                          index, static_cast<unsigned long long>(boardEvents->lost()));
 }
 
-void FMBoard::sendWaitingPublications()
+// The reports of streaming wake the window at a pace of their own, not one
+// wake per report.
+void FMBoard::wakeForReports(qint64 nowNs)
 {
-    if (threadStore)
-        threadStore->sendWaitingPublications();
+    if (nowNs - lastReportWakeNs < kReportWakeNs)
+        return;
+    lastReportWakeNs = nowNs;
+    boardEvents->wakeForReports();
 }
 
 void FMBoard::timeReadStatus()
 {
     takeRequests();
-    sendWaitingPublications();
+    wakeForReports(fillClock.nsecsElapsed());
     const int now = connState.load();
     if (now == Online && bandPending()) {
         applyBand();
@@ -65,7 +69,7 @@ void FMBoard::applyBand()
 {
     current = BandSetting::unpack(pendingBand.load());
     configBand(current.onAir);
-    tell({BoardEvents::Kind::OnAir, current.onAir, {}, {}});
+    tell({.kind = BoardEvents::Kind::OnAir, .on = current.onAir});
     for (FMProgram* p : programs)
         p->setBand(current.band);
 }
@@ -107,7 +111,7 @@ void FMBoard::actByState()
             checkTimeout(false);
         } else if (unlockRequest) {
             unlockRequest = false;
-            LogRing::info(lcBoard(), "mo%d: * UNLOCK %02X", index, quint8(holderIdentity.at(0)));
+            LogRing::info(lcBoard(), "mo%d: * UNLOCK %02X", index, quint8(holderIdentity[0]));
             writeRequest(BoardDatagram::kUnlock);
             setLock();
             goOnline();
@@ -183,25 +187,24 @@ void FMBoard::disconnectBoard()
                 // Carrier off before the lock goes, so no other host finds
                 // the board transmitting what this one left behind.
                 configBand(false);
-                LogRing::info(lcBoard(), "mo%d: * UNLOCK %02X", index,
-                              quint8(holderIdentity.at(0)));
+                LogRing::info(lcBoard(), "mo%d: * UNLOCK %02X", index, quint8(holderIdentity[0]));
                 writeRequest(BoardDatagram::kUnlock);
             } else {
                 LogRing::info(lcBoard(), "mo%d: disconnect w/o unlock %02X != %02X", index,
-                              quint8(ownIdentity.at(0)), quint8(holderIdentity.at(0)));
+                              quint8(ownIdentity[0]), quint8(holderIdentity[0]));
             }
             {
                 MutexLocker data(&dataMutex);
                 target = BoardIP();
             }
-            ownIdentity.fill(char(0xFF));
+            ownIdentity = unlockedIdentity();
         }
         socket->disconnectFromHost();
     }
     boardLink->dropWaitingWrites();
     unlockRequest = false;
     connState = Idle;
-    tell({BoardEvents::Kind::Offline, false, connected, {}});
+    tell({.kind = BoardEvents::Kind::Offline, .address = connected});
 }
 
 void FMBoard::setLock()
@@ -209,12 +212,10 @@ void FMBoard::setLock()
     const quint8 random = quint8(QRandomGenerator::global()->generate64());
     const QByteArray name = BoardLock::ownerName().toUtf8();
     const QByteArray datagram = BoardDatagram::setLock(random, name);
-    ownIdentity = datagram.mid(2, BoardLock::kIdentitySize);
+    std::copy_n(datagram.constData() + 2, BoardLock::kIdentitySize, ownIdentity.begin());
     holderIdentity = ownIdentity;
-    {
-        MutexLocker data(&dataMutex);
-        lockCopy.holderIdentity = holderIdentity;
-    }
+    lockState.holderIdentity = holderIdentity;
+    tell({.kind = BoardEvents::Kind::Lock, .lock = lockState});
     LogRing::info(lcBoard(), "mo%d: SET LOCK %02X [%s]", index, random,
                   name.left(BoardLock::kNameSize).constData());
     writeControl(datagram);
@@ -227,7 +228,7 @@ void FMBoard::goOnline()
     boardLink->markReceived();
     if (fillTimer && !fillTimer->isActive())
         fillTimer->start();
-    tell({BoardEvents::Kind::Online, true, connected, {}});
+    tell({.kind = BoardEvents::Kind::Online, .on = true, .address = connected});
     // Before the first fill tick streams the carriers.
     applyBand();
 }
@@ -238,7 +239,7 @@ void FMBoard::onInfo(const BoardInfo& info)
         MutexLocker data(&dataMutex);
         infoCopy = info;
     }
-    tell({BoardEvents::Kind::Info, false, {}, info});
+    tell({.kind = BoardEvents::Kind::Info, .info = info});
     // The engines know the board's type before going online sends them
     // the band.
     for (FMProgram* p : programs)
@@ -249,13 +250,11 @@ void FMBoard::onInfo(const BoardInfo& info)
         connState = AskLock;
 }
 
-void FMBoard::onLock(const BoardLock& lock, int length)
+void FMBoard::onLock(const BoardLock::Reply& lock, int length)
 {
     holderIdentity = lock.holderIdentity;
-    {
-        MutexLocker data(&dataMutex);
-        lockCopy = lock;
-    }
+    lockState = lock;
+    tell({.kind = BoardEvents::Kind::Lock, .lock = lockState});
     const int now = connState.load();
     if (holderIdentity == ownIdentity) {
         if (now == Online || now == DisconnectWanted)
@@ -266,9 +265,9 @@ void FMBoard::onLock(const BoardLock& lock, int length)
     }
     if (lock.holderIpv4 != 0) {
         if (lcBoard().isInfoEnabled())
-            LogRing::info(lcBoard(), "mo%d: is locked from %s : %d [%s]", index,
+            LogRing::info(lcBoard(), "mo%d: is locked from %s : %d [%.*s]", index,
                           qPrintable(QHostAddress(lock.holderIpv4).toString()), lock.holderPort,
-                          lock.holderIdentity.mid(1).constData());
+                          BoardLock::kNameSize, lock.holderIdentity.data() + 1);
         connState = HeldByOther;
         // Asked once per holder, not on every lock reply that follows while
         // the user decides; a host that takes the lock meanwhile is a new
@@ -277,7 +276,7 @@ void FMBoard::onLock(const BoardLock& lock, int length)
         heldBy = lock;
         if (newHolder) {
             unlockRequest = false;
-            tell({BoardEvents::Kind::UserUnlock, false, {}, {}});
+            tell({.kind = BoardEvents::Kind::UserUnlock});
         }
     } else {
         LogRing::info(lcBoard(), "mo%d: not locked yet", index);
@@ -288,11 +287,12 @@ void FMBoard::onLock(const BoardLock& lock, int length)
         logClients(lock);
 }
 
-void FMBoard::logClients(const BoardLock& lock)
+void FMBoard::logClients(const BoardLock::Reply& lock)
 {
     if (!lcBoard().isInfoEnabled())
         return;
-    for (const BoardLock::Client& client : lock.clients) {
+    for (int n = 0; n < lock.clientCount; ++n) {
+        const BoardLock::Client& client = lock.clients[size_t(n)];
         if (client.ipv4 == 0)
             continue;
         LogRing::info(lcBoard(), "mo%d: %s : %u last seen %u ds ago", index,
@@ -378,7 +378,7 @@ void FMBoard::timeFillBuffer()
         }
     }
     boardLink->flushWrites();
-    sendWaitingPublications();
+    wakeForReports(nowNs);
     stats.addTick(interval, boardLink->tickBytes(), boardLink->tickDatagrams());
     boardLink->resetTickBytes();
 }

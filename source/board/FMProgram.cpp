@@ -7,7 +7,6 @@
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
 #include "settings/MutexLocker.h"
-#include "settings/RunTimeKeys.h"
 
 #include <QDebug>
 
@@ -24,8 +23,7 @@ RdsDataInput::Maker& dataInputMaker()
 } // namespace
 
 FMProgram::FMProgram(int number, FMBoard* owner)
-    : programme(number), slotIndex((number - 1) % kSlots),
-      playPositionKey(RunTimeKeys::playPosition(number)), board(owner),
+    : programme(number), slotIndex((number - 1) % kSlots), board(owner),
       decoder(std::make_unique<PCMDecoder>(number)), encoder(std::make_unique<RdsEncoder>())
 {
     channel.channel = number;

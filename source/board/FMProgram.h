@@ -137,8 +137,6 @@ private:
 
     const int programme;
     const int slotIndex;
-    // Published on every step of the song, hundreds of times a second.
-    const QString playPositionKey;
     FMBoard* board;
     // Where what the programme plays is published; its configuration comes
     // from the board, never from here.

@@ -8,7 +8,6 @@
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
 #include "settings/MutexLocker.h"
-#include "settings/RunTimeKeys.h"
 
 #include <QDebug>
 #include <QTime>
@@ -137,18 +136,30 @@ void FMProgram::logGroup(const quint8* group, double secondsAhead)
 {
     if (!store)
         return;
-    if (encoder->takeLogHeader()) {
-        store->publishWithoutWaiting(RunTimeKeys::rdsLog(programme, channel.idrds),
-                                     QStringLiteral("# Kanal %1 - ").arg(programme) +
-                                         encoder->currentText());
-    }
+    // The window makes the texts and keys: this thread hands over plain
+    // records only.
+    static_assert(kGroupBytes == BoardEvents::kGroupBytes);
+    BoardEvents::Event report;
+    report.slot = slotIndex;
+    report.number = channel.idrds;
     const QString text = encoder->currentText();
-    if (text != publishedRdsText) {
+    const bool textChanged = text != publishedRdsText;
+    if (textChanged)
         publishedRdsText = text;
-        store->publishWithoutWaiting(RunTimeKeys::sentText(programme), text);
+    std::copy_n(text.utf16(), std::min<qsizetype>(text.size(), BoardEvents::kTextSize),
+                report.text.begin());
+    if (encoder->takeLogHeader()) {
+        report.kind = BoardEvents::Kind::RdsLogHeader;
+        board->report(report);
     }
-    const QTime onAir = QDateTime::currentDateTimeUtc().time().addMSecs(int(secondsAhead * 1000.0));
-    store->addRDSLog(programme, channel.idrds, onAir, group);
+    if (textChanged) {
+        report.kind = BoardEvents::Kind::SentText;
+        board->report(report);
+    }
+    report.kind = BoardEvents::Kind::RdsGroup;
+    report.onAir = QDateTime::currentDateTimeUtc().time().addMSecs(int(secondsAhead * 1000.0));
+    std::copy_n(group, kGroupBytes, report.group.begin());
+    board->report(report);
 }
 
 bool FMProgram::queueRemoteGroup(QByteArray& line, int& fillLevel)
@@ -316,6 +327,10 @@ void FMProgram::reportPlayPosition()
     const qint32 position = decoder->playPosition();
     if (position != playPosition && store) {
         playPosition = position;
-        store->publishWithoutWaiting(playPositionKey, playPosition);
+        BoardEvents::Event report;
+        report.kind = BoardEvents::Kind::PlayPosition;
+        report.slot = slotIndex;
+        report.number = playPosition;
+        board->report(report);
     }
 }

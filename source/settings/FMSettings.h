@@ -161,8 +161,8 @@ public:
 
     // --- run-time values
     // Reported by the board threads, never written to the project file; each
-    // change is announced by publishing its run-time key, without waiting
-    // (publishWithoutWaiting()).
+    // change is announced by publishing its run-time key in the store's
+    // thread.
     void setChannelStatus(int number, const ChannelStatus& status);
     ChannelStatus channelInfo(int number) const;
     void setPlayInfo(int number, const SongInfo& song);

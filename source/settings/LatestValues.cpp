@@ -15,13 +15,9 @@
 
 namespace {
 
-// Drops for receivers of the store's thread that other threads make before
-// that thread is woken; past this many the list grows.
-constexpr size_t kWokenDropsKept = 256;
-
 // A delivered buffer of values goes back to its queue, emptied, for the
-// values that come next, so that the board threads that fill it do not take
-// storage from the allocator after every delivery. One that a burst made
+// values that come next, so that filling it does not take storage from the
+// allocator after every delivery. One that a burst made
 // larger than this is let go of.
 constexpr size_t kKeptEntries = 4096;
 
@@ -66,8 +62,8 @@ private:
 struct LatestValues::Mailbox
 {
     explicit Mailbox(quint64 store) : store(store) {}
-    const quint64 store;   // handed on with each value
-    Mutex mutex; // a board thread takes out what another thread put in
+    const quint64 store; // handed on with each value
+    Mutex mutex;         // a board thread takes out what another thread put in
     std::vector<Entry> entries GUARDED_BY(mutex);
     std::vector<Entry> spare GUARDED_BY(mutex); // empty; the storage of a delivery before
     bool posted GUARDED_BY(mutex) = false;      // a MailboxDrop is on its way
@@ -161,9 +157,6 @@ LatestValues::LatestValues(quint64 store) : store(store), clock(monotonicMs)
     makeCourier(runTime);
     makeCourier(others);
     home = runTime.courier->thread();
-    wokenDrops.reserve(kWokenDropsKept);
-    wokenSpare.reserve(kWokenDropsKept);
-    wakeFile = std::make_unique<WakeFile>("LatestValues", [this] { woken(); });
 }
 
 void LatestValues::makeCourier(Batch& batch)
@@ -184,11 +177,7 @@ void LatestValues::setInterval(int ms, Clock clock)
 
 LatestValues::~LatestValues()
 {
-    wakeFile.reset();
     MutexLocker locker(&mutex);
-    for (HeldDrop& held : wokenDrops)
-        postDrop(held.receiver, std::move(held.box));
-    wokenDrops.clear();
 }
 
 bool LatestValues::isStateKey(const QString& storedKey)
@@ -251,16 +240,9 @@ void LatestValues::forget(QObject* receiver)
     receivers.remove(receiver);
     ++forgets;
     skipping.remove(receiver);
-    // What is on its way stays so (a drop held back goes out now): only new
+    // What is on its way stays so: only new
     // values would need the mailbox.
     mailboxes.remove(receiver);
-    const auto wokenFor =
-        std::find_if(wokenDrops.begin(), wokenDrops.end(),
-                     [receiver](const HeldDrop& h) { return h.receiver == receiver; });
-    if (wokenFor != wokenDrops.end()) {
-        postDrop(receiver, std::move(wokenFor->box));
-        wokenDrops.erase(wokenFor);
-    }
     for (Batch* batch : {&runTime, &others}) {
         batch->queues.remove(receiver);
         batch->queued.removeAll(receiver);
@@ -287,22 +269,6 @@ void LatestValues::post(std::span<QObject* const> receivers, const QString& key,
                         const QVariant& value, KeyKind kind)
 {
     MutexLocker locker(&mutex);
-    postLocked(receivers, key, value, kind);
-}
-
-bool LatestValues::tryPost(std::span<QObject* const> receivers, const QString& key,
-                           const QVariant& value, KeyKind kind)
-{
-    if (!mutex.tryLock())
-        return false;
-    postLocked(receivers, key, value, kind);
-    mutex.unlock();
-    return true;
-}
-
-void LatestValues::postLocked(std::span<QObject* const> receivers, const QString& key,
-                              const QVariant& value, KeyKind kind)
-{
     for (QObject* receiver : receivers) {
         if (!this->receivers.contains(receiver)) {
             postToMailbox(receiver, key, value);
@@ -334,13 +300,6 @@ void LatestValues::postToMailbox(QObject* receiver, const QString& key, const QV
         if (box->posted)
             return;
         box->posted = true;
-    }
-    // A board thread's value for a receiver of the store's thread: that
-    // thread posts the drop when it is woken.
-    if (receiver->thread() == home && QThread::currentThread() != home) {
-        wokenDrops.push_back({receiver, box});
-        wakeHome();
-        return;
     }
     // Outside the mailbox's lock: a drop that cannot be posted is deleted at
     // once, and its destructor takes the lock.
@@ -382,44 +341,8 @@ void LatestValues::postCourier(Batch& batch)
     if (batch.posted)
         return;
     batch.posted = true;
-    if (QThread::currentThread() != home) {
-        batch.woken = true;
-        wakeHome();
-        return;
-    }
     QCoreApplication::postEvent(batch.courier.get(), new SetValue(QString(), QVariant()),
                                 Qt::NormalEventPriority);
-}
-
-void LatestValues::wakeHome()
-{
-    wakeFile->wake();
-}
-
-void LatestValues::woken()
-{
-    std::vector<HeldDrop> drops;
-    bool runTimeDue = false;
-    bool othersDue = false;
-    {
-        MutexLocker locker(&mutex);
-        drops.swap(wokenDrops);
-        wokenDrops.swap(wokenSpare);
-        runTimeDue = std::exchange(runTime.woken, false);
-        othersDue = std::exchange(others.woken, false);
-    }
-    for (HeldDrop& held : drops)
-        postDrop(held.receiver, std::move(held.box));
-    drops.clear();
-    {
-        MutexLocker locker(&mutex);
-        if (wokenSpare.capacity() == 0 && drops.capacity() <= kWokenDropsKept)
-            wokenSpare.swap(drops);
-    }
-    if (runTimeDue)
-        arrived(runTime);
-    if (othersDue)
-        arrived(others);
 }
 
 bool LatestValues::takes(QObject* receiver)

@@ -2,7 +2,6 @@
 
 #include "settings/Mutex.h"
 #include "settings/SetValue.h"
-#include "settings/WakeFile.h"
 
 #include <QHash>
 #include <QList>
@@ -19,7 +18,7 @@
 #include <span>
 #include <vector>
 
-// The run-time values the board threads publish all the time (play
+// The run-time values the boards report all the time (play
 // position, distance, song playing, channel status, RDS log records) arrive
 // thousands of times a second, and a remote client may set a key thousands
 // of times a second. A receiver that only shows what the keys hold (a page)
@@ -85,15 +84,8 @@ public:
     void post(std::span<QObject* const> receivers, const QString& key, const QVariant& value);
     void post(std::span<QObject* const> receivers, const QString& key, const QVariant& value,
               KeyKind kind);
-    // As post(), but only when no other thread holds the queues: false, and
-    // nothing queued, when one does. A board thread keeps the value and
-    // tries again on a later tick rather than wait.
-    bool tryPost(std::span<QObject* const> receivers, const QString& key, const QVariant& value,
-                 KeyKind kind);
 
 private:
-    void postLocked(std::span<QObject* const> receivers, const QString& key, const QVariant& value,
-                    KeyKind kind) REQUIRES(mutex);
     struct Entry
     {
         QString key;
@@ -133,7 +125,6 @@ private:
         QHash<QObject*, Queue> queues;
         QList<QObject*> queued; // receivers with values waiting, in the order of their first
         bool posted = false;    // the courier has a delivery on its way
-        bool woken = false;     // ... by a wake from another thread, not an event
         std::unique_ptr<Courier> courier;
 
         // Used in the receivers' thread only.
@@ -155,22 +146,13 @@ private:
     // Hands the receiver its drop: through its thread's inbox where it has
     // one (a board thread), else as a posted event.
     static void postDrop(QObject* receiver, std::shared_ptr<Mailbox> box);
-    // From the receivers' thread a delivery is a posted event; from any
-    // other it is a wake (wakeHome()).
+    // A delivery is a posted event.
     void postCourier(Batch& batch) REQUIRES(mutex);
-    // Wakes the receivers' thread for what another thread queued, without
-    // a lock or an allocation: Qt's queue of posted events takes a mutex
-    // that the window thread holds while it works through the queue, and
-    // each event is allocated.
-    void wakeHome();
-    // In the receivers' thread, when another thread woke it.
-    void woken();
     // latestOnly: a value of the key still waiting is replaced, in its place.
     void enqueue(Batch& batch, QObject* receiver, const QString& key, const QVariant& value,
                  bool latestOnly) REQUIRES(mutex);
 
-    // Taken by the board threads on every value they publish; every holder
-    // keeps it for a copy.
+    // Every holder keeps it for a copy.
     Mutex mutex;
     QSet<QObject*> receivers GUARDED_BY(mutex);
     std::atomic<quint64> forgets{0}; // counts forget(): a delivery asks takes() only after one
@@ -180,17 +162,6 @@ private:
     // Of the receivers outside the batches, for as long as they are heard of.
     QHash<QObject*, std::shared_ptr<Mailbox>> mailboxes GUARDED_BY(mutex);
     QThread* home = nullptr; // the receivers' thread, where the couriers live
-    struct HeldDrop
-    {
-        QObject* receiver;
-        std::shared_ptr<Mailbox> box;
-    };
-    // Drops for receivers in the receivers' thread made in other threads:
-    // posted there when woken. Both keep their storage.
-    std::vector<HeldDrop> wokenDrops GUARDED_BY(mutex);
-    std::vector<HeldDrop> wokenSpare;
-    // In the receivers' thread.
-    std::unique_ptr<WakeFile> wakeFile;
     const quint64 store;
 
     Clock clock; // used in the receivers' thread only

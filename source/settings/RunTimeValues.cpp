@@ -1,8 +1,8 @@
-// The values are published without waiting: a board thread that finds the
-// subscribers' queues held sends them on a later tick. The locks are let go
-// before publishing: a channel's values come from its one board thread, so
-// they are announced in the order they were set, and the status and song
-// list announcements carry no value (a listener reads the table).
+// The values are published in the store's thread: the board threads hand
+// their reports to it (FMBoard), and the song a channel plays and the songs
+// its decoder listed come through the channel's mail. The locks are let go
+// before publishing; the status and song list announcements carry no value
+// (a listener reads the table).
 #include "settings/RunTimeValues.h"
 
 #include "settings/MutexLocker.h"
@@ -10,7 +10,6 @@
 #include "settings/RunTimeKeys.h"
 #include "settings/Settings.h"
 
-#include <array>
 #include <memory>
 #include <utility>
 
@@ -37,7 +36,7 @@ void RunTimeValues::setChannelStatus(int number, const ChannelStatus& status)
         MutexLocker locker(&channel.lock);
         channel.status = status;
     }
-    store.publishWithoutWaiting(runTimeKeys.channelStatus(number), QVariant());
+    store.publish(runTimeKeys.channelStatus(number), QVariant());
 }
 
 ChannelStatus RunTimeValues::channelInfo(int number) const
@@ -60,9 +59,9 @@ void RunTimeValues::setPlayInfo(int number, const SongInfo& song)
         previous = std::exchange(channel.playing, song.path.isEmpty() ? SongInfo() : song);
     }
     if (song.sampleRate != previous.sampleRate)
-        store.publishWithoutWaiting(runTimeKeys.playRate(number), song.sampleRate);
+        store.publish(runTimeKeys.playRate(number), song.sampleRate);
     if (song.path != previous.path)
-        store.publishWithoutWaiting(runTimeKeys.playing(number), song.path);
+        store.publish(runTimeKeys.playing(number), song.path);
 }
 
 SongInfo RunTimeValues::songInfo(int number) const
@@ -130,39 +129,6 @@ QHash<QString, SongInfo> RunTimeValues::songInfos() const
 
 void RunTimeValues::addRDSLog(int number, int rdsSource, const QTime& timeOfDay, const uchar* group)
 {
-    if (group == nullptr)
-        return;
-    if (number < 1 || number > kChannelCount) {
-        store.publishWithoutWaiting(RunTimeKeys::rdsLog(number, rdsSource),
-                                    RdsLogRecord::make(group, timeOfDay));
-        return;
-    }
-    // A channel logs the groups of one RDS source, eleven a second: its key
-    // is built when the source changes, once per thread, as no other thread
-    // touches that thread's keys. Its records are reused: one that a
-    // subscriber's queue still holds is left to it, the next one that came
-    // back is written again in place, and the allocator is left alone.
-    struct ChannelLog
-    {
-        int rdsSource = 0;
-        QString key;
-        std::array<QByteArray, 4> records;
-        size_t next = 0;
-    };
-    thread_local std::array<ChannelLog, kChannelCount + 1> logs;
-    ChannelLog& log = logs[size_t(number)];
-    if (log.key.isEmpty() || log.rdsSource != rdsSource) {
-        log.rdsSource = rdsSource;
-        log.key = RunTimeKeys::rdsLog(number, rdsSource);
-    }
-    QByteArray* record = &log.records[log.next];
-    for (QByteArray& spare : log.records) {
-        if (spare.isDetached()) {
-            record = &spare;
-            break;
-        }
-    }
-    log.next = (log.next + 1) % log.records.size();
-    RdsLogRecord::write(*record, group, timeOfDay);
-    store.publishWithoutWaiting(log.key, *record);
+    if (group != nullptr)
+        store.publish(RunTimeKeys::rdsLog(number, rdsSource), RdsLogRecord::make(group, timeOfDay));
 }

@@ -258,22 +258,6 @@ void Settings::publish(const QString& key, const QVariant& value) const
     subscribers.publish(key, value);
 }
 
-void Settings::publishWithoutWaiting(const QString& key, const QVariant& value) const
-{
-    // The store's own thread (the window's) has no tick to send a kept
-    // value on later, and nothing of it must wait for a tick.
-    if (QThread::currentThread() == thread()) {
-        publish(key, value);
-        return;
-    }
-    subscribers.publishWithoutWaiting(key, value);
-}
-
-void Settings::sendWaitingPublications() const
-{
-    subscribers.sendWaitingPublications();
-}
-
 void Settings::publishPattern(const QString& keyPath, const QVariant& value,
                               const QList<int>& changedInstances, QObject* sender) const
 {

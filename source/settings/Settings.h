@@ -50,17 +50,6 @@ public:
 
     void remove(const QString& key, bool notify = false);
     void publish(const QString& key, const QVariant& value) const;
-    // For the board threads, as publish(), but never waits for a lock: a
-    // value that finds the subscribers or their queues held by another
-    // thread waits in the calling thread's own queue for this store, and
-    // goes out, in order, with the thread's next publication or
-    // sendWaitingPublications(), which such a thread calls on a tick of its
-    // own. A thread's queue for one store is dropped when it publishes to
-    // another (a new project). At most kMaxWaitingPublications wait; past
-    // that the oldest give way. In the store's own thread it is publish().
-    void publishWithoutWaiting(const QString& key, const QVariant& value) const;
-    void sendWaitingPublications() const;
-    static constexpr size_t kMaxWaitingPublications = StoreSubscribers::kMaxWaitingPublications;
 
     // Splits a stored key "channel.1,3-5/freq" into its prefix "channel.", its
     // rest "/freq" and its instances 1, 3, 4, 5 (ranges limited to 1..96).

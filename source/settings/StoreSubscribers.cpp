@@ -51,8 +51,7 @@ size_t qHash(const PatternChange& change, size_t seed = 0)
 
 } // namespace
 
-StoreSubscribers::StoreSubscribers(quint64 storeSerial)
-    : serial(storeSerial), latestValues(storeSerial)
+StoreSubscribers::StoreSubscribers(quint64 storeSerial) : latestValues(storeSerial)
 {
     subscriptionsChanged();
 }
@@ -60,97 +59,17 @@ StoreSubscribers::StoreSubscribers(quint64 storeSerial)
 void StoreSubscribers::publish(const QString& key, const QVariant& value) const
 {
     ReadLocker locker(&lock);
-    postPublication(StoreKey::normalize(key), value, true);
+    postPublication(StoreKey::normalize(key), value);
 }
 
-bool StoreSubscribers::postPublication(const QString& storedKey, const QVariant& value,
-                                       bool mayWait) const
+void StoreSubscribers::postPublication(const QString& storedKey, const QVariant& value) const
 {
     const Publication& to = publicationOf(storedKey);
     if (to.receivers.isEmpty())
-        return true;
-    const std::span<QObject* const> receivers(to.receivers.constData(),
-                                              size_t(to.receivers.size()));
-    if (!mayWait)
-        return latestValues.tryPost(receivers, storedKey, value, to.kind);
-    latestValues.post(receivers, storedKey, value, to.kind);
-    return true;
-}
-
-// A queue in a vector that keeps its storage: a board thread's publication
-// passes through it on every play position, status reply and RDS group, and
-// a std::deque takes a block from the allocator and gives it back every few
-// values. The values before head were sent; once all are, the vector is
-// emptied, its capacity kept.
-struct StoreSubscribers::WaitingPublications
-{
-    quint64 store = 0; // the serial of the store they wait for
-    std::vector<std::pair<QString, QVariant>> values;
-    size_t head = 0;
-
-    bool empty() const { return head == values.size(); }
-    size_t size() const { return values.size() - head; }
-    void clear()
-    {
-        values.clear();
-        head = 0;
-    }
-    void popFront()
-    {
-        values[head] = {};
-        if (++head == values.size())
-            clear();
-    }
-    void pushBack(QString storedKey, const QVariant& value)
-    {
-        // Under a lasting backlog the sent values are let go of once they
-        // are as many as those that wait, so the vector stays at most twice
-        // as long as the queue.
-        if (head > 0 && head >= size()) {
-            values.erase(values.begin(), values.begin() + qsizetype(head));
-            head = 0;
-        }
-        values.emplace_back(std::move(storedKey), value);
-    }
-};
-
-StoreSubscribers::WaitingPublications& StoreSubscribers::waitingInThisThread()
-{
-    thread_local WaitingPublications waiting;
-    return waiting;
-}
-
-void StoreSubscribers::publishWithoutWaiting(const QString& key, const QVariant& value) const
-{
-    WaitingPublications& waiting = waitingInThisThread();
-    if (waiting.store != serial) {
-        waiting.clear();
-        waiting.store = serial;
-    }
-    if (waiting.size() >= kMaxWaitingPublications)
-        waiting.popFront();
-    waiting.pushBack(StoreKey::normalize(key), value);
-    sendWaiting(waiting);
-}
-
-void StoreSubscribers::sendWaitingPublications() const
-{
-    WaitingPublications& waiting = waitingInThisThread();
-    if (waiting.store == serial && !waiting.empty())
-        sendWaiting(waiting);
-}
-
-void StoreSubscribers::sendWaiting(WaitingPublications& waiting) const
-{
-    if (!lock.tryLockForRead())
         return;
-    while (!waiting.empty()) {
-        const auto& [storedKey, value] = waiting.values[waiting.head];
-        if (!postPublication(storedKey, value, false))
-            break;
-        waiting.popFront();
-    }
-    lock.unlock();
+    latestValues.post(
+        std::span<QObject* const>(to.receivers.constData(), size_t(to.receivers.size())), storedKey,
+        value, to.kind);
 }
 
 const StoreSubscribers::Publication& StoreSubscribers::publicationOf(const QString& storedKey) const

@@ -17,8 +17,7 @@
 class Settings;
 
 // The subscribers of one store and the posting of its notifications to
-// them: SetValue events through LatestValues, never listener code, and for
-// the board threads a queue of their own for what finds a lock held.
+// them: SetValue events through LatestValues, never listener code.
 class StoreSubscribers
 {
 public:
@@ -27,12 +26,8 @@ public:
         QObject* receiver = nullptr;
         QStringList keys;
     };
-    // How many publications wait at most in a thread's queue; past that the
-    // oldest give way.
-    static constexpr size_t kMaxWaitingPublications = 65536;
-
     // storeSerial: the store's Settings::storeSerial(), carried by every
-    // value posted and telling its values apart in a thread's queue.
+    // value posted.
     explicit StoreSubscribers(quint64 storeSerial);
 
     // A changed or removed key: "*", the key, its group and its word hear
@@ -40,9 +35,6 @@ public:
     void notifyStoredKey(const QString& storedKey, const QVariant& value,
                          QObject* sender = nullptr) const;
     void publish(const QString& key, const QVariant& value) const;
-    // Settings::publishWithoutWaiting() for a thread other than the store's.
-    void publishWithoutWaiting(const QString& key, const QVariant& value) const;
-    void sendWaitingPublications() const;
     void publishPattern(const QString& keyPath, const QVariant& value,
                         const QList<int>& changedInstances, QObject* sender) const;
 
@@ -124,28 +116,18 @@ private:
     bool unsubscribeAllLocked(std::span<QObject* const> receivers) REQUIRES(lock);
     // Removes the receiver's entries from subscribers; false when it had none.
     bool eraseAllOf(QObject* receiver) REQUIRES(lock);
-    // Without mayWait only when the deliveries' mutex is free: false when it
-    // was held.
-    bool postPublication(const QString& storedKey, const QVariant& value, bool mayWait) const
+    void postPublication(const QString& storedKey, const QVariant& value) const
         REQUIRES_SHARED(lock);
-    // Sends what waits in the calling thread's queue, as long as no lock is
-    // held by another thread.
-    struct WaitingPublications;
-    static WaitingPublications& waitingInThisThread();
-    void sendWaiting(WaitingPublications& waiting) const;
 
     // Guards the subscriber table, its generation and the watched receivers,
     // and is held (for reading) while their notifications are posted, so a
     // receiver that unsubscribed is never posted to again. Written only when
-    // the subscriptions change. A board thread's publication takes only
+    // the subscriptions change. A publication takes only
     // this one, never the store's lock, which a change of a large project
     // holds while it copies the changed group. Taken alone or under the
     // store's lock, never the other way round; LatestValues' mutex is taken
     // under it.
     mutable ReadWriteLock lock;
-    // Tells the stores apart in a thread's queue of waiting publications;
-    // never reused.
-    const quint64 serial;
     // pattern -> receivers; among equal patterns the newest comes first
     using Subscribers = std::multimap<QString, QObject*>;
     Subscribers subscribers GUARDED_BY(lock);

@@ -236,19 +236,21 @@ void TestBoardDatagram::lockReply()
     QFETCH(QByteArray, reply);
     QFETCH(bool, read);
     QFETCH(int, clients);
-    const std::optional<BoardLock> lock = BoardDatagram::readLock(reply);
-    QCOMPARE(lock.has_value(), read);
+    const std::optional<BoardLock::Reply> parsed = BoardDatagram::readLock(reply);
+    QCOMPARE(parsed.has_value(), read);
     if (!read)
         return;
-    QCOMPARE(lock->holderIpv4, 0xc0a80102u);
-    QCOMPARE(lock->holderPort, quint16(0x5208));
-    QCOMPARE(lock->holderIdentity, hex("7f 616e6e407063 000000000000000000"));
-    QCOMPARE(lock->clients.size(), clients);
+    // As the window gets it from the board thread's plain record.
+    const BoardLock lock(*parsed);
+    QCOMPARE(lock.holderIpv4, 0xc0a80102u);
+    QCOMPARE(lock.holderPort, quint16(0x5208));
+    QCOMPARE(lock.holderIdentity, hex("7f 616e6e407063 000000000000000000"));
+    QCOMPARE(lock.clients.size(), clients);
     if (clients == 4) {
-        QCOMPARE(lock->clients[0].ipv4, 0xc0a80103u);
-        QCOMPARE(lock->clients[0].port, quint16(8000));
-        QCOMPARE(lock->clients[0].lastSeen, quint16(50));
-        QCOMPARE(lock->clients[2].lastSeen, quint16(0xFFFF));
+        QCOMPARE(lock.clients[0].ipv4, 0xc0a80103u);
+        QCOMPARE(lock.clients[0].port, quint16(8000));
+        QCOMPARE(lock.clients[0].lastSeen, quint16(50));
+        QCOMPARE(lock.clients[2].lastSeen, quint16(0xFFFF));
     }
 }
 

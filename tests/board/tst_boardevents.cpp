@@ -1,10 +1,11 @@
 // What a board thread tells the window reaches the window's thread in
 // order, once each, without the board thread waiting for it; while the ring
-// is full the newest event of each kind takes the place of the one before,
-// so the window hears every board's last state, and what was replaced is
-// counted.
+// is full the newest event of each kind (of each slot, for the reports of
+// streaming) takes the place of the one before, so the window hears every
+// board's last state, and what was replaced is counted.
 #include "board/BoardEvents.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QString>
 #include <QTest>
@@ -75,6 +76,32 @@ QList<quint32> range(quint32 from, quint32 to)
     return numbers;
 }
 
+constexpr std::array<Kind, 5> kReportKinds = {Kind::Status, Kind::PlayPosition, Kind::RdsGroup,
+                                              Kind::SentText, Kind::RdsLogHeader};
+
+// A slot's report of a kind, told apart by number (and by the status's
+// fill, which must travel with it).
+BoardEvents::Event report(Kind kind, int slot, qint32 number)
+{
+    BoardEvents::Event event;
+    event.kind = kind;
+    event.slot = slot;
+    event.number = number;
+    event.status.pcmFill = quint16(number);
+    event.group[0] = quint8(number);
+    return event;
+}
+
+QString describe(const BoardEvents::Event& event)
+{
+    return QStringLiteral("%1/%2/%3/%4/%5")
+        .arg(int(event.kind))
+        .arg(event.slot)
+        .arg(event.number)
+        .arg(event.status.pcmFill)
+        .arg(event.group[0]);
+}
+
 } // namespace
 
 class TestBoardEvents : public QObject
@@ -85,6 +112,8 @@ private slots:
     void heardInOrderInTheMakingThread();
     void fullRingKeepsEveryBoardsLastState();
     void aNestedLoopHearsEachOnce();
+    void fullRingKeepsEachSlotsLastReport();
+    void reportsWaitForTheBoardsWake();
 };
 
 void TestBoardEvents::heardInOrderInTheMakingThread()
@@ -175,6 +204,102 @@ void TestBoardEvents::aNestedLoopHearsEachOnce()
         QVERIFY(events.post(eventNumbered(n)));
     events.handOut();
     QCOMPARE(numbersOf(heard), range(0, 5));
+}
+
+// Four boards report more than their rings hold while the window runs no
+// loop: each window hears the reports that fit, then the last report of
+// every slot and kind in the order posted; the reports replaced before the
+// window took them are counted as lost.
+void TestBoardEvents::fullRingKeepsEachSlotsLastReport()
+{
+    constexpr int kBoards = 4;
+    constexpr int kRounds = 3;
+    std::array<QStringList, kBoards> heard;
+    std::array<std::unique_ptr<BoardEvents>, kBoards> events;
+    for (int b = 0; b < kBoards; ++b) {
+        events[size_t(b)] = std::make_unique<BoardEvents>(
+            [&heard, b](const BoardEvents::Event& event) { heard[size_t(b)] << describe(event); });
+    }
+    // What each board posts past the ring's room: every slot's report of
+    // every kind, kRounds times, and on board b b more status reports of
+    // slot 0.
+    const auto overflowOf = [](int b) {
+        QList<BoardEvents::Event> posted;
+        for (int round = 0; round < kRounds; ++round) {
+            for (const Kind kind : kReportKinds) {
+                for (int slot = 0; slot < BoardEvents::kSlots; ++slot)
+                    posted << report(kind, slot, 1000 * round + slot);
+            }
+        }
+        for (int n = 0; n < b; ++n)
+            posted << report(Kind::Status, 0, 9000 + n);
+        return posted;
+    };
+    std::array<std::thread, kBoards> boards;
+    for (int b = 0; b < kBoards; ++b) {
+        boards[size_t(b)] = std::thread([&events, &overflowOf, b] {
+            for (quint32 n = 0; n < BoardEvents::kCapacity; ++n)
+                events[size_t(b)]->post(
+                    report(Kind::PlayPosition, int(n % BoardEvents::kSlots), qint32(n)));
+            for (const BoardEvents::Event& event : overflowOf(b))
+                events[size_t(b)]->post(event);
+        });
+    }
+    for (std::thread& board : boards)
+        board.join();
+    for (int b = 0; b < kBoards; ++b) {
+        QStringList expected;
+        for (quint32 n = 0; n < BoardEvents::kCapacity; ++n)
+            expected << describe(
+                report(Kind::PlayPosition, int(n % BoardEvents::kSlots), qint32(n)));
+        // The last of each slot and kind, in the order they were posted.
+        const QList<BoardEvents::Event> overflow = overflowOf(b);
+        QList<BoardEvents::Event> kept;
+        for (qsizetype i = 0; i < overflow.size(); ++i) {
+            const auto later = std::find_if(
+                overflow.cbegin() + i + 1, overflow.cend(), [&](const BoardEvents::Event& e) {
+                    return e.kind == overflow[i].kind && e.slot == overflow[i].slot;
+                });
+            if (later == overflow.cend())
+                kept << overflow[i];
+        }
+        for (const BoardEvents::Event& event : kept)
+            expected << describe(event);
+        QCOMPARE(kept.size(), qsizetype(kReportKinds.size()) * BoardEvents::kSlots);
+        events[size_t(b)]->handOut();
+        QCOMPARE(heard[size_t(b)], expected);
+        QCOMPARE(events[size_t(b)]->lost(), quint64(overflow.size() - kept.size()));
+
+        // Room again: every report is heard, nothing more lost.
+        heard[size_t(b)].clear();
+        QVERIFY(events[size_t(b)]->post(report(Kind::RdsGroup, 5, 1)));
+        QVERIFY(events[size_t(b)]->post(report(Kind::RdsGroup, 5, 2)));
+        events[size_t(b)]->handOut();
+        QCOMPARE(heard[size_t(b)], QStringList({describe(report(Kind::RdsGroup, 5, 1)),
+                                                describe(report(Kind::RdsGroup, 5, 2))}));
+        QCOMPARE(events[size_t(b)]->lost(), quint64(overflow.size() - kept.size()));
+    }
+}
+
+// A report alone does not wake the window: the board thread wakes it at a
+// pace of its own, and then every report waiting is heard, in order.
+void TestBoardEvents::reportsWaitForTheBoardsWake()
+{
+    QStringList heard;
+    BoardEvents events([&](const BoardEvents::Event& event) { heard << describe(event); });
+    std::thread board([&events] {
+        events.post(report(Kind::Status, 1, 1));
+        events.post(report(Kind::RdsGroup, 2, 2));
+    });
+    board.join();
+    QCoreApplication::processEvents();
+    QCOMPARE(heard, QStringList());
+    board = std::thread([&events] { events.wakeForReports(); });
+    board.join();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        heard,
+        QStringList({describe(report(Kind::Status, 1, 1)), describe(report(Kind::RdsGroup, 2, 2))}),
+        20000);
 }
 
 QTEST_GUILESS_MAIN(TestBoardEvents)

@@ -1,15 +1,14 @@
 // The datagram exchange with a board, against the board emulator on
-// 127.0.0.1: sequence numbers and acknowledgements, status replies into the
-// store, info and lock replies, and the RDS stream forms.
+// 127.0.0.1: sequence numbers and acknowledgements, status replies as the
+// board's reports, info and lock replies, and the RDS stream forms.
 #include "BoardEmulator.h"
-#include "KeyRecorder.h"
 #include "board/BoardCommand.h"
+#include "board/BoardEvents.h"
 #include "board/BoardLink.h"
-#include "settings/FMSettings.h"
+#include "settings/ChannelConfig.h"
 
 #include <QSet>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QUdpSocket>
@@ -212,11 +211,16 @@ void TestBoardLink::unknownAcknowledgementIsOnlyLogged()
 
 void TestBoardLink::statusRepliesBecomeChannelStatus()
 {
-    QTemporaryDir dir;
-    auto store = QSharedPointer<FMSettings>::create(dir.filePath(QStringLiteral("default.fm")));
-    KeyRecorder recorder;
-    store->subscribe(QStringLiteral("chstatus"), &recorder);
-    link->setStore(store);
+    QList<BoardEvents::Event> heard;
+    BoardEvents reports([&heard](const BoardEvents::Event& event) { heard.append(event); });
+    const auto statusOf = [&heard](int slot) {
+        for (const BoardEvents::Event& event : heard) {
+            if (event.kind == BoardEvents::Kind::Status && event.slot == slot)
+                return event.status;
+        }
+        return ChannelStatus();
+    };
+    link->setReports(&reports);
     link->setNominalRate([](int slot) { return slot == 1 ? 48000 : 44100; });
     board->setDraining(false);
     board->slot(0).pcmFill = 10000;
@@ -226,31 +230,33 @@ void TestBoardLink::statusRepliesBecomeChannelStatus()
     board->slot(1).power = 29967428;
     board->slot(1).flags = 0x0001;
     requestStatus();
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.keys().size(), 24, kWaitMs);
-    QCOMPARE(recorder.keys().first(), QStringLiteral("chstatus.25"));
-    QCOMPARE(recorder.keys().last(), QStringLiteral("chstatus.48"));
-    QCOMPARE(store->channelInfo(26).pcmFill, quint16(10000));
+    // Reports wake nobody: the board thread wakes its window now and then.
+    QTRY_COMPARE_WITH_TIMEOUT((reports.handOut(), heard.size()), 24, kWaitMs);
+    QCOMPARE(heard.first().slot, 0);
+    QCOMPARE(heard.last().slot, 23);
+    QCOMPARE(statusOf(1).pcmFill, quint16(10000));
 
     // 200 ms later slot 0 played 8820 frames (44100/s), slot 1 as many at
     // its nominal 48000/s, so only slot 1 is off; RDS drained 15 words.
-    recorder.clear();
+    heard.clear();
     clockMs += 200;
     board->slot(0).pcmFill = 10000 - 8820;
     board->slot(0).rdsFill = 185;
     board->slot(1).pcmFill = 10000 - 8820;
     board->slot(1).rdsFill = 185;
     requestStatus();
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.keys().size(), 24, kWaitMs);
-    const ChannelStatus first = store->channelInfo(25);
+    QTRY_COMPARE_WITH_TIMEOUT((reports.handOut(), heard.size()), 24, kWaitMs);
+    const ChannelStatus first = statusOf(0);
     QCOMPARE(first.pcmFill, quint16(1180));
     QCOMPARE(first.pcmRate, 44100.0 / 4);
     QCOMPARE(first.rdsRate, 75.0 / 4);
     QVERIFY(first.flags & ChannelStatus::kPcmRateOff); // still ramping up
     QVERIFY(first.flags & ChannelStatus::kRdsRateOff);
-    const ChannelStatus second = store->channelInfo(26);
+    const ChannelStatus second = statusOf(1);
     QCOMPARE(second.flags & 0x00FF, 0x0001);
     QCOMPARE(second.power, 10 * std::log10(29967428 / 29967428.267));
     QCOMPARE(*link->channelStatus(1), second);
+    link->setReports(nullptr);
 }
 
 void TestBoardLink::rdsSentAfterTheRequestCountsAsHeld()
@@ -467,7 +473,7 @@ void TestBoardLink::lockReplies()
     const QByteArray query = BoardDatagram::request(BoardDatagram::kLockQuery);
     link->sendRaw(query.constData(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(locks.size(), 1, kWaitMs);
-    const BoardLock lock = locks.first().first().value<BoardLock>();
+    const BoardLock lock(locks.first().first().value<BoardLock::Reply>());
     QCOMPARE(locks.first().at(1).toInt(), 56);
     QCOMPARE(lock.holderIpv4, 0x0A000001u);
     QCOMPARE(lock.holderPort, quint16(4000));

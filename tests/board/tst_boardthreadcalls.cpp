@@ -727,30 +727,44 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     // The first second: the engines open what they play.
     QVERIFY(streamOn(200, 5));
 
-    // The lock state the board thread polls while online is parsed into a
-    // new record: each reply may cost a few allocator calls (listed). A
-    // board that timed out on a busy machine connects again, which is not
-    // steady streaming: the phase is measured again then.
-    int lockPolls[kBoards];
+    // Streaming takes in a reply to the lock state the board thread polls
+    // while online: the phase lasts until each board asked twice, so the
+    // reply to the first came within it. A board that timed out on a busy
+    // machine connects again, which is not steady streaming: the phase is
+    // measured again then.
     for (int attempt = 0;; ++attempt) {
+        int lockPolls[kBoards];
         int connects[kBoards];
         int unlocks[kBoards];
+        int locks[kBoards];
+        bool steady = true;
         for (int b = 0; b < kBoards; ++b) {
             lockPolls[b] = boards[b].emulator->countOfType(BoardEmulator::LockQuery);
             connects[b] = boards[b].emulator->countOfType(BoardEmulator::InfoRequest);
             unlocks[b] = boards[b].emulator->countOfType(BoardEmulator::Unlock);
+            locks[b] = boards[b].emulator->countOfType(BoardEmulator::SetLock);
+            steady = steady && boards[b].board->isOnline();
         }
         startPhase(Streaming);
         QVERIFY(streamOn(200, 5));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                holdWindowCopies();
+                for (int b = 0; b < kBoards; ++b) {
+                    if (boards[b].emulator->countOfType(BoardEmulator::LockQuery) <
+                        lockPolls[b] + 2)
+                        return false;
+                }
+                return true;
+            },
+            kWaitMs));
         startPhase(Done);
-        bool steady = true;
         for (int b = 0; b < kBoards; ++b) {
-            // One more: a reply to a poll sent before may be read in the phase.
-            lockPolls[b] =
-                boards[b].emulator->countOfType(BoardEmulator::LockQuery) - lockPolls[b] + 1;
             // A time-out shows at once by the UNLOCK the board sends as it
-            // leaves; the connection after it by its info request.
+            // leaves; the connection after it by its info request, and one
+            // already under way as the phase began by the lock it takes.
             steady = steady && boards[b].board->isOnline() &&
+                     boards[b].emulator->countOfType(BoardEmulator::SetLock) == locks[b] &&
                      boards[b].emulator->countOfType(BoardEmulator::InfoRequest) == connects[b] &&
                      boards[b].emulator->countOfType(BoardEmulator::Unlock) == unlocks[b];
         }
@@ -826,23 +840,10 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     // Printed whole: what is still called is listed with where it comes from.
     qInfo().noquote() << report.join(QLatin1Char('\n'));
 
-    // What the boards' steady path is free of by now: the groups and status
-    // replies of a stream allocate nothing (a lock reply at most a few
-    // blocks), no board thread waits. The locks of the store's
-    // publications and what a SET or a LOAD costs besides its commands are
-    // in the report above, not asserted.
-    constexpr int kCallsPerLockReply = 8;
-    for (int b = 0; b < kBoards; ++b) {
-        for (const Kind k : {Alloc, Free}) {
-            QVERIFY2(counts[Streaming][b][k].load() <= kCallsPerLockReply * lockPolls[b],
-                     qPrintable(QStringLiteral("%1 %2 calls while streaming on board %3, %4 "
-                                               "lock replies")
-                                    .arg(counts[Streaming][b][k].load())
-                                    .arg(QLatin1String(kKindNames[k]))
-                                    .arg(b + 1)
-                                    .arg(lockPolls[b])));
-        }
-    }
+    // What the boards' steady path is free of by now: the groups, status
+    // and lock replies of a stream neither allocate nor lock, and no board
+    // thread waits. What a SET or a LOAD costs besides its commands is in
+    // the report above, not asserted.
     // What the programmes play comes to them whole: a SET or a LOAD reads
     // nothing of the store and subscribes to nothing in a board thread.
     for (const Phase p : {Sets, Load, LoadBack}) {
@@ -855,8 +856,12 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
                                     .arg(b + 1)));
         }
     }
+    // Song changes: the records pass through a board thread without a copy,
+    // a free or a lock.
     const std::pair<Phase, Kind> quiet[] = {
-        {Streaming, Wait}, {Sets, Wait}, {Load, Wait}, {Songs, Wait}, {LoadBack, Wait}};
+        {Streaming, Alloc}, {Streaming, Free}, {Streaming, Lock}, {Streaming, Wait},
+        {Songs, Alloc},     {Songs, Free},     {Songs, Lock},     {Songs, Wait},
+        {Sets, Wait},       {Load, Wait},      {LoadBack, Wait}};
     for (const auto& [p, k] : quiet) {
         for (int b = 0; b < kBoards; ++b) {
             QVERIFY2(
@@ -867,14 +872,6 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
         }
     }
 
-    // Song changes: the records pass through a board thread without a copy,
-    // a free or a lock. What it still allocates then is the lock state it
-    // polls, and the locks it takes are the store's publications' (the
-    // play positions above all).
-    const QStringList lockReply = {QStringLiteral("BoardDatagram::readLock"),
-                                   QStringLiteral("BoardLink::onLock"),
-                                   QStringLiteral("FMBoard::onLock")};
-    const QStringList publications = {QStringLiteral("StoreSubscribers::sendWaiting")};
     // SETs: the commands built, sent and awaiting acknowledgement allocate
     // nothing.
     const QStringList commands = {QStringLiteral("BoardCommand::"),
@@ -887,7 +884,7 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
                                   QStringLiteral("FMProgram::sendCommand"),
                                   QStringLiteral("FMProgram::sendFullCommand")};
     for (const Kind k : {Alloc, Free}) {
-        QVERIFY2(recordedWhole(Songs, k) && recordedWhole(Sets, k),
+        QVERIFY2(recordedWhole(Sets, k),
                  "more allocator calls than the test records: raise kStacksPerKind");
     }
     for (int b = 0; b < kBoards; ++b) {
@@ -896,21 +893,10 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
                    QStringLiteral(" while ") + QLatin1String(kPhaseNames[p]);
         };
         for (const Kind k : {Alloc, Free}) {
-            const long others = counts[Songs][b][k].load() - callsThrough(Songs, k, b, lockReply);
-            QVERIFY2(others == 0,
-                     qPrintable(QStringLiteral("%1 calls other than lock replies: ").arg(others) +
-                                where(Songs, k)));
             const int built = callsThrough(Sets, k, b, commands);
             QVERIFY2(built == 0, qPrintable(QStringLiteral("%1 calls for commands: ").arg(built) +
                                             where(Sets, k)));
         }
-        const int locks = callsThrough(Songs, Lock, b, {QString()});
-        const int published = callsThrough(Songs, Lock, b, publications);
-        QVERIFY2(
-            locks == published,
-            qPrintable(
-                QStringLiteral("%1 recorded calls not for publications: ").arg(locks - published) +
-                where(Songs, Lock)));
     }
 }
 

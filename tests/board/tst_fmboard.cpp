@@ -187,7 +187,9 @@ void TestFMBoard::connectAndLock()
     }
     QCOMPARE(seen, firstTypes);
     if (firmware >= FMBoard::kLockFirmware) {
-        QCOMPARE(f.emulator->lockIdentity(), f.board->lockRecord().holderIdentity);
+        // The window hears the lock with the board's other events.
+        QTRY_COMPARE_WITH_TIMEOUT(f.board->lockRecord().holderIdentity, f.emulator->lockIdentity(),
+                                  kWaitMs);
         const auto setLock = f.emulator->receivedOfType(Emu::SetLock);
         QCOMPARE(setLock.size(), 1);
         QCOMPARE(setLock.first().bytes.size(), BoardDatagram::kSetLockSize);
@@ -240,7 +242,9 @@ void TestFMBoard::boardHeldByAnotherHost()
         const qsizetype unlock = types.indexOf(Emu::Unlock);
         QVERIFY(unlock >= 0);
         QCOMPARE(types.indexOf(Emu::SetLock), unlock + 1);
-        QCOMPARE(f.emulator->lockIdentity(), f.board->lockRecord().holderIdentity);
+        // The window hears the lock with the board's other events.
+        QTRY_COMPARE_WITH_TIMEOUT(f.board->lockRecord().holderIdentity, f.emulator->lockIdentity(),
+                                  kWaitMs);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(f.offlineSpy->size(), offlineBefore + 1, kWaitMs);
         QCOMPARE(f.board->connectionState(), int(FMBoard::Idle));
@@ -796,7 +800,8 @@ void TestFMBoard::connectRequestRacesAHandshakeReply()
         QTRY_VERIFY_WITH_TIMEOUT(second.countOfType(Emu::SetLock) > 0, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), int(FMBoard::Online), kWaitMs);
         QCOMPARE(f.board->address(), secondAddress);
-        QCOMPARE(second.lockIdentity(), f.board->lockRecord().holderIdentity);
+        QTRY_COMPARE_WITH_TIMEOUT(f.board->lockRecord().holderIdentity, second.lockIdentity(),
+                                  kWaitMs);
         // Whatever the first board took, it was let go again.
         QCOMPARE(f.emulator->lockHolderAddress(), 0u);
         f.board->disconnectRequest();

@@ -85,11 +85,8 @@ private slots:
     void rdsLogReaderRefusesOtherSizes();
     void keysAsClientsWriteThem_data();
     void keysAsClientsWriteThem();
-    void heldSubscribersKeepABoardsValuesWaitingInOrder();
-    void waitingValuesOfAnOldStoreAreDropped();
     void boardValuesWakeTheStoresThreadWithoutAnEvent_data();
     void boardValuesWakeTheStoresThreadWithoutAnEvent();
-    void waitingValuesPastTheLimitKeepTheNewestInOrder();
     void keyTableHoldsTheBuiltKeys();
     void rdsLogKeyFollowsTheChannelAndSource();
 
@@ -379,43 +376,6 @@ void TestRuntimeValues::keysAsClientsWriteThem()
 // A board thread publishes while another thread holds the subscribers: it
 // goes on at once, and its values go out later, each one, in order, with
 // its next publication or its next tick.
-void TestRuntimeValues::heldSubscribersKeepABoardsValuesWaitingInOrder()
-{
-    Publisher board;
-    ChannelStatus status;
-    status.pcmFill = 1234;
-    {
-        const HeldWriteLock held(Settings::TestSeam::subscriberLock(*store));
-        QVERIFY(board.run([&] {
-            store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 10);
-            store->setChannelStatus(3, status);
-            store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 20);
-        }));
-    }
-    settle();
-    QCOMPARE(recorder.keys(), QStringList());
-    // The table already holds what the announcement stands for.
-    QCOMPARE(store->channelInfo(3).pcmFill, quint16(1234));
-
-    QVERIFY(board.run([&] { store->sendWaitingPublications(); }));
-    settle();
-    QCOMPARE(recorder.keys(),
-             QStringList({RunTimeKeys::playPosition(3), RunTimeKeys::channelStatus(3),
-                          RunTimeKeys::playPosition(3)}));
-    QCOMPARE(recorder.values().first().toInt(), 10);
-    QCOMPARE(recorder.values().last().toInt(), 20);
-
-    // A publication takes those still waiting with it, ahead of itself.
-    recorder.clear();
-    {
-        const HeldWriteLock held(Settings::TestSeam::subscriberLock(*store));
-        QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 30); }));
-    }
-    QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 40); }));
-    settle();
-    QCOMPARE(recorder.values(), QVariantList({30, 40}));
-}
-
 void TestRuntimeValues::boardValuesWakeTheStoresThreadWithoutAnEvent_data()
 {
     QTest::addColumn<bool>("page");
@@ -423,9 +383,9 @@ void TestRuntimeValues::boardValuesWakeTheStoresThreadWithoutAnEvent_data()
     QTest::newRow("a page, taking the newest") << true;
 }
 
-// A board thread's publication posts no event (Qt's queue of posted events
-// takes a mutex that lends no priority, and allocates): the store's thread
-// is woken and hands the values over itself.
+// The song a board thread reports is announced by the store's thread, woken
+// without an event (Qt's queue of posted events takes a mutex that lends no
+// priority, and allocates): the board thread publishes nothing itself.
 void TestRuntimeValues::boardValuesWakeTheStoresThreadWithoutAnEvent()
 {
     QFETCH(bool, page);
@@ -433,79 +393,16 @@ void TestRuntimeValues::boardValuesWakeTheStoresThreadWithoutAnEvent()
         store->takeLatestStateValues(&recorder);
     Publisher board;
     QVERIFY(board.run([&] {
-        store->publishWithoutWaiting(RunTimeKeys::playPosition(3), 10);
-        store->publishWithoutWaiting(RunTimeKeys::playPosition(4), 20);
+        store->setPlayInfo(3, song(QStringLiteral("/a.wav"), 44100));
+        store->setPlayInfo(4, song(QStringLiteral("/b.wav"), 48000));
     }));
     QCoreApplication::sendPostedEvents(nullptr, SetValue::kType);
     QCOMPARE(recorder.keys(), QStringList());
     settle();
-    QCOMPARE(recorder.keys(),
-             QStringList({RunTimeKeys::playPosition(3), RunTimeKeys::playPosition(4)}));
-    QCOMPARE(recorder.values(), QVariantList({10, 20}));
-}
-
-// A new project: what a board thread could not publish to the old store is
-// not announced later, neither there nor in the new one.
-void TestRuntimeValues::waitingValuesOfAnOldStoreAreDropped()
-{
-    FMSettings newStore(dir->filePath(QStringLiteral("new.fm")));
-    KeyRecorder newRecorder;
-    newStore.subscribe(QStringLiteral("*"), &newRecorder);
-    Publisher board;
-    {
-        const HeldWriteLock held(Settings::TestSeam::subscriberLock(*store));
-        QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(5), 1); }));
-    }
-    QVERIFY(board.run([&] {
-        newStore.publishWithoutWaiting(RunTimeKeys::playPosition(5), 2);
-        store->sendWaitingPublications();
-        newStore.sendWaitingPublications();
-    }));
-    settle();
-    QCOMPARE(recorder.keys(), QStringList());
-    QTRY_COMPARE_WITH_TIMEOUT(newRecorder.values(), QVariantList{QVariant(2)}, kWaitMs);
-    newStore.unsubscribeAll(&newRecorder);
-}
-
-// Past the limit the oldest waiting values give way, one for each new one,
-// and the rest go out in order; then the queue serves as before.
-void TestRuntimeValues::waitingValuesPastTheLimitKeepTheNewestInOrder()
-{
-    constexpr int kLimit = int(Settings::kMaxWaitingPublications);
-    // Enough to drop more than half the limit: the queue gives up the
-    // storage of dropped values on its way.
-    constexpr int kPublished = kLimit + kLimit / 2 + 7;
-    Publisher board;
-    {
-        const HeldWriteLock held(Settings::TestSeam::subscriberLock(*store));
-        QVERIFY(board.run([&] {
-            for (int n = 0; n < kPublished; ++n)
-                store->publishWithoutWaiting(RunTimeKeys::playPosition(1), n);
-        }));
-    }
-    QVERIFY(board.run([&] { store->sendWaitingPublications(); }));
-    settle();
-    const QVariantList heard = recorder.values();
-    QCOMPARE(heard.size(), kLimit);
-    for (int n = 0; n < kLimit; ++n) {
-        if (heard[n].toInt() != kPublished - kLimit + n)
-            QFAIL(qPrintable(QStringLiteral("value %1 is %2").arg(n).arg(heard[n].toInt())));
-    }
-
-    recorder.clear();
-    {
-        const HeldWriteLock held(Settings::TestSeam::subscriberLock(*store));
-        QVERIFY(board.run([&] {
-            store->publishWithoutWaiting(RunTimeKeys::playPosition(1), -1);
-            store->publishWithoutWaiting(RunTimeKeys::playPosition(2), -2);
-        }));
-    }
-    QVERIFY(board.run([&] { store->publishWithoutWaiting(RunTimeKeys::playPosition(3), -3); }));
-    settle();
-    QCOMPARE(recorder.keys(),
-             QStringList({RunTimeKeys::playPosition(1), RunTimeKeys::playPosition(2),
-                          RunTimeKeys::playPosition(3)}));
-    QCOMPARE(recorder.values(), QVariantList({-1, -2, -3}));
+    QCOMPARE(recorder.keys(), QStringList({RunTimeKeys::playRate(3), RunTimeKeys::playing(3),
+                                           RunTimeKeys::playRate(4), RunTimeKeys::playing(4)}));
+    QCOMPARE(recorder.values(),
+             QVariantList({44100, QStringLiteral("/a.wav"), 48000, QStringLiteral("/b.wav")}));
 }
 
 void TestRuntimeValues::keyTableHoldsTheBuiltKeys()
