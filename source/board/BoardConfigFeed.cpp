@@ -45,13 +45,12 @@ BoardConfigFeed::~BoardConfigFeed()
 
 QStringList BoardConfigFeed::keys() const
 {
-    // The sources a channel names change with its keys: every source of
-    // the project is heard, and a change looked up in the programmes.
-    QStringList list = {QStringLiteral("rds"), QStringLiteral("audio"), QStringLiteral("tmc"),
-                        QStringLiteral("playlist"), QStringLiteral("play")};
-    for (int slot = 0; slot < kSlots; ++slot)
-        list.append(QStringLiteral("channel.%1").arg(first + slot));
-    return list;
+    // Every channel and every source of the project is heard, and a change
+    // looked up in the programmes: the sources a channel names change with
+    // its keys, and a command over several channels ("channel.4-5.gain")
+    // is heard once, under the instances it names.
+    return {QStringLiteral("channel"), QStringLiteral("rds"),      QStringLiteral("audio"),
+            QStringLiteral("tmc"),     QStringLiteral("playlist"), QStringLiteral("play")};
 }
 
 void BoardConfigFeed::setProject(QSharedPointer<FMSettings> project)
@@ -81,12 +80,19 @@ void BoardConfigFeed::notify(SetValue* event)
     if (!store || (event->store != 0 && event->store != store->storeSerial()))
         return;
     const QString key = event->key.toLower();
-    const int channel = numberAfter(key, QLatin1String("channel."));
-    if (channel >= 0) {
+    if (key.startsWith(QLatin1String("channel."))) {
         // The RDS text a programme sends is published under its channel
         // for the window; it is no setting of the channel.
-        if (channel >= first && channel < first + kSlots && !key.endsWith(QLatin1String("/rds")))
-            readAgain(channel - first, channel - first);
+        if (key.endsWith(QLatin1String("/rds")))
+            return;
+        QString prefix;
+        QString rest;
+        std::array<bool, kSlots> named{};
+        for (int channel : Settings::parseKey(key, prefix, rest)) {
+            if (channel >= first && channel < first + kSlots)
+                named[size_t(channel - first)] = true;
+        }
+        readAgain(named);
         return;
     }
     const int playlist = numberAfter(key, QLatin1String("play."));
@@ -96,16 +102,20 @@ void BoardConfigFeed::notify(SetValue* event)
     }
     if (key.startsWith(QLatin1String("rds.")) && key.endsWith(QLatin1String("/name")))
         return;
-    readAgain(0, kSlots - 1);
+    std::array<bool, kSlots> every;
+    every.fill(true);
+    readAgain(every);
 }
 
-void BoardConfigFeed::readAgain(int firstSlot, int lastSlot)
+void BoardConfigFeed::readAgain(const std::array<bool, kSlots>& named)
 {
     auto next = std::make_unique<BoardConfig>();
     next->store = store;
     next->programmes = latest;
     bool changed = false;
-    for (int slot = firstSlot; slot <= lastSlot; ++slot) {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (!named[size_t(slot)])
+            continue;
         auto config =
             std::make_shared<const ProgramConfig>(ProgramConfig::read(*store, first + slot));
         const BoardConfig::Change change = BoardConfig::difference(*latest[size_t(slot)], *config);

@@ -47,7 +47,7 @@ public:
     int outstanding() const { return handedOut - freed; }
 
 private:
-    void readAgain(int firstSlot, int lastSlot);
+    void readAgain(const std::array<bool, kSlots>& named);
     void jump(int playlistId, int index);
     void handOver(std::unique_ptr<BoardConfig> next);
     void freeReturned();
