@@ -771,8 +771,12 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
         if (steady)
             break;
         QVERIFY2(attempt < 10, "the boards kept connecting again");
+        // The board thread lets go of the call it ran for inBoardThread()
+        // after the caller went on: the ticks after it show it did.
+        for (BoardFixture& board : boards)
+            board.inBoardThread();
+        QVERIFY(streamOn(20, 1));
         for (int b = 0; b < kBoards; ++b) {
-            boards[b].inBoardThread();
             for (auto& count : counts[Streaming][b])
                 count = 0;
         }
