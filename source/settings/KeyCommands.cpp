@@ -537,7 +537,7 @@ bool KeyCommands::sharesOdaGroup(const QString& storedKey, const QString& schema
         return true;
     }
     const bool rowInType = std::any_of(it->oda.cbegin(), it->oda.cend(), [type](const ODARow& row) {
-        return OdaGroupOwner::groupCode(row) == 2 * type;
+        return !row.held() && OdaGroupOwner::groupCode(row) == 2 * type;
     });
     if (rowInType)
         refusal.rule.name = QStringLiteral("an ODA row");
