@@ -4484,6 +4484,10 @@ all other settings have no effect</translation>
         <source>Meldung %1 nicht übernommen, so kann sie nicht gesendet werden: %2</source>
         <translation>Message %1 not taken, it cannot be sent like this: %2</translation>
     </message>
+    <message>
+        <source>Nicht übernommen, so kann es nicht gesendet werden: %1</source>
+        <translation>Not taken, it cannot be sent like this: %1</translation>
+    </message>
 </context>
 <context>
     <name>TabTMCUI</name>

@@ -112,13 +112,14 @@ void RdsEncoder::setEONList(const QList<EON>& list, int changedIndex)
     if (changedIndex >= 0 && changedIndex < list.size() && changedIndex < source.eon.size() &&
         list[changedIndex].ta != source.eon[changedIndex].ta)
         burst14.count = 1;
-    const bool emptinessChanged = list.isEmpty() != source.eon.isEmpty();
+    const bool sent = RdsEonCycle::anySent(list);
+    const bool emptinessChanged = sent != RdsEonCycle::anySent(source.eon);
     source.eon = list;
     eon.restartAt(changedIndex);
-    // 14A is dropped while there is no other network; the first row brings
-    // it back, as the source's own rates ask.
+    // 14A is dropped while there is no other network to send; the first row
+    // that goes out brings it back, as the source's own rates ask.
     if (emptinessChanged)
-        scheduler.removeGroups(source.gmin, !list.isEmpty() && source.gmin[kTypeEon].on);
+        scheduler.removeGroups(source.gmin, sent && source.gmin[kTypeEon].on);
 }
 
 void RdsEncoder::setTime(const QDateTime& time)

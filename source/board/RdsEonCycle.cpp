@@ -5,6 +5,8 @@
 #include "board/RdsGroupPacker.h"
 #include "settings/RDSSource.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint8 kSpace = 0x20;
@@ -55,17 +57,38 @@ void RdsEonCycle::restartAt(int entry)
 
 const EON* RdsEonCycle::current() const
 {
-    return index >= 0 && index < source.eon.size() ? &source.eon[index] : nullptr;
+    if (index < 0 || index >= source.eon.size() || source.eon[index].held())
+        return nullptr;
+    return &source.eon[index];
+}
+
+bool RdsEonCycle::anySent(const QList<EON>& entries)
+{
+    return std::any_of(entries.cbegin(), entries.cend(), [](const EON& e) { return !e.held(); });
+}
+
+int RdsEonCycle::nextSent(int from) const
+{
+    const int count = int(source.eon.size());
+    for (int k = 0; k < count; ++k) {
+        const int i = (from + k) % count;
+        if (!source.eon[i].held())
+            return i;
+    }
+    return -1;
 }
 
 bool RdsEonCycle::buildGroup14A(quint8* out, int stream)
 {
-    if (source.eon.isEmpty())
-        return false;
     if (index < 0 || index >= source.eon.size())
         index = 0;
-    if (step < 0)
+    const int sent = nextSent(index);
+    if (sent < 0)
+        return false;
+    if (sent != index || step < 0) {
+        index = sent;
         step = 0;
+    }
     const EON& entry = source.eon[index];
     RdsGroup group = packer.start(stream, 14, false);
     int variant = 0;

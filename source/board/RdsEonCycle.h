@@ -23,14 +23,22 @@ public:
     void sourceChanging(const QList<EON>& next);
     // The cycle goes on at the start of this entry.
     void restartAt(int entry);
-    // The entry the cycle is at, none when it lies outside the list.
+    // The entry the cycle is at, none when it lies outside the list or is
+    // a row kept off the air.
     const EON* current() const;
+    // Whether any entry of the list goes out: a row that did not read whole
+    // is kept in its place, unsent.
+    static bool anySent(const QList<EON>& entries);
 
     // false when there is no entry to send: the caller sends 15B instead.
     bool buildGroup14A(quint8* out, int stream);
     bool buildBurstGroup(quint8* out);
 
 private:
+    // The first entry from index on, past the end back to the top, that
+    // goes out; -1 for none.
+    int nextSent(int from) const;
+
     const RDSSource& source;
     RdsGroupPacker& packer;
     qint32 index = 0;

@@ -1,6 +1,7 @@
 #include "board/RdsGroupScheduler.h"
 
 #include "board/BoardLogging.h"
+#include "board/RdsEonCycle.h"
 #include "board/RdsGroupPacker.h"
 #include "board/RdsTmcSchedule.h"
 #include "settings/LogRing.h"
@@ -47,7 +48,7 @@ void RdsGroupScheduler::removeGroups(const std::array<GroupRate, GroupRate::kGro
         LogRing::debug(lcBoard(), "enc: remove ODA group 3 (%d)", int(reset));
         reset = true;
     }
-    if (rates[kTypeEon].on && source.eon.isEmpty()) {
+    if (rates[kTypeEon].on && !RdsEonCycle::anySent(source.eon)) {
         rates[kTypeEon].on = 0;
         LogRing::debug(lcBoard(), "enc: remove EON 14A (%d)", int(reset));
         reset = true;

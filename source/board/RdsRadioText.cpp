@@ -127,8 +127,10 @@ QString RdsRadioText::substituteTags(const RTag& tag) const
 QMap<int, QString> RdsRadioText::tagTexts() const
 {
     QMap<int, QString> texts;
+    // A tag row that did not read whole keeps its number, and nothing of it
+    // goes out.
     for (int i = 0; i < int(source.rttag.size()); ++i)
-        texts.insert(i, substituteTags(source.rttag[i]));
+        texts.insert(i, source.rttag[i].held() ? QString() : substituteTags(source.rttag[i]));
     return texts;
 }
 
@@ -205,6 +207,10 @@ QList<RdsRadioText::RtPlusTag> RdsRadioText::rtPlusTags(const QString& text, boo
 {
     QMap<int, QString> values;
     for (int i = 0; i < int(source.rttag.size()); ++i) {
+        if (source.rttag[i].held()) {
+            values.insert(i, QString());
+            continue;
+        }
         const QString value = substituteTags(source.rttag[i]);
         values.insert(i, i < kMaxRtPlusTemplates
                              ? QChar(char16_t(kTagOpen + i)) + value + QChar(kTagClose)

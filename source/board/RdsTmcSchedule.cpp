@@ -134,7 +134,7 @@ bool RdsTmcSchedule::takeNextMessage()
 {
     while (++messageIndex < tmc.messages.size()) {
         const TMCMessage& candidate = tmc.messages[messageIndex];
-        if (candidate.send == TMCMessage::No)
+        if (candidate.send == TMCMessage::No || candidate.held())
             continue;
         message = candidate;
         hasMessage = true;

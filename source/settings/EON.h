@@ -17,6 +17,12 @@ struct EON
     quint16 link = 0;
     QString ps;
     QList<AFEntry> af;
+    // The row as the project holds it when a field does not read within
+    // its rule (a rate "30.5", a PI "zzzz"): kept and written back as it
+    // is, never sent. Empty for a row read whole.
+    QString heldText{};
+
+    bool held() const { return !heldText.isEmpty(); }
 
     bool operator==(const EON&) const = default;
 };

@@ -192,11 +192,8 @@ int KeyCommands::writeOne(const QString& key, const QVariant& value, bool notify
                 movedType = int(read.number);
         }
     }
-    if (!info.isList() && info.valueType() == KeyInfo::String && info.domain != KeyInfo::AnyValue) {
-        const int code = checkText(store, key, info, text, refusal);
-        if (code != NoError)
-            return code;
-    }
+    if (const int code = checkSingleText(key, info, text, refusal); code != NoError)
+        return code;
     const int code = checkOnAir(key, schemaKey, written.toString(), refusal);
     if (code != NoError)
         return code;
@@ -296,6 +293,16 @@ int KeyCommands::checkText(const Settings& store, const QString& storedKey, cons
     }
 }
 
+// A single text with a rule for its characters (a coding's name, a text
+// in a coding) held to it; any other key passes.
+int KeyCommands::checkSingleText(const QString& storedKey, const KeyInfo& info, const QString& text,
+                                 KeyRefusal& refusal) const
+{
+    if (info.isList() || info.valueType() != KeyInfo::String || info.domain == KeyInfo::AnyValue)
+        return NoError;
+    return checkText(store, storedKey, info, text, refusal);
+}
+
 // A text longer than its groups carry goes out cut; the refusal names the
 // room in bytes, as the encoder counts it.
 bool KeyCommands::textFits(const Settings& store, const QString& storedKey, const QString& text,
@@ -341,6 +348,8 @@ QString KeyCommands::editRefusal(const QString& storedKey, const QString& value)
     KeyRefusal refusal(ParameterSchema::info(schemaKey));
     if (refusal.rule.domain == KeyInfo::OdaTypeA &&
         sharesOdaGroup(storedKey, schemaKey, value.toLongLong(), refusal))
+        return refusal.text(OutOfRange);
+    if (checkSingleText(storedKey, KeyInfo(refusal.rule), value, refusal) != NoError)
         return refusal.text(OutOfRange);
     return textsGoOutWhole(storedKey, schemaKey, value, refusal) ? QString()
                                                                  : refusal.text(OutOfRange);
@@ -528,7 +537,7 @@ bool KeyCommands::sharesOdaGroup(const QString& storedKey, const QString& schema
         return true;
     }
     const bool rowInType = std::any_of(it->oda.cbegin(), it->oda.cend(), [type](const ODARow& row) {
-        return OdaGroupOwner::groupCode(row) == 2 * type;
+        return !row.held() && OdaGroupOwner::groupCode(row) == 2 * type;
     });
     if (rowInType)
         refusal.rule.name = QStringLiteral("an ODA row");

@@ -89,6 +89,8 @@ private:
         QStringList followers;
     };
 
+    int checkSingleText(const QString& storedKey, const KeyInfo& info, const QString& text,
+                        KeyRefusal& refusal) const;
     int checkOnAir(const QString& key, const QString& schemaKey, const QString& value,
                    KeyRefusal& refusal);
     bool textsGoOutWhole(const QString& storedKey, const QString& schemaKey, const QString& value,

@@ -43,6 +43,8 @@ QString OdaGroupOwner::of(int groupCode, const RDSSource& source, bool tmcOn)
 
 bool OdaGroupOwner::goesOnAir(const ODARow& row, const RDSSource& source, bool tmcOn)
 {
+    if (row.held())
+        return false;
     const int code = groupCode(row);
     return AirLimits::odaMayUse(code) && of(code, source, tmcOn).isEmpty();
 }

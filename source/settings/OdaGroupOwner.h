@@ -21,8 +21,8 @@ public:
     // "eRT", "RT+" or "TMC"; empty when the encoder leaves the type to ODA
     // rows.
     static QString of(int groupCode, const RDSSource& source, bool tmcOn);
-    // Whether the encoder sends the row: an ODA may use its group type and
-    // no part of the encoder fills it.
+    // Whether the encoder sends the row: it reads whole, an ODA may use its
+    // group type and no part of the encoder fills it.
     static bool goesOnAir(const ODARow& row, const RDSSource& source, bool tmcOn);
     // Whether the rate table gives the entry groups on any stream.
     static bool hasRate(const GroupRate& entry);

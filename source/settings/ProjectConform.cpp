@@ -3,11 +3,12 @@
 // encoder cannot carry, a band or an attenuation takes the default; a
 // carrier frequency is kept and stays off the air), one that does not read
 // as its type (a flag "7", an integer "-30.0") is removed so that its key
-// takes the default. A list row with a field the encoder cannot carry is
-// left out, the rows after it move up; an ODA row whose only fault is its
-// group type is kept as written and stays off the air. A text or an AF list that goes out
-// otherwise than written is kept and logged once with what is sent. The
-// file is trusted no more than a remote client.
+// takes the default. A list row with a field the encoder cannot carry (an
+// ODA row in a type no ODA may use, say) is the user's: it stays in its
+// place as written, so no row after it changes its number, and the encoder
+// keeps it off the air. A text or an AF list that goes out otherwise than
+// written is kept and logged once with what is sent. The file is trusted no
+// more than a remote client.
 #include "settings/ProjectConform.h"
 
 #include "settings/AirLimits.h"
@@ -25,7 +26,6 @@
 #include <QDebug>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -110,19 +110,6 @@ QString textOf(const QVariant& value)
                : value.toString();
 }
 
-// The numbered row a stored key is ("rds.1/eon/2" is row 2 of
-// "rds.1/eon"); -1 for a key that is no row of a family.
-int rowNumber(const QString& storedKey, QString& family)
-{
-    const qsizetype slash = storedKey.lastIndexOf(QLatin1Char('/'));
-    bool ok = false;
-    const int number = storedKey.mid(slash + 1).toInt(&ok, 10);
-    if (!ok || number < 0 || QString::number(number) != storedKey.mid(slash + 1))
-        return -1;
-    family = storedKey.left(slash);
-    return number;
-}
-
 const char* typeWord(const KeyInfo& info)
 {
     if (info.isFlag())
@@ -175,24 +162,17 @@ void ProjectConform::conformToSchema()
         const QString family = familyOf(group);
         if (family.isEmpty())
             continue;
-        // Rows left out, by the family that numbers them.
-        QMap<QString, QList<int>> dropped;
         for (const QString& key : store.rawAllKeys(group)) {
             const QString stored = group + QLatin1Char('/') + key;
             const QString shape = family + QLatin1Char('/') + key;
             if (const auto range = ruleOf(ranges, shape, stored, rangeOf)) {
                 conformValue(stored, *range);
             } else if (const auto list = ruleOf(lists, shape, stored, listRuleOf)) {
-                QString rows;
-                const int row = rowNumber(stored, rows);
-                if (!conformListValue(stored, *list) && row >= 0)
-                    dropped[rows].append(row);
+                conformListValue(stored, *list);
             } else if (const auto text = ruleOf(texts, shape, stored, textRuleOf)) {
                 conformText(stored, *text);
             }
         }
-        for (auto it = dropped.cbegin(); it != dropped.cend(); ++it)
-            leaveOutRows(it.key(), it.value());
         if (family == QLatin1String("rds")) {
             conformOdaGroups(group);
             conformErtFlag(group);
@@ -205,9 +185,10 @@ void ProjectConform::conformToSchema()
     }
 }
 
-// False when the value is a row to leave out; a list of single values is
-// kept (an AF list logs what is not sent, other lists take the default).
-bool ProjectConform::conformListValue(const QString& stored, const KeyInfo& info)
+// A row is kept as written and logged when the encoder cannot carry it; a
+// list of single values is kept when it is an AF list (which logs what is
+// not sent), other such lists take the default.
+void ProjectConform::conformListValue(const QString& stored, const KeyInfo& info)
 {
     const QString text = textOf(store.rawValue(stored));
     const QStringList values = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -224,7 +205,7 @@ bool ProjectConform::conformListValue(const QString& stored, const KeyInfo& info
                 lcSettings(), "FMS: %s = \"%s\": %s not sent, outside the AF bands [%s]",
                 qPrintable(stored), qPrintable(text.left(80)),
                 qPrintable(unsent.join(QLatin1Char(' '))), qPrintable(AirLimits::afBandsText()));
-        return true;
+        return;
     }
     // A row shorter than its fields is read with the defaults of the
     // missing ones; only the fields it holds are checked.
@@ -243,39 +224,17 @@ bool ProjectConform::conformListValue(const QString& stored, const KeyInfo& info
                              "carries %d, the labels past it are not sent",
                              qPrintable(stored), qPrintable(text.left(80)), labelBits,
                              AirLimits::kTmcFreeFormatBits);
-        return true;
+        return;
     }
-    if (read.rule.domain == KeyInfo::OdaGroupWord && keptOffAir(stored, info, text, read))
-        return true;
     const bool wrongCount = read.verdict == ValueRule::Verdict::WrongCount;
     const QString refusal = KeyRefusal(wrongCount ? info : read.rule, read.field)
                                 .text(wrongCount ? KeyRefusal::WrongCount : KeyRefusal::OutOfRange);
     const bool row = !info.fields.empty() || !info.hasRange();
     LogRing::warning(lcSettings(), "FMS: %s = \"%s\": %s, %s", qPrintable(stored),
                      qPrintable(text.left(80)), qPrintable(refusal),
-                     row ? "row left out" : "default used");
+                     row ? "row kept, not sent" : "default used");
     if (!row)
         store.rawRemove(stored);
-    return !row;
-}
-
-// An ODA row whose only fault is its group type is the user's to keep: a
-// row in a type the encoder cannot send (a basic service's, say) stays in
-// the file as written and the encoder keeps it off the air.
-bool ProjectConform::keptOffAir(const QString& stored, const KeyInfo& info, const QString& text,
-                                const ValueRule::ItemResult& read)
-{
-    KeyInfo anyType = info;
-    for (KeyInfo& field : anyType.fields) {
-        if (field.domain == KeyInfo::OdaGroupWord)
-            field.domain = KeyInfo::AnyValue;
-    }
-    if (ValueRule::checkItem(anyType, text).verdict != ValueRule::Verdict::Valid)
-        return false;
-    LogRing::warning(lcSettings(), "FMS: %s = \"%s\": %s, row kept, not sent", qPrintable(stored),
-                     qPrintable(text.left(80)),
-                     qPrintable(KeyRefusal(read.rule, read.field).text(KeyRefusal::OutOfRange)));
-    return true;
 }
 
 // eRT and RT+ in one group type: the scheduler would send that type for
@@ -376,39 +335,6 @@ void ProjectConform::conformText(const QString& stored, const KeyInfo& info)
             "FMS: %s = \"%s\" has characters the coding %s cannot carry, sent with '?' in "
             "their place",
             qPrintable(stored), qPrintable(text.left(80)), qPrintable(coding.rule.name));
-}
-
-// Removes the rows and moves those after them up, with their sub-keys, so
-// that the family stays numbered without a gap (a TMC message list ends at
-// its first gap).
-void ProjectConform::leaveOutRows(const QString& family, const QList<int>& rows)
-{
-    const QList<int> numbers = store.rawNumberedKeys(family);
-    const QString base = family + QLatin1Char('/');
-    // Group rates are numbered by group type, not by their place.
-    if (family.endsWith(QLatin1String("/gmin"))) {
-        for (int row : rows)
-            store.rawRemove(base + QString::number(row));
-        return;
-    }
-    // Each row moves up by the rows left out before it: a gap the file
-    // had stays a gap.
-    int left = 0;
-    QSet<int> taken;
-    for (int number : numbers) {
-        if (rows.contains(number)) {
-            ++left;
-            continue;
-        }
-        if (left > 0)
-            KeyCommands::moveListItem(store, base + QString::number(number),
-                                      base + QString::number(number - left));
-        taken.insert(number - left);
-    }
-    for (int number : numbers) {
-        if (!taken.contains(number))
-            store.rawRemove(base + QString::number(number));
-    }
 }
 
 void ProjectConform::conformValue(const QString& stored, const KeyInfo& info)

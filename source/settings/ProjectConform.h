@@ -1,9 +1,7 @@
 #pragma once
 
 #include "settings/KeyInfo.h"
-#include "settings/ValueRule.h"
 
-#include <QList>
 #include <QString>
 
 class Settings;
@@ -20,13 +18,10 @@ public:
 
 private:
     void conformValue(const QString& storedKey, const KeyInfo& info);
-    bool conformListValue(const QString& storedKey, const KeyInfo& info);
-    bool keptOffAir(const QString& storedKey, const KeyInfo& info, const QString& text,
-                    const ValueRule::ItemResult& read);
+    void conformListValue(const QString& storedKey, const KeyInfo& info);
     void conformText(const QString& storedKey, const KeyInfo& info);
     void conformOdaGroups(const QString& group);
     void conformErtFlag(const QString& group);
-    void leaveOutRows(const QString& family, const QList<int>& rows);
 
     Settings& store;
 };

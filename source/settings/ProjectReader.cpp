@@ -2,10 +2,12 @@
 
 #include "settings/FrequencyPlan.h"
 #include "settings/ListCodecs.h"
+#include "settings/ParameterSchema.h"
 #include "settings/ProjectConform.h"
 #include "settings/RDSSampleText.h"
 #include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
+#include "settings/ValueRule.h"
 
 #include <QDate>
 #include <QDebug>
@@ -110,6 +112,17 @@ int groupNumber(const QString& group)
     if (!ok || number < 1 || QString::number(number) != numberText)
         return 0;
     return number;
+}
+
+// A list row whose fields do not all read within their rules ("30.5" for
+// a rate, "zzzz" for a PI): the row stays in its place, so that every row
+// keeps its number, and the encoder leaves it off the air.
+QString heldText(const char* schemaKey, const QString& text)
+{
+    return ValueRule::checkItem(ParameterSchema::info(QLatin1String(schemaKey)), text).verdict ==
+                   ValueRule::Verdict::Valid
+               ? QString()
+               : text;
 }
 
 } // namespace
@@ -360,6 +373,10 @@ void ProjectReader::readGroupRates(int n, RDSSource& source)
                 continue;
             qCInfo(lcSettings, "FMS: found only old deprecated gmin%d", k);
         }
+        // A row the encoder cannot carry stays in the file and gives the
+        // type no rate of its own.
+        if (!heldText("rds.gmin.", text).isEmpty())
+            continue;
         parseFiveInts(rate, text);
         if (stream0 != 0 && rate.rate[0] != stream0)
             qCInfo(lcSettings, "FMS: stream0 group %d rate %d != %d", k, stream0, rate.rate[0]);
@@ -376,6 +393,7 @@ void ProjectReader::readRadioTextTags(int n, RDSSource& source)
         const qsizetype blank = line.indexOf(QLatin1Char(' '));
         bool ok = false;
         RTag tag;
+        tag.heldText = heldText("rds.rttag.", line);
         tag.type = (blank < 0 ? line : line.left(blank)).toInt(&ok, 10);
         if (!ok)
             tag.type = 0;
@@ -394,7 +412,9 @@ void ProjectReader::readEONs(int n, RDSSource& source)
         EON entry;
         entry.pty = kEONStartPty;
         entry.tp = kEONStartTp;
-        eonFromText(entry, r.text(key));
+        const QString text = r.text(key);
+        eonFromText(entry, text);
+        entry.heldText = heldText("rds.eon.", text);
         entry.ps = r.text(key + QLatin1String("/ps"));
         entry.af = afListFromText(r.text(key + QLatin1String("/af")));
         // Once the automatic lists are built, a linked row's list is derived
@@ -413,7 +433,9 @@ void ProjectReader::readODAs(int n, RDSSource& source)
     for (int number : store.rawNumberedKeys(group)) {
         ODARow row;
         row.check.fill(kCheckWordComputed);
-        parseThirteenWords(row, r.text(QString::number(number)));
+        const QString text = r.text(QString::number(number));
+        parseThirteenWords(row, text);
+        row.heldText = heldText("rds.oda.", text);
         source.oda.append(row);
     }
 }
@@ -457,8 +479,12 @@ TMCSource ProjectReader::loadTMC(int n)
     }
 
     s.messages.clear();
-    for (int m = 0; store.rawContains(group + QLatin1Char('/') + QString::number(m)); ++m)
-        s.messages.append(tmcMessageFromText(r.text(QString::number(m))));
+    for (int m = 0; store.rawContains(group + QLatin1Char('/') + QString::number(m)); ++m) {
+        const QString text = r.text(QString::number(m));
+        TMCMessage message = tmcMessageFromText(text);
+        message.heldText = heldText("tmc.", text);
+        s.messages.append(message);
+    }
     records.loadedTMC(n, s);
     return s;
 }

@@ -504,6 +504,9 @@ void ProjectRecords::logOdaRowsInTakenTypes() const
 {
     for (auto it = rdsRecords.cbegin(); it != rdsRecords.cend(); ++it) {
         for (qsizetype m = 0; m < it->oda.size(); ++m) {
+            // A row that does not read whole was logged as it was read.
+            if (it->oda[m].held())
+                continue;
             const QString owner = odaGroupOwnerLocked(*it, OdaGroupOwner::groupCode(it->oda[m]));
             if (!owner.isEmpty())
                 qCWarning(lcSettings,

@@ -33,6 +33,19 @@ QString rdsPath(int id, const QString& path)
     return QStringLiteral("rds.%1/").arg(id) + path;
 }
 
+// A row the project holds as written because it did not read whole stays
+// so, unsent, while it is not edited: true for such a row. An edited one
+// drops the text it was held in, and is checked and written as it reads.
+template <typename Row> bool keptAsHeld(Row& row, const QList<Row>& held)
+{
+    if (!row.held())
+        return false;
+    if (held.contains(row))
+        return true;
+    row.heldText.clear();
+    return false;
+}
+
 using KeyValue = std::pair<const char*, QVariant>;
 
 // The scalar keys of a source in the order they are written.
@@ -220,7 +233,8 @@ bool SourceWriter::setRDS(int id, const RDSSource& rec)
             for (int m = 0; m < rec.rttag.size(); ++m) {
                 const RTag& tag = rec.rttag[m];
                 store.rawStore(rdsPath(id, QStringLiteral("rttag/%1").arg(m)),
-                               QStringLiteral("%1 %2").arg(tag.type).arg(tag.text));
+                               tag.held() ? tag.heldText
+                                          : QStringLiteral("%1 %2").arg(tag.type).arg(tag.text));
             }
             removeNumberedFrom(rdsPath(id, QStringLiteral("rttag")), int(rec.rttag.size()));
             if (stored.rttag != rec.rttag) {
@@ -349,8 +363,11 @@ bool SourceWriter::setEON(int id, QList<EON>& list, QString* refusal, int* refus
 {
     if (id < 1)
         return false;
-    const QList<EON> rows = records.linkedEONs(list);
+    const QList<EON> held = records.rdsSource(id).eon;
+    QList<EON> rows = records.linkedEONs(list);
     for (int m = 0; m < rows.size(); ++m) {
+        if (keptAsHeld(rows[m], held))
+            continue;
         const QString reason = eonRefusal(id, rows[m]);
         if (reason.isEmpty())
             continue;
@@ -364,7 +381,7 @@ bool SourceWriter::setEON(int id, QList<EON>& list, QString* refusal, int* refus
     records.changeRDS(id, [&](RDSSource& stored, bool) {
         for (int m = 0; m < list.size(); ++m) {
             const QString entryKey = rdsPath(id, QStringLiteral("eon/%1").arg(m));
-            store.setValue(entryKey, eonToText(list[m]));
+            store.setValue(entryKey, list[m].held() ? list[m].heldText : eonToText(list[m]));
             store.setValue(entryKey + QLatin1String("/ps"), list[m].ps);
             store.setValue(entryKey + QLatin1String("/af"), pairsToText(list[m].af));
         }
@@ -382,12 +399,13 @@ bool SourceWriter::setODA(int id, const QList<ODARow>& list, QString* refusal, i
     // cannot send off the air), wherever a deletion before it moved it; a
     // new or edited row must go out.
     const QList<ODARow> held = records.rdsSource(id).oda;
-    for (int m = 0; m < list.size(); ++m) {
-        if (held.contains(list[m]))
+    QList<ODARow> rows = list;
+    for (int m = 0; m < rows.size(); ++m) {
+        if (keptAsHeld(rows[m], held) || held.contains(rows[m]))
             continue;
-        QString reason = KeyRefusal::itemRefusal(QStringLiteral("rds.oda."), wordsToHex(list[m]));
+        QString reason = KeyRefusal::itemRefusal(QStringLiteral("rds.oda."), wordsToHex(rows[m]));
         if (reason.isEmpty()) {
-            const QString owner = records.odaGroupOwner(id, OdaGroupOwner::groupCode(list[m]));
+            const QString owner = records.odaGroupOwner(id, OdaGroupOwner::groupCode(rows[m]));
             if (!owner.isEmpty())
                 reason = KeyRefusal::limitTextOf(KeyRefusal::ownedTypeRule(owner));
         }
@@ -400,10 +418,11 @@ bool SourceWriter::setODA(int id, const QList<ODARow>& list, QString* refusal, i
         return false;
     }
     records.changeRDS(id, [&](RDSSource& stored, bool) {
-        for (int m = 0; m < list.size(); ++m)
-            store.setValue(rdsPath(id, QStringLiteral("oda/%1").arg(m)), wordsToHex(list[m]));
-        removeNumberedFrom(rdsPath(id, QStringLiteral("oda")), int(list.size()));
-        stored.oda = list;
+        for (int m = 0; m < rows.size(); ++m)
+            store.setValue(rdsPath(id, QStringLiteral("oda/%1").arg(m)),
+                           rows[m].held() ? rows[m].heldText : wordsToHex(rows[m]));
+        removeNumberedFrom(rdsPath(id, QStringLiteral("oda")), int(rows.size()));
+        stored.oda = rows;
     });
     return true;
 }
@@ -632,7 +651,13 @@ bool SourceWriter::setTMCMessage(int id, int index, const TMCMessage& message, Q
 {
     if (index < 0)
         return false;
-    const QString text = tmcMessageToText(message);
+    const QList<TMCMessage> held = records.tmcSource(id).messages;
+    if (message.held() && index < held.size() && held[index] == message)
+        return true;
+    // Edited or new, the message goes out as it now reads.
+    TMCMessage taken = message;
+    taken.heldText.clear();
+    const QString text = tmcMessageToText(taken);
     const QString reason = KeyRefusal::itemRefusal(QStringLiteral("tmc."), text);
     if (!reason.isEmpty()) {
         if (refusal)
@@ -643,13 +668,13 @@ bool SourceWriter::setTMCMessage(int id, int index, const TMCMessage& message, Q
         return false;
     return records.changeKnownTMC(id, [&](TMCSource& stored) {
         if (index < stored.messages.size()) {
-            stored.messages[index] = message;
+            stored.messages[index] = taken;
             store.setValue(tmcPath(id, QString::number(index)), text);
             return;
         }
         // Stored under its real position: a gap would end the list on the
         // next load and hide every message after it.
-        stored.messages.append(message);
+        stored.messages.append(taken);
         writeTMCMessagesFrom(id, stored.messages, int(stored.messages.size()) - 1);
     });
 }
@@ -675,7 +700,8 @@ void SourceWriter::removeTMCMessage(int id, int index)
 void SourceWriter::writeTMCMessagesFrom(int id, const QList<TMCMessage>& messages, int first)
 {
     for (int m = std::max(first, 0); m < messages.size(); ++m)
-        store.setValue(tmcPath(id, QString::number(m)), tmcMessageToText(messages[m]));
+        store.setValue(tmcPath(id, QString::number(m)),
+                       messages[m].held() ? messages[m].heldText : tmcMessageToText(messages[m]));
     // Lines left beyond the list (from a shorter list or a file with a gap)
     // would come back as messages on the next load.
     removeNumberedFrom(QStringLiteral("tmc.%1").arg(id), int(messages.size()));

@@ -22,6 +22,12 @@ struct TMCMessage
     quint16 location = 0;
     quint8 send = No;
     QList<quint32> labels;
+    // The row as the project holds it when a field does not read within
+    // its rule (a rate "30.5", a PI "zzzz"): kept and written back as it
+    // is, never sent. Empty for a row read whole.
+    QString heldText{};
+
+    bool held() const { return !heldText.isEmpty(); }
 
     bool operator==(const TMCMessage&) const = default;
 };

@@ -41,23 +41,6 @@ QList<Emu::Datagram> streamOf(const BoardEmulator& emulator, quint16 type, int s
     return list;
 }
 
-// The packed groups of one stream of an RDS stream datagram.
-QList<QByteArray> groupsOf(const Emu::Datagram& d, int stream)
-{
-    QByteArray bytes;
-    if (d.kind == 1) {
-        if (stream == 0)
-            bytes = d.payload;
-    } else {
-        for (int at = 2 * stream; at + 1 < d.payload.size(); at += 8)
-            bytes += d.payload.mid(at, 2);
-    }
-    QList<QByteArray> groups;
-    for (int at = 0; at + 13 <= bytes.size(); at += 13)
-        groups.append(bytes.mid(at, 13));
-    return groups;
-}
-
 // Channel n plays audio source 1 and RDS source 1.
 QByteArray channels(int count, const QByteArray& extra = {})
 {
@@ -269,7 +252,7 @@ void TestFMProgram::twentyFourChannelsStreamFilesAndRds()
     for (int slot = 0; slot < FMBoard::kSlots; ++slot) {
         for (const Emu::Datagram& d : streamOf(*f.emulator, Emu::RdsStream, slot)) {
             ++warmUpRds[slot];
-            for (const QByteArray& group : groupsOf(d, 0))
+            for (const QByteArray& group : Emu::rdsGroups(d, 0))
                 badGroups += decoder.add(group) ? 0 : 1;
         }
     }
@@ -300,7 +283,7 @@ void TestFMProgram::twentyFourChannelsStreamFilesAndRds()
         int groups = 0;
         for (const Emu::Datagram& d : streamOf(*f.emulator, Emu::RdsStream, slot)) {
             QCOMPARE(d.payload.size() % 26, 0);
-            for (const QByteArray& group : groupsOf(d, 0)) {
+            for (const QByteArray& group : Emu::rdsGroups(d, 0)) {
                 ++groups;
                 if (!decoder.add(group))
                     ++badGroups;
@@ -693,13 +676,13 @@ void TestFMProgram::remoteGroupsGoOnStreamZeroOnly()
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (const Emu::Datagram& d : streamOf(*f.emulator, Emu::RdsStream, 0)) {
-                const QList<QByteArray> groups = groupsOf(d, 0);
+                const QList<QByteArray> groups = Emu::rdsGroups(d, 0);
                 if (groups.isEmpty() || RdsTestDecoder::unpack(groups[0]).data[0] != 0xA0A0)
                     continue;
                 if (d.kind != 15 || groups.size() != 2)
                     return false;
                 for (int stream = 1; stream < 4; ++stream) {
-                    for (const QByteArray& g : groupsOf(d, stream)) {
+                    for (const QByteArray& g : Emu::rdsGroups(d, stream)) {
                         if (g != QByteArray(13, '\0'))
                             return false;
                     }

@@ -354,6 +354,84 @@ private slots:
         QVERIFY(!RefusalMark::marked(edit));
     }
 
+    // A character the source's coding has no code for is refused as SET
+    // refuses it: the field shows the stored text again and names the
+    // coding; the store and so the encoder keep the old text.
+    void characterTheCodingCannotCarryIsRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<RdsPageKit::Keys>("coding");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        const QString han = QString::fromUtf8("AB\xe6\x97\xa5");
+        const RdsPageKit::Keys e1;
+        const RdsPageKit::Keys cyrillic{{QStringLiteral("rds.1/crt"), QStringLiteral("KOI8-R")}};
+        QTest::newRow("PS in E.1") << "PS"
+                                   << "ps" << e1 << han << "E.1";
+        QTest::newRow("PS in KOI8-R") << "PS"
+                                      << "ps" << cyrillic
+                                      << QString::fromUtf8("\xc3\x84"
+                                                           "BC")
+                                      << "KOI8-R";
+        QTest::newRow("PTYN in E.1") << "PTYN1"
+                                     << "pn1" << e1 << han << "E.1";
+        QTest::newRow("RadioText in E.1") << "RTA"
+                                          << "rta" << e1 << han << "E.1";
+        QTest::newRow("RadioText B in KOI8-R") << "RTB"
+                                               << "rtb" << cyrillic
+                                               << QString::fromUtf8("\xc3\x84"
+                                                                    "BC")
+                                               << "KOI8-R";
+        QTest::newRow("long PS in Latin-1")
+            << "LPS"
+            << "lps"
+            << RdsPageKit::Keys{{QStringLiteral("rds.1/clps"), QStringLiteral("ISO-8859-1")}} << han
+            << "ISO-8859-1";
+        QTest::newRow("eRT in Latin-1")
+            << "RTC"
+            << "rtc"
+            << RdsPageKit::Keys{{QStringLiteral("rds.1/enc"), QStringLiteral("ISO-8859-1")}} << han
+            << "ISO-8859-1";
+    }
+
+    void characterTheCodingCannotCarryIsRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QFETCH(RdsPageKit::Keys, coding);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        RdsPageKit::Keys keys = RdsPageKit::sources({1}) + coding;
+        keys.append({QStringLiteral("rds.1/") + key, QStringLiteral("STORED")});
+        RdsPageKit kit(keys);
+        sendGroups(kit, {kPsGroup, kPtynGroup, kLongPsGroup});
+        kit.page->show();
+        QApplication::setActiveWindow(kit.page.get());
+        auto* edit = kit.find<QLineEdit>(qPrintable(field));
+        QVERIFY(edit->isEnabled());
+        kit.written();
+        kit.recorder.clear();
+        const QString stored = QStringLiteral("rds.1.") + key;
+        // SET refuses the same text.
+        QCOMPARE(kit.store->set(stored, typed, false), int(FMSettings::OutOfRange));
+
+        typeText(edit, typed);
+        kit.deliver();
+        QCOMPARE(kit.written(), QStringList());
+        QCOMPARE(kit.store->get(stored).toString(), QStringLiteral("STORED"));
+        QCOMPARE(edit->text(), QStringLiteral("STORED"));
+        QVERIFY(RefusalMark::marked(edit));
+        QVERIFY2(RefusalMark::reason(edit).contains(
+                     QStringLiteral("characters the coding %1 cannot carry").arg(named)),
+                 qPrintable(RefusalMark::reason(edit)));
+
+        typeText(edit, QStringLiteral("TAKEN"));
+        kit.deliver();
+        QCOMPARE(kit.store->get(stored).toString(), QStringLiteral("TAKEN"));
+        QVERIFY(!RefusalMark::marked(edit));
+    }
+
     // A coding or group under which a stored text would go out cut or
     // changed is not stored either: the choice shows the stored one again.
     void refusedTextSettingIsShownAsStored_data()

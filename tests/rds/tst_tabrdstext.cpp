@@ -154,8 +154,9 @@ private slots:
         QTest::newRow("umlauts and dollar")
             << QString::fromUtf8("Grüße $5") << "47 72 99 8d 65 20 ab 35"
             << QString::fromUtf8("Grüße $5");
-        QTest::newRow("yen and euro")
-            << QString::fromUtf8("¥€") << "3f a9 0d 0d" << QString::fromUtf8("?€");
+        // A character the coding has no code for (the yen) is refused as
+        // SET refuses it, so it never reaches the view.
+        QTest::newRow("euro") << QString::fromUtf8("€") << "a9 0d 0d 0d" << QString::fromUtf8("€");
         QTest::newRow("tilde") << "~"
                                << "7e 0d 0d 0d" << QString(QChar(0x203E));
         QTest::newRow("escape against character")

@@ -217,6 +217,18 @@ QSet<int> tmcEvents(const RdsTestDecoder& decoder)
     return events;
 }
 
+// The groups the board emulator has received on stream 0, as the
+// independent decoder reads them.
+RdsTestDecoder receivedGroups(const BoardEmulator& emulator)
+{
+    RdsTestDecoder decoder;
+    for (const Emu::Datagram& d : emulator.receivedOfType(Emu::RdsStream)) {
+        for (const QByteArray& group : Emu::rdsGroups(d, 0))
+            decoder.add(group);
+    }
+    return decoder;
+}
+
 void answers(const QStringList& got, const QStringList& expected)
 {
     if (expected.size() == 1 && got.size() == 1) {
@@ -245,6 +257,7 @@ private slots:
     void confirmedIsOnAir_data();
     void confirmedIsOnAir();
     void fileRowsOffTheAirAreKept();
+    void fileRowsThatDoNotReadStayInPlace();
 
 private:
     QTemporaryDir home;
@@ -833,6 +846,72 @@ void TestOnAirKeys::fileRowsOffTheAirAreKept()
     for (const RdsTestDecoder::Blocks& g : d.all)
         QVERIFY2(!(g.data[2] == 0x5758 && g.data[3] == 0x595A),
                  qPrintable(QString::number(g.index())));
+}
+
+// A file's list rows with a field that does not read within its rule (a
+// PI "zzzz", an ODA rate "30.5", a TMC event past its field) stay in their
+// places, each logged once: GET answers them as the file has them, the rows
+// after them keep their numbers and go out on the board while the held ones
+// do not, and SAVE writes every row back as it was.
+void TestOnAirKeys::fileRowsThatDoNotReadStayInPlace()
+{
+    const QList<std::pair<QByteArray, QByteArray>> held{
+        {"rds.1.eon.1", "0 zzzz 5 1 0 0"},
+        {"rds.1.eon.1.ps", "BAD"},
+        {"rds.1.oda.1", "d311 6000 dead dead 400 400 400 400 30.5 0 0 0 1"},
+        {"tmc.1.1", "1 0 70000 12007 1"}};
+    const QList<std::pair<QByteArray, QByteArray>> after{
+        {"rds.1.eon.2", "0 d3a2 4 1 0 0"},
+        {"rds.1.eon.2.ps", "GOOD"},
+        {"rds.1.oda.2", "d311 b000 beef f00d 400 400 400 400 30 0 0 0 1"},
+        {"tmc.1.2", "1 0 102 12007 1"}};
+    // "rds.1.eon.1.ps" is the line "eon\\1\\ps=" of the group [rds.1].
+    const auto line = [](const std::pair<QByteArray, QByteArray>& row) {
+        QByteArray key = row.first.mid(row.first.indexOf('.', 4) + 1);
+        key.replace('.', '\\');
+        return key + '=' + row.second + '\n';
+    };
+    QByteArray project = kProject;
+    for (const auto& rows : {held, after}) {
+        for (const auto& row : rows) {
+            if (row.first.startsWith("tmc."))
+                project.append(line(row));
+            else
+                project.insert(project.indexOf("gmin\\0="), line(row));
+        }
+    }
+    BoardFixture board;
+    LogCapture log(QStringLiteral("FMS: "));
+    QSharedPointer<FMSettings> store = board.project(project);
+    const QString path = board.dir.filePath(QStringLiteral("project1.fm"));
+    for (const char* key : {"rds.1/eon/1 ", "rds.1/oda/1 ", "tmc.1/1 "})
+        QCOMPARE(log.texts(QStringLiteral("FMS: ") + QLatin1String(key)).size(), 1);
+    for (const auto& rows : {held, after}) {
+        for (const auto& [key, text] : rows)
+            QCOMPARE(store->get(QString::fromLatin1(key)).toString(), QString::fromLatin1(text));
+    }
+
+    QVERIFY(board.bringOnline(store));
+    const auto goodRowsOnAir = [&] {
+        const RdsTestDecoder d = receivedGroups(*board.emulator);
+        const bool odaRow = std::any_of(d.all.cbegin(), d.all.cend(), [](const auto& g) {
+            return g.index() == 11 && g.data[2] == 0xBEEF && g.data[3] == 0xF00D;
+        });
+        return odaRow && d.eon.value(0xD3A2).ps == "GOOD    " && tmcEvents(d).contains(102);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(goodRowsOnAir(), kWaitMs);
+    const RdsTestDecoder d = receivedGroups(*board.emulator);
+    QCOMPARE(d.counts.value(6), 0);
+    QVERIFY(!d.eon.contains(0));
+    for (const RdsTestDecoder::Eon& other : d.eon)
+        QVERIFY(!other.ps.startsWith("BAD"));
+    QCOMPARE(tmcEvents(d), QSet<int>({101, 102}));
+
+    const QByteArray saved = fileText(*store, path);
+    for (const auto& rows : {held, after}) {
+        for (const auto& row : rows)
+            QVERIFY2(saved.contains(line(row)), line(row).constData());
+    }
 }
 
 QTEST_MAIN(TestOnAirKeys)

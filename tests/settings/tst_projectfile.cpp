@@ -63,7 +63,8 @@ private slots:
     void malformedFileLoadsWhatItCan();
     void valuesAreHeldToTheSchema_data();
     void valuesAreHeldToTheSchema();
-    void listRowsTheEncoderCannotCarryAreLeftOut();
+    void listRowsTheEncoderCannotCarryAreKeptOffTheAir();
+    void heldRowsKeepTheirTextThroughEdits();
     void eRTAndRTPlusInOneGroupTypeAreParted_data();
     void eRTAndRTPlusInOneGroupTypeAreParted();
     void textTypeWithoutRateIsLogged_data();
@@ -413,11 +414,13 @@ void TestProjectFile::malformedFileLoadsWhatItCan()
     QCOMPARE(rds.eon[0].pty, quint8(5));
     QCOMPARE(rds.eon[0].tp, quint8(1));
     // An ODA row in 0A (block B 0xb) is the user's: kept as written, and
-    // the encoder keeps it off the air. A rate "xx" is left out.
+    // the encoder keeps it off the air. So is a rate row "1 xx 5", which
+    // gives its type no rate.
     QCOMPARE(rds.oda.size(), 1);
     QCOMPARE(rds.oda[0].data, (std::array<quint16, 4>{0xa, 0xb, 0xc, 0xd}));
     QCOMPARE(store->rawValue(QStringLiteral("rds.1/oda/1")).toString(), QStringLiteral("a b c d"));
     QCOMPARE(rds.gmin[7], GroupRate());
+    QCOMPARE(store->rawValue(QStringLiteral("rds.1/gmin/7")).toString(), QStringLiteral("1 xx 5"));
     QCOMPARE(rds.rttag.size(), 1);
     QCOMPARE(rds.rttag[0].type, 0);
     QCOMPARE(pairsToText(rds.afs), QStringLiteral("958 -1000"));
@@ -428,12 +431,13 @@ void TestProjectFile::malformedFileLoadsWhatItCan()
     QCOMPARE(tmc.name, QStringLiteral("Traffic"));
     // 41 words, one unreadable: the key table takes its default.
     QCOMPARE(tmc.skt, (std::array<quint16, 32>{}));
-    // The unreadable message is left out; the one after it moves up, the
-    // gap before message 5 stays.
-    QCOMPARE(tmc.messages.size(), 2);
+    // The unreadable message keeps its place, held off the air; the gap
+    // before message 5 stays.
+    QCOMPARE(tmc.messages.size(), 3);
     QCOMPARE(tmc.messages[0].event, quint16(1500));
     QCOMPARE(tmc.messages[0].location, quint16(0));
-    QCOMPARE(tmc.messages[1], TMCMessage());
+    QCOMPARE(tmc.messages[1].heldText, QStringLiteral("abc def 99999999999 7"));
+    QCOMPARE(tmc.messages[2], TMCMessage());
 
     const AudioSource audio = store->audioSource(3);
     QCOMPARE(audio.name, QStringLiteral("Tone"));
@@ -610,11 +614,19 @@ void TestProjectFile::valuesAreHeldToTheSchema()
         QVERIFY(!ProjectFolder::existsOnDisk(folder.path(), stored));
 }
 
-// One bad field in each list kind: the row is left out with one log line,
-// the rows after it move up, and GET answers each row as the record the
-// encoder takes holds it. An AF outside the bands is kept and logged.
-void TestProjectFile::listRowsTheEncoderCannotCarryAreLeftOut()
+// One bad field in each list kind: the row stays in its place as the file
+// has it, with one log line, so the rows after it keep their numbers; its
+// record is marked for the encoder to leave off the air, GET answers it as
+// the file has it, and the next start reads it the same; a group rate row
+// gives its type no rate. An AF outside the bands is kept and logged.
+void TestProjectFile::listRowsTheEncoderCannotCarryAreKeptOffTheAir()
 {
+    const QList<std::pair<QString, QString>> held{
+        {"rds.1/eon/1", "0 zzzz 5 1 0 0"},
+        {"rds.1/oda/0", "0 5000 cafe 1 400 400 400 400 30.5 0 0 0 1"},
+        {"rds.1/rttag/0", "64 Title"},
+        {"tmc.1/0", "1 0 70000 12007 1"},
+        {"rds.1/gmin/5", "1 686 0 0 0"}};
     ProjectFolder folder;
     LogCapture log(QStringLiteral("FMS:"));
     auto store =
@@ -637,34 +649,116 @@ void TestProjectFile::listRowsTheEncoderCannotCarryAreLeftOut()
     for (const char* key :
          {"rds.1/eon/1", "rds.1/oda/0", "rds.1/rttag/0", "rds.1/gmin/5", "rds.1/afs", "tmc.1/0"})
         QCOMPARE(log.texts(QStringLiteral("FMS: %1 ").arg(QLatin1String(key))).size(), 1);
+    for (const auto& [key, text] : held) {
+        QCOMPARE(store->get(Settings::shownKey(key)).toString(), text);
+        QVERIFY2(log.texts(QStringLiteral("FMS: %1 ").arg(key))
+                     .value(0)
+                     .endsWith(QLatin1String("row kept, not sent")),
+                 qPrintable(key));
+    }
 
     const RDSSource rds = store->rdsSource(1);
-    QCOMPARE(rds.eon.size(), 2);
-    QCOMPARE(rds.eon[1].pi, quint16(0xD3A2));
-    QCOMPARE(rds.eon[1].ps, QStringLiteral("GOOD"));
-    QVERIFY(!store->rawContains(QStringLiteral("rds.1/eon/2")));
-    for (int m = 0; m < rds.eon.size(); ++m) {
+    QCOMPARE(rds.eon.size(), 3);
+    QCOMPARE(rds.eon[1].heldText, held[0].second);
+    QCOMPARE(rds.eon[1].ps, QStringLiteral("BAD"));
+    QCOMPARE(rds.eon[2].pi, quint16(0xD3A2));
+    QCOMPARE(rds.eon[2].ps, QStringLiteral("GOOD"));
+    for (int m : {0, 2}) {
+        QVERIFY(!rds.eon[m].held());
         QCOMPARE(store->get(QStringLiteral("rds.1.eon.%1").arg(m)).toString(),
                  eonToText(rds.eon[m]));
         QCOMPARE(store->get(QStringLiteral("rds.1.eon.%1.ps").arg(m)).toString(), rds.eon[m].ps);
     }
-    QCOMPARE(rds.oda.size(), 1);
-    QCOMPARE(rds.oda[0].data[3], quint16(2));
-    QCOMPARE(store->get(QStringLiteral("rds.1.oda.0")).toString(), wordsToHex(rds.oda[0]));
-    QCOMPARE(rds.rttag.size(), 1);
-    QCOMPARE(rds.rttag[0].text, QStringLiteral("The Artist"));
-    QCOMPARE(store->get(QStringLiteral("rds.1.rttag.0")).toString(),
+    QCOMPARE(rds.oda.size(), 2);
+    QCOMPARE(rds.oda[0].heldText, held[1].second);
+    QVERIFY(!rds.oda[1].held());
+    QCOMPARE(rds.oda[1].data[3], quint16(2));
+    QCOMPARE(store->get(QStringLiteral("rds.1.oda.1")).toString(), wordsToHex(rds.oda[1]));
+    QCOMPARE(rds.rttag.size(), 2);
+    QCOMPARE(rds.rttag[0].heldText, held[2].second);
+    QVERIFY(!rds.rttag[1].held());
+    QCOMPARE(rds.rttag[1].text, QStringLiteral("The Artist"));
+    QCOMPARE(store->get(QStringLiteral("rds.1.rttag.1")).toString(),
              QStringLiteral("4 The Artist"));
     QCOMPARE(rds.gmin[5], GroupRate());
-    QVERIFY(!store->get(QStringLiteral("rds.1.gmin.5")).isValid());
+    QCOMPARE(store->get(QStringLiteral("rds.1.gmin.5")).toString(), QStringLiteral("1 686 0 0 0"));
     QCOMPARE(store->get(QStringLiteral("rds.1.gmin.7")).toString(), fiveFieldsToText(rds.gmin[7]));
     QCOMPARE(store->get(QStringLiteral("rds.1.afs")).toString(), QStringLiteral("958 870"));
 
     const TMCSource tmc = store->tmcSource(1);
-    QCOMPARE(tmc.messages.size(), 1);
-    QCOMPARE(tmc.messages[0].event, quint16(101));
-    QCOMPARE(store->get(QStringLiteral("tmc.1.0")).toString(), tmcMessageToText(tmc.messages[0]));
-    QVERIFY(!store->rawContains(QStringLiteral("tmc.1/1")));
+    QCOMPARE(tmc.messages.size(), 2);
+    QCOMPARE(tmc.messages[0].heldText, held[3].second);
+    QVERIFY(!tmc.messages[1].held());
+    QCOMPARE(tmc.messages[1].event, quint16(101));
+    QCOMPARE(store->get(QStringLiteral("tmc.1.1")).toString(), tmcMessageToText(tmc.messages[1]));
+
+    store->writeNow();
+    for (const auto& [key, text] : held)
+        QCOMPARE(ProjectFolder::onDisk(folder.path(), key).toString(), text);
+}
+
+// Edits around a held row go by the store's numbering: ADD appends after
+// it, a DEL before it moves it up with its text, and a write of a whole list
+// (as the pages make) keeps it as the file has it, while a held row the user
+// edited goes out as edited.
+void TestProjectFile::heldRowsKeepTheirTextThroughEdits()
+{
+    const QString heldEon = QStringLiteral("0 zzzz 5 1 0 0");
+    const QString heldOda = QStringLiteral("0 5000 cafe 1 400 400 400 400 30.5 0 0 0 1");
+    const QString heldTmc = QStringLiteral("1 0 70000 12007 1");
+    ProjectFolder folder;
+    auto store = ProjectFolder::open(folder.write("[rds.1]\nused=1\n"
+                                                  "eon\\0=0 d3a0 3 1 0 0\n"
+                                                  "eon\\1=" +
+                                                  heldEon.toLatin1() +
+                                                  "\n"
+                                                  "oda\\0=" +
+                                                  heldOda.toLatin1() +
+                                                  "\n"
+                                                  "[tmc.1]\nused=1\n0=" +
+                                                  heldTmc.toLatin1() + "\n"));
+    const QString added = QStringLiteral("0 6000 cafe 2 400 400 400 400 30 0 0 0 1");
+    QCOMPARE(store->add(QStringLiteral("rds.1.oda"), added), 0);
+    QCOMPARE(store->get(QStringLiteral("rds.1.oda.0")).toString(), heldOda);
+    QCOMPARE(store->get(QStringLiteral("rds.1.oda.1")).toString(), added);
+    QVERIFY(store->rdsSource(1).oda[0].held());
+    QVERIFY(!store->rdsSource(1).oda[1].held());
+    QCOMPARE(store->del(QStringLiteral("rds.1.eon.0")), 0);
+    QCOMPARE(store->get(QStringLiteral("rds.1.eon.0")).toString(), heldEon);
+    QVERIFY(store->rdsSource(1).eon[0].held());
+
+    QList<EON> eon = store->rdsSource(1).eon;
+    EON other;
+    other.pi = 0xD3A5;
+    other.pty = 3;
+    other.tp = 1;
+    other.ps = QStringLiteral("OTHER");
+    eon.append(other);
+    QString refusal;
+    QVERIFY2(store->setEON(1, eon, &refusal), qPrintable(refusal));
+    QCOMPARE(store->get(QStringLiteral("rds.1.eon.0")).toString(), heldEon);
+    QCOMPARE(store->get(QStringLiteral("rds.1.eon.1")).toString(), eonToText(other));
+    QVERIFY(store->rdsSource(1).eon[0].held());
+
+    QList<ODARow> oda = store->rdsSource(1).oda;
+    QVERIFY(store->setODA(1, oda, &refusal));
+    QCOMPARE(store->get(QStringLiteral("rds.1.oda.0")).toString(), heldOda);
+    oda[0].rate[0] = 30;
+    QVERIFY2(store->setODA(1, oda, &refusal), qPrintable(refusal));
+    const ODARow edited = store->rdsSource(1).oda[0];
+    QVERIFY(!edited.held());
+    QCOMPARE(store->get(QStringLiteral("rds.1.oda.0")).toString(), wordsToHex(edited));
+
+    TMCMessage message;
+    message.duration = 1;
+    message.event = 101;
+    message.location = 12007;
+    message.send = TMCMessage::Yes;
+    QVERIFY2(store->setTMCMessage(1, 1, message, &refusal), qPrintable(refusal));
+    QVERIFY(store->setTMCMessage(1, 0, store->tmcSource(1).messages[0], &refusal));
+    QCOMPARE(store->get(QStringLiteral("tmc.1.0")).toString(), heldTmc);
+    QCOMPARE(store->get(QStringLiteral("tmc.1.1")).toString(), tmcMessageToText(message));
+    QVERIFY(store->tmcSource(1).messages[0].held());
 }
 
 // eRT and RT+ named in one group type: as SET refuses the second of them,

@@ -173,6 +173,22 @@ QList<BoardEmulator::Datagram> BoardEmulator::receivedOfType(quint16 type) const
     return list;
 }
 
+QList<QByteArray> BoardEmulator::rdsGroups(const Datagram& d, int stream)
+{
+    QByteArray bytes;
+    if (d.kind == 1) {
+        if (stream == 0)
+            bytes = d.payload;
+    } else {
+        for (int at = 2 * stream; at + 1 < d.payload.size(); at += 8)
+            bytes += d.payload.mid(at, 2);
+    }
+    QList<QByteArray> groups;
+    for (int at = 0; at + 13 <= bytes.size(); at += 13)
+        groups.append(bytes.mid(at, 13));
+    return groups;
+}
+
 QList<BoardEmulator::Datagram> BoardEmulator::commandsTo(int programme) const
 {
     QList<Datagram> list;

@@ -189,6 +189,9 @@ public:
     // The commands received for one programme (1-24), in order.
     QList<Datagram> commandsTo(int programme) const;
     int countOfType(quint16 type) const { return int(receivedOfType(type).size()); }
+    // The packed groups (13 bytes each) of one stream of an RDS stream
+    // datagram.
+    static QList<QByteArray> rdsGroups(const Datagram& d, int stream);
     void clearReceived();
     int totalUnderruns() const;
     int totalOverflows() const;

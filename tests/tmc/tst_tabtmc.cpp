@@ -572,6 +572,45 @@ private slots:
             QVERIFY2(!store->contains(QStringLiteral("tmc.1/") + QLatin1String(absent)), absent);
     }
 
+    // A provider name with a character the coding of its sources has no
+    // code for is refused as SET refuses it: the field shows the stored
+    // name again and says why; a name that goes out is then taken.
+    void providerNameTheCodingCannotCarryIsRefused()
+    {
+        TmcPageKit kit(1);
+        QApplication::setActiveWindow(kit.page.get());
+        auto* spn = kit.find<QLineEdit>("SPN");
+        typeInto(spn, QStringLiteral("STORED"));
+        kit.settle();
+        QCOMPARE(kit.key(1, "spn"), QStringLiteral("STORED"));
+        const QString typed = QString::fromUtf8("AB\xe6\x97\xa5");
+        // SET refuses the same name.
+        QCOMPARE(kit.store->set(QStringLiteral("tmc.1.spn"), typed, false),
+                 int(FMSettings::OutOfRange));
+        kit.recorder.clear();
+
+        spn->setFocus();
+        QTest::keyClick(spn, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(spn, Qt::Key_Delete);
+        // Typed as a text event, so the character beyond Latin-1 arrives.
+        QTest::sendKeyEvent(QTest::Click, spn, Qt::Key_unknown, typed, Qt::NoModifier);
+        QTest::keyClick(spn, Qt::Key_Return);
+        kit.settle();
+        QCOMPARE(kit.key(1, "spn"), QStringLiteral("STORED"));
+        QCOMPARE(kit.store->tmcSource(1).spn, QStringLiteral("STORED"));
+        QCOMPARE(kit.recorder.keys(), QStringList());
+        QCOMPARE(spn->text(), QStringLiteral("STORED"));
+        QVERIFY(RefusalMark::marked(spn));
+        QVERIFY2(RefusalMark::reason(spn).contains(
+                     QStringLiteral("characters the coding E.1 cannot carry")),
+                 qPrintable(RefusalMark::reason(spn)));
+
+        typeInto(spn, QStringLiteral("TAKEN"));
+        kit.settle();
+        QCOMPARE(kit.key(1, "spn"), QStringLiteral("TAKEN"));
+        QVERIFY(!RefusalMark::marked(spn));
+    }
+
     // The operator types AB into the service name when a remote client
     // sets it; his next letter goes on after his own text, and Return
     // writes what he typed. Escape shows the remote text.

@@ -79,6 +79,7 @@ private:
     // The source as the form's widgets compose it over the page's copy.
     TMCSource formRecord() const;
     void keepUnedited(const TMCSource& form);
+    bool takeProviderName(int number, const QString& name);
     void enableTimeFields(bool mode);
     void enableMessageFlags();
     TMCMsgModel* messageModel() const;

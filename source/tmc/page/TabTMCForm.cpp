@@ -2,6 +2,7 @@
 // words, the source fields and the service keys from it.
 #include "tmc/page/TabTMC.h"
 
+#include "gui/RefusalMark.h"
 #include "gui/TypingGuard.h"
 #include "settings/FMSettings.h"
 #include "tmc/page/TMCMsgModel.h"
@@ -145,9 +146,30 @@ void TabTMC::slotChanged()
     if (number == 0)
         return;
     const TMCSource form = formRecord();
+    if (form.spn != formAsWritten.spn && !takeProviderName(number, form.spn))
+        return;
     keepUnedited(form);
     formAsWritten = form;
     store->setTMCFile(number, source);
+}
+
+// The provider name goes through SET and its checks: a name with a
+// character the coding of a source sending it has no code for, or one
+// longer than its groups carry, is not stored; the field shows the stored
+// name again and says why.
+bool TabTMC::takeProviderName(int number, const QString& name)
+{
+    const int code = store->set(QStringLiteral("tmc.%1.spn").arg(number), name);
+    if (code == FMSettings::NoError || code == FMSettings::Unchanged) {
+        RefusalMark::clear(ui->SPN);
+        return true;
+    }
+    ui->SPN->setText(source.spn);
+    formAsWritten = formRecord();
+    RefusalMark::mark(
+        ui->SPN,
+        tr("Nicht übernommen, so kann es nicht gesendet werden: %1").arg(store->errorText(code)));
+    return false;
 }
 
 TMCSource TabTMC::formRecord() const
