@@ -1,11 +1,15 @@
 #pragma once
 
 #include "settings/KeyInfo.h"
+#include "settings/RdsTextRoom.h"
 #include "settings/ValueRule.h"
 
 #include <QList>
 #include <QString>
 
+#include <optional>
+
+class KeyRefusal;
 class Settings;
 
 // Brings the numbers, lists and texts of a project file into the schema's
@@ -23,7 +27,12 @@ private:
     bool conformListValue(const QString& storedKey, const KeyInfo& info);
     bool keptOffAir(const QString& storedKey, const KeyInfo& info, const QString& text,
                     const ValueRule::ItemResult& read);
-    void conformText(const QString& storedKey, const KeyInfo& info);
+    // layout: the layout of the group's texts, read at its first text and
+    // kept until a key of it is conformed.
+    void conformText(const QString& storedKey, const KeyInfo& info,
+                     std::optional<RdsTextRoom::Layout>& layout);
+    bool textFits(const QString& storedKey, const QString& text,
+                  std::optional<RdsTextRoom::Layout>& layout, KeyRefusal& room);
     void conformOdaGroups(const QString& group);
     void conformErtFlag(const QString& group);
     void leaveOutRows(const QString& family, const QList<int>& rows);
