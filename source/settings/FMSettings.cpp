@@ -428,6 +428,11 @@ void FMSettings::updateAllDistances()
     plan.updateAllDistances();
 }
 
+void FMSettings::enterWholePlan()
+{
+    plan.enterWholePlan();
+}
+
 void FMSettings::setChannelFreq(int channel, double mhz, bool used)
 {
     plan.setChannelFreq(channel, mhz, used);
