@@ -514,7 +514,8 @@ void FMManager::handOver(const QString& path)
     store->setModulatorCount(modCount);
     // The whole plan at once: each strip below that finds its frequency
     // already in it works out no distances and AF lists over every source.
-    store->updateAllDistances();
+    // The lists are worked out once, by updateAutoAF() below.
+    store->enterWholePlan();
     flag->setBand(store->band(), store->attenuation());
     spectrum->setChannelCount(modCount * kChannelsPerBoard);
     store->subscribe(QStringLiteral("channel"), spectrum);

@@ -433,6 +433,11 @@ void FMSettings::updateAllDistances()
     plan.updateAllDistances();
 }
 
+void FMSettings::enterWholePlan()
+{
+    plan.enterWholePlan();
+}
+
 void FMSettings::setChannelFreq(int channel, double mhz, bool used)
 {
     plan.setChannelFreq(channel, mhz, used);

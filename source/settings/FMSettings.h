@@ -214,6 +214,7 @@ public:
     // --- frequency plan, distances and automatic AF lists
     void setModulatorCount(int count);
     void updateAllDistances();
+    void enterWholePlan();
     void setChannelFreq(int channel, double mhz, bool used);
     void updateDistance();
     void publishDistances() const;

@@ -38,8 +38,20 @@ void FrequencyPlan::setModulatorCount(int count)
 
 void FrequencyPlan::updateAllDistances()
 {
+    if (enterUsedChannels())
+        updateDistance();
+}
+
+void FrequencyPlan::enterWholePlan()
+{
+    if (enterUsedChannels())
+        publishNearest();
+}
+
+bool FrequencyPlan::enterUsedChannels()
+{
     if (modulatorCount < 1)
-        return;
+        return false;
     bool entered = false;
     for (int c = 1; c <= kChannelsPerBoard * modulatorCount; ++c) {
         const ChannelConfig config = ChannelConfig::stored(store, c);
@@ -48,8 +60,7 @@ void FrequencyPlan::updateAllDistances()
             entered = true;
         }
     }
-    if (entered)
-        updateDistance();
+    return entered;
 }
 
 void FrequencyPlan::setChannelFreq(int number, double mhz, bool used)
@@ -76,6 +87,14 @@ void FrequencyPlan::setChannelFreq(int number, double mhz, bool used)
 
 void FrequencyPlan::updateDistance()
 {
+    publishNearest();
+    // A linked row carries its network's own frequency: its list follows
+    // the plan, automatic lists or not.
+    refreshAFLists();
+}
+
+void FrequencyPlan::publishNearest()
+{
     for (auto it = frequencyTable.cbegin(); it != frequencyTable.cend(); ++it) {
         double nearest = kAloneDistance;
         for (auto other = frequencyTable.cbegin(); other != frequencyTable.cend(); ++other)
@@ -88,9 +107,6 @@ void FrequencyPlan::updateDistance()
         distanceTable.insert(it.key(), nearest);
         store.publish(RunTimeKeys::distance(it.key()), threeDecimals(nearest));
     }
-    // A linked row carries its network's own frequency: its list follows
-    // the plan, automatic lists or not.
-    refreshAFLists();
 }
 
 void FrequencyPlan::publishDistances() const

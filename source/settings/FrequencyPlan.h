@@ -19,6 +19,9 @@ public:
 
     void setModulatorCount(int count);
     void updateAllDistances();
+    // As updateAllDistances() for a store about to take its automatic AF
+    // lists (updateAutoAF(true)): the lists are worked out there, once.
+    void enterWholePlan();
     void setChannelFreq(int channel, double mhz, bool used);
     void updateDistance();
     void publishDistances() const;
@@ -29,6 +32,11 @@ public:
 
 private:
     using Publications = ProjectRecords::Publications;
+    // Enters the frequency of every used channel not in the plan yet; true
+    // when it entered one.
+    bool enterUsedChannels();
+    // The distance of each channel to its nearest, published where it changed.
+    void publishNearest();
     // The automatic AF lists, or without them the linked rows' lists, worked
     // out anew and published where they changed.
     void refreshAFLists();

@@ -320,12 +320,19 @@ bool KeyCommands::textFits(const Settings& store, const QString& storedKey, cons
         layouts.append(field == QLatin1String("spn") ? RdsTextRoom::Layout()
                                                      : RdsTextRoom::storedLayout(store, group));
     for (const RdsTextRoom::Layout& layout : std::as_const(layouts)) {
-        if (RdsTextRoom::fits(layout, field, text))
-            continue;
-        refusal.wording = tr("data out of range [0..%1]").arg(RdsTextRoom::room(layout, field));
-        return false;
+        if (!textFits(layout, field, text, refusal))
+            return false;
     }
     return true;
+}
+
+bool KeyCommands::textFits(const RdsTextRoom::Layout& layout, const QString& field,
+                           const QString& text, KeyRefusal& refusal)
+{
+    if (RdsTextRoom::fits(layout, field, text))
+        return true;
+    refusal.wording = tr("data out of range [0..%1]").arg(RdsTextRoom::room(layout, field));
+    return false;
 }
 
 // A text within its room, or a layout under which the source's stored

@@ -2,6 +2,7 @@
 
 #include "settings/KeyInfo.h"
 #include "settings/KeyRefusal.h"
+#include "settings/RdsTextRoom.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -57,6 +58,10 @@ public:
     // source's stored settings; a refusal names the room.
     static bool textFits(const Settings& store, const QString& storedKey, const QString& text,
                          KeyRefusal& refusal);
+    // As textFits() for a text (its RdsTextRoom field) under a layout read
+    // before.
+    static bool textFits(const RdsTextRoom::Layout& layout, const QString& field,
+                         const QString& text, KeyRefusal& refusal);
     // Why SET would refuse an edit of an RDS source's key for what goes on
     // air, checked against the source as stored: a text its groups could
     // not carry, a coding, scrolling or group under which a stored text would

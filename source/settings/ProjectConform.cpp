@@ -162,6 +162,8 @@ void ProjectConform::conformToSchema()
         const QString family = familyOf(group);
         if (family.isEmpty())
             continue;
+        // Read once for the texts of a source, not once for each text.
+        std::optional<RdsTextRoom::Layout> layout;
         for (const QString& key : store.rawAllKeys(group)) {
             const QString stored = group + QLatin1Char('/') + key;
             const QString shape = family + QLatin1Char('/') + key;
@@ -170,8 +172,10 @@ void ProjectConform::conformToSchema()
             } else if (const auto list = ruleOf(lists, shape, stored, listRuleOf)) {
                 conformListValue(stored, *list);
             } else if (const auto text = ruleOf(texts, shape, stored, textRuleOf)) {
-                conformText(stored, *text);
+                conformText(stored, *text, layout);
             }
+            if (RdsTextRoom::isLayoutKey(key))
+                layout.reset();
         }
         if (family == QLatin1String("rds")) {
             conformOdaGroups(group);
@@ -303,7 +307,8 @@ void ProjectConform::conformErtFlag(const QString& group)
 
 // Kept as written; what the field carries is logged once. A coding's name
 // the encoder does not know takes the default.
-void ProjectConform::conformText(const QString& stored, const KeyInfo& info)
+void ProjectConform::conformText(const QString& stored, const KeyInfo& info,
+                                 std::optional<RdsTextRoom::Layout>& layout)
 {
     const QString text = textOf(store.rawValue(stored));
     if (info.domain == KeyInfo::CodingName) {
@@ -322,7 +327,7 @@ void ProjectConform::conformText(const QString& stored, const KeyInfo& info)
                          qPrintable(stored), qPrintable(text.left(80)), int(info.max),
                          qPrintable(text.left(qsizetype(info.max))));
     KeyRefusal room;
-    if (info.domain != KeyInfo::AnyValue && !KeyCommands::textFits(store, stored, text, room))
+    if (info.domain != KeyInfo::AnyValue && !textFits(stored, text, layout, room))
         LogRing::warning(lcSettings(),
                          "FMS: %s = \"%s\" is longer than its groups carry, %s, sent cut",
                          qPrintable(stored), qPrintable(text.left(80)),
@@ -335,6 +340,19 @@ void ProjectConform::conformText(const QString& stored, const KeyInfo& info)
             "FMS: %s = \"%s\" has characters the coding %s cannot carry, sent with '?' in "
             "their place",
             qPrintable(stored), qPrintable(text.left(80)), qPrintable(coding.rule.name));
+}
+
+// A provider name goes out in the coding of each source carrying it; any
+// other text in its own source's.
+bool ProjectConform::textFits(const QString& stored, const QString& text,
+                              std::optional<RdsTextRoom::Layout>& layout, KeyRefusal& room)
+{
+    const QString field = RdsTextRoom::fieldOf(stored);
+    if (field == QLatin1String("spn"))
+        return KeyCommands::textFits(store, stored, text, room);
+    if (!layout)
+        layout = RdsTextRoom::storedLayout(store, stored.section(QLatin1Char('/'), 0, 0));
+    return KeyCommands::textFits(*layout, field, text, room);
 }
 
 void ProjectConform::conformValue(const QString& stored, const KeyInfo& info)

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "settings/KeyInfo.h"
+#include "settings/RdsTextRoom.h"
 
 #include <QString>
 
+#include <optional>
+
+class KeyRefusal;
 class Settings;
 
 // Brings the numbers, lists and texts of a project file into the schema's
@@ -19,7 +23,12 @@ public:
 private:
     void conformValue(const QString& storedKey, const KeyInfo& info);
     void conformListValue(const QString& storedKey, const KeyInfo& info);
-    void conformText(const QString& storedKey, const KeyInfo& info);
+    // layout: the layout of the group's texts, read at its first text and
+    // kept until a key of it is conformed.
+    void conformText(const QString& storedKey, const KeyInfo& info,
+                     std::optional<RdsTextRoom::Layout>& layout);
+    bool textFits(const QString& storedKey, const QString& text,
+                  std::optional<RdsTextRoom::Layout>& layout, KeyRefusal& room);
     void conformOdaGroups(const QString& group);
     void conformErtFlag(const QString& group);
 

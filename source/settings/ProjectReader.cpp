@@ -13,6 +13,8 @@
 #include <QDebug>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -39,15 +41,54 @@ QString textOf(const QVariant& value)
 
 // Reads the keys of one group with the values a missing key takes. A value
 // that is not a number reads as 0; fields keep the low bits of their width.
+// The group's keys are taken from the store once, as they are when the
+// reader is made: a source's seventy-odd fields are then looked up among its
+// own keys, not each among every group of the project under the store's lock.
 class GroupReader
 {
 public:
+    // group: a top-level group ("rds.3") or one below it ("rds.3/eon").
     GroupReader(const Settings& settings, const QString& group)
-        : settings(settings), prefix(group + QLatin1Char('/'))
     {
+        const qsizetype slash = group.indexOf(QLatin1Char('/'));
+        keys = settings.rawGroup(slash < 0 ? group : group.left(slash));
+        if (slash >= 0)
+            prefix = group.mid(slash + 1) + QLatin1Char('/');
     }
 
-    QVariant raw(const QString& key) const { return settings.rawValue(prefix + key); }
+    // Whether the group holds no key, in itself or below it.
+    bool isEmpty() const
+    {
+        const auto first = keys.lowerBound(prefix);
+        return first == keys.cend() || !first.key().startsWith(prefix);
+    }
+
+    bool contains(const QString& key) const
+    {
+        return keys.contains(prefix.isEmpty() ? key : prefix + key);
+    }
+
+    QVariant raw(const QString& key) const
+    {
+        return keys.value(prefix.isEmpty() ? key : prefix + key);
+    }
+
+    // The keys of the group that are decimal numbers, in numeric order, as
+    // Settings::rawNumberedKeys() gives them.
+    QList<int> numberedKeys() const
+    {
+        QList<int> numbers;
+        for (auto it = keys.lowerBound(prefix); it != keys.cend() && it.key().startsWith(prefix);
+             ++it) {
+            const QStringView below = QStringView(it.key()).mid(prefix.size());
+            bool isNumber = false;
+            const int number = below.toInt(&isNumber, 10);
+            if (isNumber && number >= 0 && QString::number(number) == below)
+                numbers.append(number);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    }
 
     QString text(const QString& key, const QString& missing = QString()) const
     {
@@ -92,14 +133,10 @@ public:
     }
 
 private:
-    const Settings& settings;
-    const QString prefix;
+    StoreData::Group keys;
+    // Where the group lies within its top-level group ("eon/"), if below it.
+    QString prefix;
 };
-
-bool hasContent(const Settings& settings, const QString& group)
-{
-    return !settings.rawChildKeys(group).isEmpty() || !settings.rawChildGroups(group).isEmpty();
-}
 
 // Instance number of a top-level group ("rds.12" -> 12); 0 when the group
 // names none in plain decimal form.
@@ -203,14 +240,14 @@ Playlist ProjectReader::loadPlaylist(int n)
     if (n < 1)
         return Playlist();
     const QString group = QStringLiteral("playlist.%1").arg(n);
-    if (!hasContent(store, group)) {
+    const GroupReader reader(store, group);
+    if (reader.isEmpty()) {
         records.loadedPlaylist(n, std::nullopt);
         return Playlist();
     }
-    const GroupReader reader(store, group);
     Playlist playlist;
     playlist.name = reader.text(QStringLiteral("name"), QLatin1Char('P') + group.mid(1));
-    for (int number : store.rawNumberedKeys(group))
+    for (int number : reader.numberedKeys())
         playlist.items.append(reader.text(QString::number(number)));
     records.loadedPlaylist(n, playlist);
     return playlist;
@@ -221,11 +258,11 @@ AudioSource ProjectReader::loadAudio(int n)
     if (n < 1)
         return AudioSource();
     const QString group = QStringLiteral("audio.%1").arg(n);
-    if (!hasContent(store, group)) {
+    const GroupReader r(store, group);
+    if (r.isEmpty()) {
         records.loadedAudio(n, std::nullopt);
         return AudioSource();
     }
-    const GroupReader r(store, group);
     // Read over the record held, and put in place whole once read.
     AudioSource s = records.audioSource(n);
     s.used = r.toBool(QStringLiteral("used"), true);
@@ -246,11 +283,11 @@ RDSSource ProjectReader::loadRDS(int n)
     if (n < 1)
         return RDSSource();
     const QString group = QStringLiteral("rds.%1").arg(n);
-    if (!hasContent(store, group)) {
+    const GroupReader r(store, group);
+    if (r.isEmpty()) {
         records.loadedRDS(n, std::nullopt, ProjectRecords::After::Nothing);
         return RDSSource();
     }
-    const GroupReader r(store, group);
     // Read over the record held, and put in place whole once read.
     RDSSource s = records.rdsSource(n);
     auto i = [&r](const char* key, qint32 missing) { return r.toInt(QLatin1String(key), missing); };
@@ -352,12 +389,25 @@ RDSSource ProjectReader::loadRDS(int n)
 
 void ProjectReader::readGroupRates(int n, RDSSource& source)
 {
+    // The names of the rate keys, made once: a source looks up three a type.
+    struct RateKeys
+    {
+        QString stream0;
+        QString rates;
+        QString deprecated;
+    };
+    static const std::array<RateKeys, GroupRate::kGroupCount> kRateKeys = [] {
+        std::array<RateKeys, GroupRate::kGroupCount> names;
+        for (int k = 0; k < GroupRate::kGroupCount; ++k)
+            names[k] = {QString::number(k), QStringLiteral("gmin/%1").arg(k),
+                        QStringLiteral("gmin%1").arg(k)};
+        return names;
+    }();
     const GroupReader r(store, QStringLiteral("rds.%1").arg(n));
     for (int k = 0; k < GroupRate::kGroupCount; ++k) {
         GroupRate& rate = source.gmin[k];
         rate = GroupRate();
-        const QString stream0Key = QString::number(k);
-        qint32 stream0 = r.toInt(stream0Key, 0);
+        qint32 stream0 = r.toInt(kRateKeys[k].stream0, 0);
         if (stream0 != 0) {
             if (gminFlag == 0) {
                 stream0 = qint32(std::trunc(kTenthsPerMinute / stream0));
@@ -366,9 +416,9 @@ void ProjectReader::readGroupRates(int n, RDSSource& source)
             rate.rate[0] = stream0;
             rate.on = 1;
         }
-        QString text = r.text(QStringLiteral("gmin/%1").arg(k));
+        QString text = r.text(kRateKeys[k].rates);
         if (text.isEmpty()) {
-            text = r.text(QStringLiteral("gmin%1").arg(k));
+            text = r.text(kRateKeys[k].deprecated);
             if (text.isEmpty())
                 continue;
             qCInfo(lcSettings, "FMS: found only old deprecated gmin%d", k);
@@ -388,7 +438,7 @@ void ProjectReader::readRadioTextTags(int n, RDSSource& source)
     const QString group = QStringLiteral("rds.%1/rttag").arg(n);
     const GroupReader r(store, group);
     source.rttag.clear();
-    for (int number : store.rawNumberedKeys(group)) {
+    for (int number : r.numberedKeys()) {
         const QString line = r.text(QString::number(number));
         const qsizetype blank = line.indexOf(QLatin1Char(' '));
         bool ok = false;
@@ -407,7 +457,7 @@ void ProjectReader::readEONs(int n, RDSSource& source)
     const QString group = QStringLiteral("rds.%1/eon").arg(n);
     const GroupReader r(store, group);
     source.eon.clear();
-    for (int number : store.rawNumberedKeys(group)) {
+    for (int number : r.numberedKeys()) {
         const QString key = QString::number(number);
         EON entry;
         entry.pty = kEONStartPty;
@@ -430,7 +480,7 @@ void ProjectReader::readODAs(int n, RDSSource& source)
     const QString group = QStringLiteral("rds.%1/oda").arg(n);
     const GroupReader r(store, group);
     source.oda.clear();
-    for (int number : store.rawNumberedKeys(group)) {
+    for (int number : r.numberedKeys()) {
         ODARow row;
         row.check.fill(kCheckWordComputed);
         const QString text = r.text(QString::number(number));
@@ -445,11 +495,11 @@ TMCSource ProjectReader::loadTMC(int n)
     if (n < 1)
         return TMCSource();
     const QString group = QStringLiteral("tmc.%1").arg(n);
-    if (!hasContent(store, group)) {
+    const GroupReader r(store, group);
+    if (r.isEmpty()) {
         records.loadedTMC(n, std::nullopt);
         return TMCSource();
     }
-    const GroupReader r(store, group);
     // Read over the record held, and put in place whole once read.
     TMCSource s = records.tmcSource(n);
     auto u = [&r](const char* key, quint32 missing) {
@@ -479,7 +529,7 @@ TMCSource ProjectReader::loadTMC(int n)
     }
 
     s.messages.clear();
-    for (int m = 0; store.rawContains(group + QLatin1Char('/') + QString::number(m)); ++m) {
+    for (int m = 0; r.contains(QString::number(m)); ++m) {
         const QString text = r.text(QString::number(m));
         TMCMessage message = tmcMessageFromText(text);
         message.heldText = heldText("tmc.", text);

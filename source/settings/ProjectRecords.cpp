@@ -405,19 +405,38 @@ void ProjectRecords::followLinkedAF(int id, int row, EON& entry)
 void ProjectRecords::followLinkedAF(const QMap<int, RDSSource>& sources, int id, int row,
                                     EON& entry, Publications& changed) const
 {
-    QList<AFEntry> list;
-    if (!linkedAF(sources, entry.channel, list))
+    ChannelAFs known;
+    takeLinkedAF(id, row, entry, channelAF(sources, entry.channel, known), changed);
+}
+
+ProjectRecords::ChannelAF& ProjectRecords::channelAF(const QMap<int, RDSSource>& sources,
+                                                     int channel, ChannelAFs& known) const
+{
+    auto found = known.find(channel);
+    if (found == known.end()) {
+        ChannelAF af;
+        af.linked = linkedAF(sources, channel, af.list);
+        found = known.insert(channel, af);
+    }
+    return *found;
+}
+
+void ProjectRecords::takeLinkedAF(int id, int row, EON& entry, ChannelAF& af, Publications& changed)
+{
+    if (!af.linked)
         return;
     const bool same =
-        entry.af.size() == list.size() &&
-        std::equal(list.cbegin(), list.cend(), entry.af.cbegin(),
+        entry.af.size() == af.list.size() &&
+        std::equal(af.list.cbegin(), af.list.cend(), entry.af.cbegin(),
                    [](const AFEntry& a, const AFEntry& b) { return a.freq == b.freq; });
     if (same)
         return;
-    entry.af = list;
+    entry.af = af.list;
+    if (af.text.isNull())
+        af.text = pairsToText(af.list);
     // Only in memory, where the encoders and the RDS page take it: the file
     // gets it when the operator saves the EON table.
-    changed.append({QStringLiteral("rds.%1.eon.%2.af").arg(id).arg(row), pairsToText(list)});
+    changed.append({QStringLiteral("rds.%1.eon.%2.af").arg(id).arg(row), af.text});
 }
 
 void ProjectRecords::followAllLinkedAFs()
@@ -430,9 +449,13 @@ void ProjectRecords::followAllLinkedAFs()
 
 void ProjectRecords::followAllLinkedAFs(QMap<int, RDSSource>& sources, Publications& changed) const
 {
+    // The rows change, the sources' own lists do not.
+    ChannelAFs known;
     for (auto source = sources.begin(); source != sources.end(); ++source) {
-        for (int m = 0; m < source->eon.size(); ++m)
-            followLinkedAF(sources, source.key(), m, source->eon[m], changed);
+        for (int m = 0; m < source->eon.size(); ++m) {
+            EON& entry = source->eon[m];
+            takeLinkedAF(source.key(), m, entry, channelAF(sources, entry.channel, known), changed);
+        }
     }
 }
 
@@ -473,8 +496,10 @@ void ProjectRecords::publishEONLocked(int id, const RDSSource& rec)
 
 void ProjectRecords::publishAllEONsLocked()
 {
-    // The RDS source of each channel, looked up once per channel.
+    // The RDS source of each channel and the AF list its linked rows take,
+    // looked up once per channel.
     QHash<int, int> sourceOfChannel;
+    ChannelAFs afOfChannel;
     for (auto source = rdsRecords.begin(); source != rdsRecords.end(); ++source) {
         for (int m = 0; m < source->eon.size(); ++m) {
             EON& entry = source->eon[m];
@@ -493,7 +518,11 @@ void ProjectRecords::publishAllEONsLocked()
             entry.pty = linked->pty;
             entry.tp = linked->tp;
             entry.ta = linked->ta;
-            followLinkedAF(source.key(), m, entry);
+            Publications changed;
+            takeLinkedAF(source.key(), m, entry, channelAF(rdsRecords, entry.channel, afOfChannel),
+                         changed);
+            for (const auto& [key, text] : std::as_const(changed))
+                store.publish(key, text);
             store.publish(QStringLiteral("rds.%1.eon.%2").arg(source.key()).arg(m),
                           eonToText(entry));
         }

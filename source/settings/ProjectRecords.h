@@ -8,6 +8,7 @@
 #include "settings/ReadWriteLock.h"
 #include "settings/TMCSource.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -147,6 +148,20 @@ private:
     // Gives a linked EON row the AF list its network sends now and publishes
     // it as "rds.<id>.eon.<row>.af" when it changed.
     void followLinkedAF(int id, int row, EON& entry) REQUIRES(lock);
+    // The AF list that the linked rows naming a channel take, worked out
+    // once for all of them (a large project has many rows to a channel);
+    // text is its published form, made for the first row it changes.
+    struct ChannelAF
+    {
+        bool linked = false;
+        QList<AFEntry> list;
+        QString text;
+    };
+    using ChannelAFs = QHash<int, ChannelAF>;
+    ChannelAF& channelAF(const QMap<int, RDSSource>& sources, int channel, ChannelAFs& known) const;
+    // Gives entry the list of af, adding its publication to changed when
+    // the list changed.
+    static void takeLinkedAF(int id, int row, EON& entry, ChannelAF& af, Publications& changed);
     void followAllLinkedAFs() REQUIRES(lock);
     void logUnknownTmcSources() const REQUIRES_SHARED(lock);
     // The ODA rows a file holds in a group type eRT, RT+ or TMC fills: kept

@@ -361,6 +361,12 @@ QStringList Settings::rawChildKeys(const QString& group) const
     return data.childKeys(group);
 }
 
+StoreData::Group Settings::rawGroup(const QString& top) const
+{
+    ReadLocker locker(&lock);
+    return data.group(top);
+}
+
 QStringList Settings::rawChildGroups(const QString& group) const
 {
     ReadLocker locker(&lock);

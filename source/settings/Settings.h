@@ -130,6 +130,10 @@ public:
     // order QSettings gives them, from the store's own sorted values: they
     // cost what they return, not the size of the project.
     QStringList rawChildKeys(const QString& group) const;
+    // The keys of a top-level group ("rds.3") as they are now, named within
+    // it ("eon/2/af"): a reader of a whole group looks its keys up without
+    // the store's lock or a search among every group of the project.
+    StoreData::Group rawGroup(const QString& top) const;
     QStringList rawChildGroups(const QString& group) const;
     // Every key below a group, sub-groups included ("eon/2/af").
     QStringList rawAllKeys(const QString& group) const;

@@ -43,6 +43,9 @@ public:
     void removeTree(const QString& key);
 
     const Groups& groups() const { return data; }
+    // The keys of one top-level group ("" for the top-level keys), shared
+    // with the store until either changes; empty when it holds none.
+    Group group(const QString& name) const { return data.value(name); }
     bool hasGroup(const QString& name) const;
     qsizetype keyCount() const;
 
