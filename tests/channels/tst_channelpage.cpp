@@ -54,6 +54,36 @@ QColor tileColour(int number, QColor c, const QColor& base)
                   (base.blue() + c.blue()) / 2, (base.alpha() + c.alpha()) / 2);
 }
 
+// A key as the operator types it: it goes where the focus is, and a
+// closed slider takes none.
+template <typename Key> void typeAtFocus(Slider* slider, QWidget* window, Key key)
+{
+    QWidget* target = slider->isVisible() ? slider : QApplication::focusWidget();
+    QTest::keyClick(target ? target : window, key);
+}
+
+// A control client of the window, once its server listens.
+bool connectClient(FMManager* window, LineClient& client)
+{
+    return QTest::qWaitFor([window] { return window->server()->isListening(); },
+                           WindowKit::kWaitMs) &&
+           client.connectTo(window->server()->listeningPort());
+}
+
+// The window on the emulator's board, which another host has locked: the
+// tile of position 0, red and asking.
+ChannelView* openOnLockedBoard(WindowKit& kit, BoardEmulator& emulator)
+{
+    const QByteArray other = QByteArray("\x42", 1) + "someone@else";
+    emulator.setLockHolder(0x0A000009, 21000, other);
+    kit.ini->setValue(QStringLiteral("Board/0"), WindowKit::storedBoard(emulator));
+    kit.open();
+    auto* tile = kit.find<ChannelView>(QStringLiteral("board0"));
+    // The caller checks the state: a failure names it there.
+    static_cast<void>(QTest::qWaitFor([tile] { return tile->state() == 2; }, WindowKit::kWaitMs));
+    return tile;
+}
+
 } // namespace
 
 class TestChannelPage : public QObject
@@ -169,9 +199,8 @@ void TestChannelPage::outsideChangeClosesTheSlider()
     kit.writeProject(QStringLiteral("q.fm"), {{"channel.1/freq", "100.0"}});
     kit.writeProject(QStringLiteral("other.fm"), {{"channel.1/freq", "90.0"}});
     FMManager* window = kit.open();
-    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
     LineClient client;
-    QVERIFY(client.connectTo(window->server()->listeningPort()));
+    QVERIFY(connectClient(window, client));
     client.send("CD " + kit.dir.path().toUtf8() + "\r\n");
     QVERIFY(!client.takeStartingWith(QStringLiteral("path ")).startsWith(QLatin1Char('(')));
 
@@ -189,9 +218,7 @@ void TestChannelPage::outsideChangeClosesTheSlider()
     QTRY_COMPARE_WITH_TIMEOUT(field(strip, "freq")->text(),
                               QStringLiteral("%1.00 MHz").arg(int(expected)), WindowKit::kWaitMs);
     settle();
-    // The operator's key goes where the focus is; a closed slider takes none.
-    QWidget* target = slider->isVisible() ? slider : QApplication::focusWidget();
-    QTest::keyClick(target ? target : window, Qt::Key(key));
+    typeAtFocus(slider, window, Qt::Key(key));
     settle();
     QCOMPARE(window->project()->get(QStringLiteral("channel.1.freq")).toDouble(), expected);
     QVERIFY(!slider->isVisible());
@@ -219,9 +246,8 @@ void TestChannelPage::digitsTypedIntoTheSliderStayInIt()
                                               {"channel.8/used", "1"},
                                               {"channel.8/freq", "92.0"}});
     FMManager* window = kit.open();
-    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
     LineClient client;
-    QVERIFY(client.connectTo(window->server()->listeningPort()));
+    QVERIFY(connectClient(window, client));
 
     FMChannel* strip = window->channel(0);
     QTest::mouseClick(field(strip, "freq"), Qt::LeftButton);
@@ -235,14 +261,12 @@ void TestChannelPage::digitsTypedIntoTheSliderStayInIt()
                               WindowKit::kWaitMs);
     settle();
     for (const QChar key : keys) {
-        // A key goes where the focus is; a closed slider takes none.
-        QWidget* target = slider->isVisible() ? slider : QApplication::focusWidget();
         if (key == QLatin1Char('\r'))
-            QTest::keyClick(target ? target : window, Qt::Key_Return);
+            typeAtFocus(slider, window, Qt::Key_Return);
         else if (key == QLatin1Char('\x1b'))
-            QTest::keyClick(target ? target : window, Qt::Key_Escape);
+            typeAtFocus(slider, window, Qt::Key_Escape);
         else
-            QTest::keyClick(target ? target : window, key.toLatin1());
+            typeAtFocus(slider, window, key.toLatin1());
         settle();
     }
     auto store = window->project();
@@ -267,10 +291,9 @@ void TestChannelPage::remoteLoadWaitsForTheTypedSlider()
     const QString other =
         kit.writeProject(QStringLiteral("B.fm"), Keys{{"channel.1/freq", "99.0"}} + carriers);
     FMManager* window = kit.open();
-    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
-    const auto typedFor = window->project();
     LineClient client;
-    QVERIFY(client.connectTo(window->server()->listeningPort()));
+    QVERIFY(connectClient(window, client));
+    const auto typedFor = window->project();
     client.send("CD " + kit.dir.path().toUtf8() + "\r\n");
     QVERIFY(!client.takeStartingWith(QStringLiteral("path ")).startsWith(QLatin1Char('(')));
 
@@ -284,13 +307,10 @@ void TestChannelPage::remoteLoadWaitsForTheTypedSlider()
              QStringLiteral("LOAD error: Im Fenster ist eine Frage zum Projekt offen."));
     settle();
     for (const char key : {'5', '.', '8'}) {
-        // A key goes where the focus is; a closed slider takes none.
-        QWidget* target = slider->isVisible() ? slider : QApplication::focusWidget();
-        QTest::keyClick(target ? target : window, key);
+        typeAtFocus(slider, window, key);
         settle();
     }
-    QWidget* target = slider->isVisible() ? slider : QApplication::focusWidget();
-    QTest::keyClick(target ? target : window, Qt::Key_Return);
+    typeAtFocus(slider, window, Qt::Key_Return);
     settle();
 
     const auto shown = window->project();
@@ -490,14 +510,11 @@ void TestChannelPage::takeOverQuestion()
 {
     BoardEmulator emulator;
     QVERIFY(emulator.start());
-    const QByteArray other = QByteArray("\x42", 1) + "someone@else";
-    emulator.setLockHolder(0x0A000009, 21000, other);
     WindowKit kit;
-    kit.ini->setValue(QStringLiteral("Board/0"), WindowKit::storedBoard(emulator));
-    FMManager* window = kit.open();
-    auto* tile = kit.find<ChannelView>(QStringLiteral("board0"));
+    ChannelView* tile = openOnLockedBoard(kit, emulator);
+    FMManager* window = kit.window;
     const QColor base = QApplication::palette(tile).color(QPalette::Window);
-    QTRY_COMPARE_WITH_TIMEOUT(tile->state(), 2, WindowKit::kWaitMs);
+    QCOMPARE(tile->state(), 2);
     QCOMPARE(tile->palette().color(QPalette::Window), tileColour(0, QColor(0xFF0000), base));
     auto* question = tile->findChild<FMUnlock*>();
     QVERIFY(question);
@@ -516,7 +533,7 @@ void TestChannelPage::takeOverQuestion()
     QTRY_COMPARE_WITH_TIMEOUT(emulator.countOfType(Emu::Unlock), 1, WindowKit::kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(emulator.countOfType(Emu::SetLock), 1, WindowKit::kWaitMs);
 
-    emulator.setLockHolder(0x0A000009, 21000, other);
+    emulator.setLockHolder(0x0A000009, 21000, QByteArray("\x42", 1) + "someone@else");
     window->board(0)->connectTo(window->board(0)->address());
     QTRY_COMPARE_WITH_TIMEOUT(tile->state(), 2, WindowKit::kWaitMs);
     QCOMPARE(tile->findChildren<FMUnlock*>().size(), 1);
@@ -537,13 +554,10 @@ void TestChannelPage::takeOverQuestionClosesOnDisconnect()
 {
     BoardEmulator emulator;
     QVERIFY(emulator.start());
-    const QByteArray other = QByteArray("\x42", 1) + "someone@else";
-    emulator.setLockHolder(0x0A000009, 21000, other);
     WindowKit kit;
-    kit.ini->setValue(QStringLiteral("Board/0"), WindowKit::storedBoard(emulator));
-    FMManager* window = kit.open();
-    auto* tile = kit.find<ChannelView>(QStringLiteral("board0"));
-    QTRY_COMPARE_WITH_TIMEOUT(tile->state(), 2, WindowKit::kWaitMs);
+    ChannelView* tile = openOnLockedBoard(kit, emulator);
+    FMManager* window = kit.window;
+    QCOMPARE(tile->state(), 2);
     auto* question = tile->findChild<FMUnlock*>();
     QVERIFY(question && question->isVisible());
 

@@ -480,10 +480,12 @@ void TestFMManagerOddFiles::fullDiskReportsEveryKindOfChange()
         return std::any_of(client.lines.cbegin(), client.lines.cend(),
                            [&prefix](const QString& line) { return line.startsWith(prefix); });
     };
-    const bool allHeard = waitUntil([&] {
-        client.pump();
-        return std::all_of(expected.cbegin(), expected.cend(), heard);
-    });
+    const bool allHeard = waitUntil(
+        [&] {
+            client.pump();
+            return std::all_of(expected.cbegin(), expected.cend(), heard);
+        },
+        kWaitMs);
     QVERIFY2(allHeard, qPrintable(client.lines.filter(QStringLiteral("error")).join(u'|')));
     client.send(QStringLiteral("SAVE other.fm"));
     QVERIFY(client.waitFor(QStringLiteral("SAVE ")).startsWith(QStringLiteral("SAVE error")));
@@ -527,7 +529,7 @@ void TestFMManagerOddFiles::changeDuringALoadIsRefused()
     QTimer::singleShot(0, window, [&] {
         // Runs in the load's wait.
         QTimer::singleShot(0, window, [&] {
-            waitUntil([&] { return hung.openWaits(); });
+            waitUntil([&] { return hung.openWaits(); }, kWaitMs);
             pagesTakeInput = window->centralWidget()->isEnabled();
             for (const QString& change :
                  {QStringLiteral("SET channel.1.freq 99.9"), QStringLiteral("ADD tmc.1 4 5 6 7"),
@@ -688,10 +690,12 @@ void TestFMManagerOddFiles::heldSaveLeavesTheServerAnswering()
     // The save went on once the file answered; nobody else heard its reply.
     QTRY_VERIFY_WITH_TIMEOUT(bytesOf(target).contains("freq=99.9"), WindowKit::kWaitMs);
     second->send(QStringLiteral("GET channel.2.freq"));
-    QVERIFY(waitUntil([&] {
-        second->pump();
-        return !second->lines.filter(QStringLiteral("channel.2.freq ")).isEmpty();
-    }));
+    QVERIFY(waitUntil(
+        [&] {
+            second->pump();
+            return !second->lines.filter(QStringLiteral("channel.2.freq ")).isEmpty();
+        },
+        kWaitMs));
     QCOMPARE(second->lines.filter(QStringLiteral("SAVE")), QStringList());
     QVERIFY(!firstEndGoneWhileHeld);
     QTRY_VERIFY_WITH_TIMEOUT(firstEnd.isNull(), WindowKit::kWaitMs);

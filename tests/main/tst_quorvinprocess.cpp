@@ -6,6 +6,7 @@
 // from the ini outside the port dialog's ranges are not used.
 #include "HungFile.h"
 #include "HungMount.h"
+#include "LineClient.h"
 
 #include "main/FMManager.h"
 
@@ -23,7 +24,6 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <functional>
 #include <memory>
 #include <poll.h>
 #include <sys/fanotify.h>
@@ -35,9 +35,8 @@ namespace {
 // A failure limit, not a speed: the program and the emulator start under the
 // sanitizers, which on a machine with every core busy takes far longer than
 // on a quiet one.
-constexpr int kWaitMs = 120000;
+constexpr int kProgramWaitMs = 120000;
 constexpr int kUnusableIni = 2;
-constexpr int kRetryMs = 100;
 // What a failure shows of the program's log: QtTest cuts longer messages.
 constexpr int kLogTail = 800;
 // Logged once the window has opened its project, after both servers were
@@ -50,19 +49,71 @@ quint16 freePort()
     return probe.listen(QHostAddress::Any, 0) ? probe.serverPort() : 0;
 }
 
-// A board emulator on a free port: the port it prints once it listens, 0
-// when it does not start. read() gathers its output.
-quint16 startEmulator(QProcess& emulator, const std::function<QString()>& read)
+// The board emulator program on a free port, its output gathered; ended
+// with the test.
+class EmulatorProgram
 {
-    emulator.start(QStringLiteral(EMULATOR_PROGRAM), {QStringLiteral("0")});
-    if (!emulator.waitForStarted(kWaitMs))
-        return 0;
-    QDeadlineTimer deadline(kWaitMs);
-    while (!read().contains(QLatin1String(": listening")) && !deadline.hasExpired())
-        QTest::qWait(10);
-    const QString firstLine = read().section(QLatin1Char('\n'), 0, 0);
-    return firstLine.section(QLatin1Char(' '), 1, 1).remove(QLatin1Char(':')).toUShort();
-}
+public:
+    EmulatorProgram()
+    {
+        process.start(QStringLiteral(EMULATOR_PROGRAM), {QStringLiteral("0")});
+        if (!process.waitForStarted(kProgramWaitMs))
+            return;
+        QDeadlineTimer deadline(kProgramWaitMs);
+        while (!output().contains(QLatin1String(": listening")) && !deadline.hasExpired())
+            QTest::qWait(10);
+        const QString firstLine = gathered.section(QLatin1Char('\n'), 0, 0);
+        port = firstLine.section(QLatin1Char(' '), 1, 1).remove(QLatin1Char(':')).toUShort();
+    }
+
+    ~EmulatorProgram()
+    {
+        process.terminate();
+        process.waitForFinished(kProgramWaitMs);
+    }
+
+    // All it printed so far.
+    const QString& output()
+    {
+        gathered += QString::fromUtf8(process.readAllStandardOutput());
+        return gathered;
+    }
+
+    // It printed "port N: what" for its board.
+    bool said(const QString& what) { return output().contains(portTag() + what); }
+
+    // The carrier went off before the last unlock: a board that lost its
+    // lock with the carrier on would go on sending.
+    bool carrierOffBeforeUnlock()
+    {
+        const qsizetype carrierOff = output().lastIndexOf(portTag() + QStringLiteral("on air 0"));
+        return carrierOff >= 0 &&
+               carrierOff < gathered.lastIndexOf(portTag() + QStringLiteral("unlock"));
+    }
+
+    void forget()
+    {
+        output();
+        gathered.clear();
+    }
+
+    // The ini keys of one board, this one, and a control server on control.
+    QList<std::pair<QString, QString>> iniKeys(quint16 control) const
+    {
+        return {{QStringLiteral("Board/mods"), QStringLiteral("1")},
+                {QStringLiteral("Board/0"), QStringLiteral("0 2130706433 %1").arg(port)},
+                {QStringLiteral("Remote/portControl"), QString::number(control)},
+                {QStringLiteral("Remote/portRDSData"), QStringLiteral("0")}};
+    }
+
+    quint16 port = 0; // 0: it did not start
+
+private:
+    QString portTag() const { return QStringLiteral("port %1: ").arg(port); }
+
+    QProcess process;
+    QString gathered;
+};
 
 // The program on a temporary home, offscreen, its output kept apart.
 void startProgram(QProcess& quorvin, const QString& home, const QStringList& arguments)
@@ -80,6 +131,20 @@ void startProgram(QProcess& quorvin, const QString& home, const QStringList& arg
     quorvin.start(QStringLiteral(QUORVIN_PROGRAM), arguments);
 }
 
+// Sends lines, each ended as the server wants, and waits until they left.
+void sendLines(LineClient& client, const QString& lines)
+{
+    client.send((lines + QStringLiteral("\r\n")).toUtf8());
+    client.socket.waitForBytesWritten(kProgramWaitMs);
+}
+
+// The answer line that starts with prefix to a command sent.
+QString ask(LineClient& client, const QString& command, const QString& prefix)
+{
+    sendLines(client, command);
+    return client.takeStartingWith(prefix, kProgramWaitMs);
+}
+
 // A chosen language and a known release: no question at start.
 void writeQuietIni(const QString& path, const QList<std::pair<QString, QString>>& ports)
 {
@@ -89,69 +154,6 @@ void writeQuietIni(const QString& path, const QList<std::pair<QString, QString>>
     for (const auto& [key, value] : ports)
         ini.setValue(key, value);
 }
-
-// A control client of the program, read with blocking waits. Every line it
-// heard is kept.
-class ControlClient
-{
-public:
-    QStringList heard;
-
-    // Once the server listens and has greeted this connection.
-    bool connectTo(quint16 port)
-    {
-        const QDeadlineTimer deadline(kWaitMs);
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        while (!(socket.waitForConnected(kWaitMs) && waitFor(QStringLiteral("--")) == "--")) {
-            if (deadline.hasExpired())
-                return false;
-            socket.abort();
-            QTest::qWait(kRetryMs);
-            socket.connectToHost(QHostAddress::LocalHost, port);
-        }
-        return true;
-    }
-
-    void send(const QString& lines)
-    {
-        socket.write((lines + QStringLiteral("\r\n")).toUtf8());
-        socket.waitForBytesWritten(kWaitMs);
-    }
-
-    // The next line not yet taken that starts with prefix; empty when none
-    // came in time.
-    QString waitFor(const QString& prefix)
-    {
-        const QDeadlineTimer deadline(kWaitMs);
-        for (;;) {
-            for (; taken < heard.size(); ++taken) {
-                if (heard[taken].startsWith(prefix))
-                    return heard[taken++];
-            }
-            if (deadline.hasExpired() || socket.state() != QAbstractSocket::ConnectedState)
-                return QString();
-            socket.waitForReadyRead(kRetryMs);
-            readHeard();
-        }
-    }
-
-    void readHeard()
-    {
-        pending += socket.readAll();
-        qsizetype end = 0;
-        while ((end = pending.indexOf("\r\n")) >= 0) {
-            heard.append(QString::fromUtf8(pending.first(end)));
-            pending.remove(0, end + 2);
-        }
-    }
-
-    void close() { socket.abort(); }
-
-private:
-    QTcpSocket socket;
-    QByteArray pending;
-    qsizetype taken = 0;
-};
 
 } // namespace
 
@@ -192,25 +194,11 @@ void TestQuorvinProcess::signalStopsTheBoardsAndExitsCleanly()
     QFETCH(int, signalNumber);
     QFETCH(bool, fifoInPlaylist);
     QTemporaryDir dir;
-    QProcess emulator;
-    QString output;
-    auto readEmulator = [&] {
-        output += QString::fromUtf8(emulator.readAllStandardOutput());
-        return output;
-    };
-    const quint16 port = startEmulator(emulator, readEmulator);
-    QVERIFY(port != 0);
+    EmulatorProgram emulator;
+    QVERIFY(emulator.port != 0);
 
     const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
-    {
-        QSettings ini(iniPath, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Board/mods"), 1);
-        ini.setValue(QStringLiteral("Board/0"), QStringLiteral("0 2130706433 %1").arg(port));
-        ini.setValue(QStringLiteral("Board/lang"), QStringLiteral("de"));
-        ini.setValue(QStringLiteral("Board/soft"), FMManager::versionText());
-        ini.setValue(QStringLiteral("Remote/portControl"), freePort());
-        ini.setValue(QStringLiteral("Remote/portRDSData"), 0);
-    }
+    writeQuietIni(iniPath, emulator.iniKeys(freePort()));
     if (fifoInPlaylist) {
         const QString fifo = dir.filePath(QStringLiteral("song.wav"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -225,18 +213,11 @@ void TestQuorvinProcess::signalStopsTheBoardsAndExitsCleanly()
     }
 
     QProcess quorvin;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), dir.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // The update check must not send its look-up to a name server.
-    environment.insert(QStringLiteral("QUORVIN_LOCAL_LOOKUP"), QStringLiteral("1"));
-    quorvin.setProcessEnvironment(environment);
-    quorvin.start(QStringLiteral(QUORVIN_PROGRAM), {QStringLiteral("-i"), iniPath});
-    QVERIFY(quorvin.waitForStarted(kWaitMs));
+    startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
+    QVERIFY(quorvin.waitForStarted(kProgramWaitMs));
 
-    const QString port0 = QStringLiteral("port %1: ").arg(port);
-    QTRY_VERIFY_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("lock")), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("on air 1")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(emulator.said(QStringLiteral("lock")), kProgramWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(emulator.said(QStringLiteral("on air 1")), kProgramWaitMs);
     QString log;
     auto readLog = [&] {
         log += QString::fromUtf8(quorvin.readAllStandardError());
@@ -244,30 +225,25 @@ void TestQuorvinProcess::signalStopsTheBoardsAndExitsCleanly()
     };
     if (fifoInPlaylist) {
         QTRY_VERIFY_WITH_TIMEOUT(readLog().contains(QStringLiteral("decoder: not a regular file")),
-                                 kWaitMs);
+                                 kProgramWaitMs);
     }
 
     QCOMPARE(::kill(pid_t(quorvin.processId()), signalNumber), 0);
-    QVERIFY(quorvin.waitForFinished(kWaitMs));
+    QVERIFY(quorvin.waitForFinished(kProgramWaitMs));
     QCOMPARE(quorvin.exitStatus(), QProcess::NormalExit);
     QCOMPARE(quorvin.exitCode(), 0);
     QVERIFY2(
         readLog().contains(QStringLiteral("upd: look-up of v4-66.update.quorvin.invalid not sent")),
         qPrintable(log));
 
-    QTRY_VERIFY_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("unlock")), kWaitMs);
-    const qsizetype carrierOff = output.lastIndexOf(port0 + QStringLiteral("on air 0"));
-    QVERIFY2(carrierOff >= 0, qPrintable(output));
-    QVERIFY(carrierOff < output.lastIndexOf(port0 + QStringLiteral("unlock")));
+    QTRY_VERIFY_WITH_TIMEOUT(emulator.said(QStringLiteral("unlock")), kProgramWaitMs);
+    QVERIFY2(emulator.carrierOffBeforeUnlock(), qPrintable(emulator.output()));
 
     QSettings ini(iniPath, QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Last/dirty")).toInt(), 0);
     QVERIFY(!ini.value(QStringLiteral("Main/geometry")).toByteArray().isEmpty());
     QCOMPARE(ini.value(QStringLiteral("Board/0")).toString(),
-             QStringLiteral("258 2130706433 %1").arg(port));
-
-    emulator.terminate();
-    emulator.waitForFinished(kWaitMs);
+             QStringLiteral("258 2130706433 %1").arg(emulator.port));
 }
 
 // A client asks for a file whose open never returns; SIGTERM then still
@@ -302,57 +278,35 @@ void TestQuorvinProcess::signalEndsTheProgramStuckInAFile()
     if (!hung.refusal.isEmpty())
         QSKIP(qPrintable(QStringLiteral("no file that hangs: ") + hung.refusal));
 
-    QProcess emulator;
-    QString output;
-    auto readEmulator = [&] {
-        output += QString::fromUtf8(emulator.readAllStandardOutput());
-        return output;
-    };
-    const quint16 port = startEmulator(emulator, readEmulator);
-    QVERIFY(port != 0);
+    EmulatorProgram emulator;
+    QVERIFY(emulator.port != 0);
 
     const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
     const quint16 control = freePort();
-    writeQuietIni(iniPath,
-                  {{QStringLiteral("Board/mods"), QStringLiteral("1")},
-                   {QStringLiteral("Board/0"), QStringLiteral("0 2130706433 %1").arg(port)},
-                   {QStringLiteral("Remote/portControl"), QString::number(control)},
-                   {QStringLiteral("Remote/portRDSData"), QStringLiteral("0")}});
+    writeQuietIni(iniPath, emulator.iniKeys(control));
     QProcess quorvin;
     startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
-    QVERIFY(quorvin.waitForStarted(kWaitMs));
-    const QString port0 = QStringLiteral("port %1: ").arg(port);
-    QTRY_VERIFY_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("on air 1")), kWaitMs);
+    QVERIFY(quorvin.waitForStarted(kProgramWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(emulator.said(QStringLiteral("on air 1")), kProgramWaitMs);
 
-    // The control server listens once the project is open; its greeting
-    // tells that this connection is the one it serves.
-    QTcpSocket client;
-    QDeadlineTimer deadline(kWaitMs);
-    client.connectToHost(QHostAddress::LocalHost, control);
-    while (!(client.waitForConnected(kWaitMs) && client.waitForReadyRead(kWaitMs))) {
-        QVERIFY(!deadline.hasExpired());
-        client.abort();
-        QTest::qWait(kRetryMs);
-        client.connectToHost(QHostAddress::LocalHost, control);
-    }
-    client.write((QStringLiteral("CD ") + dir.path() + QStringLiteral("\r\n")).toUtf8());
-    client.write((command + QStringLiteral("\r\n")).toUtf8());
-    QVERIFY(client.waitForBytesWritten(kWaitMs));
+    LineClient client;
+    QVERIFY(client.connectWhenGreeted(control, kProgramWaitMs));
+    sendLines(client, QStringLiteral("CD ") + dir.path());
+    sendLines(client, command);
     QString log;
     auto readLog = [&] {
         log += QString::fromUtf8(quorvin.readAllStandardError());
         return log;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(hung.openWaits(), qPrintable(readLog().right(kLogTail)), kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(hung.openWaits(), qPrintable(readLog().right(kLogTail)),
+                              kProgramWaitMs);
 
     QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
-    QTRY_VERIFY2_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("unlock")),
-                              qPrintable(readLog().right(kLogTail)), kWaitMs);
-    const qsizetype carrierOff = output.lastIndexOf(port0 + QStringLiteral("on air 0"));
-    QVERIFY2(carrierOff >= 0, qPrintable(output));
-    QVERIFY(carrierOff < output.lastIndexOf(port0 + QStringLiteral("unlock")));
+    QTRY_VERIFY2_WITH_TIMEOUT(emulator.said(QStringLiteral("unlock")),
+                              qPrintable(readLog().right(kLogTail)), kProgramWaitMs);
+    QVERIFY2(emulator.carrierOffBeforeUnlock(), qPrintable(emulator.output()));
     // Still unanswered: the program ends on its own.
-    QVERIFY(quorvin.waitForFinished(2 * kWaitMs));
+    QVERIFY(quorvin.waitForFinished(2 * kProgramWaitMs));
     readLog();
     if (windowCloses) {
         QCOMPARE(quorvin.exitStatus(), QProcess::NormalExit);
@@ -367,8 +321,6 @@ void TestQuorvinProcess::signalEndsTheProgramStuckInAFile()
         QCOMPARE(workingCopy.value(QStringLiteral("channel.7/freq")).toDouble(), 91.1);
     }
     hung.release();
-    emulator.terminate();
-    emulator.waitForFinished(kWaitMs);
 }
 
 // Standard error a pipe that nobody reads any more (a paused terminal, a
@@ -378,20 +330,10 @@ void TestQuorvinProcess::signalEndsTheProgramStuckInAFile()
 void TestQuorvinProcess::signalStopsTheBoardsWhileStandardErrorIsFull()
 {
     QTemporaryDir dir;
-    QProcess emulator;
-    QString output;
-    auto readEmulator = [&] {
-        output += QString::fromUtf8(emulator.readAllStandardOutput());
-        return output;
-    };
-    const quint16 port = startEmulator(emulator, readEmulator);
-    QVERIFY(port != 0);
+    EmulatorProgram emulator;
+    QVERIFY(emulator.port != 0);
     const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
-    writeQuietIni(iniPath,
-                  {{QStringLiteral("Board/mods"), QStringLiteral("1")},
-                   {QStringLiteral("Board/0"), QStringLiteral("0 2130706433 %1").arg(port)},
-                   {QStringLiteral("Remote/portControl"), QString::number(freePort())},
-                   {QStringLiteral("Remote/portRDSData"), QStringLiteral("0")}});
+    writeQuietIni(iniPath, emulator.iniKeys(freePort()));
 
     // The test holds both ends of the pipe: it reads until the board is on
     // air, then fills the pipe and reads no more.
@@ -414,30 +356,24 @@ void TestQuorvinProcess::signalStopsTheBoardsWhileStandardErrorIsFull()
     QProcess quorvin;
     quorvin.setStandardErrorFile(pipePath);
     startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
-    QVERIFY(quorvin.waitForStarted(kWaitMs));
-    const QString port0 = QStringLiteral("port %1: ").arg(port);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (drainPipe(), readEmulator().contains(port0 + QStringLiteral("on air 1"))), kWaitMs);
+    QVERIFY(quorvin.waitForStarted(kProgramWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT((drainPipe(), emulator.said(QStringLiteral("on air 1"))),
+                             kProgramWaitMs);
     drainPipe();
     const QByteArray filler(4096, '.');
     while (::write(fillEnd, filler.constData(), size_t(filler.size())) > 0) {
     }
     QCOMPARE(errno, EAGAIN);
 
-    output.clear();
+    emulator.forget();
     QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
-    QTRY_VERIFY2_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("unlock")),
-                              qPrintable(output), kWaitMs);
-    const qsizetype carrierOff = output.lastIndexOf(port0 + QStringLiteral("on air 0"));
-    QVERIFY2(carrierOff >= 0, qPrintable(output));
-    QVERIFY(carrierOff < output.lastIndexOf(port0 + QStringLiteral("unlock")));
+    QTRY_VERIFY2_WITH_TIMEOUT(emulator.said(QStringLiteral("unlock")),
+                              qPrintable(emulator.output()), kProgramWaitMs);
+    QVERIFY2(emulator.carrierOffBeforeUnlock(), qPrintable(emulator.output()));
     // The window's thread may wait in a write of its own: the program then
     // ends without it.
-    QVERIFY(quorvin.waitForFinished(2 * kWaitMs));
+    QVERIFY(quorvin.waitForFinished(2 * kProgramWaitMs));
     QVERIFY(quorvin.exitCode() == 0 || quorvin.exitCode() == 128 + SIGTERM);
-
-    emulator.terminate();
-    emulator.waitForFinished(kWaitMs);
 }
 
 // Clients wait for folders and files on mounts that do not answer, one
@@ -469,60 +405,48 @@ void TestQuorvinProcess::signalEndsTheProgramWhileFilesWait()
         if (!mounts.back()->refusal.isEmpty())
             QSKIP(qPrintable(QStringLiteral("no mount that hangs: ") + mounts.back()->refusal));
     }
-    QProcess emulator;
-    QString output;
-    auto readEmulator = [&] {
-        output += QString::fromUtf8(emulator.readAllStandardOutput());
-        return output;
-    };
-    const quint16 port = startEmulator(emulator, readEmulator);
-    QVERIFY(port != 0);
+    EmulatorProgram emulator;
+    QVERIFY(emulator.port != 0);
     const QString iniPath = dir.filePath(QStringLiteral("q.ini"));
     const quint16 control = freePort();
-    writeQuietIni(iniPath,
-                  {{QStringLiteral("Board/mods"), QStringLiteral("1")},
-                   {QStringLiteral("Board/0"), QStringLiteral("0 2130706433 %1").arg(port)},
-                   {QStringLiteral("Remote/portControl"), QString::number(control)},
-                   {QStringLiteral("Remote/portRDSData"), QStringLiteral("0")},
-                   {QStringLiteral("Remote/path"), dir.path()}});
+    writeQuietIni(iniPath, emulator.iniKeys(control) +
+                               QList{std::pair{QStringLiteral("Remote/path"), dir.path()}});
     QProcess quorvin;
     startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
-    QVERIFY(quorvin.waitForStarted(kWaitMs));
+    QVERIFY(quorvin.waitForStarted(kProgramWaitMs));
     QString log;
     auto readLog = [&] {
         log += QString::fromUtf8(quorvin.readAllStandardError());
         return log;
     };
-    const QString port0 = QStringLiteral("port %1: ").arg(port);
-    QTRY_VERIFY_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("on air 1")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(emulator.said(QStringLiteral("on air 1")), kProgramWaitMs);
 
-    std::vector<std::unique_ptr<ControlClient>> connected;
+    std::vector<std::unique_ptr<LineClient>> connected;
     for (qsizetype i = 0; i < clients.size(); ++i) {
-        connected.push_back(std::make_unique<ControlClient>());
-        ControlClient& client = *connected.back();
-        QVERIFY(client.connectTo(control));
-        client.send(clients[i]);
+        connected.push_back(std::make_unique<LineClient>());
+        LineClient& client = *connected.back();
+        QVERIFY(client.connectWhenGreeted(control, kProgramWaitMs));
+        sendLines(client, clients[i]);
         if (clients[i].startsWith(QLatin1String("SET ")))
-            QVERIFY(client.waitFor(QStringLiteral("SET ")).startsWith(QLatin1String("SET ok")));
+            QVERIFY(client.takeStartingWith(QStringLiteral("SET "), kProgramWaitMs)
+                        .startsWith(QLatin1String("SET ok")));
         HungMount& mount = *mounts[size_t(i)];
         QTRY_VERIFY2_WITH_TIMEOUT(mount.waitingRequests() > 0,
-                                  qPrintable(readLog().right(kLogTail)), kWaitMs);
+                                  qPrintable(readLog().right(kLogTail)), kProgramWaitMs);
     }
 
     QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
-    connected.back()->close();
+    connected.back()->socket.abort();
     QTRY_VERIFY2_WITH_TIMEOUT(readLog().contains(QStringLiteral("man: close")),
-                              qPrintable(readLog().right(kLogTail)), kWaitMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(readEmulator().contains(port0 + QStringLiteral("unlock")),
-                              qPrintable(readLog().right(kLogTail)), kWaitMs);
-    const qsizetype carrierOff = output.lastIndexOf(port0 + QStringLiteral("on air 0"));
-    QVERIFY2(carrierOff >= 0, qPrintable(output));
-    QVERIFY(carrierOff < output.lastIndexOf(port0 + QStringLiteral("unlock")));
+                              qPrintable(readLog().right(kLogTail)), kProgramWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(emulator.said(QStringLiteral("unlock")),
+                              qPrintable(readLog().right(kLogTail)), kProgramWaitMs);
+    QVERIFY2(emulator.carrierOffBeforeUnlock(), qPrintable(emulator.output()));
     // The jobs left in the mounts hold the process until the mounts go, as a
     // hard network mount does.
     for (const std::unique_ptr<HungMount>& mount : mounts)
         mount->abort();
-    QVERIFY(quorvin.waitForFinished(2 * kWaitMs));
+    QVERIFY(quorvin.waitForFinished(2 * kProgramWaitMs));
     readLog();
     QVERIFY2(!log.contains(QStringLiteral("Sanitizer")), qPrintable(log.right(4 * kLogTail)));
     QCOMPARE(quorvin.exitStatus(), QProcess::NormalExit);
@@ -531,8 +455,6 @@ void TestQuorvinProcess::signalEndsTheProgramWhileFilesWait()
         QSettings workingCopy(dir.filePath(QStringLiteral("q.fm")), QSettings::IniFormat);
         QCOMPARE(workingCopy.value(QStringLiteral("channel.7/freq")).toDouble(), 91.1);
     }
-    emulator.terminate();
-    emulator.waitForFinished(kWaitMs);
 }
 
 // Two clients whose folder commands wait on a mount that does not answer are
@@ -554,56 +476,57 @@ void TestQuorvinProcess::clientsHearOnlyTheirOwnAnswers()
                             {QStringLiteral("Remote/path"), dir.path()}});
     QProcess quorvin;
     startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
-    QVERIFY(quorvin.waitForStarted(kWaitMs));
+    QVERIFY(quorvin.waitForStarted(kProgramWaitMs));
     QString log;
     auto readLog = [&] {
         log += QString::fromUtf8(quorvin.readAllStandardError());
         return log;
     };
 
-    ControlClient changing;
-    QVERIFY(changing.connectTo(control));
-    changing.send(QStringLiteral("CD hung/sub"));
-    QTRY_VERIFY_WITH_TIMEOUT(mount.waitingRequests() >= 1, kWaitMs);
-    ControlClient listing;
-    QVERIFY(listing.connectTo(control));
-    listing.send(QStringLiteral("LIST hung"));
-    QTRY_VERIFY_WITH_TIMEOUT(mount.waitingRequests() >= 2, kWaitMs);
+    LineClient changing;
+    QVERIFY(changing.connectWhenGreeted(control, kProgramWaitMs));
+    sendLines(changing, QStringLiteral("CD hung/sub"));
+    QTRY_VERIFY_WITH_TIMEOUT(mount.waitingRequests() >= 1, kProgramWaitMs);
+    LineClient listing;
+    QVERIFY(listing.connectWhenGreeted(control, kProgramWaitMs));
+    sendLines(listing, QStringLiteral("LIST hung"));
+    QTRY_VERIFY_WITH_TIMEOUT(mount.waitingRequests() >= 2, kProgramWaitMs);
 
-    ControlClient last;
-    QVERIFY(last.connectTo(control));
-    last.send(QStringLiteral("CD bdir"));
-    QCOMPARE(last.waitFor(QStringLiteral("path")), QStringLiteral("path ") + ownFolder);
-    last.send(QStringLiteral("SAVE rel.fm"));
-    QCOMPARE(last.waitFor(QStringLiteral("SAVE")), QStringLiteral("SAVE ok: rel.fm"));
-    last.send(QStringLiteral("LIST"));
-    QCOMPARE(last.waitFor(QStringLiteral("path")), QStringLiteral("path ") + ownFolder);
-    QCOMPARE(last.waitFor(QStringLiteral("file")), QStringLiteral("file rel.fm"));
+    LineClient last;
+    QVERIFY(last.connectWhenGreeted(control, kProgramWaitMs));
+    QCOMPARE(ask(last, QStringLiteral("CD bdir"), QStringLiteral("path")),
+             QStringLiteral("path ") + ownFolder);
+    QCOMPARE(ask(last, QStringLiteral("SAVE rel.fm"), QStringLiteral("SAVE")),
+             QStringLiteral("SAVE ok: rel.fm"));
+    QCOMPARE(ask(last, QStringLiteral("LIST"), QStringLiteral("path")),
+             QStringLiteral("path ") + ownFolder);
+    QCOMPARE(last.takeStartingWith(QStringLiteral("file"), kProgramWaitMs),
+             QStringLiteral("file rel.fm"));
 
     // The mount answers: the first two commands end after the later CD.
     mount.answerAsFolders();
     QTRY_VERIFY2_WITH_TIMEOUT(
-        (last.readHeard(), readLog().contains(QStringLiteral("net: LIST [hung] of a client")) &&
-                               log.contains(QStringLiteral("net: CD [hung/sub] of a client"))) ||
+        (last.pump(), readLog().contains(QStringLiteral("net: LIST [hung] of a client")) &&
+                          log.contains(QStringLiteral("net: CD [hung/sub] of a client"))) ||
             last.heard.join(u'\n').contains(QStringLiteral("/hung")),
-        qPrintable(log.right(kLogTail)), kWaitMs);
-    last.send(QStringLiteral("SAVE rel2.fm"));
-    QCOMPARE(last.waitFor(QStringLiteral("SAVE")), QStringLiteral("SAVE ok: rel2.fm"));
-    last.send(QStringLiteral("CD"));
-    QCOMPARE(last.waitFor(QStringLiteral("path")), QStringLiteral("path ") + ownFolder);
+        qPrintable(log.right(kLogTail)), kProgramWaitMs);
+    QCOMPARE(ask(last, QStringLiteral("SAVE rel2.fm"), QStringLiteral("SAVE")),
+             QStringLiteral("SAVE ok: rel2.fm"));
+    QCOMPARE(ask(last, QStringLiteral("CD"), QStringLiteral("path")),
+             QStringLiteral("path ") + ownFolder);
     QVERIFY(QFile::exists(ownFolder + QStringLiteral("/rel.fm")));
     QVERIFY(QFile::exists(ownFolder + QStringLiteral("/rel2.fm")));
 
-    last.readHeard();
-    changing.readHeard();
-    listing.readHeard();
+    last.pump();
+    changing.pump();
+    listing.pump();
     QCOMPARE(last.heard.filter(QStringLiteral("path")),
              QStringList(3, QStringLiteral("path ") + ownFolder));
     QCOMPARE(changing.heard.filter(QStringLiteral("path")), QStringList());
     QCOMPARE(listing.heard.filter(QStringLiteral("path")), QStringList());
 
     QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
-    QVERIFY(quorvin.waitForFinished(kWaitMs));
+    QVERIFY(quorvin.waitForFinished(kProgramWaitMs));
     QCOMPARE(quorvin.exitCode(), 0);
 }
 
@@ -628,29 +551,29 @@ void TestQuorvinProcess::loadIsAnsweredToTheClientThatLoaded()
                             {QStringLiteral("Remote/path"), dir.path()}});
     QProcess quorvin;
     startProgram(quorvin, dir.path(), {QStringLiteral("-i"), iniPath});
-    QVERIFY(quorvin.waitForStarted(kWaitMs));
+    QVERIFY(quorvin.waitForStarted(kProgramWaitMs));
 
-    ControlClient loading;
-    QVERIFY(loading.connectTo(control));
-    loading.send(QStringLiteral("LOAD held.fm"));
-    QTRY_VERIFY_WITH_TIMEOUT(hung.openWaits(), kWaitMs);
-    ControlClient other;
-    QVERIFY(other.connectTo(control));
-    other.send(QStringLiteral("LOAD other.fm"));
-    QCOMPARE(other.waitFor(QStringLiteral("LOAD")),
+    LineClient loading;
+    QVERIFY(loading.connectWhenGreeted(control, kProgramWaitMs));
+    sendLines(loading, QStringLiteral("LOAD held.fm"));
+    QTRY_VERIFY_WITH_TIMEOUT(hung.openWaits(), kProgramWaitMs);
+    LineClient other;
+    QVERIFY(other.connectWhenGreeted(control, kProgramWaitMs));
+    QCOMPARE(ask(other, QStringLiteral("LOAD other.fm"), QStringLiteral("LOAD")),
              QStringLiteral("LOAD error: Ein anderes Projekt wird gerade geladen."));
     hung.release();
     // Loaded once the project's value is there.
     QTRY_VERIFY_WITH_TIMEOUT(
-        (other.send(QStringLiteral("GET channel.1.freq")),
-         other.waitFor(QStringLiteral("channel.1.freq")) == QStringLiteral("channel.1.freq 95.5")),
-        kWaitMs);
-    other.readHeard();
+        (sendLines(other, QStringLiteral("GET channel.1.freq")),
+         other.takeStartingWith(QStringLiteral("channel.1.freq"), kProgramWaitMs) ==
+             QStringLiteral("channel.1.freq 95.5")),
+        kProgramWaitMs);
+    other.pump();
     QCOMPARE(other.heard.filter(QStringLiteral("LOAD")),
              QStringList{QStringLiteral("LOAD error: Ein anderes Projekt wird gerade geladen.")});
 
     QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
-    QVERIFY(quorvin.waitForFinished(kWaitMs));
+    QVERIFY(quorvin.waitForFinished(kProgramWaitMs));
     QCOMPARE(quorvin.exitCode(), 0);
 }
 
@@ -706,10 +629,10 @@ void TestQuorvinProcess::iniThatIsNoFileIsRefused()
     const QString argument = madeInHome.contains(name) ? home.filePath(name) : name;
     QProcess quorvin;
     startProgram(quorvin, home.path(), {QStringLiteral("-i"), argument});
-    QVERIFY(quorvin.waitForStarted(kWaitMs));
+    QVERIFY(quorvin.waitForStarted(kProgramWaitMs));
     // A program that took the folder for its ini would run on; the kill at
     // the end of the test ends it.
-    QVERIFY(quorvin.waitForFinished(kWaitMs));
+    QVERIFY(quorvin.waitForFinished(kProgramWaitMs));
     QCOMPARE(quorvin.exitStatus(), QProcess::NormalExit);
     QCOMPARE(quorvin.exitCode(), kUnusableIni);
     const QString errors = QString::fromUtf8(quorvin.readAllStandardError());
@@ -778,13 +701,13 @@ void TestQuorvinProcess::portsOutsideTheirRangeFallBack()
 
     QProcess quorvin;
     startProgram(quorvin, home.path(), {QStringLiteral("-i"), iniPath});
-    QVERIFY(quorvin.waitForStarted(kWaitMs));
+    QVERIFY(quorvin.waitForStarted(kProgramWaitMs));
     QString errors;
     auto readErrors = [&] {
         errors += QString::fromUtf8(quorvin.readAllStandardError());
         return errors;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(readErrors().contains(kStartedLine), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(readErrors().contains(kStartedLine), kProgramWaitMs);
     const QString line = QStringLiteral("man: %1=%2 ").arg(key, value);
     if (fallback.isEmpty()) {
         QVERIFY2(!errors.contains(line), qPrintable(errors));
@@ -797,12 +720,12 @@ void TestQuorvinProcess::portsOutsideTheirRangeFallBack()
         auto accepted = [free] {
             QTcpSocket client;
             client.connectToHost(QHostAddress::LocalHost, free);
-            return client.waitForConnected(kWaitMs);
+            return client.waitForConnected(kProgramWaitMs);
         };
-        QTRY_VERIFY_WITH_TIMEOUT(accepted(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(accepted(), kProgramWaitMs);
     }
     QCOMPARE(::kill(pid_t(quorvin.processId()), SIGTERM), 0);
-    QVERIFY(quorvin.waitForFinished(kWaitMs));
+    QVERIFY(quorvin.waitForFinished(kProgramWaitMs));
     QCOMPARE(quorvin.exitCode(), 0);
 }
 

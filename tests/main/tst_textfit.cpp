@@ -67,6 +67,33 @@ QStringList cutColumns(QTableView* table)
     return cut;
 }
 
+// The view shows all its columns side by side.
+QStringList cutViewport(QTableView* table)
+{
+    const int columns = table->horizontalHeader()->length();
+    if (table->viewport()->width() >= columns)
+        return {};
+    return {QStringLiteral("%1 shows %2 of %3 pixels of its columns")
+                .arg(table->objectName())
+                .arg(table->viewport()->width())
+                .arg(columns)};
+}
+
+// One board per position, found at port 1234 of consecutive addresses
+// from first, as on one network.
+QList<BoardIP> boardsFrom(quint32 first)
+{
+    QList<BoardIP> boards;
+    for (int n = 0; n < FMManager::kBoards; ++n) {
+        BoardIP board;
+        board.ipv4 = first + quint32(n);
+        board.port = 1234;
+        board.mac[5] = quint8(10 + n);
+        boards.append(board);
+    }
+    return boards;
+}
+
 // Every entry of a choice fits the field that shows the chosen one, and
 // the open list is as wide as its widest entry.
 QStringList cutChoices(QComboBox* choice)
@@ -230,6 +257,9 @@ FMManager* TestTextFit::openWindow(WindowKit& kit)
         *kit.ini, *qobject_cast<QApplication*>(QCoreApplication::instance()));
     FMManager* window = kit.open();
     window->resize(kScreenshotSize);
+    if (!QTest::qWaitFor([window] { return window->size() == kScreenshotSize; },
+                         WindowKit::kWaitMs))
+        qWarning("the window stays at %dx%d", window->width(), window->height());
     return window;
 }
 
@@ -243,7 +273,7 @@ void TestTextFit::stripPlaceholders()
 {
     WindowKit kit;
     FMManager* window = openWindow(kit);
-    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
+    QCOMPARE(window->size(), kScreenshotSize);
     QStringList cut;
     int checked = 0;
     for (int channel = 1; channel <= FMSettings::kChannelCount; ++channel) {
@@ -276,7 +306,7 @@ void TestTextFit::stripTexts()
 {
     WindowKit kit;
     FMManager* window = openWindow(kit);
-    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
+    QCOMPARE(window->size(), kScreenshotSize);
     const QSharedPointer<FMSettings> store = window->project();
     for (int channel = 1; channel <= FMSettings::kChannelCount; ++channel) {
         store->set(QStringLiteral("channel.%1.freq").arg(channel), 107.95);
@@ -324,7 +354,7 @@ void TestTextFit::everyStripReachable()
 {
     WindowKit kit;
     FMManager* window = openWindow(kit);
-    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
+    QCOMPARE(window->size(), kScreenshotSize);
     auto* page = window->findChild<QScrollArea*>(QStringLiteral("tabFM"));
     QVERIFY(page && page->isVisible());
     QStringList unreachable;
@@ -374,7 +404,7 @@ void TestTextFit::statusTexts()
     QFETCH(uint, error);
     WindowKit kit;
     FMManager* window = openWindow(kit);
-    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
+    QCOMPARE(window->size(), kScreenshotSize);
     for (int position = 0; position < 4; ++position) {
         BoardInfo info;
         info.tag = BoardInfo::kTagQRV4;
@@ -422,16 +452,8 @@ void TestTextFit::connectionColumns()
 {
     WindowKit kit;
     FMManager* window = openWindow(kit);
-    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
-    QList<BoardIP> boards;
-    for (int n = 0; n < FMManager::kBoards; ++n) {
-        BoardIP board;
-        board.ipv4 = 0xC0A8C8FA + quint32(n); // 192.168.200.250 ..
-        board.port = 1234;
-        board.mac[5] = quint8(10 + n);
-        boards.append(board);
-    }
-    FMConnect dialog(FMManager::kBoards, boards, window);
+    QCOMPARE(window->size(), kScreenshotSize);
+    FMConnect dialog(FMManager::kBoards, boardsFrom(0xC0A8C8FA) /* 192.168.200.250 .. */, window);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog, WindowKit::kWaitMs));
     QStringList cut;
@@ -441,12 +463,7 @@ void TestTextFit::connectionColumns()
         QCOMPARE(table->model()->data(table->model()->index(0, 1)).toString(),
                  QStringLiteral("192.168.200.250"));
         cut.append(cutColumns(table));
-        const int columns = table->horizontalHeader()->length();
-        if (table->viewport()->width() < columns)
-            cut.append(QStringLiteral("%1 shows %2 of %3 pixels of its columns")
-                           .arg(QLatin1String(name))
-                           .arg(table->viewport()->width())
-                           .arg(columns));
+        cut.append(cutViewport(table));
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
@@ -463,16 +480,8 @@ void TestTextFit::connectionColumnsTakeTypedAddress()
 {
     WindowKit kit;
     FMManager* window = openWindow(kit);
-    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
-    QList<BoardIP> boards;
-    for (int n = 0; n < FMManager::kBoards; ++n) {
-        BoardIP board;
-        board.ipv4 = 0x0A000001 + quint32(n); // 10.0.0.1 ..
-        board.port = 1234;
-        board.mac[5] = quint8(10 + n);
-        boards.append(board);
-    }
-    FMConnect dialog(FMManager::kBoards, boards, window);
+    QCOMPARE(window->size(), kScreenshotSize);
+    FMConnect dialog(FMManager::kBoards, boardsFrom(0x0A000001) /* 10.0.0.1 .. */, window);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QString typed = QStringLiteral("192.168.100.200");
@@ -491,12 +500,7 @@ void TestTextFit::connectionColumnsTakeTypedAddress()
         auto* table = dialog.findChild<QTableView*>(QLatin1String(name));
         QCOMPARE(table->model()->data(table->model()->index(0, 1)).toString(), typed);
         cut.append(cutColumns(table));
-        const int columns = table->horizontalHeader()->length();
-        if (table->viewport()->width() < columns)
-            cut.append(QStringLiteral("%1 shows %2 of %3 pixels of its columns")
-                           .arg(QLatin1String(name))
-                           .arg(table->viewport()->width())
-                           .arg(columns));
+        cut.append(cutViewport(table));
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
@@ -511,16 +515,8 @@ void TestTextFit::connectionRows()
 {
     WindowKit kit;
     FMManager* window = openWindow(kit);
-    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
-    QList<BoardIP> boards;
-    for (int n = 0; n < FMManager::kBoards; ++n) {
-        BoardIP board;
-        board.ipv4 = 0xC0A8C8FA + quint32(n);
-        board.port = 1234;
-        board.mac[5] = quint8(10 + n);
-        boards.append(board);
-    }
-    FMConnect dialog(FMManager::kBoards, boards, window);
+    QCOMPARE(window->size(), kScreenshotSize);
+    FMConnect dialog(FMManager::kBoards, boardsFrom(0xC0A8C8FA), window);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog, WindowKit::kWaitMs));
     QStringList cut;
@@ -548,7 +544,7 @@ void TestTextFit::listHeadings()
 {
     WindowKit kit;
     FMManager* window = openWindow(kit);
-    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
+    QCOMPARE(window->size(), kScreenshotSize);
     QStringList cut;
     auto* events = window->findChild<QWidget*>(QStringLiteral("dynEdit"))
                        ->findChild<QTableView*>(QStringLiteral("list"));
@@ -636,7 +632,7 @@ void TestTextFit::bandAndDate()
 {
     WindowKit kit;
     FMManager* window = openWindow(kit);
-    QTRY_COMPARE_WITH_TIMEOUT(window->size(), kScreenshotSize, WindowKit::kWaitMs);
+    QCOMPARE(window->size(), kScreenshotSize);
     QStringList cut;
     auto* spectrum = window->findChild<Spectrum*>(QStringLiteral("spectrum"));
     QVERIFY(spectrum && spectrum->isVisible());

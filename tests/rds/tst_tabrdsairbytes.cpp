@@ -3,6 +3,7 @@
 // and the codec choices of a source surviving an unrelated edit.
 #include "RdsFormKit.h"
 #include "RdsTestDecoder.h"
+#include "WaitUntil.h"
 
 #include "board/RdsEncoder.h"
 
@@ -232,8 +233,12 @@ private slots:
     void codecNamesSurviveAnEdit()
     {
         QFETCH(QByteArray, name);
-        if (!kit)
+        if (!kit) {
             kit = std::make_unique<RdsFormKit>();
+            // Nothing here looks at the page's pixels: a repaint of the
+            // whole page for each of the rows was most of their time.
+            kit->page->setUpdatesEnabled(false);
+        }
         const bool utf8 = QTextCodec::codecForName(name)
                               ? QTextCodec::codecForName(name) == QTextCodec::codecForName("UTF-8")
                               : true; // the encoder takes UTF-8 for a name it does not know
@@ -246,7 +251,11 @@ private slots:
         s.tp = 0;
         kit->store->setRDS(kit->id, s);
         const QString pi = QString::number(s.pi, 16).toUpper();
-        QTRY_COMPARE_WITH_TIMEOUT(kit->find<QLineEdit>("PI")->text(), pi, RdsFormKit::kWaitMs);
+        // Thousands of rows: a wait that polls in steps would wait most of
+        // them out.
+        QLineEdit* shownPi = kit->find<QLineEdit>("PI");
+        QVERIFY2(waitUntil([&] { return shownPi->text() == pi; }, RdsFormKit::kWaitMs),
+                 qPrintable(shownPi->text()));
 
         click(kit->find<QAbstractButton>("TP"));
         RdsFormKit::settle();

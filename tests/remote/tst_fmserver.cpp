@@ -375,10 +375,12 @@ void TestFMServer::pushesPilingUpCloseTheClient()
     QCOMPARE(rig.server->pendingOutput(), 0);
 
     slow->socket.setReadBufferSize(0);
-    QVERIFY(waitUntil([&] {
-        slow->pump();
-        return slow->socket.state() == QAbstractSocket::UnconnectedState;
-    }));
+    QVERIFY(waitUntil(
+        [&] {
+            slow->pump();
+            return slow->socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        kWaitMs));
 
     auto next = rig.client();
     QVERIFY(next);

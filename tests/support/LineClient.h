@@ -4,42 +4,49 @@
 // of the window that runs it: it collects the lines the server sends, each
 // of which must end with CR LF.
 
-#include <QCoreApplication>
+#include "WaitUntil.h"
+
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpSocket>
-#include <QTimer>
+#include <QTest>
 
 constexpr int kWaitMs = 30000;
-
-// Runs the event loop until done() holds, waking on every socket event
-// rather than polling, so that many short exchanges stay quick.
-template <typename Done> bool waitUntil(Done done, int timeoutMs = kWaitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake;
-    wake.start(20);
-    while (!done()) {
-        if (clock.hasExpired(timeoutMs))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 class LineClient
 {
 public:
     QTcpSocket socket;
     QStringList lines;
+    QStringList heard;       // every line, also those taken from lines
     bool badLineEnd = false; // a CR or LF that was not part of CR LF
 
     bool connectTo(quint16 port)
     {
         socket.connectToHost(QHostAddress::LocalHost, port);
         return socket.waitForConnected(kWaitMs);
+    }
+
+    // Connects once the server listens and has greeted this connection
+    // ("--"), trying again until timeoutMs: a server in another process
+    // listens only once its project is open, and greets only the connection
+    // it serves.
+    bool connectWhenGreeted(quint16 port, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            if (socket.waitForConnected(timeoutMs) && greeted(timeoutMs))
+                return true;
+            if (clock.hasExpired(timeoutMs))
+                return false;
+            socket.abort();
+            lines.clear();
+            pending.clear();
+            QTest::qWait(kRetryMs);
+        }
     }
 
     void send(const QByteArray& bytes)
@@ -58,6 +65,7 @@ public:
             if (line.contains('\r') || line.contains('\n'))
                 badLineEnd = true;
             lines.append(QString::fromUtf8(line));
+            heard.append(lines.last());
             start = end + 2;
         }
         pending.remove(0, start);
@@ -114,9 +122,25 @@ public:
 
     bool waitForDisconnect()
     {
-        return waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
+        return waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; },
+                         kWaitMs);
     }
 
 private:
+    static constexpr int kRetryMs = 100;
+
+    bool greeted(int timeoutMs)
+    {
+        const auto greeting = QStringLiteral("--");
+        waitUntil(
+            [&] {
+                pump();
+                return lines.contains(greeting) ||
+                       socket.state() != QAbstractSocket::ConnectedState;
+            },
+            timeoutMs);
+        return lines.contains(greeting);
+    }
+
     QByteArray pending;
 };
