@@ -389,9 +389,9 @@ void TestFMManagerBoards::remoteOnAirReachesTheBoard()
                              WindowKit::kWaitMs);
 }
 
-// A remote client's lines sent in one go run in one pass of the window;
-// the channel's board thread hears them together, and still sends the
-// board a command for each, in the order sent.
+// A remote client's lines sent in one go run in one pass of the window; the
+// channel's board plays the project's state as it stands after them: the
+// last value sent reaches the board, and no older one follows it.
 void TestFMManagerBoards::remoteSetBurstReachesTheBoardInOrder()
 {
     BoardEmulator emulator;
@@ -401,14 +401,6 @@ void TestFMManagerBoards::remoteSetBurstReachesTheBoardInOrder()
     QVERIFY(window);
     Client client(window->server()->listeningPort());
     client.waitFor(QStringLiteral("modul.info"));
-    QTest::qWait(2 * FMBoard::kStatusTickMs);
-    emulator.clearReceived();
-
-    constexpr int kLines = 200;
-    QByteArray burst;
-    for (int n = 0; n < kLines; ++n)
-        burst += n % 2 ? "SET channel.1.gain -6\r\n" : "SET channel.1.gain -5\r\n";
-    client.LineClient::send(burst);
     const auto gains = [&emulator] {
         QList<QByteArray> values;
         const QList<quint16> gainOnly{BoardCommand::kSlot, BoardCommand::kGain};
@@ -419,12 +411,37 @@ void TestFMManagerBoards::remoteSetBurstReachesTheBoardInOrder()
         }
         return values;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(gains().size(), kLines, WindowKit::kWaitMs);
-    const QList<QByteArray> sent = gains();
-    QVERIFY(sent[0] != sent[1]);
+    // The board's form of each value, from a command of its own.
+    const auto commandFor = [&](int gain) {
+        emulator.clearReceived();
+        client.LineClient::send(QByteArray("SET channel.1.gain ") + QByteArray::number(gain) +
+                                "\r\n");
+        if (!QTest::qWaitFor([&] { return !gains().isEmpty(); }, WindowKit::kWaitMs))
+            return QByteArray();
+        return gains().constLast();
+    };
+    const QByteArray five = commandFor(-5);
+    const QByteArray seven = commandFor(-7);
+    QVERIFY(!five.isEmpty() && !seven.isEmpty() && five != seven);
+
+    emulator.clearReceived();
+    constexpr int kLines = 200;
+    QByteArray burst;
     for (int n = 0; n < kLines; ++n)
-        QCOMPARE(sent[n], sent[n % 2]);
-    QCOMPARE(window->project()->get(QStringLiteral("channel.1.gain")).toInt(), -6);
+        burst += n % 2 ? "SET channel.1.gain -6\r\n" : "SET channel.1.gain -5\r\n";
+    client.LineClient::send(burst);
+    QTRY_VERIFY_WITH_TIMEOUT(!gains().isEmpty() && gains().constLast() != five,
+                             WindowKit::kWaitMs);
+    const QByteArray six = gains().constLast();
+    QVERIFY(six != seven);
+    // A marker sent after the burst: the command before it is the burst's
+    // last value.
+    client.LineClient::send("SET channel.1.gain -7\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(gains().contains(seven), WindowKit::kWaitMs);
+    const QList<QByteArray> sent = gains();
+    QCOMPARE(sent.constLast(), seven);
+    QCOMPARE(sent[sent.size() - 2], six);
+    QCOMPARE(window->project()->get(QStringLiteral("channel.1.gain")).toInt(), -7);
 }
 
 void TestFMManagerBoards::remoteSetBeforeAnotherProjectStaysWithItsProject_data()

@@ -393,15 +393,23 @@ void TestRuntimeValues::boardValuesWakeTheStoresThreadWithoutAnEvent()
         store->takeLatestStateValues(&recorder);
     Publisher board;
     QVERIFY(board.run([&] {
-        store->setPlayInfo(3, song(QStringLiteral("/a.wav"), 44100));
-        store->setPlayInfo(4, song(QStringLiteral("/b.wav"), 48000));
+        store->reportSong(3, new SongRecord{song(QStringLiteral("/a.wav"), 44100), {}});
+        store->reportSong(4, new SongRecord{song(QStringLiteral("/b.wav"), 48000), {}});
     }));
     QCoreApplication::sendPostedEvents(nullptr, SetValue::kType);
     QCOMPARE(recorder.keys(), QStringList());
     settle();
-    QCOMPARE(recorder.keys(), QStringList({RunTimeKeys::playRate(3), RunTimeKeys::playing(3),
-                                           RunTimeKeys::playRate(4), RunTimeKeys::playing(4)}));
-    QCOMPARE(recorder.values(),
+    QStringList keys;
+    QVariantList values;
+    for (int i = 0; i < recorder.keys().size(); ++i) {
+        if (recorder.keys()[i] == RunTimeKeys::kSongInfo)
+            continue;
+        keys << recorder.keys()[i];
+        values << recorder.values()[i];
+    }
+    QCOMPARE(keys, QStringList({RunTimeKeys::playRate(3), RunTimeKeys::playing(3),
+                                RunTimeKeys::playRate(4), RunTimeKeys::playing(4)}));
+    QCOMPARE(values,
              QVariantList({44100, QStringLiteral("/a.wav"), 48000, QStringLiteral("/b.wav")}));
 }
 
