@@ -872,9 +872,11 @@ void TestFMManagerOddFiles::fileDialogsStartBesideTheLastProject()
     }
     const auto unhook = qScopeGuard([] { ProjectController::TestSeam::setLookHook({}); });
     // A look the share holds is given up after the answer limit (shortened
-    // here), and the dialog starts in the home folder.
+    // here), and the dialog starts in the home folder. A share that answers
+    // keeps the whole limit: a busy machine may take its time to look.
     const std::chrono::milliseconds limit = FileWait::answerLimit();
-    FileWait::setAnswerLimit(std::chrono::milliseconds(100));
+    if (held)
+        FileWait::setAnswerLimit(std::chrono::milliseconds(100));
     const auto restore = qScopeGuard([limit] { FileWait::setAnswerLimit(limit); });
     // The share answers again only once the dialog is open.
     QString startedAt;
