@@ -83,6 +83,7 @@ PCMDecoder::~PCMDecoder()
         wait();
     // The ring deletes the records the board thread did not take.
     delete heldSong;
+    delete offeredPlaylist.exchange(nullptr);
     if (number < kDestructorLogBelow)
         LogRing::debug(lcAudio(), "~de%2d", number);
 }
@@ -113,29 +114,25 @@ void PCMDecoder::clearBuffers()
         LogRing::debug(lcAudio(), "de%2d buffers cleaned", number);
 }
 
+QStringList* PCMDecoder::offerPlaylist(QStringList* paths)
+{
+    QStringList* untaken = offeredPlaylist.exchange(paths, std::memory_order_acq_rel);
+    wake();
+    return untaken;
+}
+
 void PCMDecoder::setPlaylist(const QStringList& paths)
 {
-    MutexLocker locker(&lock);
-    if (paths == playlist)
-        return;
-    playlist = paths;
-    playlistChanged = true;
-    locker.unlock();
-    wake();
+    delete offerPlaylist(new QStringList(paths));
 }
 
 void PCMDecoder::jumpTo(qint32 index)
 {
     jumpTarget.store(index, std::memory_order_release);
     wake();
-    if (logsEvents()) {
-        qsizetype size = 0;
-        {
-            MutexLocker locker(&lock);
-            size = playlist.size();
-        }
-        LogRing::info(lcAudio(), "de%2d jump to [%d/%d]", number, index, int(size));
-    }
+    if (logsEvents())
+        LogRing::info(lcAudio(), "de%2d jump to [%d/%d]", number, index,
+                      playlistSize.load(std::memory_order_relaxed));
 }
 
 void PCMDecoder::handBack(PcmBuffer& buffer)
@@ -250,18 +247,14 @@ void PCMDecoder::pause(int milliseconds) const
     pauseWake.pause(milliseconds, stopRequested);
 }
 
-// The lock is held only to take the new list: the board thread reads the
-// song records under it on every datagram, and a rewind reads the file.
 bool PCMDecoder::takePlaylistChange(LoopState& state)
 {
-    QStringList paths;
-    {
-        MutexLocker locker(&lock);
-        if (!playlistChanged)
-            return false;
-        paths = playlist;
-        playlistChanged = false;
-    }
+    const std::unique_ptr<QStringList> offered{
+        offeredPlaylist.exchange(nullptr, std::memory_order_acq_rel)};
+    if (!offered || *offered == state.playlist)
+        return false;
+    const QStringList paths = std::move(*offered);
+    playlistSize.store(int(paths.size()), std::memory_order_relaxed);
     const bool keep = state.idx < paths.size() && state.idx < state.playlist.size() &&
                       paths.at(state.idx) == state.playlist.at(state.idx);
     state.playlist = paths;

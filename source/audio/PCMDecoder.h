@@ -22,9 +22,8 @@ class LogRing;
 
 // The decode thread of one programme: walks the playlist, opens each file with
 // the decoder of its kind and keeps two PCM buffers filled. Every operation
-// but run() and playInfo() is called from the board thread; readPCM() and
-// takeSong() take no lock, the lock guards only the playlist and the
-// playing song's record.
+// but run() and playInfo() is called from the board thread and takes no
+// lock; the lock guards only the playing song's record.
 class PCMDecoder : public QThread
 {
 public:
@@ -49,6 +48,11 @@ public:
 
     // An equal list changes nothing; a list that keeps the playing file at its
     // index keeps it playing; any other list starts at its first entry.
+    // The decode thread takes paths and frees it. Returns the list offered
+    // before that it did not take yet, for the caller to free: the board
+    // thread neither waits nor frees here.
+    QStringList* offerPlaylist(QStringList* paths);
+    // The same for an ordinary thread.
     void setPlaylist(const QStringList& paths);
     // An index past the end of the playlist is ignored.
     void jumpTo(qint32 index);
@@ -122,8 +126,10 @@ private:
 
     // Either thread holds it only for a copy.
     mutable Mutex lock;
-    QStringList playlist GUARDED_BY(lock);
-    bool playlistChanged GUARDED_BY(lock) = false;
+    // The newest list offered and not yet taken by the decode thread.
+    std::atomic<QStringList*> offeredPlaylist{nullptr};
+    // Of the list the decode thread took last, for the log.
+    std::atomic<int> playlistSize{0};
     SongInfo current;
     // Bytes of the playing song as delivered, for playPosition().
     std::atomic<qint64> positionDivisor{0};

@@ -76,3 +76,33 @@ BoardConfig::Change::Command BoardConfig::channelCommand(const ChannelConfig& be
         return Command::Carrier;
     return Command::Full;
 }
+
+BoardConfig::Change BoardConfig::Change::merged(const Change& older, const Change& newer)
+{
+    Change change = newer;
+    change.parts |= older.parts;
+    if (newer.command == Command::None)
+        change.command = older.command;
+    else if (older.command != Command::None && older.command != newer.command)
+        change.command = Command::Full;
+    if (older.has(Eon))
+        change.eonEntry =
+            newer.has(Eon) ? std::min(older.eonEntry, newer.eonEntry) : older.eonEntry;
+    if (older.has(Jump) && !newer.has(Jump)) {
+        // A jump within the files a newer change replaced is void.
+        if (newer.has(Files) || newer.has(Project))
+            change.parts &= quint8(~Jump);
+        else
+            change.jumpTo = older.jumpTo;
+    }
+    return change;
+}
+
+void BoardConfig::takeChangesOf(BoardConfig& older)
+{
+    for (size_t slot = 0; slot < size_t(kSlots); ++slot) {
+        changes[slot] = Change::merged(older.changes[slot], changes[slot]);
+        if (!playlists[slot])
+            playlists[slot] = std::move(older.playlists[slot]);
+    }
+}

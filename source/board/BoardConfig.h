@@ -50,16 +50,27 @@ public:
         int jumpTo = -1;   // with Jump: the index in the playlist
 
         bool has(Part part) const { return (parts & part) != 0; }
+        // What older and then newer changed, as one change.
+        static Change merged(const Change& older, const Change& newer);
     };
 
     // The store the programmes publish what they play to; null: none.
     QSharedPointer<FMSettings> store;
     std::array<std::shared_ptr<const ProgramConfig>, kSlots> programmes;
     std::array<Change, kSlots> changes;
+    // The files a programme's decoder takes anew (with Files or Project),
+    // made here for the decode thread, which frees them: the board thread
+    // passes them on without a copy (PCMDecoder::offerPlaylist()). One the
+    // decode thread never took comes back in its place and is freed with
+    // the snapshot.
+    std::array<std::unique_ptr<QStringList>, kSlots> playlists;
     // Links the snapshots the board thread gave back (BoardConfigFeed).
     BoardConfig* returned = nullptr;
 
     bool projectChanged() const { return changes[0].has(Change::Project); }
+    // Takes in what older, handed over before this one and never taken,
+    // changed: the board thread then misses none of it.
+    void takeChangesOf(BoardConfig& older);
     // What the changes from before to after need; before may be empty
     // (a programme's first configuration).
     static Change difference(const ProgramConfig& before, const ProgramConfig& after);

@@ -22,8 +22,7 @@ int numberAfter(const QString& key, QLatin1String word)
 
 } // namespace
 
-BoardConfigFeed::BoardConfigFeed(int firstProgramme, HandOver handOver)
-    : first(firstProgramme), hand(std::move(handOver))
+BoardConfigFeed::BoardConfigFeed(int firstProgramme) : first(firstProgramme)
 {
     for (int slot = 0; slot < kSlots; ++slot) {
         auto config = std::make_shared<ProgramConfig>();
@@ -40,6 +39,7 @@ BoardConfigFeed::~BoardConfigFeed()
 {
     if (store)
         store->unsubscribeAll(this);
+    delete offered.exchange(nullptr);
     freeReturned();
 }
 
@@ -69,8 +69,10 @@ void BoardConfigFeed::setProject(QSharedPointer<FMSettings> project)
                 std::make_shared<const ProgramConfig>(ProgramConfig::read(*store, first + slot));
     }
     next->programmes = latest;
-    for (BoardConfig::Change& change : next->changes)
-        change.parts = BoardConfig::Change::Project;
+    for (size_t slot = 0; slot < size_t(kSlots); ++slot) {
+        next->changes[slot].parts = BoardConfig::Change::Project;
+        next->playlists[slot] = std::make_unique<QStringList>(latest[slot]->files);
+    }
     handOver(std::move(next));
 }
 
@@ -116,11 +118,13 @@ void BoardConfigFeed::readAgain(const std::array<bool, kSlots>& named)
     for (int slot = 0; slot < kSlots; ++slot) {
         if (!named[size_t(slot)])
             continue;
-        auto config =
-            std::make_shared<const ProgramConfig>(ProgramConfig::read(*store, first + slot));
+        auto config = std::make_shared<const ProgramConfig>(
+            ProgramConfig::read(*store, first + slot, latest[size_t(slot)].get()));
         const BoardConfig::Change change = BoardConfig::difference(*latest[size_t(slot)], *config);
         if (change.parts == 0)
             continue;
+        if (change.has(BoardConfig::Change::Files))
+            next->playlists[size_t(slot)] = std::make_unique<QStringList>(config->files);
         next->programmes[size_t(slot)] = std::move(config);
         next->changes[size_t(slot)] = change;
         changed = true;
@@ -148,11 +152,20 @@ void BoardConfigFeed::jump(int playlistId, int index)
         handOver(std::move(next));
 }
 
+// A snapshot the board thread has not taken yet is taken back and its
+// changes go along in the new one: the board thread takes only the newest,
+// and misses no change. The board thread only ever empties the slot, so
+// between the two steps here nothing is put into it.
 void BoardConfigFeed::handOver(std::unique_ptr<BoardConfig> next)
 {
     freeReturned();
+    if (std::unique_ptr<BoardConfig> untaken{
+            offered.exchange(nullptr, std::memory_order_acquire)}) {
+        next->takeChangesOf(*untaken);
+        ++freed;
+    }
     ++handedOut;
-    hand(next.release());
+    offered.store(next.release(), std::memory_order_release);
     if (!collector.isActive())
         collector.start();
 }

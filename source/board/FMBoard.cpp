@@ -11,9 +11,7 @@
 #include "settings/LogWriter.h"
 #include "settings/MutexLocker.h"
 #include "settings/RunTimeKeys.h"
-#include "settings/ThreadInbox.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QTimer>
 #include <QUdpSocket>
@@ -58,8 +56,7 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
     LogWriter::shared().watch(logRing);
     boardEvents =
         std::make_unique<BoardEvents>([this](const BoardEvents::Event& event) { hear(event); });
-    feed = std::make_unique<BoardConfigFeed>(board * kSlots + 1,
-                                             [this](BoardConfig* config) { handOver(config); });
+    feed = std::make_unique<BoardConfigFeed>(board * kSlots + 1);
     qRegisterMetaType<BoardIP>();
     qRegisterMetaType<BoardInfo>();
     // Before this thread and its decode threads take their heaps.
@@ -87,9 +84,7 @@ FMBoard::~FMBoard()
     // What the thread told last and the window did not hear is dropped, as
     // Qt drops what was posted to a receiver that is going.
     boardEvents.reset();
-    // A configuration the thread never took goes back with its event; then
-    // every snapshot is back and freed here.
-    QCoreApplication::removePostedEvents(this);
+    // Every snapshot is back or was never taken: all are freed here.
     feed.reset();
     // The board thread has ended, so this thread may write the ring's last
     // line, after the thread's own; the writer writes them out, in order,
@@ -277,53 +272,14 @@ void FMBoard::setConfig(QSharedPointer<FMSettings> settings)
     feed->setProject(std::move(settings));
 }
 
-// The event that hands a snapshot to the board thread. One the thread never
-// took (it ended first) gives its snapshot back.
-class FMBoard::ConfigEvent : public QEvent
-{
-public:
-    ConfigEvent(BoardConfig* config, BoardConfigFeed& feed)
-        : QEvent(type()), config(config), feed(feed)
-    {
-    }
-    ~ConfigEvent() override
-    {
-        if (config)
-            feed.giveBack(config);
-    }
-    static QEvent::Type type()
-    {
-        static const QEvent::Type registered = QEvent::Type(QEvent::registerEventType());
-        return registered;
-    }
-    BoardConfig* take() { return std::exchange(config, nullptr); }
-
-private:
-    BoardConfig* config;
-    BoardConfigFeed& feed;
-};
-
-// Through the board thread's inbox: a posted event takes the lock of the
-// thread's list of posted events, which its loop takes in every pass.
-// Before the thread made its inbox (or after it ended), posted.
-void FMBoard::handOver(BoardConfig* config)
-{
-    auto* event = new ConfigEvent(config, *feed);
-    if (!ThreadInbox::post(this, event))
-        QCoreApplication::postEvent(this, event);
-}
-
 int FMBoard::configsOutstanding() const
 {
     return feed->outstanding();
 }
 
-bool FMBoard::event(QEvent* event)
+bool FMBoard::configWaiting() const
 {
-    if (event->type() != ConfigEvent::type())
-        return QThread::event(event);
-    takeConfig(static_cast<ConfigEvent*>(event)->take());
-    return true;
+    return feed->waiting();
 }
 
 void FMBoard::setFMBand(int& band, int attenuation)
@@ -385,6 +341,14 @@ FMProgram* FMBoard::program(int slot) const
 
 // --- board thread
 
+// On every tick: a change reaches the programmes within a status tick, and
+// within a fill tick while the board streams.
+void FMBoard::takeOfferedConfig()
+{
+    if (BoardConfig* next = feed->take())
+        takeConfig(next);
+}
+
 void FMBoard::takeConfig(BoardConfig* next)
 {
     BoardConfig* before = std::exchange(playing, next);
@@ -402,8 +366,8 @@ void FMBoard::takeConfig(BoardConfig* next)
     for (int slot = 0; slot < kSlots; ++slot) {
         const BoardConfig::Change& change = next->changes[size_t(slot)];
         if (change.parts != 0)
-            programs[size_t(slot)]->takeConfig(*next->programmes[size_t(slot)], change, next->store,
-                                               band);
+            programs[size_t(slot)]->takeConfig(*next->programmes[size_t(slot)], change,
+                                               next->playlists[size_t(slot)], next->store, band);
     }
     // Only now: what the programmes let go of was shared with it.
     if (before)
@@ -489,9 +453,6 @@ qint64 FMBoard::msSinceReceive() const
 void FMBoard::run()
 {
     LogRing::attachCurrentThread(logRing.get());
-    // The programmes' values come in here: the window thread never takes a
-    // lock of this thread's event loop to hand them over.
-    ThreadInbox inbox;
     {
         MutexLocker locker(&mutex);
         running = true;

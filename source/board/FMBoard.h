@@ -83,7 +83,7 @@ public:
     int connectTo(const BoardIP& address);
     void reconnect();
     // Takes band and attenuation from the store; what the programme engines
-    // play is read here and handed to the board thread (BoardConfigFeed).
+    // play is read here and offered to the board thread (BoardConfigFeed).
     // Only in the thread that made the board.
     void setConfig(QSharedPointer<FMSettings> settings);
     // A band the board cannot produce is replaced, and band tells which.
@@ -130,6 +130,8 @@ public:
     // Configuration snapshots handed to the board thread and not yet freed,
     // the one it plays included. In the thread that made the board.
     int configsOutstanding() const;
+    // Whether a snapshot waits for the board thread's next tick.
+    bool configWaiting() const;
 
 public slots:
     void disconnectRequest();
@@ -157,8 +159,6 @@ signals:
 
 protected:
     void run() override;
-    // The board thread takes its programmes' configuration here.
-    bool event(QEvent* event) override;
 
 private:
     // Band, attenuation and on-air travel as one word, so the board thread
@@ -195,8 +195,7 @@ private:
     void carryOut(const Request& request);
     void takeAnswer(const Request& answer);
 
-    class ConfigEvent;
-    void handOver(BoardConfig* config);
+    void takeOfferedConfig();
     void takeConfig(BoardConfig* next);
     // Board thread: the window hears it in its own thread (hear()).
     void tell(const BoardEvents::Event& event);

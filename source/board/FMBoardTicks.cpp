@@ -50,6 +50,7 @@ void FMBoard::wakeForReports(qint64 nowNs)
 
 void FMBoard::timeReadStatus()
 {
+    takeOfferedConfig();
     takeRequests();
     wakeForReports(fillClock.nsecsElapsed());
     const int now = connState.load();
@@ -332,6 +333,7 @@ void FMBoard::timeFillBuffer()
         lastFillNs = -1;
         return;
     }
+    takeOfferedConfig();
     const qint64 nowNs = fillClock.nsecsElapsed();
     const qint64 interval = lastFillNs < 0 ? -1 : (nowNs - lastFillNs) / 1000;
     lastFillNs = nowNs;

@@ -48,6 +48,7 @@ void FMProgram::setBandTable(int band)
 }
 
 void FMProgram::takeConfig(const ProgramConfig& next, const BoardConfig::Change& change,
+                           std::unique_ptr<QStringList>& playlist,
                            const QSharedPointer<FMSettings>& project, int band)
 {
     using Change = BoardConfig::Change;
@@ -64,7 +65,7 @@ void FMProgram::takeConfig(const ProgramConfig& next, const BoardConfig::Change&
     if (whole || (change.parts & (Change::Rds | Change::Eon | Change::Tmc)))
         takeRds(next, change);
     if (whole || (change.parts & (Change::Audio | Change::Files)))
-        takeAudio(next, change);
+        takeAudio(next, change, playlist);
     if (change.has(Change::Jump) && playlistId >= 0) {
         if (lcBoard().isDebugEnabled())
             LogRing::debug(lcBoard(), "pr%02d jump to %d", programme, change.jumpTo);
@@ -142,18 +143,21 @@ void FMProgram::takeRds(const ProgramConfig& next, const BoardConfig::Change& ch
     if (!whole && programme == 1 && lcBoard().isInfoEnabled())
         LogRing::info(lcBoard(), "pr%02d setRDS", programme);
     const quint8 maskBefore = encoder->streamMask();
-    encoder->setSource(next.rds, channel.freq);
+    encoder->setSource(next.rds, next.rdsAir, channel.freq);
     if (encoder->streamMask() != maskBefore)
         resend = kResendTicks;
 }
 
-void FMProgram::takeAudio(const ProgramConfig& next, const BoardConfig::Change& change)
+void FMProgram::takeAudio(const ProgramConfig& next, const BoardConfig::Change& change,
+                          std::unique_ptr<QStringList>& playlist)
 {
     hasAudio = next.hasAudio;
     audio = next.audio;
     playlistId = next.playlistId;
-    if (change.has(BoardConfig::Change::Project) || change.has(BoardConfig::Change::Files))
-        decoder->setPlaylist(next.files);
+    const bool files =
+        change.has(BoardConfig::Change::Project) || change.has(BoardConfig::Change::Files);
+    if (files && playlist)
+        playlist.reset(decoder->offerPlaylist(playlist.release()));
 }
 
 void FMProgram::setBand(int band)

@@ -2,6 +2,7 @@
 
 #include "board/BandTable.h"
 #include "board/BoardConfig.h"
+#include "board/BoardEvents.h"
 #include "board/BoardInfo.h"
 #include "board/RDSInput.h"
 #include "board/RdsDataInput.h"
@@ -74,8 +75,10 @@ public:
     // Board thread: plays config from now on, taking anew what change
     // names; with a new project (Change::Project) everything, publishing to
     // project and with the board's band. config stays the caller's, unchanged,
-    // for as long as the programme plays it.
+    // for as long as the programme plays it. The decoder takes playlist
+    // (with Files or Project); what it leaves there is the caller's to free.
     void takeConfig(const ProgramConfig& config, const BoardConfig::Change& change,
+                    std::unique_ptr<QStringList>& playlist,
                     const QSharedPointer<FMSettings>& project, int band);
     void setBand(int band);
     void setBoardInfo(const BoardInfo& info);
@@ -116,7 +119,8 @@ private:
     void takeProject(const QSharedPointer<FMSettings>& project, int band);
     void takeChannel(const ChannelConfig& next, BoardConfig::Change::Command command);
     void takeRds(const ProgramConfig& next, const BoardConfig::Change& change) REQUIRES(mutex);
-    void takeAudio(const ProgramConfig& next, const BoardConfig::Change& change);
+    void takeAudio(const ProgramConfig& next, const BoardConfig::Change& change,
+                   std::unique_ptr<QStringList>& playlist);
 
     void sendFullCommand();
     void sendCommand(BoardCommand command);
@@ -169,7 +173,8 @@ private:
     std::array<std::array<quint8, kMaxGroupsPerTick * kGroupBytes>, RdsEncoder::kStreams>
         rdsStreams{};
     qint64 lastClockMs = 0;
-    QString publishedRdsText;
+    // Zeros, no text: the first text is reported.
+    std::array<char16_t, BoardEvents::kTextSize> publishedRdsText{};
 
     int playlistId = -1;
     // A song taken from the decoder that the store's mail had no room for:

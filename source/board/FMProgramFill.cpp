@@ -142,12 +142,13 @@ void FMProgram::logGroup(const quint8* group, double secondsAhead)
     BoardEvents::Event report;
     report.slot = slotIndex;
     report.number = channel.idrds;
-    const QString text = encoder->currentText();
-    const bool textChanged = text != publishedRdsText;
-    if (textChanged)
-        publishedRdsText = text;
-    std::copy_n(text.utf16(), std::min<qsizetype>(text.size(), BoardEvents::kTextSize),
+    const QStringView ps = encoder->currentPs();
+    report.text.fill(u' ');
+    std::copy_n(ps.utf16(), std::min<qsizetype>(ps.size(), BoardEvents::kTextSize),
                 report.text.begin());
+    const bool textChanged = report.text != publishedRdsText;
+    if (textChanged)
+        publishedRdsText = report.text;
     if (encoder->takeLogHeader()) {
         report.kind = BoardEvents::Kind::RdsLogHeader;
         board->report(report);

@@ -17,13 +17,40 @@ int playlistNumber(const QString& reference)
 
 } // namespace
 
-ProgramConfig ProgramConfig::read(const FMSettings& store, int programme)
+ProgramConfig ProgramConfig::read(const FMSettings& store, int programme,
+                                  const ProgramConfig* before)
 {
     ProgramConfig config;
     config.channel = store.channel(programme);
     config.readAudio(store);
     config.readRds(store);
+    if (!before || !config.shareUnchanged(*before))
+        config.rdsAir = RdsAirForms::of(config.rds);
     return config;
+}
+
+bool ProgramConfig::shareUnchanged(const ProgramConfig& before)
+{
+    if (channel == before.channel)
+        channel = before.channel;
+    if (audio == before.audio)
+        audio = before.audio;
+    if (files == before.files)
+        files = before.files;
+    if (tmc == before.tmc)
+        tmc = before.tmc;
+    // The other networks change alone; the rest of the source, with the
+    // texts made from it, stays shared.
+    RDSSource rest = rds;
+    rest.eon = before.rds.eon;
+    if (hasRds != before.hasRds || !(rest == before.rds))
+        return false;
+    const QList<EON> eon = rds.eon;
+    rds = before.rds;
+    if (!(eon == before.rds.eon))
+        rds.eon = eon;
+    rdsAir = before.rdsAir;
+    return true;
 }
 
 void ProgramConfig::readAudio(const FMSettings& store)

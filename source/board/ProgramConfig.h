@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/RdsAirForms.h"
 #include "settings/AudioSource.h"
 #include "settings/ChannelConfig.h"
 #include "settings/RDSSource.h"
@@ -23,14 +24,21 @@ struct ProgramConfig
     // What the decoder plays: the playlist's files, the one file, or none.
     QStringList files;
     bool hasRds = false;
-    RDSSource rds; // empty unless hasRds
-    int tmcId = 0; // the TMC service the RDS source carries, 0: none
+    RDSSource rds;      // empty unless hasRds
+    RdsAirForms rdsAir; // what rds sends, made here for the encoder
+    int tmcId = 0;      // the TMC service the RDS source carries, 0: none
     TMCSource tmc;
 
-    // The configuration of programme (1..96) as store holds it now.
-    static ProgramConfig read(const FMSettings& store, int programme);
+    // The configuration of programme (1..96) as store holds it now. What
+    // equals before's shares its storage with it: the board thread keeps
+    // copies of what it plays, and a copy must never be left holding the
+    // last reference once before is freed.
+    static ProgramConfig read(const FMSettings& store, int programme,
+                              const ProgramConfig* before = nullptr);
 
 private:
+    // Returns whether the RDS source, with its air forms, is before's.
+    bool shareUnchanged(const ProgramConfig& before);
     void readAudio(const FMSettings& store);
     void readRds(const FMSettings& store);
 };

@@ -52,6 +52,7 @@ void RdsEncoder::init()
     radioText.reset();
     tmcSchedule.reset();
     source = RDSSource();
+    air = RdsAirForms::of(source);
     scheduler.reset();
     textFiles->restart({});
     fileModeStarted = false;
@@ -60,6 +61,11 @@ void RdsEncoder::init()
 }
 
 void RdsEncoder::setSource(const RDSSource& next, double frequencyMHz)
+{
+    setSource(next, RdsAirForms::of(next), frequencyMHz);
+}
+
+void RdsEncoder::setSource(const RDSSource& next, const RdsAirForms& nextAir, double frequencyMHz)
 {
     if (next.ps != source.ps || next.pss != source.pss) {
         for (StreamCursor& cursor : cursors) {
@@ -71,7 +77,10 @@ void RdsEncoder::setSource(const RDSSource& next, double frequencyMHz)
         for (StreamCursor& cursor : cursors)
             cursor.lpsSegment = 0;
     }
-    textFiles->restart(next.fused ? next.files : QStringList());
+    // The reader of the files shares the feed's lock: a source that reads
+    // no files, and read none, leaves it alone.
+    if ((next.fused && !next.files.isEmpty()) || (source.fused && !source.files.isEmpty()))
+        textFiles->restart(next.fused ? next.files : QStringList());
 
     eon.sourceChanging(next.eon);
 
@@ -91,7 +100,8 @@ void RdsEncoder::setSource(const RDSSource& next, double frequencyMHz)
         burst15.count = 1;
 
     source = next;
-    radioText.sourceChanged();
+    air = nextAir;
+    radioText.sourceChanged(air);
     scheduler.removeGroups(source.gmin, ratesChanged);
     buildAfTables(source, int(std::lround(frequencyMHz * 10.0)));
     logHeader = true;
@@ -246,17 +256,9 @@ int RdsEncoder::nextGroup(quint8* out, int stream)
     return kGroupBytes;
 }
 
-QString RdsEncoder::currentText() const
+QStringView RdsEncoder::currentPs() const
 {
-    // Asked for with every group logged; made again only when the PS or its
-    // scroll moved, so that a board thread takes no storage for it otherwise.
-    const int offset = cursors[0].psScroll;
-    if (shownText.scroll == offset && shownText.ps == source.ps)
-        return shownText.text;
-    QString ps = source.ps;
-    RdsText::decodeEscapes(ps, RdsText::kShortEscapeDigits);
-    shownText = {source.ps, offset, ps.mid(offset, 8).leftJustified(8, u' ')};
-    return shownText.text;
+    return QStringView(air.shownPs).mid(cursors[0].psScroll, 8);
 }
 
 bool RdsEncoder::takeLogHeader()

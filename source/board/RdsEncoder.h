@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/RdsAirForms.h"
 #include "board/RdsEonCycle.h"
 #include "board/RdsGroup.h"
 #include "board/RdsGroupPacker.h"
@@ -54,6 +55,9 @@ public:
 
     // --- setters (the programme engine calls them as store keys change)
     void setSource(const RDSSource& source, double frequencyMHz);
+    // As above, with the source's texts made for the air already (by an
+    // ordinary thread): the encoder keeps them, and makes none of its own.
+    void setSource(const RDSSource& source, const RdsAirForms& air, double frequencyMHz);
     void setTMCSource(const TMCSource& source);
     void setEONList(const QList<EON>& list, int changedIndex);
     void setTags(const TagMap& tags)
@@ -109,8 +113,10 @@ public:
 
     // --- what the engine and the monitor read
     quint8 streamMask() const { return source.mode; }
-    // The PS as it is on air now, for the log header and the channel strip.
-    QString currentText() const;
+    // The PS as it is on air now, for the log header and the channel strip:
+    // up to eight characters, the rest is spaces.
+    QStringView currentPs() const;
+    QString currentText() const { return currentPs().toString().leftJustified(8, u' '); }
     // Raised by setSource; the engine writes a new log header and clears it.
     bool takeLogHeader();
     Counts totals() const { return scheduler.totals(); }
@@ -155,10 +161,7 @@ private:
     // --- group builders (each writes 13 packed bytes)
     void buildGroup0(quint8* out, int stream, bool versionB);
     QPair<quint8, quint8> psSegmentChars(StreamCursor& cursor);
-    // The PS as sent, encoded again only when the source's PS or its
-    // character table changed: a board thread asks for it with every group
-    // 0, and each encoding takes storage from the allocator.
-    const QByteArray& psOnAir();
+
     void buildGroup1A(quint8* out, int stream);
     void buildGroup3A(quint8* out, int stream);
     void buildGroup4A(quint8* out, const QDateTime& time);
@@ -184,22 +187,8 @@ private:
     Burst burst14;
     Burst burst15;
 
-    // Of the board thread that builds the groups, as cursors are.
-    struct PsOnAir
-    {
-        bool made = false;
-        QString ps;
-        QByteArray crt;
-        QByteArray bytes;
-    } psMemo;
-    // What currentText() made last, and of which PS and scroll.
-    struct ShownText
-    {
-        QString ps;
-        int scroll = -1;
-        QString text;
-    };
-    mutable ShownText shownText;
+    // The source's texts as they go out, made with it.
+    RdsAirForms air;
 
     std::shared_ptr<RdsFileFeed> textFiles;
     bool fileModeStarted = false;

@@ -37,16 +37,9 @@ QByteArray RdsEncoder::shortText(const QString& text) const
     return RdsAirText::shortText(text, source.crt);
 }
 
-const QByteArray& RdsEncoder::psOnAir()
-{
-    if (!psMemo.made || psMemo.ps != source.ps || psMemo.crt != source.crt)
-        psMemo = {true, source.ps, source.crt, RdsAirText::ps(source).bytes};
-    return psMemo.bytes;
-}
-
 QPair<quint8, quint8> RdsEncoder::psSegmentChars(StreamCursor& cursor)
 {
-    const QByteArray& ps = psOnAir();
+    const QByteArray& ps = air.ps;
     const quint32 segment = cursor.psSegment;
     const int position = cursor.psScroll + 2 * int(segment & 3);
     const QPair<quint8, quint8> chars(RdsGroupPacker::textByte(ps, position, kSpace),

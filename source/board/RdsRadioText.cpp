@@ -56,12 +56,30 @@ void RdsRadioText::reset()
     itemToggle = 0;
     tags.clear();
     airTexts = {};
+    sourceTexts = RdsAirForms::of(RDSSource()).radioText;
 }
 
-void RdsRadioText::sourceChanged()
+namespace {
+
+QByteArrayView textOf(const RdsAirText::Bytes& air)
 {
-    for (AirText& text : airTexts)
-        text.stale = true;
+    return QByteArrayView(air.bytes.constData(),
+                          std::min(air.bytes.size(), qsizetype(air.textSize)));
+}
+
+} // namespace
+
+void RdsRadioText::sourceChanged(const RdsAirForms& air)
+{
+    // The song's tags go with the source: the new texts go out as made.
+    for (size_t which = 0; which < airTexts.size(); ++which) {
+        AirText& text = airTexts[which];
+        if (textOf(air.radioText[which]) != textOf(lastAirText(int(which))))
+            ++text.change;
+        text.fromTags = false;
+        text.stale = false;
+    }
+    sourceTexts = air.radioText;
     for (Cursor& cursor : cursors) {
         cursor.rtSegment[0] = 0;
         cursor.rtIndex = 0;
@@ -71,8 +89,7 @@ void RdsRadioText::sourceChanged()
     // The UTF-8 flag of the eRT announcement follows the codec the texts go
     // out in: the codec may change remotely or in a file without anyone
     // touching ertb.
-    const bool utf8 = RdsAirText::sameTextCodec(source.enc, QByteArrayLiteral("UTF-8"));
-    ertAnnounced = quint16((source.ertb & ~kErtUtf8Flag) | (utf8 ? kErtUtf8Flag : 0));
+    ertAnnounced = quint16((source.ertb & ~kErtUtf8Flag) | (air.ertUtf8 ? kErtUtf8Flag : 0));
     if (!tags.isEmpty()) {
         tags.clear();
         itemToggle ^= 1;
@@ -89,20 +106,34 @@ void RdsRadioText::exchangeTags(TagMap& next)
         text.stale = true;
 }
 
+bool RdsRadioText::songTagsFill() const
+{
+    return (source.rtitm & kTagsFromSong) && !tags.isEmpty();
+}
+
+const RdsAirText::Bytes& RdsRadioText::lastAirText(int which) const
+{
+    const AirText& text = airTexts[size_t(which)];
+    return text.fromTags ? text.air : sourceTexts[size_t(which)];
+}
+
 const RdsAirText::Bytes& RdsRadioText::airText(int which)
 {
     AirText& memo = airTexts[size_t(which)];
-    if (memo.stale) {
-        RdsAirText::Bytes made = RdsAirText::radioText(source, which, tagTexts());
-        const auto textOf = [](const RdsAirText::Bytes& b) {
-            return QByteArrayView(b.bytes.constData(),
-                                  std::min(b.bytes.size(), qsizetype(b.textSize)));
-        };
-        if (textOf(made) != textOf(memo.air))
+    if (!memo.stale)
+        return lastAirText(which);
+    memo.stale = false;
+    if (!songTagsFill()) {
+        if (textOf(sourceTexts[size_t(which)]) != textOf(lastAirText(which)))
             ++memo.change;
-        memo.air = std::move(made);
-        memo.stale = false;
+        memo.fromTags = false;
+        return sourceTexts[size_t(which)];
     }
+    RdsAirText::Bytes made = RdsAirText::radioText(source, which, tagTexts());
+    if (textOf(made) != textOf(lastAirText(which)))
+        ++memo.change;
+    memo.air = std::move(made);
+    memo.fromTags = true;
     return memo.air;
 }
 
@@ -112,7 +143,7 @@ QByteArray RdsRadioText::toRdsCharset(const QString& text, const QList<int>& esc
     return RdsText::toRdsCharset(text, escapes, source.crt, byteOrderMark);
 }
 
-QString RdsRadioText::substituteTags(const RTag& tag) const
+QString RdsRadioText::substituteTags(const RDSSource& source, const TagMap& tags, const RTag& tag)
 {
     const QString name = tagNameOf(tag.type);
     if ((source.rtitm & kTagsFromSong) && !tags.isEmpty() && !name.isEmpty()) {
@@ -124,13 +155,14 @@ QString RdsRadioText::substituteTags(const RTag& tag) const
     return tag.text;
 }
 
-QMap<int, QString> RdsRadioText::tagTexts() const
+QMap<int, QString> RdsRadioText::tagTexts(const RDSSource& source, const TagMap& tags)
 {
     QMap<int, QString> texts;
     // A tag row that did not read whole keeps its number, and nothing of it
     // goes out.
     for (int i = 0; i < int(source.rttag.size()); ++i)
-        texts.insert(i, source.rttag[i].held() ? QString() : substituteTags(source.rttag[i]));
+        texts.insert(i, source.rttag[i].held() ? QString()
+                                               : substituteTags(source, tags, source.rttag[i]));
     return texts;
 }
 

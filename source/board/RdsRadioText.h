@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/RdsAirForms.h"
 #include "board/RdsAirText.h"
 #include "settings/RDSSource.h"
 
@@ -28,9 +29,10 @@ public:
     RdsRadioText& operator=(const RdsRadioText&) = delete;
 
     void reset();
-    // After the encoder took a new source: the texts start again from their
-    // first segment, and the song's tags are dropped with a new RT+ item.
-    void sourceChanged();
+    // After the encoder took a new source, with its texts as air made them:
+    // the texts start again from their first segment, and the song's tags
+    // are dropped with a new RT+ item.
+    void sourceChanged(const RdsAirForms& air);
     // Plays next from now on and leaves the tags played until now in next;
     // equal tags change nothing.
     void exchangeTags(TagMap& next);
@@ -44,8 +46,12 @@ public:
     QByteArray toRdsCharset(const QString& text, const QList<int>& escapes,
                             bool byteOrderMark) const;
     QList<int> expandTemplates(QString& text, int maxDigits) const;
-    QMap<int, QString> tagTexts() const;
-    QString substituteTags(const RTag& tag) const;
+    QMap<int, QString> tagTexts() const { return tagTexts(source, tags); }
+    QString substituteTags(const RTag& tag) const { return substituteTags(source, tags, tag); }
+    // The texts of source's RT+ markers by index, filled from tags where
+    // the source asks for that.
+    static QMap<int, QString> tagTexts(const RDSSource& source, const TagMap& tags);
+    static QString substituteTags(const RDSSource& source, const TagMap& tags, const RTag& tag);
 
 private:
     // Text counters of one stream: each stream walks every segment of a text
@@ -70,10 +76,13 @@ private:
     };
 
     QList<RtPlusTag> rtPlusTags(const QString& text, bool enhanced) const;
-    // The air bytes of RadioText A (0) or B (1), made again only after the
-    // source or the song's tags changed: a 2A group goes out several times a
-    // second, and making them allocates.
+    // The air bytes of RadioText A (0) or B (1): the source's own, or made
+    // again after the song's tags changed where they fill the markers.
     const RdsAirText::Bytes& airText(int which);
+    // Whether the song's tags fill the markers of the texts.
+    bool songTagsFill() const;
+    // The bytes of which as they went out last.
+    const RdsAirText::Bytes& lastAirText(int which) const;
 
     const RDSSource& source;
     RdsGroupPacker& packer;
@@ -84,10 +93,13 @@ private:
     static constexpr quint16 kErtUtf8Flag = 0x0001;
     quint16 ertAnnounced = kErtUtf8Flag;
     TagMap tags;
+    // The source's texts, made with it by an ordinary thread.
+    std::array<RdsAirText::Bytes, 2> sourceTexts;
     struct AirText
     {
-        RdsAirText::Bytes air;
-        bool stale = true;
+        RdsAirText::Bytes air; // made here, with the song's tags
+        bool fromTags = false; // air went out last, not the source's text
+        bool stale = false;
         quint32 change = 0; // counts the changes of the text's bytes
     };
     std::array<AirText, 2> airTexts;

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -153,6 +154,7 @@ private slots:
     void stopsAndIsWaitedFor();
     void heldLogOutputHoldsNoSong();
     void songRecordsAreTakenWhileTheLockIsHeld();
+    void playlistIsOfferedWhileTheLockIsHeld();
 
 private:
     QString raw(const QString& name, int frames, int seed);
@@ -584,6 +586,27 @@ void TestPCMDecoder::songRecordsAreTakenWhileTheLockIsHeld()
     decoder.setPlaylist({a});
     QTRY_VERIFY_WITH_TIMEOUT(decoder.keptSongRecords() > 0, kDrainTimeoutMs);
     PCMDecoder::TestSeam held(decoder);
+    QCOMPARE(paths(takeSongs(decoder)), QStringList{a});
+}
+
+// A board thread hands its decoder a new playlist on a LOAD: while the
+// decode thread holds its lock, the offer goes through all the same, and
+// the decode thread plays the list once it goes on.
+void TestPCMDecoder::playlistIsOfferedWhileTheLockIsHeld()
+{
+    const QString a = raw("offered.raw", kRawRate / 2, 3);
+    PCMDecoder decoder(17);
+    auto held = std::make_unique<PCMDecoder::TestSeam>(decoder);
+    std::atomic<bool> offered{false};
+    std::thread board([&] {
+        delete decoder.offerPlaylist(new QStringList{a});
+        offered = true;
+    });
+    const bool went = QTest::qWaitFor([&] { return offered.load(); }, kWaitMs);
+    held.reset();
+    board.join();
+    QVERIFY(went);
+    QTRY_VERIFY_WITH_TIMEOUT(decoder.keptSongRecords() > 0, kDrainTimeoutMs);
     QCOMPARE(paths(takeSongs(decoder)), QStringList{a});
 }
 

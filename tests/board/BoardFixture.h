@@ -7,9 +7,7 @@
 #include "ThreadSpy.h"
 #include "board/FMBoard.h"
 #include "settings/FMSettings.h"
-#include "settings/ThreadInbox.h"
 
-#include <QEvent>
 #include <QFile>
 #include <QSemaphore>
 #include <QSharedPointer>
@@ -20,19 +18,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-
-// A letter to the board thread's inbox that tells when the thread took it:
-// the letters before it were handed out then. The inbox deletes it once
-// handed out (or undelivered, if the thread ends first).
-class InboxMark : public QEvent
-{
-public:
-    explicit InboxMark(QSemaphore& taken) : QEvent(QEvent::None), taken(taken) {}
-    ~InboxMark() override { taken.release(); }
-
-private:
-    QSemaphore& taken;
-};
 
 class BoardFixture
 {
@@ -91,17 +76,12 @@ public:
     }
 
     // Runs fn in the board thread, where the engines live, and waits for it;
-    // with no fn, waits until the board thread has handled what was sent to
-    // it before.
+    // with no fn, waits until the board thread has taken what was offered
+    // to it before (a new project, a change) and handled what was posted.
     void inBoardThread(const std::function<void()>& fn = [] {})
     {
-        // What came through the board thread's inbox first (a new store, the
-        // programmes' values), then what was posted.
-        QSemaphore taken;
-        auto* mark = new InboxMark(taken);
-        if (!ThreadInbox::post(board.get(), mark))
-            delete mark;
-        taken.acquire();
+        if (!QTest::qWaitFor([this] { return !board->configWaiting(); }, kOnlineTimeoutMs))
+            qFatal("the board thread took no configuration");
         QMetaObject::invokeMethod(board.get(), fn, Qt::BlockingQueuedConnection);
     }
 

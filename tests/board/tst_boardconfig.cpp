@@ -1,6 +1,7 @@
 // What the board thread is told changed between two configurations of a
 // programme: which parts it takes anew and which one command a change of
-// the channel's record sends.
+// the channel's record sends; and what it is told when it takes a snapshot
+// that carries the changes of one it never took.
 #include "board/BoardConfig.h"
 
 #include <QTest>
@@ -10,6 +11,7 @@
 using Change = BoardConfig::Change;
 using Edit = std::function<void(ProgramConfig&)>;
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(BoardConfig::Change)
 
 namespace {
 
@@ -37,6 +39,9 @@ class TestBoardConfig : public QObject
 private slots:
     void difference_data();
     void difference();
+    void mergedChanges_data();
+    void mergedChanges();
+    void playlistNeverTakenGoesAlong();
 };
 
 void TestBoardConfig::difference_data()
@@ -112,6 +117,81 @@ void TestBoardConfig::difference()
     QTEST(int(change.parts), "parts");
     QCOMPARE(int(change.command), command);
     QTEST(change.eonEntry, "eonEntry");
+}
+
+void TestBoardConfig::mergedChanges_data()
+{
+    QTest::addColumn<Change>("older");
+    QTest::addColumn<Change>("newer");
+    QTest::addColumn<Change>("merged");
+    using C = Change::Command;
+    const auto change = [](int parts, C command = C::None, int eon = -1, int jump = -1) {
+        Change c;
+        c.parts = quint8(parts);
+        c.command = command;
+        c.eonEntry = eon;
+        c.jumpTo = jump;
+        return c;
+    };
+    QTest::newRow("a change of another part is kept")
+        << change(Change::Rds) << change(Change::Channel, C::Gain)
+        << change(Change::Rds | Change::Channel, C::Gain);
+    QTest::newRow("gain, then nothing to send: the gain goes out")
+        << change(Change::Channel, C::Gain) << change(Change::Channel)
+        << change(Change::Channel, C::Gain);
+    QTest::newRow("gain, then volume: the whole record")
+        << change(Change::Channel, C::Gain) << change(Change::Channel, C::Volume)
+        << change(Change::Channel, C::Full);
+    QTest::newRow("gain twice: one gain")
+        << change(Change::Channel, C::Gain) << change(Change::Channel, C::Gain)
+        << change(Change::Channel, C::Gain);
+    QTest::newRow("other networks from the first entry changed")
+        << change(Change::Eon, C::None, 2) << change(Change::Eon, C::None, 1)
+        << change(Change::Eon, C::None, 1);
+    QTest::newRow("a jump is kept") << change(Change::Jump, C::None, -1, 4) << change(Change::Rds)
+                                    << change(Change::Jump | Change::Rds, C::None, -1, 4);
+    QTest::newRow("a jump within files replaced is void")
+        << change(Change::Jump, C::None, -1, 4) << change(Change::Files)
+        << change(Change::Files, C::None, -1, -1);
+    QTest::newRow("the newer jump wins")
+        << change(Change::Jump, C::None, -1, 4) << change(Change::Jump, C::None, -1, 2)
+        << change(Change::Jump, C::None, -1, 2);
+    QTest::newRow("a new project stays one")
+        << change(Change::Project) << change(Change::Channel, C::Volume)
+        << change(Change::Project | Change::Channel, C::Volume);
+}
+
+void TestBoardConfig::mergedChanges()
+{
+    QFETCH(Change, older);
+    QFETCH(Change, newer);
+    QFETCH(Change, merged);
+    const Change change = Change::merged(older, newer);
+    QCOMPARE(int(change.parts), int(merged.parts));
+    QCOMPARE(int(change.command), int(merged.command));
+    if (merged.has(Change::Eon))
+        QCOMPARE(change.eonEntry, merged.eonEntry);
+    if (merged.has(Change::Jump))
+        QCOMPARE(change.jumpTo, merged.jumpTo);
+}
+
+// The files a snapshot never taken gave a decoder go along in the next,
+// unless that one has newer files of its own.
+void TestBoardConfig::playlistNeverTakenGoesAlong()
+{
+    BoardConfig older;
+    BoardConfig newer;
+    older.changes[0].parts = Change::Files;
+    older.playlists[0] = std::make_unique<QStringList>(QStringList{QStringLiteral("/a.wav")});
+    older.changes[1].parts = Change::Files;
+    older.playlists[1] = std::make_unique<QStringList>(QStringList{QStringLiteral("/b.wav")});
+    newer.changes[1].parts = Change::Files;
+    newer.playlists[1] = std::make_unique<QStringList>(QStringList{QStringLiteral("/c.wav")});
+    newer.takeChangesOf(older);
+    QVERIFY(newer.changes[0].has(Change::Files));
+    QVERIFY(newer.playlists[0]);
+    QCOMPARE(*newer.playlists[0], QStringList{QStringLiteral("/a.wav")});
+    QCOMPARE(*newer.playlists[1], QStringList{QStringLiteral("/c.wav")});
 }
 
 QTEST_GUILESS_MAIN(TestBoardConfig)

@@ -2,15 +2,14 @@
 // wait primitives while two boards stream to the emulator through a scripted
 // sequence: steady streaming, SETs on every key family, a LOAD of another
 // project, song changes on every channel while the window holds copies of
-// the song table and the run-time values, a LOAD back. The calls are caught
-// inside this executable: the allocator by the sanitizer's hooks when
-// AddressSanitizer owns it, else by malloc/free defined here and forwarded
-// to the next definition; the lock and wait primitives, and the futex
-// system call, always by definitions forwarded the same way. Only threads
-// marked from inside a board thread count; a counting call neither
-// allocates nor locks. Calls made inside the store's reads of configuration
-// and its subscriptions are counted apart, by their call stacks: the board
-// threads take what they play as a snapshot and make none.
+// the song table and the run-time values, a LOAD of a project of many
+// sources, a LOAD back. The calls are caught inside this executable: the
+// allocator by the sanitizer's hooks when AddressSanitizer owns it, else by
+// malloc/free defined here and forwarded to the next definition; the lock
+// and wait primitives, and the futex system call, always by definitions
+// forwarded the same way. Only threads marked from inside a board thread
+// count; a counting call neither allocates nor locks. A QMutex nobody holds
+// is taken inline and is not seen.
 #include "AudioFiles.h"
 #include "BoardFixture.h"
 #include "board/FMProgram.h"
@@ -66,13 +65,14 @@ enum Phase
     Sets,
     Load,
     Songs,
+    LoadLarge,
     LoadBack,
     PhaseCount,
     // After the last phase: counted, not reported.
     Done
 };
-const char* const kPhaseNames[PhaseCount] = {"start",          "streaming", "SET",
-                                             "LOAD playlists", "songs",     "LOAD back"};
+const char* const kPhaseNames[PhaseCount] = {
+    "start", "streaming", "SET", "LOAD playlists", "songs", "LOAD of many sources", "LOAD back"};
 
 constexpr int kBoards = 2;
 // Per phase and kind: room for every allocator call of a SET or a song
@@ -92,15 +92,11 @@ std::atomic<long> counts[Done + 1][kBoards][KindCount];
 Stack stacks[Done + 1][KindCount][kStacksPerKind];
 std::atomic<int> stacksTaken[Done + 1][KindCount];
 std::atomic<long> callsSeen[Done + 1][KindCount];
-// Calls made inside the store's reads of configuration or its subscriptions.
-std::atomic<long> configCalls[Done + 1][kBoards];
 
 // The board a thread counts for, -1 for the others; set in the thread.
 thread_local int tBoard = -1;
 // Inside a counting call: what it calls itself is not counted again.
 thread_local bool tInside = false;
-
-bool madeByConfigurationRead(void* const* frames, int depth);
 
 void count(Kind kind)
 {
@@ -109,13 +105,6 @@ void count(Kind kind)
     tInside = true;
     const int now = phase.load(std::memory_order_relaxed);
     counts[now][tBoard][kind].fetch_add(1, std::memory_order_relaxed);
-    // Where the programmes take a new configuration. Not while streaming:
-    // a stack walk on every call slows a board thread down to time-outs.
-    if (now == Sets || now == Load || now == LoadBack) {
-        void* frames[kFrames];
-        if (madeByConfigurationRead(frames, backtrace(frames, kFrames)))
-            configCalls[now][tBoard].fetch_add(1, std::memory_order_relaxed);
-    }
     // Every allocator call; the first lock and wait calls, then every 16th:
     // each board thread locks thousands of times a phase.
     const long n = callsSeen[now][kind].fetch_add(1, std::memory_order_relaxed);
@@ -147,7 +136,6 @@ QString countLine(int p)
         QStringList kinds;
         for (int k = 0; k < KindCount; ++k)
             kinds << QStringLiteral("%1 %2").arg(kKindNames[k]).arg(counts[p][b][k].load());
-        kinds << QStringLiteral("in configuration reads %1").arg(configCalls[p][b].load());
         boards << QStringLiteral("board %1: %2").arg(b + 1).arg(kinds.join(QStringLiteral(", ")));
     }
     return QStringLiteral("%1: %2").arg(QLatin1String(kPhaseNames[p]),
@@ -190,69 +178,6 @@ bool isLibraryFrame(const QString& name)
     return false;
 }
 
-// The store's reads of a programme's configuration and its subscriptions:
-// a board thread that plays a snapshot handed to it makes none.
-bool isConfigurationRead(const QString& name)
-{
-    static const QStringList prefixes = {QStringLiteral("ProjectRecords::"),
-                                         QStringLiteral("ChannelConfig::stored"),
-                                         QStringLiteral("FMSettings::channel"),
-                                         QStringLiteral("FMSettings::rdsSource"),
-                                         QStringLiteral("FMSettings::audioSource"),
-                                         QStringLiteral("FMSettings::playlist"),
-                                         QStringLiteral("FMSettings::tmcSource"),
-                                         QStringLiteral("Settings::value"),
-                                         QStringLiteral("Settings::rawValue"),
-                                         QStringLiteral("Settings::subscribe"),
-                                         QStringLiteral("Settings::trySubscribe"),
-                                         QStringLiteral("Settings::unsubscribe"),
-                                         QStringLiteral("Settings::tryUnsubscribe"),
-                                         QStringLiteral("StoreSubscribers::subscribe"),
-                                         QStringLiteral("StoreSubscribers::trySubscribe"),
-                                         QStringLiteral("StoreSubscribers::unsubscribe"),
-                                         QStringLiteral("StoreSubscribers::tryUnsubscribe")};
-    for (const QString& prefix : prefixes) {
-        if (name.startsWith(prefix))
-            return true;
-    }
-    return false;
-}
-
-// The verdict on each return address, found once: naming a frame is slow,
-// and a board thread that waits for it times out.
-constexpr int kVerdicts = 16384;
-std::atomic<void*> verdictOf[kVerdicts];
-// 0: not known yet, 1: no, 2: yes.
-std::atomic<int> verdict[kVerdicts];
-
-bool isConfigurationFrame(void* address)
-{
-    const size_t hash = (quintptr(address) >> 2) % kVerdicts;
-    for (size_t i = hash; i < hash + kVerdicts; ++i) {
-        const size_t at = i % kVerdicts;
-        void* owner = verdictOf[at].load(std::memory_order_relaxed);
-        if (!owner && verdictOf[at].compare_exchange_strong(owner, address)) {
-            const bool is = isConfigurationRead(frameName(address));
-            verdict[at].store(is ? 2 : 1);
-            return is;
-        }
-        if (owner != address)
-            continue;
-        const int known = verdict[at].load();
-        return known != 0 ? known == 2 : isConfigurationRead(frameName(address));
-    }
-    return isConfigurationRead(frameName(address));
-}
-
-bool madeByConfigurationRead(void* const* frames, int depth)
-{
-    for (int f = 1; f < depth; ++f) {
-        if (isConfigurationFrame(frames[f]))
-            return true;
-    }
-    return false;
-}
-
 // This program's own frames of a stack, innermost first, without their
 // parameter lists; names are looked up once per address.
 QStringList ownFrames(const Stack& s, int most)
@@ -272,34 +197,6 @@ QStringList ownFrames(const Stack& s, int most)
 int stacksOf(int p, int kind)
 {
     return std::min(stacksTaken[p][kind].load(), kStacksPerKind);
-}
-
-// Whether every call of a kind in a phase was recorded.
-bool recordedWhole(int p, int kind)
-{
-    return stacksTaken[p][kind].load() <= kStacksPerKind;
-}
-
-// The recorded calls of a kind on a board whose own frames, at any depth,
-// include a function whose name starts with one of names.
-int callsThrough(int p, int kind, int board, const QStringList& names)
-{
-    int calls = 0;
-    for (int i = 0; i < stacksOf(p, kind); ++i) {
-        const Stack& s = stacks[p][kind][i];
-        if (s.board != board)
-            continue;
-        const QStringList frames = ownFrames(s, kFrames);
-        calls += std::any_of(frames.cbegin(), frames.cend(),
-                             [&](const QString& frame) {
-                                 return std::any_of(
-                                     names.cbegin(), names.cend(),
-                                     [&](const QString& name) { return frame.startsWith(name); });
-                             })
-                     ? 1
-                     : 0;
-    }
-    return calls;
 }
 
 // The recorded calls of a phase by site: the first three frames of this
@@ -583,6 +480,7 @@ constexpr int kWaitMs = 60000;
 constexpr int kChannels = FMBoard::kSlots;
 // Enough groups for every group type the projects send.
 constexpr int kRdsDatagramsAfterLoad = 10;
+constexpr int kManySources = 5000;
 
 // Every channel of both boards plays a tone with an RDS source.
 QByteArray toneProject()
@@ -611,6 +509,27 @@ QByteArray playlistProject(const QStringList& songs)
     return text;
 }
 
+// A project of many audio and RDS sources, every channel naming its own
+// of them, spread over the whole range.
+QByteArray manySourcesProject()
+{
+    QByteArray text;
+    for (int n = 1; n <= kManySources; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        text += "[audio." + number +
+                "]\nused=1\ntype=0\nfrq1=" + QByteArray::number(200 + n % 800) + "\n[rds." +
+                number + "]\nused=1\nps=PS" + number + "\nrta=Text of " + number +
+                "\npi=" + QByteArray::number(0x1000 + n, 16) + "\n0=-1\n2=60\n";
+    }
+    const int step = kManySources / (2 * kChannels);
+    for (int n = 1; n <= 2 * kChannels; ++n)
+        text += "[channel." + QByteArray::number(n) +
+                "]\nused=1\nfreq=" + QByteArray::number(88.0 + 0.2 * n, 'f', 1) +
+                "\nidaudio=" + QByteArray::number(n * step) +
+                "\nidrds=" + QByteArray::number(n * step) + "\n";
+    return text;
+}
+
 } // namespace
 
 class TestBoardThreadCalls : public QObject
@@ -627,6 +546,9 @@ private:
     bool streamOn(int datagrams, int statusRequests);
     // Every slot of both boards was sent this many more RDS datagrams.
     bool rdsOn(int datagrams);
+    // Both board threads took what was offered to them; unlike a call run
+    // in a board thread, the test's own, this costs them nothing.
+    bool configsTaken();
     void holdWindowCopies();
 
     BoardFixture boards[CallCounts::kBoards];
@@ -689,6 +611,20 @@ bool TestBoardThreadCalls::rdsOn(int datagrams)
         kWaitMs);
 }
 
+bool TestBoardThreadCalls::configsTaken()
+{
+    return QTest::qWaitFor(
+        [&] {
+            holdWindowCopies();
+            for (const BoardFixture& board : boards) {
+                if (board.board->configWaiting())
+                    return false;
+            }
+            return true;
+        },
+        kWaitMs);
+}
+
 // What the window keeps while it shows the audio page: the song table and
 // each channel's run-time values, copied anew as they change.
 void TestBoardThreadCalls::holdWindowCopies()
@@ -717,6 +653,8 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     }
     settings = boards[0].project(toneProject());
     const QSharedPointer<FMSettings> playlists = boards[0].project(playlistProject(songs));
+    // Read before the boards start: the emulator answers in this thread.
+    const QSharedPointer<FMSettings> manySources = boards[0].project(manySourcesProject());
     for (int b = 0; b < kBoards; ++b) {
         boards[b].emulator->setLogPcm(false);
         boards[b].board = std::make_unique<FMBoard>(b, 0u, 52u);
@@ -808,10 +746,8 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     for (int b = 0; b < kBoards; ++b)
         boards[b].board->setConfig(settings);
     QVERIFY(streamOn(200, 5));
-    // The RDS texts of the new project are made at each channel's first
-    // groups after it was read: a cost of the LOAD, not of the songs.
-    for (BoardFixture& board : boards)
-        board.inBoardThread();
+    // Each channel's first groups of the new project fall into the LOAD.
+    QVERIFY(configsTaken());
     QVERIFY(rdsOn(kRdsDatagramsAfterLoad));
 
     startPhase(Songs);
@@ -825,14 +761,23 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     // Songs of 0.3 s: 2 s are several changes on every channel.
     QVERIFY(streamOn(350, 10));
 
+    startPhase(LoadLarge);
+    settings = manySources;
+    for (int b = 0; b < kBoards; ++b)
+        boards[b].board->setConfig(settings);
+    QVERIFY(configsTaken());
+    QVERIFY(rdsOn(kRdsDatagramsAfterLoad));
+    QVERIFY(streamOn(200, 5));
+
+    const QSharedPointer<FMSettings> back = boards[0].project(toneProject());
     startPhase(LoadBack);
-    settings = boards[0].project(toneProject());
+    settings = back;
     for (int b = 0; b < kBoards; ++b)
         boards[b].board->setConfig(settings);
     QVERIFY(streamOn(200, 5));
     startPhase(Done);
     // A count that began in the last phase has ended once each board
-    // thread took something from its inbox after it.
+    // thread took the last project and ran a call after it.
     for (BoardFixture& board : boards)
         board.inBoardThread();
 
@@ -844,62 +789,18 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     // Printed whole: what is still called is listed with where it comes from.
     qInfo().noquote() << report.join(QLatin1Char('\n'));
 
-    // What the boards' steady path is free of by now: the groups, status
-    // and lock replies of a stream neither allocate nor lock, and no board
-    // thread waits. What a SET or a LOAD costs besides its commands is in
-    // the report above, not asserted.
-    // What the programmes play comes to them whole: a SET or a LOAD reads
-    // nothing of the store and subscribes to nothing in a board thread.
-    for (const Phase p : {Sets, Load, LoadBack}) {
-        for (int b = 0; b < kBoards; ++b) {
-            QVERIFY2(configCalls[p][b].load() == 0,
-                     qPrintable(QStringLiteral("%1 calls in the store's configuration reads "
-                                               "while %2 on board %3")
-                                    .arg(configCalls[p][b].load())
-                                    .arg(QLatin1String(kPhaseNames[p]))
-                                    .arg(b + 1)));
-        }
-    }
-    // Song changes: the records pass through a board thread without a copy,
-    // a free or a lock.
-    const std::pair<Phase, Kind> quiet[] = {
-        {Streaming, Alloc}, {Streaming, Free}, {Streaming, Lock}, {Streaming, Wait},
-        {Songs, Alloc},     {Songs, Free},     {Songs, Lock},     {Songs, Wait},
-        {Sets, Wait},       {Load, Wait},      {LoadBack, Wait}};
-    for (const auto& [p, k] : quiet) {
-        for (int b = 0; b < kBoards; ++b) {
-            QVERIFY2(
-                counts[p][b][k].load() == 0,
-                qPrintable(QStringLiteral("%1 calls while %2 on board %3")
-                               .arg(QLatin1String(kKindNames[k]), QLatin1String(kPhaseNames[p]))
-                               .arg(b + 1)));
-        }
-    }
-
-    // SETs: the commands built, sent and awaiting acknowledgement allocate
-    // nothing.
-    const QStringList commands = {QStringLiteral("BoardCommand::"),
-                                  QStringLiteral("PendingCommands::"),
-                                  QStringLiteral("BoardLink::sendPacket"),
-                                  QStringLiteral("BoardLink::onAck"),
-                                  QStringLiteral("BoardLink::configBand"),
-                                  QStringLiteral("BoardLink::dropPending"),
-                                  QStringLiteral("FMBoard::sendPacket"),
-                                  QStringLiteral("FMProgram::sendCommand"),
-                                  QStringLiteral("FMProgram::sendFullCommand")};
-    for (const Kind k : {Alloc, Free}) {
-        QVERIFY2(recordedWhole(Sets, k),
-                 "more allocator calls than the test records: raise kStacksPerKind");
-    }
-    for (int b = 0; b < kBoards; ++b) {
-        const auto where = [b](Phase p, Kind k) {
-            return QStringLiteral("%1 on board %2").arg(QLatin1String(kKindNames[k])).arg(b + 1) +
-                   QStringLiteral(" while ") + QLatin1String(kPhaseNames[p]);
-        };
-        for (const Kind k : {Alloc, Free}) {
-            const int built = callsThrough(Sets, k, b, commands);
-            QVERIFY2(built == 0, qPrintable(QStringLiteral("%1 calls for commands: ").arg(built) +
-                                            where(Sets, k)));
+    // After the first second nothing a board thread does allocates, frees,
+    // locks or waits: streaming, taking the projects and the changes
+    // offered to it, passing songs on.
+    for (int p = Streaming; p < PhaseCount; ++p) {
+        for (int k = 0; k < KindCount; ++k) {
+            for (int b = 0; b < kBoards; ++b) {
+                QVERIFY2(
+                    counts[p][b][k].load() == 0,
+                    qPrintable(QStringLiteral("%1 calls while %2 on board %3")
+                                   .arg(QLatin1String(kKindNames[k]), QLatin1String(kPhaseNames[p]))
+                                   .arg(b + 1)));
+            }
         }
     }
 }

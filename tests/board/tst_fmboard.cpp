@@ -8,8 +8,8 @@
 #include "board/BoardCommand.h"
 #include "board/BoardDatagram.h"
 #include "board/FMProgram.h"
-#include "settings/ThreadInbox.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
 #include <QTest>
@@ -113,7 +113,7 @@ class TestFMBoard : public QObject
 private slots:
     void connectAndLock_data();
     void connectAndLock();
-    void newStoreGoesThroughTheInbox();
+    void changeOfASnapshotNeverTakenReachesTheBoard();
     void boardHeldByAnotherHost_data();
     void boardHeldByAnotherHost();
     void silentBoardTimesOutAndReconnects();
@@ -196,19 +196,41 @@ void TestFMBoard::connectAndLock()
     }
 }
 
-// The window hands a board its new store through the board thread's inbox:
-// a posted event would take the lock of the board thread's list of posted
-// events, which its loop takes in every pass.
-void TestFMBoard::newStoreGoesThroughTheInbox()
+// The board thread takes only the newest snapshot offered to it: what one
+// it never took changed goes along in the next, so a change of one channel
+// followed by a change of another reaches the board whole.
+void TestFMBoard::changeOfASnapshotNeverTakenReachesTheBoard()
 {
     BoardFixture f;
-    f.startBoard();
-    const quint64 lettersBefore = ThreadInbox::postedCount();
-    f.board->setConfig(f.project(kProject));
-    QCOMPARE(ThreadInbox::postedCount(), lettersBefore + 1);
-    // And the board takes it: its channel goes on air once it is online.
-    QVERIFY(f.bringOnline());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.emulator->commandsTo(5).isEmpty(), kWaitMs);
+    auto settings = f.project(kProject + "[channel.6]\nused=1\nfreq=96.0\n");
+    QVERIFY(f.bringOnline(settings));
+    QTRY_VERIFY_WITH_TIMEOUT(f.emulator->commandsTo(24).size() >= 3, kWaitMs);
+    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    f.emulator->clearReceived();
+    QSemaphore held;
+    QSemaphore go;
+    QMetaObject::invokeMethod(f.board.get(), [&] {
+        held.release();
+        go.acquire();
+    });
+    // A failed check lets the board thread go on all the same.
+    const auto letGo = qScopeGuard([&go] { go.release(); });
+    held.acquire();
+    KeyRecorder heard;
+    settings->subscribe(QStringLiteral("channel"), &heard);
+    QCOMPARE(settings->set(QStringLiteral("channel.5.gain"), -6), int(FMSettings::NoError));
+    QCOMPARE(settings->set(QStringLiteral("channel.6.volm"), 100), int(FMSettings::NoError));
+    // The board's feed listened first: once a later listener heard both
+    // changes, the feed made its snapshots of them.
+    const bool bothHeard = QTest::qWaitFor([&] { return heard.keys().size() >= 2; }, kWaitMs);
+    settings->unsubscribeAll(&heard);
+    QVERIFY(bothHeard);
+    // The one played and the newest: the first change waits inside it.
+    QCOMPARE(f.board->configsOutstanding(), 2);
+    go.release();
+    QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*f.emulator), gainItem(-6), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.emulator->commandsTo(6).isEmpty(), kWaitMs);
+    QVERIFY(f.emulator->commandsTo(6).last().tags().contains(BoardCommand::kVolume));
 }
 
 void TestFMBoard::boardHeldByAnotherHost_data()
@@ -393,12 +415,8 @@ void TestFMBoard::keyChangeSendsItsItems()
     // is out, what came before it has been heard too.
     if (!heardBefore.isEmpty())
         settings->publish(heardBefore, QStringLiteral("NEWS    "));
-    const quint64 lettersBefore = ThreadInbox::postedCount();
     QCOMPARE(settings->set(key, value), int(FMSettings::NoError));
     QTRY_COMPARE_WITH_TIMEOUT(f.emulator->commandsTo(5).size(), 1, kWaitMs);
-    // It came through the board thread's inbox: the window thread took no
-    // lock of the board thread's event loop to hand it over.
-    QVERIFY(ThreadInbox::postedCount() > lettersBefore);
     QTest::qWait(2 * FMBoard::kStatusTickMs);
     const auto sent = f.emulator->commandsTo(5);
     QCOMPARE(sent.size(), 1);
@@ -711,8 +729,17 @@ void TestFMBoard::projectIsTakenWhileItsStoreIsLocked()
     QSemaphore go;
     QMetaObject::invokeMethod(channel.f.board.get(), [&go] { go.acquire(); });
     channel.f.board->setConfig(next);
+    KeyRecorder heard;
+    next->subscribe(QStringLiteral("channel"), &heard);
     QCOMPARE(next->set(QStringLiteral("channel.5.volm"), 100), int(FMSettings::NoError));
-    QTRY_COMPARE_WITH_TIMEOUT(channel.f.board->configsOutstanding(), 3, kWaitMs);
+    // The board's feed listened first: once a later listener heard the
+    // change, the feed has read it, and reads nothing while the locks are
+    // held.
+    const bool changeHeard = QTest::qWaitFor([&] { return !heard.keys().isEmpty(); }, kWaitMs);
+    next->unsubscribeAll(&heard);
+    QVERIFY(changeHeard);
+    // The one played, and the newest with both changes.
+    QCOMPARE(channel.f.board->configsOutstanding(), 2);
     std::vector<std::unique_ptr<HeldWriteLock>> held;
     for (Settings* store :
          {static_cast<Settings*>(channel.settings.data()), static_cast<Settings*>(next.data())}) {
