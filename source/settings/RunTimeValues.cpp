@@ -73,7 +73,7 @@ SongInfo RunTimeValues::songInfo(int number) const
     return channel.playing;
 }
 
-void RunTimeValues::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
+void RunTimeValues::setSongInfo(const QList<SongInfo>& songs)
 {
     bool changed = false;
     {

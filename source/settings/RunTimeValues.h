@@ -34,7 +34,7 @@ public:
     void setPlayInfo(int number, const SongInfo& song);
     SongInfo songInfo(int number) const;
     // In the store's thread: the songs go into the table at once.
-    void setSongInfo(int number, const QList<SongInfo>& songs);
+    void setSongInfo(const QList<SongInfo>& songs);
     QHash<QString, SongInfo> songInfos() const;
     // From the channel's board thread: the song its decoder made current
     // goes, without a copy or a lock, into the channel's mail to the

@@ -224,17 +224,17 @@ void TestRuntimeValues::songTablePublishesOnlyChanges()
 {
     const QList<SongInfo> listed{song(QStringLiteral("/a.ogg"), 44100, 1),
                                  song(QStringLiteral("/b.wav"), 32000, 3)};
-    store->setSongInfo(1, listed);
+    store->setSongInfo(listed);
     settle();
     QCOMPARE(recorder.keys(), QStringList{QStringLiteral("songinfo")});
     QCOMPARE(store->songInfos().size(), 2);
 
     recorder.clear();
-    store->setSongInfo(2, listed);
+    store->setSongInfo(listed);
     settle();
     QVERIFY(recorder.keys().isEmpty());
 
-    store->setSongInfo(2, {song(QStringLiteral("/b.wav"), 32000, -1)});
+    store->setSongInfo({song(QStringLiteral("/b.wav"), 32000, -1)});
     settle();
     QCOMPARE(recorder.keys(), QStringList{QStringLiteral("songinfo")});
     QCOMPARE(store->songInfos().value(QStringLiteral("/b.wav")).kind, -1);
@@ -252,7 +252,7 @@ void TestRuntimeValues::aBoardsSongsNeverCopyAHeldTable()
     QList<SongInfo> many;
     for (int i = 0; i < kSongs; ++i)
         many.append(song(QStringLiteral("/songs/%1.ogg").arg(i), 44100, 1));
-    store->setSongInfo(1, many);
+    store->setSongInfo(many);
     settle();
     recorder.clear();
     const QHash<QString, SongInfo> held = store->songInfos();
