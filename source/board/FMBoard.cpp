@@ -50,13 +50,15 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
     : index(board), osci(osciMHz),
       logRing(std::make_shared<LogRing>(QByteArrayLiteral("mo") + QByteArray::number(board),
                                         lcBoard())),
-      pendingBand(BandSetting{0, 0, true}.pack()), rdsPortToApply(rdsDataPort)
+      pendingBand(BandSetting{0, 0, true}.pack())
 {
     // Here, not in the board thread: the writer is an ordinary thread.
     LogWriter::shared().watch(logRing);
     boardEvents =
         std::make_unique<BoardEvents>([this](const BoardEvents::Event& event) { hear(event); });
     feed = std::make_unique<BoardConfigFeed>(board * kSlots + 1);
+    dataPorts = std::make_unique<RdsDataPorts>(board * kSlots + 1, *this);
+    dataPorts->setStartPort(rdsDataPort);
     qRegisterMetaType<BoardIP>();
     qRegisterMetaType<BoardInfo>();
     // Before this thread and its decode threads take their heaps.
@@ -86,6 +88,8 @@ FMBoard::~FMBoard()
     boardEvents.reset();
     // Every snapshot is back or was never taken: all are freed here.
     feed.reset();
+    // No engine takes from the ports' inputs any more.
+    dataPorts.reset();
     // The board thread has ended, so this thread may write the ring's last
     // line, after the thread's own; the writer writes them out, in order,
     // and lets go of the ring. Never drained here as well: two drains of
@@ -111,6 +115,7 @@ void FMBoard::hear(const BoardEvents::Event& event)
         emit onair(event.on, index);
         break;
     case BoardEvents::Kind::Info:
+        dataPorts->setActive(event.info.firmware);
         emit boardInfo(event.info, index);
         break;
     case BoardEvents::Kind::UserUnlock:
@@ -269,6 +274,7 @@ void FMBoard::setConfig(QSharedPointer<FMSettings> settings)
         });
     }
     store = settings;
+    dataPorts->setProject(settings);
     feed->setProject(std::move(settings));
 }
 
@@ -297,7 +303,7 @@ void FMBoard::setFMBand(int& band, int attenuation)
 
 void FMBoard::setRDSDataPort(quint16 port)
 {
-    rdsPortToApply = port;
+    dataPorts->setStartPort(port);
 }
 
 void FMBoard::setClock(BoardLink::Clock clock)

@@ -8,6 +8,7 @@
 #include "board/BoardLock.h"
 #include "board/FMProgram.h"
 #include "board/FillTickStats.h"
+#include "board/RdsDataPorts.h"
 #include "settings/Mutex.h"
 #include "settings/Settings.h"
 
@@ -88,6 +89,9 @@ public:
     void setConfig(QSharedPointer<FMSettings> settings);
     // A band the board cannot produce is replaced, and band tells which.
     void setFMBand(int& band, int attenuation);
+    // Every channel's RDS data port stops and listens again from port on
+    // (0: they stay as they are).
+    // Only in the thread that made the board, where the ports live.
     void setRDSDataPort(quint16 port);
     void setPendingCommand(quint16 port) { setRDSDataPort(port); }
     // Replaces the steady clock of the link (time-outs, fill estimates), so
@@ -106,6 +110,9 @@ public:
     void resetFillStats() { stats.reset(); }
     // The engines live in the board thread; call into them only there.
     FMProgram* program(int slot) const;
+    // The channels' RDS data ports: served in the thread that made the
+    // board; each engine takes its port's groups through its input.
+    RdsDataPorts& rdsDataPorts() const { return *dataPorts; }
 
     // --- board thread: used by the programme engines
     int sendPacket(std::span<char> datagram);
@@ -207,7 +214,6 @@ private:
     void updatePending(const std::function<void(BandSetting&)>& change);
     bool bandPending() const;
     void applyBand();
-    void applyRdsPort();
     void actByState();
     // Writes a status request and notes it; false when it was not written.
     bool requestStatus();
@@ -244,6 +250,8 @@ private:
     std::atomic<bool> runEnded{false};
     // Reads the configuration in this thread, for the board thread.
     std::unique_ptr<BoardConfigFeed> feed;
+    // Lives in this thread; the engines hold its inputs.
+    std::unique_ptr<RdsDataPorts> dataPorts;
     // What the programmes play (board thread only); given back to the feed
     // when the next comes.
     BoardConfig* playing = nullptr;
@@ -258,7 +266,6 @@ private:
 
     std::atomic<int> connState{Idle};
     std::atomic<quint32> pendingBand;
-    std::atomic<quint32> rdsPortToApply{0};
     BandSetting current{kUnknownBand, kOffAttenuation, false};
 
     // board thread only

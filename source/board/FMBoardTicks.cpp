@@ -60,7 +60,6 @@ void FMBoard::timeReadStatus()
     }
     if (now < Connecting)
         connectSocket();
-    applyRdsPort();
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
     actByState();
@@ -73,17 +72,6 @@ void FMBoard::applyBand()
     tell({.kind = BoardEvents::Kind::OnAir, .on = current.onAir});
     for (FMProgram* p : programs)
         p->setBand(current.band);
-}
-
-void FMBoard::applyRdsPort()
-{
-    const quint32 port = rdsPortToApply.exchange(0);
-    if (port == 0)
-        return;
-    for (FMProgram* p : programs)
-        p->stopRDSServer();
-    for (FMProgram* p : programs)
-        p->startRDSServer(port);
 }
 
 void FMBoard::actByState()

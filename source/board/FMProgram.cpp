@@ -4,9 +4,9 @@
 #include "board/BoardCommand.h"
 #include "board/BoardLogging.h"
 #include "board/FMBoard.h"
+#include "board/RemoteRdsInput.h"
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
-#include "settings/MutexLocker.h"
 
 #include <QDebug>
 
@@ -14,24 +14,17 @@ namespace {
 
 constexpr int kSlots = 24;
 
-RdsDataInput::Maker& dataInputMaker()
-{
-    static RdsDataInput::Maker maker;
-    return maker;
-}
-
 } // namespace
 
 FMProgram::FMProgram(int number, FMBoard* owner)
     : programme(number), slotIndex((number - 1) % kSlots), board(owner),
-      decoder(std::make_unique<PCMDecoder>(number)), encoder(std::make_unique<RdsEncoder>())
+      remote(owner->rdsDataPorts().input(slotIndex)), decoder(std::make_unique<PCMDecoder>(number)),
+      encoder(std::make_unique<RdsEncoder>())
 {
     channel.channel = number;
     channel.freq = ChannelConfig::defaultFrequency(number);
     encoder->init();
     pcmDatagram = QByteArray(BoardDatagram::kStreamHeaderSize + kPcmPayloadBytes, '\0');
-    if (const RdsDataInput::Maker& make = dataInputMaker())
-        server = make(number, this, this);
 }
 
 FMProgram::~FMProgram()
@@ -52,7 +45,6 @@ void FMProgram::takeConfig(const ProgramConfig& next, const BoardConfig::Change&
                            const QSharedPointer<FMSettings>& project, int band)
 {
     using Change = BoardConfig::Change;
-    MutexLocker locker(&mutex);
     if (change.has(Change::Project)) {
         takeProject(project, band);
         // Without a project the programme plays on what it has.
@@ -79,8 +71,6 @@ void FMProgram::takeConfig(const ProgramConfig& next, const BoardConfig::Change&
 void FMProgram::takeProject(const QSharedPointer<FMSettings>& project, int band)
 {
     setBandTable(band);
-    if (server)
-        server->setProject(project);
     store = project;
     pcmSent = 0;
     endFlag = false;
@@ -170,8 +160,6 @@ void FMProgram::setBoardInfo(const BoardInfo& boardInfo)
 {
     info = boardInfo;
     resend = kResendTicks;
-    if (server)
-        server->setActive(boardInfo.firmware);
 }
 
 quint8 FMProgram::rdsMask() const
@@ -203,7 +191,6 @@ int FMProgram::nominalRate() const
 
 bool FMProgram::stopDecoder(bool clear)
 {
-    stopRDSServer();
     decoder->requestStop(clear);
     return decoder->isStopped();
 }
@@ -223,21 +210,4 @@ void FMProgram::abandonDecoder()
 {
     // Deliberately never deleted: its thread may still use it.
     static_cast<void>(decoder.release());
-}
-
-void FMProgram::stopRDSServer()
-{
-    if (server)
-        server->stop();
-}
-
-void FMProgram::startRDSServer(unsigned port)
-{
-    if (server)
-        server->setPort(port - 1);
-}
-
-void FMProgram::setDataInputMaker(RdsDataInput::Maker maker)
-{
-    dataInputMaker() = std::move(maker);
 }

@@ -4,13 +4,9 @@
 #include "board/BoardConfig.h"
 #include "board/BoardEvents.h"
 #include "board/BoardInfo.h"
-#include "board/RDSInput.h"
-#include "board/RdsDataInput.h"
 #include "board/RdsEncoder.h"
-#include "board/RemoteRdsQueue.h"
 #include "settings/AudioSource.h"
 #include "settings/ChannelConfig.h"
-#include "settings/Mutex.h"
 #include "settings/Settings.h"
 #include "settings/SongRecord.h"
 
@@ -28,13 +24,15 @@ class BoardCommand;
 class FMBoard;
 class FMSettings;
 class PCMDecoder;
+class RemoteRdsInput;
 
 // The engine of one FM programme. It lives in its board's thread, plays the
 // configuration its board hands it (ProgramConfig) and turns its changes
 // into board commands; on every fill tick it sends RDS groups (its encoder's, or those
-// its RDS data input server queued) and PCM (test tones or its decode
-// thread's), and reports play positions, songs and RDS back to the store.
-class FMProgram : public QObject, public RDSInput
+// a client of its channel's RDS data port queued, RemoteRdsInput) and PCM
+// (test tones or its decode thread's), and reports play positions, songs and
+// RDS back to the store.
+class FMProgram : public QObject
 {
     Q_OBJECT
 public:
@@ -88,8 +86,7 @@ public:
     void fillAudio();
 
     // --- board thread life cycle
-    // Stops the RDS data input server and asks the decode thread to end;
-    // true when it already has.
+    // Asks the decode thread to end; true when it already has.
     bool stopDecoder(bool clear);
     bool isDecoderStopped() const;
     // Blocks until the decode thread has ended.
@@ -97,20 +94,9 @@ public:
     // Lets go of a decode thread that does not end, without deleting it
     // under the running thread. Only when the engine is about to go.
     void abandonDecoder();
-    void stopRDSServer();
-    void startRDSServer(unsigned port);
 
     // 32000 or 48000 when the channel runs at exactly that, else 44100.
     int nominalRate() const;
-
-    // --- RDS data input server
-    // The maker of every programme's data input server, installed once at
-    // start-up before any board exists; without one no programme listens.
-    static void setDataInputMaker(RdsDataInput::Maker maker);
-    bool hasDataInput() const { return server != nullptr; }
-    bool queueRemoteGroup(QByteArray& line, int& fillLevel) override;
-    int rdsFillLevel() override;
-    int remoteQueued() const;
 
     Q_INVOKABLE void testPCM();
 
@@ -118,10 +104,9 @@ private:
     void setBandTable(int band);
     void takeProject(const QSharedPointer<FMSettings>& project, int band);
     void takeChannel(const ChannelConfig& next, BoardConfig::Change::Command command);
-    void takeRds(const ProgramConfig& next, const BoardConfig::Change& change) REQUIRES(mutex);
+    void takeRds(const ProgramConfig& next, const BoardConfig::Change& change);
     void takeAudio(const ProgramConfig& next, const BoardConfig::Change& change,
                    std::unique_ptr<QStringList>& playlist);
-
     void sendFullCommand();
     void sendCommand(BoardCommand command);
     quint8 rdsMask() const;
@@ -145,7 +130,6 @@ private:
     // Where what the programme plays is published; its configuration comes
     // from the board, never from here.
     QSharedPointer<FMSettings> store;
-    mutable Mutex mutex;
 
     ChannelConfig channel;
     AudioSource audio;
@@ -166,8 +150,8 @@ private:
     qint64 pcmSent = 0;      // the test-tone clock
     bool endFlag = false;
 
-    RemoteRdsQueue remote;
-    bool remoteInput = false;
+    // Its channel's RDS data port: the groups a client sent, in order.
+    RemoteRdsInput& remote;
     // Remote groups sent since the client's first.
     int remoteGroupsOut = 0;
     std::array<std::array<quint8, kMaxGroupsPerTick * kGroupBytes>, RdsEncoder::kStreams>
@@ -184,5 +168,4 @@ private:
 
     std::unique_ptr<PCMDecoder> decoder;
     std::unique_ptr<RdsEncoder> encoder;
-    RdsDataInput* server = nullptr;
 };

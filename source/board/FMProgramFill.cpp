@@ -4,10 +4,10 @@
 #include "board/BoardDatagram.h"
 #include "board/BoardLogging.h"
 #include "board/FMBoard.h"
+#include "board/RemoteRdsInput.h"
 #include "board/TestTone.h"
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
-#include "settings/MutexLocker.h"
 
 #include <QDebug>
 #include <QTime>
@@ -59,16 +59,18 @@ void FMProgram::takeSongs()
 void FMProgram::sendRDSOut()
 {
     takeSongs();
-    MutexLocker locker(&mutex);
+    // What the channel's RDS data port answers its client from.
+    remote.noteChannel(channel.used, board->rdsFill(slotIndex));
     if (!channel.used)
         return;
-    if (!remoteInput && remote.count() == 0 && remoteGroupsOut > 0) {
+    const bool remoteInput = remote.isSending();
+    if (!remoteInput && remote.queued() == 0 && remoteGroupsOut > 0) {
         // One line per remote group would flood the log: the first of a
         // client and, once it is gone, how many went out.
         LogRing::debug(lcBoard(), "pr%02d remote rds out: %d groups", programme, remoteGroupsOut);
         remoteGroupsOut = 0;
     }
-    if (remote.count() < 2 && (!hasRds || remoteInput))
+    if (remote.queued() < 2 && (!hasRds || remoteInput))
         return;
 
     const int limit = std::min<int>(2 * int(info.rdsCapacity), kRdsLimitBytes);
@@ -79,18 +81,19 @@ void FMProgram::sendRDSOut()
         if (groups % 2 == 0) {
             if (groups >= kMaxGroupsPerTick || boardFill + produced + kGroupPairBytes > limit)
                 break;
-            if (remoteInput && remote.count() < 2)
+            if (remoteInput && remote.queued() < 2)
                 break;
         }
         const double secondsAhead = (boardFill + produced + kGroupBytes) / kRdsBytesPerSecond;
-        if (remote.count() == 0)
+        if (remote.queued() == 0)
             scheduleClockTime(secondsAhead);
         quint8* out[RdsEncoder::kStreams];
         for (int s = 0; s < RdsEncoder::kStreams; ++s)
             out[s] = rdsStreams[s].data() + produced;
-        if (remote.count() > 0) {
+        RdsGroupLine line;
+        if (const int index = remote.take(line); index >= 0) {
             // A remote group is one classic RDS group: stream 0 alone.
-            const int index = remote.take(out[0]);
+            encoder->packLine(out[0], line);
             if (remoteGroupsOut++ == 0)
                 LogRing::debug(lcBoard(), "pr%02d remote rds out %d", programme, index);
             for (int s = 1; s < RdsEncoder::kStreams; ++s)
@@ -161,43 +164,6 @@ void FMProgram::logGroup(const quint8* group, double secondsAhead)
     report.onAir = QDateTime::currentDateTimeUtc().time().addMSecs(int(secondsAhead * 1000.0));
     std::copy_n(group, kGroupBytes, report.group.begin());
     board->report(report);
-}
-
-bool FMProgram::queueRemoteGroup(QByteArray& line, int& fillLevel)
-{
-    remoteInput = !line.isEmpty();
-    if (line.isEmpty()) {
-        fillLevel = rdsFillLevel();
-        return false;
-    }
-    MutexLocker locker(&mutex);
-    fillLevel = board->rdsFill(slotIndex) * 2 / kGroupBytes + remote.count();
-    if (remote.isFull()) {
-        line = QByteArrayLiteral("full");
-        return false;
-    }
-    if (!channel.used || !board->isOnline()) {
-        line = QByteArrayLiteral("offline");
-        return false;
-    }
-    if (encoder->parseGroupLine(remote.writeSlot(), line) != kGroupBytes) {
-        line = kNoGroupWord;
-        return false;
-    }
-    remote.push();
-    return true;
-}
-
-int FMProgram::rdsFillLevel()
-{
-    MutexLocker locker(&mutex);
-    return board->rdsFill(slotIndex) * 2 / kGroupBytes + (remote.count() & ~1);
-}
-
-int FMProgram::remoteQueued() const
-{
-    MutexLocker locker(&mutex);
-    return remote.count();
 }
 
 // --- PCM

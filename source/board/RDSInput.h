@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 
-// What an RDS data input server needs of its programme engine: it hands
-// over each received line and reports the channel's RDS fill level.
+// What an RDS data input server needs of its channel: it hands over each
+// received line and reports the channel's RDS fill level.
 class RDSInput
 {
 public:

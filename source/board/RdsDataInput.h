@@ -9,14 +9,14 @@ class QObject;
 class RDSInput;
 
 // The network input through which another program feeds RDS groups to one
-// programme. The engine only steers it; the server itself belongs to the
-// remote-control side, which installs a maker for it at start-up, so the
-// engine does not depend on the servers above it.
+// programme. The board only steers it (RdsDataPorts); the server itself
+// belongs to the remote-control side, which installs a maker for it at
+// start-up, so the engine does not depend on the servers above it.
 class RdsDataInput
 {
 public:
-    // Made by the maker with the programme number, the engine as input and
-    // the engine as the QObject parent that owns it.
+    // Made by the maker with the programme number, the channel's input and
+    // the QObject parent that owns it, in the thread that made the board.
     using Maker = std::function<RdsDataInput*(int programme, RDSInput* input, QObject* parent)>;
 
     // A new store clears the active state; listening goes on.

@@ -1,28 +1,27 @@
 #include "board/RemoteRdsQueue.h"
 
-#include <cstring>
-
-void RemoteRdsQueue::push()
+int RemoteRdsQueue::count() const
 {
-    if (isFull())
-        return;
-    writeIndex = (writeIndex + 1) % kCapacity;
-    ++queued;
+    const quint32 taken = takeCount.load(std::memory_order_acquire);
+    return int(putCount.load(std::memory_order_acquire) - taken);
 }
 
-int RemoteRdsQueue::oldestIndex() const
+bool RemoteRdsQueue::put(const RdsGroupLine& line)
 {
-    if (queued == 0)
-        return -1;
-    return (writeIndex - queued + kCapacity) % kCapacity;
+    const quint32 at = putCount.load(std::memory_order_relaxed);
+    if (at - takeCount.load(std::memory_order_acquire) >= kCapacity)
+        return false;
+    lines[at % kCapacity] = line;
+    putCount.store(at + 1, std::memory_order_release);
+    return true;
 }
 
-int RemoteRdsQueue::take(quint8* out)
+int RemoteRdsQueue::take(RdsGroupLine& line)
 {
-    const int index = oldestIndex();
-    if (index < 0)
+    const quint32 at = takeCount.load(std::memory_order_relaxed);
+    if (at == putCount.load(std::memory_order_acquire))
         return -1;
-    std::memcpy(out, groups[index].data(), kGroupBytes);
-    --queued;
-    return index;
+    line = lines[at % kCapacity];
+    takeCount.store(at + 1, std::memory_order_release);
+    return int(at % kCapacity);
 }

@@ -4,8 +4,8 @@
 #include "remote/ProductInfo.h"
 #include "remote/RemoteLogging.h"
 
-#include "board/FMProgram.h"
 #include "board/RDSInput.h"
+#include "board/RdsDataPorts.h"
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
 #include "settings/RunTimeKeys.h"
@@ -30,7 +30,7 @@ constexpr int kChannelsPerBoard = 24;
 
 void RDSServer::serveProgrammes()
 {
-    FMProgram::setDataInputMaker([](int programme, RDSInput* input, QObject* parent) {
+    RdsDataPorts::setMaker([](int programme, RDSInput* input, QObject* parent) {
         return new RDSServer(programme, parent, input);
     });
 }

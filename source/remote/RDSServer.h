@@ -15,19 +15,20 @@ class QTimer;
 class RDSInput;
 
 // The TCP server through which another program feeds RDS groups to one
-// programme, one group per text line. Every line goes to the programme
-// engine and is answered with the line counter and the channel's RDS fill
-// level, so the sender can pace itself; while the sender pauses, a changed
-// fill level is reported unprompted. One client at a time: a new one
-// replaces the old. Lives in the thread of its programme engine.
+// programme, one group per text line. Every line goes to the channel's input
+// (RDSInput), which queues it for the programme engine, and is answered with
+// the line counter and the channel's RDS fill level, so the sender can pace
+// itself; while the sender pauses, a changed fill level is reported
+// unprompted. One client at a time: a new one replaces the old. Lives in the
+// thread that made the board (RdsDataPorts), never in the board thread: a
+// connection, a reply or a leave must not hold up the board's 1 ms fill tick.
 //
-// That thread also runs the board's 1 ms fill tick, so a client is served a
-// few lines per pass of the event loop, and one that sends faster than it
-// reads is held back: while more than the pause limit of replies waits for
-// it, its lines stay unread (TCP then stops the sender, as the socket keeps
-// no more than kReadBufferBytes of them). A client that takes none of its
-// replies for kStalledIdleTicks idle ticks in a row while held back is
-// closed.
+// That thread runs the window too, so a client is served a few lines per
+// pass of the event loop, and one that sends faster than it reads is held
+// back: while more than the pause limit of replies waits for it, its lines
+// stay unread (TCP then stops the sender, as the socket keeps no more than
+// kReadBufferBytes of them). A client that takes none of its replies for
+// kStalledIdleTicks idle ticks in a row while held back is closed.
 class RDSServer : public QObject, public RdsDataInput
 {
     Q_OBJECT
@@ -43,14 +44,14 @@ public:
     // About a minute.
     static constexpr int kStalledIdleTicks = 170;
 
-    // Makes every programme engine made from now on serve its RDS data
-    // input through an RDSServer.
+    // Makes every board made from now on serve its channels' RDS data ports
+    // through RDSServers.
     static void serveProgrammes();
 
-    // The engine passes itself for both parent and input.
+    // input: the channel's, which takes the lines.
     RDSServer(int programme, QObject* parent, RDSInput* input);
-    // Does not call the input: when the engine deletes its children it is
-    // no longer whole. The engine calls stop() before it goes.
+    // Does not call the input: it may be going as well. Its owner calls
+    // stop() before it goes.
     ~RDSServer() override;
 
     // A new store clears active; listening goes on.

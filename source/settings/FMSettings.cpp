@@ -333,9 +333,9 @@ SongInfo FMSettings::songInfo(int number) const
     return runTime.songInfo(number);
 }
 
-void FMSettings::setSongInfo(int number, const QList<SongInfo>& songs)
+void FMSettings::setSongInfo(const QList<SongInfo>& songs)
 {
-    runTime.setSongInfo(number, songs);
+    runTime.setSongInfo(songs);
 }
 
 bool FMSettings::reportSong(int number, SongRecord* record)

@@ -168,7 +168,7 @@ public:
     void setPlayInfo(int number, const SongInfo& song);
     SongInfo songInfo(int number) const;
     // In the store's thread.
-    void setSongInfo(int number, const QList<SongInfo>& songs);
+    void setSongInfo(const QList<SongInfo>& songs);
     QHash<QString, SongInfo> songInfos() const;
     // From a board thread: the record goes to the store's thread, which
     // frees it; false, and the record still the caller's, while that thread

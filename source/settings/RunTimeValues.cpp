@@ -73,7 +73,7 @@ SongInfo RunTimeValues::songInfo(int number) const
     return channel.playing;
 }
 
-void RunTimeValues::setSongInfo(int /*number*/, const QList<SongInfo>& songs)
+void RunTimeValues::setSongInfo(const QList<SongInfo>& songs)
 {
     bool changed = false;
     {
@@ -129,6 +129,13 @@ QHash<QString, SongInfo> RunTimeValues::songInfos() const
 
 void RunTimeValues::addRDSLog(int number, int rdsSource, const QTime& timeOfDay, const uchar* group)
 {
-    if (group != nullptr)
-        store.publish(RunTimeKeys::rdsLog(number, rdsSource), RdsLogRecord::make(group, timeOfDay));
+    if (group == nullptr || number < 1 || number > kChannelCount)
+        return;
+    RdsLog& log = rdsLogs[size_t(number)];
+    if (log.key.isEmpty() || log.rdsSource != rdsSource) {
+        log.rdsSource = rdsSource;
+        log.key = RunTimeKeys::rdsLog(number, rdsSource);
+    }
+    RdsLogRecord::write(log.record, group, timeOfDay);
+    store.publish(log.key, QVariant(log.record));
 }

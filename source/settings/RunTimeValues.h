@@ -8,6 +8,7 @@
 #include "settings/SongRecord.h"
 #include "settings/WakeFile.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -34,7 +35,7 @@ public:
     void setPlayInfo(int number, const SongInfo& song);
     SongInfo songInfo(int number) const;
     // In the store's thread: the songs go into the table at once.
-    void setSongInfo(int number, const QList<SongInfo>& songs);
+    void setSongInfo(const QList<SongInfo>& songs);
     QHash<QString, SongInfo> songInfos() const;
     // From the channel's board thread: the song its decoder made current
     // goes, without a copy or a lock, into the channel's mail to the
@@ -46,6 +47,10 @@ public:
     bool reportSong(int number, SongRecord* record);
     // Song records a channel's mail holds.
     static constexpr quint32 kSongMail = 4;
+    // In the store's thread, for every group a board sends: about a thousand
+    // a second for 96 channels. A channel's key is made once for its RDS
+    // source, and its record is written again in place while no subscriber
+    // holds the last one, so a group nobody takes costs no allocation.
     void addRDSLog(int number, int rdsSource, const QTime& timeOfDay, const uchar* group);
 
 private:
@@ -72,6 +77,14 @@ private:
     // A channel's songs on their way from its one board thread to the
     // store's thread.
     std::array<HandOverRing<SongRecord, kSongMail>, kChannelCount + 1> songMail; // by number
+    // A channel's last RDS log key and record (the store's thread only).
+    struct RdsLog
+    {
+        int rdsSource = -1;
+        QString key;
+        QByteArray record;
+    };
+    std::array<RdsLog, kChannelCount + 1> rdsLogs; // by channel number
     bool addSong(const SongInfo& song) REQUIRES(songLock);
     // In the store's thread, when woken.
     void takeSongMail();

@@ -1,19 +1,25 @@
 // Counts, per board thread, the calls of the allocator and of the lock and
 // wait primitives while two boards stream to the emulator through a scripted
-// sequence: steady streaming, SETs on every key family, a LOAD of another
-// project, song changes on every channel while the window holds copies of
-// the song table and the run-time values, a LOAD of a project of many
-// sources, a LOAD back. The calls are caught inside this executable: the
-// allocator by the sanitizer's hooks when AddressSanitizer owns it, else by
-// malloc/free defined here and forwarded to the next definition; the lock
-// and wait primitives, and the futex system call, always by definitions
-// forwarded the same way. Only threads marked from inside a board thread
-// count; a counting call neither allocates nor locks. A QMutex nobody holds
-// is taken inline and is not seen.
+// sequence: steady streaming, an RDS data client on a channel of each
+// board that connects, sends groups and leaves, SETs on every key family, a
+// LOAD of another project, song changes on every channel while the window
+// holds copies of the song table and the run-time values, a LOAD of a
+// project of many sources, a LOAD back. The calls are caught inside this
+// executable: the allocator by the sanitizer's hooks when AddressSanitizer
+// owns it, else by malloc/free defined here and forwarded to the next
+// definition; the lock and wait primitives, and the futex system call,
+// always by definitions forwarded the same way. Only threads marked from
+// inside a board thread count; a counting call neither allocates nor locks.
+// A QMutex nobody holds is taken inline and is not seen.
 #include "AudioFiles.h"
 #include "BoardFixture.h"
+#include "KeyRecorder.h"
+#include "RdsTestDecoder.h"
 #include "board/FMProgram.h"
+#include "remote/RDSServer.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <atomic>
@@ -62,6 +68,7 @@ enum Phase
 {
     Starting,
     Streaming,
+    RdsClients,
     Sets,
     Load,
     Songs,
@@ -72,7 +79,8 @@ enum Phase
     Done
 };
 const char* const kPhaseNames[PhaseCount] = {
-    "start", "streaming", "SET", "LOAD playlists", "songs", "LOAD of many sources", "LOAD back"};
+    "start", "streaming", "RDS data clients", "SET",       "LOAD playlists",
+    "songs", "LOAD of many sources", "LOAD back"};
 
 constexpr int kBoards = 2;
 // Per phase and kind: room for every allocator call of a SET or a song
@@ -481,6 +489,40 @@ constexpr int kChannels = FMBoard::kSlots;
 // Enough groups for every group type the projects send.
 constexpr int kRdsDatagramsAfterLoad = 10;
 constexpr int kManySources = 5000;
+// Groups an RDS data client sends: fewer than the remote queue holds.
+constexpr int kClientGroups = 40;
+constexpr quint16 kClientPi = 0xA0A0;
+
+// An RDS data start port whose first channel of each board is free: the
+// clients use those.
+quint16 freeRdsStartPort()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer first;
+        if (!first.listen(QHostAddress::Any, 0) || first.serverPort() > 65535 - 2 * kChannels)
+            continue;
+        QTcpServer second;
+        if (second.listen(QHostAddress::Any, quint16(first.serverPort() + kChannels)))
+            return first.serverPort();
+    }
+    return 0;
+}
+
+// The client's groups of a slot that went on air, by their block D.
+QList<quint16> clientGroupsOnAir(const BoardEmulator& emulator, int slot)
+{
+    QList<quint16> counters;
+    for (const BoardEmulator::Datagram& d : emulator.receivedOfType(BoardEmulator::RdsStream)) {
+        if (d.slot != slot)
+            continue;
+        for (const QByteArray& group : BoardEmulator::rdsGroups(d, 0)) {
+            const RdsTestDecoder::Blocks blocks = RdsTestDecoder::unpack(group);
+            if (blocks.data[0] == kClientPi)
+                counters.append(blocks.data[3]);
+        }
+    }
+    return counters;
+}
 
 // Every channel of both boards plays a tone with an RDS source.
 QByteArray toneProject()
@@ -550,8 +592,12 @@ private:
     // in a board thread, the test's own, this costs them nothing.
     bool configsTaken();
     void holdWindowCopies();
+    // An RDS data client on the first channel of each board connects,
+    // sends its groups, sees them on air and leaves.
+    bool rdsClientsSendAndLeave();
 
     BoardFixture boards[CallCounts::kBoards];
+    quint16 rdsStartPort = 0;
     QSharedPointer<FMSettings> settings;
     QHash<QString, SongInfo> heldSongs;
     QList<ChannelStatus> heldStatus;
@@ -638,6 +684,67 @@ void TestBoardThreadCalls::holdWindowCopies()
     }
 }
 
+bool TestBoardThreadCalls::rdsClientsSendAndLeave()
+{
+    KeyRecorder sources;
+    for (int b = 0; b < CallCounts::kBoards; ++b) {
+        if (!settings->subscribe(QStringLiteral("rdsin.%1").arg(b * kChannels + 1), &sources))
+            return false;
+    }
+    QTcpSocket clients[CallCounts::kBoards];
+    QByteArray replies[CallCounts::kBoards];
+    QByteArray lines;
+    for (int i = 0; i < kClientGroups; ++i)
+        lines += QStringLiteral("%1 0408 E0CD %2\n")
+                     .arg(kClientPi, 4, 16)
+                     .arg(i, 4, 16, QLatin1Char('0'))
+                     .toLatin1();
+    for (int b = 0; b < CallCounts::kBoards; ++b) {
+        QTcpSocket& client = clients[b];
+        QObject::connect(&client, &QTcpSocket::readyRead,
+                         [&client, &reply = replies[b]] { reply += client.readAll(); });
+        client.connectToHost(QHostAddress::LocalHost, quint16(rdsStartPort + b * kChannels));
+        if (!client.waitForConnected(kWaitMs))
+            return false;
+        client.write(lines);
+    }
+    // The greeting's two lines, then one reply a group.
+    const bool sent = QTest::qWaitFor(
+        [&] {
+            holdWindowCopies();
+            for (const QByteArray& reply : replies) {
+                if (reply.count('\n') < kClientGroups + 2)
+                    return false;
+            }
+            return true;
+        },
+        kWaitMs);
+    if (!sent || replies[0].contains(" -1 ") || replies[1].contains(" -1 "))
+        return false;
+    if (!QTest::qWaitFor(
+            [&] {
+                holdWindowCopies();
+                for (const BoardFixture& board : boards) {
+                    if (clientGroupsOnAir(*board.emulator, 0).size() < kClientGroups)
+                        return false;
+                }
+                return true;
+            },
+            kWaitMs))
+        return false;
+    for (QTcpSocket& client : clients)
+        client.disconnectFromHost();
+    // Each server published the client's address and, as it left, none.
+    const bool left = QTest::qWaitFor(
+        [&] {
+            holdWindowCopies();
+            return sources.count() == 2 * CallCounts::kBoards;
+        },
+        kWaitMs);
+    settings->unsubscribeAll(&sources);
+    return left;
+}
+
 void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
 {
     if (!AudioFiles::haveTools({QStringLiteral("sox")}))
@@ -655,9 +762,12 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     const QSharedPointer<FMSettings> playlists = boards[0].project(playlistProject(songs));
     // Read before the boards start: the emulator answers in this thread.
     const QSharedPointer<FMSettings> manySources = boards[0].project(manySourcesProject());
+    RDSServer::serveProgrammes();
+    rdsStartPort = freeRdsStartPort();
+    QVERIFY(rdsStartPort != 0);
     for (int b = 0; b < kBoards; ++b) {
         boards[b].emulator->setLogPcm(false);
-        boards[b].board = std::make_unique<FMBoard>(b, 0u, 52u);
+        boards[b].board = std::make_unique<FMBoard>(b, rdsStartPort, 52u);
         boards[b].board->setConfig(settings);
         QVERIFY(boards[b].bringOnline());
         boards[b].inBoardThread([b] { markThisThread(b); });
@@ -723,6 +833,10 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
         for (auto& seen : callsSeen[Streaming])
             seen = 0;
     }
+
+    startPhase(RdsClients);
+    QVERIFY(rdsClientsSendAndLeave());
+    QVERIFY(streamOn(100, 2));
 
     startPhase(Sets);
     const QList<QPair<QString, QVariant>> sets = {

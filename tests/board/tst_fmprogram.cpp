@@ -10,6 +10,7 @@
 #include "RdsTestDecoder.h"
 #include "audio/DecoderKind.h"
 #include "board/FMProgram.h"
+#include "board/RemoteRdsInput.h"
 #include "board/TestTone.h"
 
 #include <QDateTime>
@@ -635,23 +636,20 @@ void TestFMProgram::remoteLines()
     f.emulator->setDraining(false);
     f.emulator->slot(0).rdsFill = 1000; // the board's RDS buffer is full
     QVERIFY(f.bringOnline(settings));
-    QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::StatusRequest) >= 2, kWaitMs);
-    FMProgram* program = f.board->program(0);
-    bool result = false;
+    // The port answers from what the fill tick noted last: the board's
+    // report of its 1000 words.
+    RemoteRdsInput& input = f.board->rdsDataPorts().input(0);
+    QTRY_COMPARE_WITH_TIMEOUT(input.rdsFillLevel(), 1000 * 2 / 13, kWaitMs);
+    for (int i = 0; i < before; ++i) {
+        QByteArray filler("D311 0408 E0CD 5445");
+        int ignored = 0;
+        input.queueRemoteGroup(filler, ignored);
+    }
     int fill = -1;
-    int queued = -1;
-    f.inBoardThread([&] {
-        for (int i = 0; i < before; ++i) {
-            QByteArray filler("D311 0408 E0CD 5445");
-            int ignored = 0;
-            program->queueRemoteGroup(filler, ignored);
-        }
-        result = program->queueRemoteGroup(line, fill);
-        queued = program->remoteQueued();
-    });
+    const bool result = input.queueRemoteGroup(line, fill);
     QCOMPARE(result, accepted);
     QCOMPARE(line, reply);
-    QCOMPARE(queued, before + (accepted ? 1 : 0));
+    QCOMPARE(input.queued(), before + (accepted ? 1 : 0));
     // The board holds 1000 words: 153 groups, plus what waits here.
     if (!line.isEmpty())
         QCOMPARE(fill, 1000 * 2 / 13 + before);
@@ -665,14 +663,12 @@ void TestFMProgram::remoteGroupsGoOnStreamZeroOnly()
     auto settings = f.project("[channel.1]\nused=1\nidrds=1\n" + kRdsSource + "mode=15\n");
     QVERIFY(f.bringOnline(settings));
     QTRY_VERIFY_WITH_TIMEOUT(!streamOf(*f.emulator, Emu::RdsStream, 0).isEmpty(), kWaitMs);
-    FMProgram* program = f.board->program(0);
-    f.inBoardThread([&] {
-        for (int i = 0; i < 2; ++i) {
-            QByteArray line("A0A0 0408 E0CD 5445");
-            int fill = 0;
-            program->queueRemoteGroup(line, fill);
-        }
-    });
+    RemoteRdsInput& input = f.board->rdsDataPorts().input(0);
+    for (int i = 0; i < 2; ++i) {
+        QByteArray line("A0A0 0408 E0CD 5445");
+        int fill = 0;
+        QVERIFY(input.queueRemoteGroup(line, fill));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (const Emu::Datagram& d : streamOf(*f.emulator, Emu::RdsStream, 0)) {
@@ -704,27 +700,17 @@ void TestFMProgram::remoteClientIsLoggedByItsFirstGroupAndCount()
     auto settings = f.project("[channel.1]\nused=1\nidrds=1\n" + kRdsSource);
     QVERIFY(f.bringOnline(settings));
     QTRY_VERIFY_WITH_TIMEOUT(!streamOf(*f.emulator, Emu::RdsStream, 0).isEmpty(), kWaitMs);
-    FMProgram* program = f.board->program(0);
+    RemoteRdsInput& input = f.board->rdsDataPorts().input(0);
     const auto client = [&](int groups) {
-        f.inBoardThread([&] {
-            for (int i = 0; i < groups; ++i) {
-                QByteArray line("A0A0 0408 E0CD 5445");
-                int fill = 0;
-                program->queueRemoteGroup(line, fill);
-            }
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                int queued = -1;
-                f.inBoardThread([&] { queued = program->remoteQueued(); });
-                return queued == 0;
-            }(),
-            kWaitMs);
-        f.inBoardThread([&] {
-            QByteArray end;
+        for (int i = 0; i < groups; ++i) {
+            QByteArray line("A0A0 0408 E0CD 5445");
             int fill = 0;
-            program->queueRemoteGroup(end, fill);
-        });
+            input.queueRemoteGroup(line, fill);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(input.queued(), 0, kWaitMs);
+        QByteArray end;
+        int fill = 0;
+        input.queueRemoteGroup(end, fill);
     };
     client(6);
     QTRY_COMPARE_WITH_TIMEOUT(log.texts().size(), 2, kWaitMs);

@@ -393,7 +393,7 @@ void TestAudioTables::songInfo()
     SongInfo b = song(QStringLiteral("/m/b.mp3"), 0);
     const SongInfo c = song(QStringLiteral("/m/c.wav"), 3, 48000, 1);
     const SongInfo d = song(QStringLiteral("/m/d.ogg"), 3, 32000, 6);
-    kit.store->setSongInfo(1, {a, b, c, d});
+    kit.store->setSongInfo({a, b, c, d});
     kit.deliver();
 
     QTableWidget* files = kit.files();
@@ -422,7 +422,7 @@ void TestAudioTables::songInfo()
     b.kind = 2;
     b.sampleRate = 32000;
     b.channels = 2;
-    kit.store->setSongInfo(1, {b});
+    kit.store->setSongInfo({b});
     kit.deliver();
     QCOMPARE(files->item(1, 0)->toolTip(), QStringLiteral("32 kHz Stereo"));
     QCOMPARE(files->item(1, 0)->background().color().rgba(), odd.rgba());
@@ -437,7 +437,7 @@ void TestAudioTables::songColoursOnWhite()
     const SongInfo a = song(QStringLiteral("/m/a.flac"), 4);
     const SongInfo b = song(QStringLiteral("/m/b.flac"), 4);
     const SongInfo c = song(QStringLiteral("/m/c.flac"), -1);
-    kit.store->setSongInfo(1, {a, b, c});
+    kit.store->setSongInfo({a, b, c});
     kit.deliver();
     const auto shade = [&kit](int row) {
         return kit.files()->item(row, 0)->background().color().rgba();

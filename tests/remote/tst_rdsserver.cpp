@@ -1,7 +1,11 @@
 // The RDS data input server against a real TCP client on 127.0.0.1 and an
-// engine stand-in that queues lines and reports a fill level the test sets.
+// engine stand-in that queues lines and reports a fill level the test sets;
+// and a board's ports, served beside a board thread that sends to the
+// emulator.
+#include "../board/BoardFixture.h"
 #include "KeyRecorder.h"
-#include "board/FMProgram.h"
+#include "RdsTestDecoder.h"
+#include "board/FMBoard.h"
 #include "board/RDSInput.h"
 #include "remote/RDSServer.h"
 #include "settings/FMSettings.h"
@@ -169,6 +173,7 @@ private slots:
     void publishesRemoteSourceAndEndsInput();
     void portChangeAndStopCloseTheClient();
     void programmesServeThroughTheInstalledMaker();
+    void clientGroupsGoOnAirInOrder();
 };
 
 void TestRDSServer::portIsOffsetPlusProgramme_data()
@@ -593,26 +598,81 @@ void TestRDSServer::portChangeAndStopCloseTheClient()
 }
 
 QTEST_GUILESS_MAIN(TestRDSServer)
-// The engine knows no server: a programme listens only when the program
-// installed the maker, and then through an RDSServer of its own number.
+// The board knows no server: its channels listen only when the program
+// installed the maker, and then each through an RDSServer of its own
+// number, in the thread that made the board.
 void TestRDSServer::programmesServeThroughTheInstalledMaker()
 {
-    FMProgram::setDataInputMaker({});
+    RdsDataPorts::setMaker({});
     {
-        FMProgram bare(7, nullptr);
-        QVERIFY(!bare.hasDataInput());
-        bare.startRDSServer(4001);
-        bare.stopRDSServer();
-        QVERIFY(bare.findChildren<RDSServer*>().isEmpty());
+        FMBoard bare(1, 4001u, 52u);
+        QCOMPARE(bare.rdsDataPorts().server(0), nullptr);
+        bare.setRDSDataPort(4001);
     }
     RDSServer::serveProgrammes();
-    FMProgram served(7, nullptr);
-    QVERIFY(served.hasDataInput());
-    const QList<RDSServer*> servers = served.findChildren<RDSServer*>();
-    QCOMPARE(servers.size(), 1);
-    QCOMPARE(servers.first()->programme(), 7);
-    served.startRDSServer(5001);
-    QCOMPARE(servers.first()->portOffset(), 5000u);
+    FMBoard served(1, 0u, 52u);
+    const auto server = [&served](int slot) {
+        return dynamic_cast<RDSServer*>(served.rdsDataPorts().server(slot));
+    };
+    for (const int slot : {0, 23}) {
+        QVERIFY(server(slot));
+        QCOMPARE(server(slot)->programme(), 25 + slot);
+        QCOMPARE(server(slot)->thread(), QThread::currentThread());
+    }
+    served.setRDSDataPort(5001);
+    QCOMPARE(server(0)->portOffset(), 5000u);
+    QCOMPARE(server(23)->portOffset(), 5000u);
+}
+
+// A client's groups go on air on its channel in the order it sent them, in
+// place of the channel's own: the port answers here, the board thread takes
+// them from the channel's ring.
+void TestRDSServer::clientGroupsGoOnAirInOrder()
+{
+    constexpr int kGroups = 100;
+    constexpr quint16 kClientPi = 0xA0A0;
+    RDSServer::serveProgrammes();
+    BoardFixture f;
+    const quint16 port = freePort();
+    f.board = std::make_unique<FMBoard>(0, port, 52u);
+    f.board->setConfig(f.project("[channel.1]\nused=1\nidrds=1\n"
+                                 "[rds.1]\nused=1\nps=TESTPS\npi=d311\n0=-1\n2=60\n"));
+    QVERIFY(f.bringOnline());
+    // The channel streams: its port answers from the fill tick's notes.
+    QTRY_VERIFY_WITH_TIMEOUT(f.emulator->slot(0).rdsDatagrams > 0, kWaitMs);
+
+    Client client;
+    QVERIFY(client.connectTo(port));
+    QCOMPARE(client.takeGreeting(), QByteArray(kGreeting));
+    QByteArray lines;
+    for (int i = 0; i < kGroups; ++i)
+        lines += QByteArray::number(kClientPi, 16) + " 0408 E0CD " +
+                 QByteArray::number(i, 16).rightJustified(4, '0') + '\n';
+    client.send(lines);
+    for (int i = 1; i <= kGroups; ++i) {
+        const QByteArray reply = client.nextLine();
+        QVERIFY2(reply.startsWith(QByteArray::number(i) + ' ') && !reply.contains(" -1 "),
+                 reply.constData());
+    }
+
+    const auto onAir = [&f] {
+        QList<int> counters;
+        for (const BoardEmulator::Datagram& d :
+             f.emulator->receivedOfType(BoardEmulator::RdsStream)) {
+            if (d.slot != 0)
+                continue;
+            for (const QByteArray& group : BoardEmulator::rdsGroups(d, 0)) {
+                const RdsTestDecoder::Blocks blocks = RdsTestDecoder::unpack(group);
+                if (blocks.data[0] == kClientPi)
+                    counters.append(blocks.data[3]);
+            }
+        }
+        return counters;
+    };
+    QList<int> sent;
+    for (int i = 0; i < kGroups; ++i)
+        sent.append(i);
+    QTRY_COMPARE_WITH_TIMEOUT(onAir(), sent, kWaitMs);
 }
 
 #include "tst_rdsserver.moc"

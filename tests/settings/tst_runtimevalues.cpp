@@ -14,11 +14,45 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define COUNT_ALLOCATIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COUNT_ALLOCATIONS 1
+#endif
+#endif
+
+#ifdef COUNT_ALLOCATIONS
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#else
+// The runtime has it; GCC's installation lacks the header.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                            size_t),
+                                                         void (*freeHook)(const volatile void*));
+#endif
+#endif
+
 namespace {
+
+#ifdef COUNT_ALLOCATIONS
+// Allocations of the thread that counts, while it counts.
+thread_local bool tCounting = false;
+std::atomic<int> allocations{0};
+
+void countAllocation(const volatile void*, size_t)
+{
+    if (tCounting)
+        ++allocations;
+}
+
+void countNothing(const volatile void*) {}
+#endif
 
 constexpr int kWaitMs = 30000;
 
@@ -89,6 +123,7 @@ private slots:
     void boardValuesWakeTheStoresThreadWithoutAnEvent();
     void keyTableHoldsTheBuiltKeys();
     void rdsLogKeyFollowsTheChannelAndSource();
+    void rdsLogNobodyTakesCostsNoAllocation();
 
 private:
     // Posted events arrive in order, so once a marker publication is through,
@@ -224,17 +259,17 @@ void TestRuntimeValues::songTablePublishesOnlyChanges()
 {
     const QList<SongInfo> listed{song(QStringLiteral("/a.ogg"), 44100, 1),
                                  song(QStringLiteral("/b.wav"), 32000, 3)};
-    store->setSongInfo(1, listed);
+    store->setSongInfo(listed);
     settle();
     QCOMPARE(recorder.keys(), QStringList{QStringLiteral("songinfo")});
     QCOMPARE(store->songInfos().size(), 2);
 
     recorder.clear();
-    store->setSongInfo(2, listed);
+    store->setSongInfo(listed);
     settle();
     QVERIFY(recorder.keys().isEmpty());
 
-    store->setSongInfo(2, {song(QStringLiteral("/b.wav"), 32000, -1)});
+    store->setSongInfo({song(QStringLiteral("/b.wav"), 32000, -1)});
     settle();
     QCOMPARE(recorder.keys(), QStringList{QStringLiteral("songinfo")});
     QCOMPARE(store->songInfos().value(QStringLiteral("/b.wav")).kind, -1);
@@ -252,7 +287,7 @@ void TestRuntimeValues::aBoardsSongsNeverCopyAHeldTable()
     QList<SongInfo> many;
     for (int i = 0; i < kSongs; ++i)
         many.append(song(QStringLiteral("/songs/%1.ogg").arg(i), 44100, 1));
-    store->setSongInfo(1, many);
+    store->setSongInfo(many);
     settle();
     recorder.clear();
     const QHash<QString, SongInfo> held = store->songInfos();
@@ -431,9 +466,9 @@ void TestRuntimeValues::keyTableHoldsTheBuiltKeys()
                                            RunTimeKeys::playing(FMSettings::kChannelCount)}));
 }
 
-// A board thread keeps the log key of each channel's source: a channel that
+// The log key of each channel's source is made once: a channel that
 // changes its source, or another channel of the same source, logs under
-// its own key.
+// its own key, whichever thread publishes.
 void TestRuntimeValues::rdsLogKeyFollowsTheChannelAndSource()
 {
     const QByteArray group(RdsLogRecord::kGroupBytes, '\x5a');
@@ -444,7 +479,7 @@ void TestRuntimeValues::rdsLogKeyFollowsTheChannelAndSource()
         for (const auto& [channel, source] : logged)
             store->addRDSLog(channel, source, QTime(1, 2), bytes);
     }));
-    // From this thread too, which keeps keys of its own.
+    // From this thread after it.
     store->addRDSLog(4, 7, QTime(1, 2), bytes);
     settle();
     QStringList expected;
@@ -452,6 +487,32 @@ void TestRuntimeValues::rdsLogKeyFollowsTheChannelAndSource()
         expected.append(RunTimeKeys::rdsLog(channel, source));
     expected.append(RunTimeKeys::rdsLog(4, 7));
     QCOMPARE(recorder.keys(), expected);
+}
+
+// The window's thread publishes every group the boards send, about a
+// thousand a second: with nobody taking a channel's log, its groups after
+// the first take nothing from the allocator.
+void TestRuntimeValues::rdsLogNobodyTakesCostsNoAllocation()
+{
+#ifndef COUNT_ALLOCATIONS
+    QSKIP("counted through the address sanitizer's allocator hooks");
+#else
+    static const int installed =
+        __sanitizer_install_malloc_and_free_hooks(countAllocation, countNothing);
+    QVERIFY(installed != 0);
+    store->unsubscribeAll(&recorder);
+    QByteArray group(RdsLogRecord::kGroupBytes, '\x5a');
+    const auto* bytes = reinterpret_cast<const uchar*>(group.constData());
+    store->addRDSLog(9, 3, QTime(1, 2), bytes);
+    allocations = 0;
+    tCounting = true;
+    for (int ms = 0; ms < 100; ++ms) {
+        group[0] = char(ms);
+        store->addRDSLog(9, 3, QTime(1, 2, 3, ms), bytes);
+    }
+    tCounting = false;
+    QCOMPARE(allocations.load(), 0);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestRuntimeValues)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "board/RDSInput.h"
+#include "board/RemoteRdsQueue.h"
+
+#include <atomic>
+
+class FMBoard;
+
+// What a channel's RDS data port shares with its programme engine. The
+// port's thread hands in the lines it reads and answers with the fill level;
+// the board thread takes the groups and notes, on every fill tick, what
+// those answers are made of. Neither side waits for the other, takes a lock
+// or allocates.
+class RemoteRdsInput final : public RDSInput
+{
+public:
+    // board answers whether it is online, from any thread.
+    explicit RemoteRdsInput(const FMBoard& board) : board(board) {}
+    ~RemoteRdsInput() = default;
+
+    // --- the port's thread
+    bool queueRemoteGroup(QByteArray& line, int& fillLevel) override;
+    int rdsFillLevel() override;
+    int queued() const { return queue.count(); }
+
+    // --- the board thread
+    // Whether a client sends: the engine's own groups wait meanwhile.
+    bool isSending() const { return sending.load(std::memory_order_acquire); }
+    // The oldest group, as in RemoteRdsQueue::take().
+    int take(RdsGroupLine& line) { return queue.take(line); }
+    void noteChannel(bool used, int boardRdsFillWords);
+
+private:
+    int boardGroups() const;
+
+    const FMBoard& board;
+    RemoteRdsQueue queue;
+    std::atomic<bool> sending{false};
+    std::atomic<bool> channelUsed{false};
+    std::atomic<int> boardFillWords{0};
+};
