@@ -2,6 +2,7 @@
 // channel keys, the unsaved-changes mark across a restart, the language
 // question and switch, release notes after an update, the example projects
 // and the English translation.
+#include "KeptWindow.h"
 #include "WindowKit.h"
 
 #include "audio/DecoderSet.h"
@@ -15,9 +16,9 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTranslator>
@@ -28,6 +29,9 @@ class TestFMManager : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
     void modulators_data();
     void modulators();
     void pageKeysStopAtTheEnds();
@@ -62,7 +66,26 @@ private slots:
     void languageAtStartup_data();
     void languageAtStartup();
     void numbersUseThePoint();
+
+private:
+    KeptWindow kept;
 };
+
+void TestFMManager::init()
+{
+    ModalQuestions::clear();
+    kept.dropIfNotForThisFunction();
+}
+
+void TestFMManager::cleanup()
+{
+    kept.dropIfFailed();
+}
+
+void TestFMManager::cleanupTestCase()
+{
+    kept.drop();
+}
 
 void TestFMManager::modulators_data()
 {
@@ -165,17 +188,19 @@ void TestFMManager::pageKeysWhereverTheFocusIs()
     QFETCH(QString, focused);
     QFETCH(int, key);
     QFETCH(int, expected);
-    WindowKit kit;
-    QList<std::pair<QString, QString>> sources;
-    for (const char* kind : {"audio", "tmc"}) {
-        for (int id = 1; id <= 3; ++id) {
-            const QString group = QStringLiteral("%1.%2/").arg(QLatin1String(kind)).arg(id);
-            sources.append({group + QStringLiteral("used"), QStringLiteral("1")});
-            sources.append({group + QStringLiteral("name"), QStringLiteral("Quelle %1").arg(id)});
+    WindowKit& kit = kept.get(QString(), [](WindowKit& fresh) {
+        QList<std::pair<QString, QString>> sources;
+        for (const char* kind : {"audio", "tmc"}) {
+            for (int id = 1; id <= 3; ++id) {
+                const QString group = QStringLiteral("%1.%2/").arg(QLatin1String(kind)).arg(id);
+                sources.append({group + QStringLiteral("used"), QStringLiteral("1")});
+                sources.append(
+                    {group + QStringLiteral("name"), QStringLiteral("Quelle %1").arg(id)});
+            }
         }
-    }
-    kit.writeProject(QStringLiteral("q.fm"), sources);
-    FMManager* window = kit.open();
+        fresh.writeProject(QStringLiteral("q.fm"), sources);
+    });
+    FMManager* window = kit.window;
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window, WindowKit::kWaitMs));
     auto* pages = kit.find<QStackedWidget>(QStringLiteral("stackedWidget"));
@@ -201,14 +226,15 @@ void TestFMManager::channelKeys_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("channel");
     QTest::addColumn<bool>("toggled");
+    // The rows of one number of boards come together: they share a window.
     QTest::newRow("5") << 1 << int(Qt::Key_5) << int(Qt::NoModifier) << 5 << true;
     QTest::newRow("0 is the tenth") << 1 << int(Qt::Key_0) << int(Qt::NoModifier) << 10 << true;
     QTest::newRow("Ctrl+5") << 1 << int(Qt::Key_5) << int(Qt::ControlModifier) << 15 << true;
+    QTest::newRow("Alt+5 on a hidden tile")
+        << 1 << int(Qt::Key_5) << int(Qt::AltModifier) << 25 << false;
     QTest::newRow("Alt+5") << 2 << int(Qt::Key_5) << int(Qt::AltModifier) << 25 << true;
     QTest::newRow("Ctrl+Alt+0") << 2 << int(Qt::Key_0) << int(Qt::ControlModifier | Qt::AltModifier)
                                 << 40 << true;
-    QTest::newRow("Alt+5 on a hidden tile")
-        << 1 << int(Qt::Key_5) << int(Qt::AltModifier) << 25 << false;
 }
 
 void TestFMManager::channelKeys()
@@ -218,9 +244,10 @@ void TestFMManager::channelKeys()
     QFETCH(int, modifiers);
     QFETCH(int, channel);
     QFETCH(bool, toggled);
-    WindowKit kit;
-    kit.ini->setValue(QStringLiteral("Board/mods"), modulators);
-    FMManager* window = kit.open();
+    WindowKit& kit = kept.get(QString::number(modulators), [modulators](WindowKit& fresh) {
+        fresh.ini->setValue(QStringLiteral("Board/mods"), modulators);
+    });
+    FMManager* window = kit.window;
     const QString used = QStringLiteral("channel.%1.used").arg(channel);
     const int before = window->project()->get(used).toInt();
     QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -244,8 +271,7 @@ void TestFMManager::heldDigitSwitchesOnce_data()
 void TestFMManager::heldDigitSwitchesOnce()
 {
     QFETCH(int, repeats);
-    WindowKit kit;
-    FMManager* window = kit.open();
+    FMManager* window = kept.get().window;
     const QSharedPointer<FMSettings> store = window->project();
     const QString used = QStringLiteral("channel.3.used");
     const int before = store->get(used).toInt();
@@ -516,9 +542,11 @@ void TestFMManager::languageQuestionInTheWindowsLanguage_data()
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::newRow("German") << "de" << "Sprachwechsel"
+    QTest::newRow("German") << "de"
+                            << "Sprachwechsel"
                             << "Für den Sprachwechsel die Anwendung\nschließen und neu starten.";
-    QTest::newRow("English") << "en" << "Language change"
+    QTest::newRow("English") << "en"
+                             << "Language change"
                              << "Close and restart the application\nfor language change.";
 }
 
@@ -568,10 +596,10 @@ void TestFMManager::examples_data()
 void TestFMManager::examples()
 {
     QFETCH(QString, action);
-    WindowKit kit;
+    WindowKit& kit = kept.get();
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(QStringLiteral(TEST_SOURCE_ROOT)));
-    FMManager* window = kit.open();
+    FMManager* window = kit.window;
     const auto before = window->project();
     kit.trigger(action);
     QDir::setCurrent(previous);
@@ -603,8 +631,8 @@ void TestFMManager::exampleAudioFromAnyFolder_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<QString>("recent");
-    QTest::newRow("started in the source root keeps the relative path")
-        << TEST_SOURCE_ROOT << "" << "examples/11-2.fm";
+    QTest::newRow("started in the source root keeps the relative path") << TEST_SOURCE_ROOT << ""
+                                                                        << "examples/11-2.fm";
     QTest::newRow("started elsewhere takes the copy beside the program")
         << "" << PROGRAM_DIR << PROGRAM_DIR "/examples/11-2.fm";
 }

@@ -2,6 +2,7 @@
 // board emulator on 127.0.0.1, the on-air state published to the store, the
 // connection choice, the remote status light, and a TCP client steering the
 // window's control server.
+#include "KeptWindow.h"
 #include "WindowKit.h"
 
 #include <QHostAddress>
@@ -76,6 +77,9 @@ class TestFMManagerBoards : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
     void storedBoardGoesOnline();
     void oneAddressConnectsOnce();
     void connectToHidesTheRest();
@@ -99,7 +103,26 @@ private slots:
     void connectDialogStoresTheChoice_data();
     void connectDialogStoresTheChoice();
     void configDialogRunsThroughTheSeam();
+
+private:
+    KeptWindow kept;
 };
+
+void TestFMManagerBoards::init()
+{
+    ModalQuestions::clear();
+    kept.dropIfNotForThisFunction();
+}
+
+void TestFMManagerBoards::cleanup()
+{
+    kept.dropIfFailed();
+}
+
+void TestFMManagerBoards::cleanupTestCase()
+{
+    kept.drop();
+}
 
 void TestFMManagerBoards::storedBoardGoesOnline()
 {
@@ -315,8 +338,9 @@ void TestFMManagerBoards::remoteStatus()
     QFETCH(QString, tip);
     QFETCH(bool, lit);
     QFETCH(QString, icon);
-    WindowKit kit;
-    FMManager* window = kit.open();
+    // Each row sets every part of the status: the rows share a window.
+    WindowKit& kit = kept.get();
+    FMManager* window = kit.window;
     window->onRemote(port, text, error);
     QCOMPARE(kit.find<QLabel>(QStringLiteral("remoteLabel"))->text(), label);
     QCOMPARE(kit.find<QWidget>(QStringLiteral("remoteStatus"))->toolTip(), tip);
@@ -430,8 +454,7 @@ void TestFMManagerBoards::remoteSetBurstReachesTheBoardInOrder()
     for (int n = 0; n < kLines; ++n)
         burst += n % 2 ? "SET channel.1.gain -6\r\n" : "SET channel.1.gain -5\r\n";
     client.LineClient::send(burst);
-    QTRY_VERIFY_WITH_TIMEOUT(!gains().isEmpty() && gains().constLast() != five,
-                             WindowKit::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!gains().isEmpty() && gains().constLast() != five, WindowKit::kWaitMs);
     const QByteArray six = gains().constLast();
     QVERIFY(six != seven);
     // A marker sent after the burst: the command before it is the burst's

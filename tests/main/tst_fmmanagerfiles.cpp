@@ -1,6 +1,7 @@
 // Project files through the window: open, new, save as and revert from the
 // menu with the unsaved question answered ahead, the recent list with its
 // menu and shortcuts.
+#include "KeptWindow.h"
 #include "WindowKit.h"
 
 #include "HungMount.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
@@ -35,7 +37,37 @@ public:
     explicit Client(quint16 port) { QVERIFY(connectTo(port)); }
     void send(const QString& line) { LineClient::send(line.toUtf8() + "\r\n"); }
     QString waitFor(const QString& prefix) { return takeStartingWith(prefix); }
+
+    // Makes folder the one the client's file names are relative to.
+    void enter(const QString& folder)
+    {
+        send(QStringLiteral("CD ") + folder);
+        waitFor(QStringLiteral("path "));
+    }
+
+    // The answer to a command, the line that starts with its verb.
+    QString ask(const QString& command)
+    {
+        send(command);
+        return waitFor(command.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' '));
+    }
 };
+
+// Whether the window's control server listens, once it does.
+bool listens(FMManager* window)
+{
+    return QTest::qWaitFor([window] { return window->server()->isListening(); },
+                           WindowKit::kWaitMs);
+}
+
+// The entries a menu shows, in order.
+QStringList menuTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* entry : menu->actions())
+        texts.append(entry->text());
+    return texts;
+}
 
 } // namespace
 
@@ -44,16 +76,16 @@ class TestFMManagerFiles : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
     void loadFromMenu();
     void missingFileIsReported();
+    void saveAs_data();
     void saveAs();
-    void saveAsAppendsTheExtension_data();
-    void saveAsAppendsTheExtension();
     void newProjectInAMissingFolder();
-    void remoteReplaceWhileTheQuestionIsOpen_data();
-    void remoteReplaceWhileTheQuestionIsOpen();
-    void remoteLoadWhileADialogIsOpen_data();
-    void remoteLoadWhileADialogIsOpen();
+    void remoteReplaceWhileADialogIsOpen_data();
+    void remoteReplaceWhileADialogIsOpen();
     void countrySearchAnswersOnlyItsSource_data();
     void countrySearchAnswersOnlyItsSource();
     void saveThatCannotBeWrittenKeepsTheMark();
@@ -70,7 +102,10 @@ private slots:
     void recentFileThatNeverAnswers();
 
 private:
+    KeptWindow kept;
     static void makeDirty(WindowKit& kit);
+    static QString loadProject(WindowKit& kit);
+    static QString discardEditAndRun(WindowKit& kit, const QString& action);
 };
 
 void TestFMManagerFiles::makeDirty(WindowKit& kit)
@@ -79,17 +114,51 @@ void TestFMManagerFiles::makeDirty(WindowKit& kit)
     QTRY_VERIFY_WITH_TIMEOUT(kit.window->isDirty(), WindowKit::kWaitMs);
 }
 
+void TestFMManagerFiles::init()
+{
+    ModalQuestions::clear();
+    kept.dropIfNotForThisFunction();
+}
+
+void TestFMManagerFiles::cleanup()
+{
+    kept.dropIfFailed();
+}
+
+void TestFMManagerFiles::cleanupTestCase()
+{
+    kept.drop();
+}
+
+// Loads p.fm, channel 1 at 97.0 MHz; its path.
+QString TestFMManagerFiles::loadProject(WindowKit& kit)
+{
+    const QString project =
+        kit.writeProject(QStringLiteral("p.fm"), {{QStringLiteral("channel.1/freq"), "97.0"}});
+    kit.window->loadFile(project);
+    return project;
+}
+
+// Edits channel 1 of the open project to 90.1 MHz, then runs the menu
+// action on the file chosen, whose channel 1 is at 99.9 MHz; the edit is
+// discarded when asked. The chosen file's path.
+QString TestFMManagerFiles::discardEditAndRun(WindowKit& kit, const QString& action)
+{
+    kit.window->project()->set(QStringLiteral("channel.1.freq"), 90.1);
+    const QString chosen =
+        kit.writeProject(QStringLiteral("a.fm"), {{QStringLiteral("channel.1/freq"), "99.9"}});
+    ModalQuestions::setNextAnswer(QMessageBox::Discard);
+    ModalQuestions::setNextFileName(chosen);
+    kit.trigger(action);
+    return chosen;
+}
+
 void TestFMManagerFiles::loadFromMenu()
 {
     WindowKit kit;
     FMManager* window = kit.open();
-    window->project()->set(QStringLiteral("channel.1.freq"), 90.1);
-    const QString project =
-        kit.writeProject(QStringLiteral("a.fm"), {{QStringLiteral("channel.1/freq"), "99.9"}});
     // The edit just made is asked about; discarding it goes on.
-    ModalQuestions::setNextAnswer(QMessageBox::Discard);
-    ModalQuestions::setNextFileName(project);
-    kit.trigger(QStringLiteral("actLoad"));
+    const QString project = discardEditAndRun(kit, QStringLiteral("actLoad"));
     QCOMPARE(window->project()->get(QStringLiteral("channel.1.freq")).toDouble(), 99.9);
     QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), project);
     QCOMPARE(window->windowTitle(), FMManager::versionText() + QStringLiteral(" - ") + project);
@@ -120,37 +189,9 @@ void TestFMManagerFiles::missingFileIsReported()
              QStringLiteral("Datei nicht gefunden"));
 }
 
-void TestFMManagerFiles::saveAs()
-{
-    // A new project file is the user's like any other he makes.
-    const mode_t mask = ::umask(027);
-    struct RestoreMask
-    {
-        mode_t mask;
-        ~RestoreMask() { ::umask(mask); }
-    } restore{mask};
-    WindowKit kit;
-    FMManager* window = kit.open();
-    makeDirty(kit);
-    const QString target = kit.path(QStringLiteral("saved.fm"));
-    ModalQuestions::setNextFileName(target);
-    kit.trigger(QStringLiteral("actSave"));
-    QVERIFY(!window->isDirty());
-    QVERIFY(!window->windowTitle().endsWith(QLatin1String(" *")));
-    QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), target);
-    QSettings saved(target, QSettings::IniFormat);
-    QCOMPARE(saved.value(QStringLiteral("channel.2/freq")).toDouble(), 88.8);
-    QVERIFY(!saved.contains(QStringLiteral("board/rand")));
-    QCOMPARE(QFileInfo(target).permissions() & 0x0777,
-             QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
-    // The working copy stays the program's own.
-    QCOMPARE(QFileInfo(kit.workingCopy()).permissions() & 0x0777,
-             QFile::ReadUser | QFile::WriteUser);
-}
-
 // A typed name without an extension gets the one the dialog's filter
 // offers, so the open and new dialogs list the file.
-void TestFMManagerFiles::saveAsAppendsTheExtension_data()
+void TestFMManagerFiles::saveAs_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
@@ -164,10 +205,13 @@ void TestFMManagerFiles::saveAsAppendsTheExtension_data()
                                                << "v1.2/saved.fm";
 }
 
-void TestFMManagerFiles::saveAsAppendsTheExtension()
+void TestFMManagerFiles::saveAs()
 {
     QFETCH(QString, typed);
     QFETCH(QString, written);
+    // A new project file is the user's like any other he makes.
+    const mode_t mask = ::umask(027);
+    const auto restoreMask = qScopeGuard([mask] { ::umask(mask); });
     WindowKit kit;
     FMManager* window = kit.open();
     QVERIFY(QDir().mkpath(kit.path(QStringLiteral("v1.2"))));
@@ -175,9 +219,19 @@ void TestFMManagerFiles::saveAsAppendsTheExtension()
     ModalQuestions::setNextFileName(kit.path(typed));
     kit.trigger(QStringLiteral("actSave"));
     QVERIFY(!window->isDirty());
-    QVERIFY(QFileInfo(kit.path(written)).isFile());
+    QVERIFY(!window->windowTitle().endsWith(QLatin1String(" *")));
+    const QString target = kit.path(written);
+    QVERIFY(QFileInfo(target).isFile());
     QCOMPARE(QFileInfo::exists(kit.path(typed)), typed == written);
-    QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), kit.path(written));
+    QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), target);
+    QSettings saved(target, QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("channel.2/freq")).toDouble(), 88.8);
+    QVERIFY(!saved.contains(QStringLiteral("board/rand")));
+    QCOMPARE(QFileInfo(target).permissions() & 0x0777,
+             QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    // The working copy stays the program's own.
+    QCOMPARE(QFileInfo(kit.workingCopy()).permissions() & 0x0777,
+             QFile::ReadUser | QFile::WriteUser);
 }
 
 // A project in a folder that does not exist could never be saved: refused
@@ -186,17 +240,15 @@ void TestFMManagerFiles::newProjectInAMissingFolder()
 {
     WindowKit kit;
     FMManager* window = kit.open();
-    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    QVERIFY(listens(window));
     makeDirty(kit);
     const auto before = window->project();
     QVERIFY(before->writeNow());
     const QString title = window->windowTitle();
 
     Client client(window->server()->listeningPort());
-    client.send(QStringLiteral("CD ") + kit.dir.path());
-    client.waitFor(QStringLiteral("path "));
-    client.send(QStringLiteral("NEW gone/new.fm"));
-    QCOMPARE(client.waitFor(QStringLiteral("NEW ")),
+    client.enter(kit.dir.path());
+    QCOMPARE(client.ask(QStringLiteral("NEW gone/new.fm")),
              QStringLiteral("NEW error: Der Ordner existiert nicht."));
 
     ModalQuestions::setNextAnswer(QMessageBox::Discard);
@@ -212,80 +264,39 @@ void TestFMManagerFiles::newProjectInAMissingFolder()
     QVERIFY(!QFileInfo::exists(kit.path(QStringLiteral("q.fbk"))));
 }
 
-// The operator is asked whether to save the project he edited; a client's
-// command that would replace it meanwhile is refused, and "Speichern"
-// saves the edits the question was about.
-void TestFMManagerFiles::remoteReplaceWhileTheQuestionIsOpen_data()
+void TestFMManagerFiles::remoteReplaceWhileADialogIsOpen_data()
 {
+    QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("command");
-    QTest::newRow("LOAD") << "LOAD B.fm";
-    QTest::newRow("NEW") << "NEW C.fm";
+    const QString load = QStringLiteral("LOAD B.fm");
+    QTest::newRow("channel dialog") << "channel" << load;
+    QTest::newRow("band dialog") << "band" << load;
+    QTest::newRow("question before the roll is cleared") << "roll" << load;
+    QTest::newRow("file chooser of the audio page") << "files" << load;
+    QTest::newRow("unsaved question, LOAD") << "unsaved" << load;
+    QTest::newRow("unsaved question, NEW") << "unsaved" << QStringLiteral("NEW C.fm");
 }
 
-void TestFMManagerFiles::remoteReplaceWhileTheQuestionIsOpen()
+// A client loads another project, or starts a new one, while a dialog, a
+// question or a file chooser about the open one waits for the operator: the
+// command is refused, and the operator's answer lands in the project he was
+// asked about ("Speichern" of the unsaved question saves the edits it was
+// about). Once he has answered, the client is served again.
+void TestFMManagerFiles::remoteReplaceWhileADialogIsOpen()
 {
+    QFETCH(QString, dialog);
     QFETCH(QString, command);
     WindowKit kit;
     FMManager* window = kit.open();
-    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
-    const QString a =
-        kit.writeProject(QStringLiteral("A.fm"), {{QStringLiteral("channel.1/freq"), "95.0"}});
-    kit.writeProject(QStringLiteral("B.fm"), {{QStringLiteral("channel.1/freq"), "90.0"}});
-    window->loadFile(a);
-    QCOMPARE(window->project()->set(QStringLiteral("channel.1.freq"), 101.5), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(window->isDirty(), WindowKit::kWaitMs);
-    const auto edited = window->project();
-
-    Client client(window->server()->listeningPort());
-    client.send(QStringLiteral("CD ") + kit.dir.path());
-    client.waitFor(QStringLiteral("path "));
-    const QString verb = command.section(QLatin1Char(' '), 0, 0);
-    QString reply;
-    ModalQuestions::setNextAnswerLater([&] {
-        client.send(command);
-        reply = client.waitFor(verb + QLatin1Char(' '));
-        return QMessageBox::Save;
-    });
-    const QString saved = kit.path(QStringLiteral("Asaved.fm"));
-    ModalQuestions::setNextFileName(saved);
-    kit.trigger(QStringLiteral("actLoad"));
-
-    QCOMPARE(reply, verb + QStringLiteral(" error: Im Fenster ist eine Frage zum Projekt offen."));
-    QSettings file(saved, QSettings::IniFormat);
-    QCOMPARE(file.value(QStringLiteral("channel.1/freq")).toDouble(), 101.5);
-    QCOMPARE(window->project(), edited);
-    QVERIFY(!QFileInfo::exists(kit.path(QStringLiteral("C.fm"))));
-    QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), saved);
-    // Once the question is answered the client is served again.
-    client.send(command);
-    QVERIFY(client.waitFor(verb + QLatin1Char(' ')).startsWith(verb + QStringLiteral(" ok")));
-}
-
-void TestFMManagerFiles::remoteLoadWhileADialogIsOpen_data()
-{
-    QTest::addColumn<QString>("dialog");
-    QTest::newRow("channel dialog") << "channel";
-    QTest::newRow("band dialog") << "band";
-    QTest::newRow("question before the roll is cleared") << "roll";
-    QTest::newRow("file chooser of the audio page") << "files";
-}
-
-// A client loads another project while a dialog, a question or a file
-// chooser about the open one waits for the operator: the load is refused,
-// and the operator's answer lands in the project he was asked about.
-void TestFMManagerFiles::remoteLoadWhileADialogIsOpen()
-{
-    QFETCH(QString, dialog);
-    WindowKit kit;
-    FMManager* window = kit.open();
-    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
-    const QList<std::pair<QString, QString>> roll{{"events.1/0", "100 rds.1.ps A"},
-                                                  {"events.1/1", "200 rds.1.ps B"},
-                                                  {"events.1/2", "300 rds.1.ps C"}};
+    QVERIFY(listens(window));
+    using Keys = QList<std::pair<QString, QString>>;
+    const Keys roll{{"events.1/0", "100 rds.1.ps A"},
+                    {"events.1/1", "200 rds.1.ps B"},
+                    {"events.1/2", "300 rds.1.ps C"}};
     const QString a = kit.writeProject(
-        QStringLiteral("A.fm"), roll + QList<std::pair<QString, QString>>{{"board/attn", "-7"}});
+        QStringLiteral("A.fm"), roll + Keys{{"board/attn", "-7"}, {"channel.1/freq", "95.0"}});
     kit.writeProject(QStringLiteral("B.fm"),
-                     roll + QList<std::pair<QString, QString>>{{"board/attn", "-5"}});
+                     roll + Keys{{"board/attn", "-5"}, {"channel.1/freq", "90.0"}});
     const QString song = kit.path(QStringLiteral("song.wav"));
     {
         QFile file(song);
@@ -298,51 +309,59 @@ void TestFMManagerFiles::remoteLoadWhileADialogIsOpen()
     QTRY_COMPARE_WITH_TIMEOUT(timeline->model()->rowCount(), 3, WindowKit::kWaitMs);
 
     Client client(window->server()->listeningPort());
-    client.send(QStringLiteral("CD ") + kit.dir.path());
-    client.waitFor(QStringLiteral("path "));
+    client.enter(kit.dir.path());
+    const QString verb = command.section(QLatin1Char(' '), 0, 0);
     QString reply;
-    const auto loadMeanwhile = [&] {
-        client.send(QStringLiteral("LOAD B.fm"));
-        reply = client.waitFor(QStringLiteral("LOAD "));
-    };
+    const auto replaceMeanwhile = [&] { reply = client.ask(command); };
     const auto ok = [](QDialog* shown, const char* box) {
         shown->findChild<QDialogButtonBox*>(QLatin1String(box))
             ->button(QDialogButtonBox::Ok)
             ->click();
         return shown->result();
     };
+    const QString saved = kit.path(QStringLiteral("Asaved.fm"));
     if (dialog == QLatin1String("channel")) {
         ModalQuestions::setNextDialogAction([&](QDialog* shown) {
-            loadMeanwhile();
+            replaceMeanwhile();
             shown->findChild<QRadioButton*>(QStringLiteral("pre75"))->setChecked(true);
             return ok(shown, "buttonBox");
         });
         window->channel(0)->findChild<QToolButton*>(QStringLiteral("Bconfig"))->click();
     } else if (dialog == QLatin1String("band")) {
         ModalQuestions::setNextDialogAction([&](QDialog* shown) {
-            loadMeanwhile();
+            replaceMeanwhile();
             shown->findChild<QSpinBox*>(QStringLiteral("att"))->setValue(-12);
             return ok(shown, "dialogButtonBox");
         });
         kit.trigger(QStringLiteral("actFMBand"));
     } else if (dialog == QLatin1String("roll")) {
         ModalQuestions::setNextAnswerLater([&] {
-            loadMeanwhile();
+            replaceMeanwhile();
             return QMessageBox::Yes;
         });
         timeline->onClear();
-    } else {
+    } else if (dialog == QLatin1String("files")) {
         ModalQuestions::setNextFileNamesLater([&] {
-            loadMeanwhile();
+            replaceMeanwhile();
             return QStringList{song};
         });
         auto* audio = window->findChild<FMAudio*>();
         QVERIFY(audio);
         audio->findChild<QPushButton*>(QStringLiteral("Baddfile"))->click();
+    } else {
+        QCOMPARE(opened->set(QStringLiteral("channel.1.freq"), 101.5), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isDirty(), WindowKit::kWaitMs);
+        ModalQuestions::setNextAnswerLater([&] {
+            replaceMeanwhile();
+            return QMessageBox::Save;
+        });
+        ModalQuestions::setNextFileName(saved);
+        kit.trigger(QStringLiteral("actLoad"));
     }
 
-    QCOMPARE(reply, QStringLiteral("LOAD error: Im Fenster ist eine Frage zum Projekt offen."));
+    QCOMPARE(reply, verb + QStringLiteral(" error: Im Fenster ist eine Frage zum Projekt offen."));
     QCOMPARE(window->project(), opened);
+    QVERIFY(!QFileInfo::exists(kit.path(QStringLiteral("C.fm"))));
     QVERIFY(opened->writeNow());
     QSettings file(kit.workingCopy(), QSettings::IniFormat);
     if (dialog == QLatin1String("channel")) {
@@ -354,12 +373,14 @@ void TestFMManagerFiles::remoteLoadWhileADialogIsOpen()
     } else if (dialog == QLatin1String("roll")) {
         QCOMPARE(timeline->model()->rowCount(), 0);
         QVERIFY(!file.contains(QStringLiteral("events.1/0")));
-    } else {
+    } else if (dialog == QLatin1String("files")) {
         QCOMPARE(opened->playlist(1), QStringList{song});
+    } else {
+        QSettings savedFile(saved, QSettings::IniFormat);
+        QCOMPARE(savedFile.value(QStringLiteral("channel.1/freq")).toDouble(), 101.5);
+        QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), saved);
     }
-    // Once the operator has answered, the client is served again.
-    client.send(QStringLiteral("LOAD B.fm"));
-    QVERIFY(client.waitFor(QStringLiteral("LOAD ")).startsWith(QStringLiteral("LOAD ok")));
+    QVERIFY(client.ask(command).startsWith(verb + QStringLiteral(" ok")));
     QVERIFY(window->project() != opened);
 }
 
@@ -385,7 +406,7 @@ void TestFMManagerFiles::countrySearchAnswersOnlyItsSource()
     QFETCH(QString, change);
     WindowKit kit;
     FMManager* window = kit.open();
-    QTRY_VERIFY_WITH_TIMEOUT(window->server()->isListening(), WindowKit::kWaitMs);
+    QVERIFY(listens(window));
     using Keys = QList<std::pair<QString, QString>>;
     const auto tmcSource = [](const QString& group) {
         return Keys{{group + "/used", "1"}, {group + "/name", group}};
@@ -419,10 +440,8 @@ void TestFMManagerFiles::countrySearchAnswersOnlyItsSource()
 
     Client client(window->server()->listeningPort());
     if (change == QLatin1String("LOAD")) {
-        client.send(QStringLiteral("CD ") + kit.dir.path());
-        client.waitFor(QStringLiteral("path "));
-        client.send(QStringLiteral("LOAD B.fm"));
-        QVERIFY(client.waitFor(QStringLiteral("LOAD ")).startsWith(QStringLiteral("LOAD ok")));
+        client.enter(kit.dir.path());
+        QVERIFY(client.ask(QStringLiteral("LOAD B.fm")).startsWith(QStringLiteral("LOAD ok")));
         QTRY_VERIFY_WITH_TIMEOUT(window->project() != opened, WindowKit::kWaitMs);
     } else {
         rds->showSource(2, 0);
@@ -503,14 +522,22 @@ void TestFMManagerFiles::failedSaveStopsTheOperation()
     QFETCH(QString, operation);
     QFETCH(QString, target);
     QFETCH(QString, reason);
-    WindowKit kit;
-    FMManager* window = kit.open();
-    QVERIFY(QDir(kit.dir.path()).mkdir(QStringLiteral("folder.fm")));
-    const QString project =
-        kit.writeProject(QStringLiteral("p.fm"), {{QStringLiteral("channel.1/freq"), "97.0"}});
+    // The rows share a window: each loads its project afresh, and the
+    // operation it tries leaves the window as it was.
+    WindowKit& kit = kept.get();
+    FMManager* window = kit.window;
+    QVERIFY(QDir().mkpath(kit.path(QStringLiteral("folder.fm"))));
     const QString other =
         kit.writeProject(QStringLiteral("o.fm"), {{QStringLiteral("channel.1/freq"), "107.0"}});
-    window->loadFile(project);
+    // The store writes its file shortly after a change, not at once.
+    auto inWorkingCopy = [&] {
+        return QSettings(kit.workingCopy(), QSettings::IniFormat)
+            .value(QStringLiteral("channel.2/freq"))
+            .toDouble();
+    };
+    const QString project = loadProject(kit);
+    // What the row before wrote is gone with the load.
+    QTRY_VERIFY_WITH_TIMEOUT(inWorkingCopy() != 88.8, WindowKit::kWaitMs);
     makeDirty(kit);
     const QString title = window->windowTitle();
     const auto store = window->project();
@@ -527,12 +554,6 @@ void TestFMManagerFiles::failedSaveStopsTheOperation()
     QCOMPARE(window->project(), store);
     QCOMPARE(store->get(QStringLiteral("channel.1.freq")).toDouble(), 97.0);
     QCOMPARE(store->get(QStringLiteral("channel.2.freq")).toDouble(), 88.8);
-    // The store writes its file shortly after a change, not at once.
-    auto inWorkingCopy = [&] {
-        return QSettings(kit.workingCopy(), QSettings::IniFormat)
-            .value(QStringLiteral("channel.2/freq"))
-            .toDouble();
-    };
     QTRY_COMPARE_WITH_TIMEOUT(inWorkingCopy(), 88.8, WindowKit::kWaitMs);
     QVERIFY(window->isDirty());
     QCOMPARE(window->windowTitle(), title);
@@ -570,9 +591,7 @@ void TestFMManagerFiles::editJustMadeIsAskedAbout()
     QFETCH(QString, title);
     WindowKit kit;
     FMManager* window = kit.open();
-    const QString project =
-        kit.writeProject(QStringLiteral("p.fm"), {{QStringLiteral("channel.1/freq"), "97.0"}});
-    window->loadFile(project);
+    const QString project = loadProject(kit);
     const auto store = window->project();
     QCOMPARE(store->set(QStringLiteral("channel.2.freq"), 88.8), 0);
     ModalQuestions::setNextAnswer(QMessageBox::Cancel);
@@ -588,12 +607,7 @@ void TestFMManagerFiles::newProjectStartsEmpty()
 {
     WindowKit kit;
     FMManager* window = kit.open();
-    window->project()->set(QStringLiteral("channel.1.freq"), 90.1);
-    const QString existing =
-        kit.writeProject(QStringLiteral("old.fm"), {{QStringLiteral("channel.1/freq"), "99.9"}});
-    ModalQuestions::setNextAnswer(QMessageBox::Discard);
-    ModalQuestions::setNextFileName(existing);
-    kit.trigger(QStringLiteral("actNew"));
+    const QString existing = discardEditAndRun(kit, QStringLiteral("actNew"));
     QVERIFY(window->project()->get(QStringLiteral("channel.1.freq")).toDouble() != 90.1);
     QVERIFY(window->project()->get(QStringLiteral("channel.1.freq")).toDouble() != 99.9);
     QVERIFY(window->windowTitle().endsWith(existing));
@@ -607,7 +621,7 @@ void TestFMManagerFiles::newProjectStartsEmpty()
     QSettings untouched(existing, QSettings::IniFormat);
     QCOMPARE(untouched.value(QStringLiteral("channel.1/freq")).toDouble(), 99.9);
     QVERIFY(window->saveFile(existing));
-    QSettings backup(kit.path(QStringLiteral("old.fbk")), QSettings::IniFormat);
+    QSettings backup(kit.path(QStringLiteral("a.fbk")), QSettings::IniFormat);
     QCOMPARE(backup.value(QStringLiteral("channel.1/freq")).toDouble(), 99.9);
 }
 
@@ -718,13 +732,8 @@ void TestFMManagerFiles::recentMenu()
     auto* menu = kit.find<QMenu>(QStringLiteral("menuLast"));
     // Slots: 1 unsaved-new (no file), 2 m2, 3 m1 (removed), 4 m0. The menu
     // follows the list a little later and may still show an earlier one.
-    const auto shown = [menu] {
-        QStringList texts;
-        for (const QAction* entry : menu->actions())
-            texts.append(entry->text());
-        return texts;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{files[0], files[2]}), WindowKit::kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(menuTexts(menu), (QStringList{files[0], files[2]}),
+                              WindowKit::kWaitMs);
     QCOMPARE(menu->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+2")));
     QCOMPARE(menu->actions()[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+4")));
     QVERIFY(menu->isEnabled());
@@ -753,13 +762,7 @@ void TestFMManagerFiles::recentFileThatNeverAnswers()
     kit.ini->setValue(QStringLiteral("Last/file3"), third);
     FMManager* window = kit.open();
     auto* menu = kit.find<QMenu>(QStringLiteral("menuLast"));
-    const auto shown = [menu] {
-        QStringList texts;
-        for (const QAction* entry : menu->actions())
-            texts.append(entry->text());
-        return texts;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{second, third}), WindowKit::kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(menuTexts(menu), (QStringList{second, third}), WindowKit::kWaitMs);
     QCOMPARE(menu->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+2")));
     QCOMPARE(menu->actions()[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+3")));
     QVERIFY(menu->isEnabled());
@@ -770,7 +773,7 @@ void TestFMManagerFiles::recentFileThatNeverAnswers()
     QCOMPARE(kit.ini->value(QStringLiteral("Last/file1")).toString(), third);
     // The list moved on; the entry still unanswered is not asked again, and
     // the others stay in the menu.
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{third, second}), WindowKit::kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(menuTexts(menu), (QStringList{third, second}), WindowKit::kWaitMs);
     hung.abort();
 }
 

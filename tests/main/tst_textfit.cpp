@@ -6,6 +6,8 @@
 // server state.
 #include "WindowKit.h"
 
+#include "SettledLayout.h"
+
 #include "board/BoardIP.h"
 #include "board/BoardInfo.h"
 #include "board/FMDiscover.h"
@@ -30,6 +32,9 @@
 #include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTranslator>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -199,6 +204,7 @@ class TestTextFit : public QObject
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
     void stripPlaceholders_data();
     void stripPlaceholders();
     void stripTexts_data();
@@ -222,14 +228,19 @@ private slots:
 
 private:
     void languages();
-    // The window of four boards in the row's language, at screenshot size.
-    FMManager* openWindow(WindowKit& kit);
+    FMManager* openWindow();
 
     QTranslator* translator = nullptr;
+    // One window of four boards per language, kept from the case that
+    // opened it for the cases after it.
+    std::map<QString, std::unique_ptr<WindowKit>> kits;
+    WindowKit* kit = nullptr; // the current case's
+    int newProjects = 0;
 };
 
 void TestTextFit::init()
 {
+    ModalQuestions::setUnattended(true);
     translator = nullptr;
 }
 
@@ -241,6 +252,11 @@ void TestTextFit::cleanup()
     }
 }
 
+void TestTextFit::cleanupTestCase()
+{
+    kits.clear();
+}
+
 void TestTextFit::languages()
 {
     QTest::addColumn<QString>("lang");
@@ -248,18 +264,43 @@ void TestTextFit::languages()
     QTest::newRow("English") << "en";
 }
 
-FMManager* TestTextFit::openWindow(WindowKit& kit)
+// The window of four boards in the row's language, at screenshot size, on
+// the channel page, with a new project and its layout settled. A window
+// serves every case of its language: opening one is most of a case's time
+// under the sanitizers, and a new project takes back what a case before
+// changed in it.
+FMManager* TestTextFit::openWindow()
 {
     QFETCH(QString, lang);
-    kit.ini->setValue(QStringLiteral("Board/lang"), lang);
-    kit.ini->setValue(QStringLiteral("Board/mods"), 4);
+    std::unique_ptr<WindowKit>& kept = kits[lang];
+    const bool opened = kept != nullptr;
+    if (!opened)
+        kept = std::make_unique<WindowKit>();
+    kit = kept.get();
+    if (!opened) {
+        kit->ini->setValue(QStringLiteral("Board/lang"), lang);
+        kit->ini->setValue(QStringLiteral("Board/mods"), 4);
+    }
+    // Texts the window makes later speak the language installed then.
     translator = Startup::installLanguage(
-        *kit.ini, *qobject_cast<QApplication*>(QCoreApplication::instance()));
-    FMManager* window = kit.open();
+        *kit->ini, *qobject_cast<QApplication*>(QCoreApplication::instance()));
+    if (!opened) {
+        kit->open();
+    } else {
+        ModalQuestions::setNextAnswer(QMessageBox::Discard);
+        ModalQuestions::setNextFileName(kit->path(QStringLiteral("new%1.fm").arg(++newProjects)));
+        kit->trigger(QStringLiteral("actNew"));
+        ModalQuestions::clear();
+        kit->trigger(QStringLiteral("page0"));
+        kit->settlePages();
+    }
+    FMManager* window = kit->window;
     window->resize(kScreenshotSize);
     if (!QTest::qWaitFor([window] { return window->size() == kScreenshotSize; },
                          WindowKit::kWaitMs))
         qWarning("the window stays at %dx%d", window->width(), window->height());
+    if (!SettledLayout::wait(WindowKit::kWaitMs))
+        qWarning("the window's layout does not settle");
     return window;
 }
 
@@ -271,8 +312,7 @@ void TestTextFit::stripPlaceholders_data()
 // The working copy of a new installation: no strip has a source yet.
 void TestTextFit::stripPlaceholders()
 {
-    WindowKit kit;
-    FMManager* window = openWindow(kit);
+    FMManager* window = openWindow();
     QCOMPARE(window->size(), kScreenshotSize);
     QStringList cut;
     int checked = 0;
@@ -304,8 +344,7 @@ void TestTextFit::stripTexts_data()
 // without sources, and the mark of RDS fed by a remote client.
 void TestTextFit::stripTexts()
 {
-    WindowKit kit;
-    FMManager* window = openWindow(kit);
+    FMManager* window = openWindow();
     QCOMPARE(window->size(), kScreenshotSize);
     const QSharedPointer<FMSettings> store = window->project();
     for (int channel = 1; channel <= FMSettings::kChannelCount; ++channel) {
@@ -315,7 +354,8 @@ void TestTextFit::stripTexts()
     }
     for (int channel = 1; channel <= FMSettings::kChannelCount; channel += 2)
         store->publish(RunTimeKeys::remoteRds(channel), QStringLiteral("192.168.200.250"));
-    kit.settlePages();
+    kit->settlePages();
+    QVERIFY(SettledLayout::wait(WindowKit::kWaitMs));
     QStringList cut;
     QStringList shown;
     for (int channel = 1; channel <= FMSettings::kChannelCount; ++channel) {
@@ -352,8 +392,7 @@ void TestTextFit::everyStripReachable_data()
 // into view on the channel page.
 void TestTextFit::everyStripReachable()
 {
-    WindowKit kit;
-    FMManager* window = openWindow(kit);
+    FMManager* window = openWindow();
     QCOMPARE(window->size(), kScreenshotSize);
     auto* page = window->findChild<QScrollArea*>(QStringLiteral("tabFM"));
     QVERIFY(page && page->isVisible());
@@ -402,8 +441,7 @@ void TestTextFit::statusTexts()
     QFETCH(uint, port);
     QFETCH(QString, peer);
     QFETCH(uint, error);
-    WindowKit kit;
-    FMManager* window = openWindow(kit);
+    FMManager* window = openWindow();
     QCOMPARE(window->size(), kScreenshotSize);
     for (int position = 0; position < 4; ++position) {
         BoardInfo info;
@@ -435,11 +473,10 @@ void TestTextFit::statusTexts()
     QVERIFY2(shown.contains(QStringLiteral("#65535")), qPrintable(shown.join(QLatin1String(", "))));
     QVERIFY2(!remote->text().isEmpty(), "the control server's state shows no text");
     // A new text asks the status bar for a new layout, which it makes in
-    // later event rounds, one level of the widget tree at a time: a field is
-    // cut only when it stays cut once the layout has settled.
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QTRY_VERIFY2_WITH_TIMEOUT(cutNow().isEmpty(), qPrintable(cutNow().join(QLatin1Char('\n'))),
-                              WindowKit::kWaitMs);
+    // later event rounds: a field is cut only when it is cut once the layout
+    // has settled.
+    QVERIFY(SettledLayout::wait(WindowKit::kWaitMs));
+    QVERIFY2(cutNow().isEmpty(), qPrintable(cutNow().join(QLatin1Char('\n'))));
 }
 
 void TestTextFit::connectionColumns_data()
@@ -450,12 +487,12 @@ void TestTextFit::connectionColumns_data()
 // Four boards whose addresses differ only at the end, as on one network.
 void TestTextFit::connectionColumns()
 {
-    WindowKit kit;
-    FMManager* window = openWindow(kit);
+    FMManager* window = openWindow();
     QCOMPARE(window->size(), kScreenshotSize);
     FMConnect dialog(FMManager::kBoards, boardsFrom(0xC0A8C8FA) /* 192.168.200.250 .. */, window);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog, WindowKit::kWaitMs));
+    QVERIFY(SettledLayout::wait(WindowKit::kWaitMs));
     QStringList cut;
     for (const char* name : {"m1", "m2", "m3", "m4"}) {
         auto* table = dialog.findChild<QTableView*>(QLatin1String(name));
@@ -478,12 +515,12 @@ void TestTextFit::connectionColumnsTakeTypedAddress_data()
 // list shows it whole.
 void TestTextFit::connectionColumnsTakeTypedAddress()
 {
-    WindowKit kit;
-    FMManager* window = openWindow(kit);
+    FMManager* window = openWindow();
     QCOMPARE(window->size(), kScreenshotSize);
     FMConnect dialog(FMManager::kBoards, boardsFrom(0x0A000001) /* 10.0.0.1 .. */, window);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, WindowKit::kWaitMs));
+    QVERIFY(SettledLayout::wait(WindowKit::kWaitMs));
     const QString typed = QStringLiteral("192.168.100.200");
     auto* first = dialog.findChild<QTableView*>(QStringLiteral("m1"));
     const QModelIndex address = first->model()->index(0, 1);
@@ -494,7 +531,7 @@ void TestTextFit::connectionColumnsTakeTypedAddress()
     editor->selectAll();
     QTest::keyClicks(editor, typed);
     QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    QVERIFY(SettledLayout::wait(WindowKit::kWaitMs));
     QStringList cut;
     for (const char* name : {"m1", "m2", "m3", "m4"}) {
         auto* table = dialog.findChild<QTableView*>(QLatin1String(name));
@@ -513,12 +550,12 @@ void TestTextFit::connectionRows_data()
 // On first open every position lists every board without a scroll bar.
 void TestTextFit::connectionRows()
 {
-    WindowKit kit;
-    FMManager* window = openWindow(kit);
+    FMManager* window = openWindow();
     QCOMPARE(window->size(), kScreenshotSize);
     FMConnect dialog(FMManager::kBoards, boardsFrom(0xC0A8C8FA), window);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog, WindowKit::kWaitMs));
+    QVERIFY(SettledLayout::wait(WindowKit::kWaitMs));
     QStringList cut;
     for (const char* name : {"m1", "m2", "m3", "m4"}) {
         auto* table = dialog.findChild<QTableView*>(QLatin1String(name));
@@ -542,8 +579,7 @@ void TestTextFit::listHeadings_data()
 // The event list of the event player and the TMC page's message list.
 void TestTextFit::listHeadings()
 {
-    WindowKit kit;
-    FMManager* window = openWindow(kit);
+    FMManager* window = openWindow();
     QCOMPARE(window->size(), kScreenshotSize);
     QStringList cut;
     auto* events = window->findChild<QWidget*>(QStringLiteral("dynEdit"))
@@ -558,7 +594,8 @@ void TestTextFit::listHeadings()
     QMetaObject::invokeMethod(window, "onTMC");
     auto* messages = window->findChild<QTableView*>(QStringLiteral("messages"));
     QVERIFY(messages);
-    QTRY_VERIFY(messages->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(messages->isVisible(), WindowKit::kWaitMs);
+    QVERIFY(SettledLayout::wait(WindowKit::kWaitMs));
     cut.append(cutColumns(messages));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
@@ -573,10 +610,12 @@ void TestTextFit::portChoice_data()
 void TestTextFit::portChoice()
 {
     QFETCH(QString, lang);
-    WindowKit kit;
-    kit.ini->setValue(QStringLiteral("Board/lang"), lang);
-    translator = Startup::installLanguage(
-        *kit.ini, *qobject_cast<QApplication*>(QCoreApplication::instance()));
+    // No window: the windows kept for the other cases keep their seams.
+    QTemporaryDir home;
+    QSettings ini(home.filePath(QStringLiteral("q.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Board/lang"), lang);
+    translator =
+        Startup::installLanguage(ini, *qobject_cast<QApplication*>(QCoreApplication::instance()));
     auto* discover = new FMDiscover(0, 9);
     discover->setBroadcastAddresses({});
     FMCalib dialog(nullptr, discover);
@@ -606,12 +645,14 @@ void TestTextFit::portChoice()
     dialog.findChild<QSpinBox*>(QStringLiteral("port"))->setValue(65535);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog, WindowKit::kWaitMs));
+    QVERIFY(SettledLayout::wait(WindowKit::kWaitMs));
     QStringList cut = cutChoices(com);
     cut.append(cutChoices(mac));
     cut.append(cutEdits(&dialog));
     cut.append(cutDialogTexts(&dialog));
     com->showPopup();
     QTRY_VERIFY_WITH_TIMEOUT(com->view()->isVisible(), WindowKit::kWaitMs);
+    QVERIFY(SettledLayout::wait(WindowKit::kWaitMs));
     const int widest = com->view()->sizeHintForColumn(0);
     if (com->view()->viewport()->width() < widest)
         cut.append(QStringLiteral("open port list is %1 of %2 pixels")
@@ -630,8 +671,7 @@ void TestTextFit::bandAndDate_data()
 // clock's date box of the RDS page showing today's word and a wide date.
 void TestTextFit::bandAndDate()
 {
-    WindowKit kit;
-    FMManager* window = openWindow(kit);
+    FMManager* window = openWindow();
     QCOMPARE(window->size(), kScreenshotSize);
     QStringList cut;
     auto* spectrum = window->findChild<Spectrum*>(QStringLiteral("spectrum"));
@@ -655,6 +695,7 @@ void TestTextFit::bandAndDate()
     auto* date = window->findChild<QDateEdit*>(QStringLiteral("date"));
     QVERIFY(date);
     QTRY_VERIFY_WITH_TIMEOUT(date->isVisible(), WindowKit::kWaitMs);
+    QVERIFY(SettledLayout::wait(WindowKit::kWaitMs));
     date->setDate(date->minimumDate());
     QCOMPARE(date->text(), date->specialValueText());
     cut.append(cutEdits(date));
