@@ -1019,6 +1019,25 @@ private slots:
                  QStringLiteral("70000"));
     }
 
+    // A key table that did not read is kept as the file has it and not
+    // used: its box says so; a key typed for an ENCID ends it.
+    void heldKeyTableIsMarked()
+    {
+        const QString held = QStringLiteral("1 2 zz");
+        TmcPageKit kit(
+            {{"tmc.1/used", "1"}, {"tmc.1/flag", "15"}, {"tmc.1/enc", "1"}, {"tmc.1/skt", held}});
+        auto* key = kit.find<QCheckBox>("key");
+        QCOMPARE(key->toolTip(), HeldRow::toolTip(held));
+        QCOMPARE(kit.find<QSpinBox>("axor")->value(), 0);
+        QCOMPARE(kit.key(1, "skt"), held);
+
+        typeInto(kit.find<QSpinBox>("axor"), QStringLiteral("5"));
+        kit.settle();
+        QVERIFY(kit.key(1, "skt").startsWith(QLatin1String("0 5 0 ")));
+        QVERIFY(kit.store->tmcSource(1).sktHeldText.isEmpty());
+        QCOMPARE(key->toolTip(), QStringLiteral("Service Key für ENCID festlegen"));
+    }
+
     void labelsDisableDurationAndDiversion()
     {
         TmcPageKit kit(1);
