@@ -1759,6 +1759,15 @@ Measurements running there will be aborted!</translation>
     </message>
 </context>
 <context>
+    <name>HeldRow</name>
+    <message>
+        <source>Nicht gesendet: die Zeile der Projektdatei ist so nicht gültig
+%1</source>
+        <translation>Not sent: the project file&apos;s line is not valid as it stands
+%1</translation>
+    </message>
+</context>
+<context>
     <name>HelpController</name>
     <message>
         <source>Updates</source>

@@ -77,7 +77,8 @@ void RdsTmcSchedule::setSource(const TMCSource& next)
 
 quint16 RdsTmcSchedule::encryptionKey() const
 {
-    if ((tmc.flag & kUseKeyTable) && tmc.enc < kKeyTableSize)
+    // A table the project holds as written is not used: it did not read.
+    if ((tmc.flag & kUseKeyTable) && tmc.enc < kKeyTableSize && tmc.sktHeldText.isEmpty())
         return tmc.skt[tmc.enc];
     return kFallbackKey;
 }

@@ -1,5 +1,6 @@
 #include "rds/EONModel.h"
 
+#include "gui/HeldRow.h"
 #include "rds/AFValid.h"
 #include "rds/RdsLogging.h"
 
@@ -82,6 +83,10 @@ QVariant EONModel::data(const QModelIndex& index, int role) const
         return {};
     const EON& row = entries.at(index.row());
     const int column = index.column();
+    if (row.held()) {
+        if (const QVariant shown = heldData(row, column, role); shown.isValid())
+            return shown;
+    }
     switch (role) {
     case Qt::DisplayRole:
         if (column == ChannelColumn && row.channel == 0)
@@ -101,6 +106,25 @@ QVariant EONModel::data(const QModelIndex& index, int role) const
         if (row.channel == 0)
             return tr("manuelle Einträge werden gesendet");
         return tr("RDS-Daten von Kanal %1 werden gesendet").arg(row.channel);
+    default:
+        return {};
+    }
+}
+
+QVariant EONModel::heldData(const EON& row, int column, int role)
+{
+    // The line's fields: channel, PI, PTY, TP, TA, linkage; PS and AF list
+    // are keys of their own.
+    static constexpr int kFieldOfColumn[ColumnCount] = {0, 1, 2, -1, 3, 4, 5, -1};
+    switch (role) {
+    case Qt::DisplayRole:
+        if (kFieldOfColumn[column] < 0)
+            return {};
+        return HeldRow::field(row.heldText, kFieldOfColumn[column]);
+    case Qt::ToolTipRole:
+        return HeldRow::toolTip(row.heldText);
+    case Qt::BackgroundRole:
+        return HeldRow::colour();
     default:
         return {};
     }

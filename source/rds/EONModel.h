@@ -50,6 +50,9 @@ signals:
 
 private:
     QVariant displayed(const EON& row, int column) const;
+    // What a held row shows in place of its read values; invalid for what
+    // it shows as any row does.
+    static QVariant heldData(const EON& row, int column, int role);
     bool setEdited(EON& row, int column, const QVariant& value);
 
     QList<EON> entries;

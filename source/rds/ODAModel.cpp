@@ -1,5 +1,6 @@
 #include "rds/ODAModel.h"
 
+#include "gui/HeldRow.h"
 #include "rds/RdsLogging.h"
 #include "settings/ParameterSchema.h"
 
@@ -54,11 +55,19 @@ int ODAModel::columnCount(const QModelIndex& parent) const
 
 QVariant ODAModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= odaRows.size() ||
-        (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= odaRows.size() || index.column() >= ColumnCount)
         return {};
     const ODARow& row = odaRows.at(index.row());
     const int column = index.column();
+    // The columns are the row's first twelve fields, in the file's order.
+    if (row.held() && role == Qt::DisplayRole)
+        return HeldRow::field(row.heldText, column);
+    if (row.held() && role == Qt::ToolTipRole)
+        return HeldRow::toolTip(row.heldText);
+    if (row.held() && role == Qt::BackgroundRole)
+        return HeldRow::colour();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
     const bool edit = role == Qt::EditRole;
     if (column < CheckA) {
         const quint16 word = row.data.at(column);
@@ -70,9 +79,7 @@ QVariant ODAModel::data(const QModelIndex& index, int role) const
             return edit ? QVariant(-1) : QVariant(tr("auto"));
         return edit ? QVariant(int(check)) : QVariant(upperHex(check, kCheckDigits));
     }
-    if (column < ColumnCount)
-        return row.rate.at(column - RateS0);
-    return {};
+    return row.rate.at(column - RateS0);
 }
 
 QVariant ODAModel::headerData(int section, Qt::Orientation orientation, int role) const

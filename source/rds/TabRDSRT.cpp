@@ -2,6 +2,7 @@
 
 #include "board/RdsAirText.h"
 #include "board/RdsText.h"
+#include "gui/HeldRow.h"
 #include "gui/SchemaLimits.h"
 #include "gui/SelectedRows.h"
 #include "gui/StatusColours.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 using namespace RdsFields;
@@ -29,6 +31,9 @@ namespace {
 using namespace GroupEntries;
 
 constexpr int kMaxTags = 16;
+// On a tag's text item: the tag's number in the loaded source, when the
+// project holds the tag as written.
+constexpr int kHeldTagRole = Qt::UserRole;
 // Group codes (B >> 11) of the RadioText groups.
 constexpr int kCode2A = 4, kCode2B = 5;
 
@@ -44,6 +49,23 @@ QString e1Preview(const RdsAirText::Bytes& air)
 void selectText(QComboBox* combo, const QString& text)
 {
     combo->setCurrentIndex(combo->findText(text));
+}
+
+// The content type a held tag's combo shows: the file's field when it names
+// one, else none (the field then shows as the combo's placeholder).
+int heldTagType(const RTag& tag)
+{
+    const QString field = HeldRow::field(tag.heldText, 0);
+    bool isNumber = false;
+    const int type = field.toInt(&isNumber, 10);
+    const bool named = isNumber && QString::number(type) == field && type >= 0 &&
+                       type < TabRDSRT::rtplusClassNames().size();
+    return named ? type : -1;
+}
+
+QString heldTagText(const RTag& tag)
+{
+    return HeldRow::field(tag.heldText, 1, true);
 }
 
 // The group code that a combo of ODA groups ("11A") names.
@@ -406,7 +428,10 @@ QMap<int, QString> TabRDSRT::tagTextsOfTable() const
 {
     QMap<int, QString> texts;
     for (int row = 0; row < ui->tags->rowCount(); ++row) {
-        if (const QTableWidgetItem* item = ui->tags->item(row, 1))
+        // The encoder sends no text for a held tag.
+        if (unchangedHeldTag(row))
+            texts.insert(row, QString());
+        else if (const QTableWidgetItem* item = ui->tags->item(row, 1))
             texts.insert(row, item->text());
     }
     return texts;
@@ -510,6 +535,11 @@ void TabRDSRT::rtxtChanged()
 
 void TabRDSRT::addTag(RTag tag)
 {
+    addTagRow(tag, -1);
+}
+
+void TabRDSRT::addTagRow(const RTag& tag, int loadedRow)
+{
     QTableWidget* table = ui->tags;
     if (table->rowCount() >= kMaxTags)
         return;
@@ -519,13 +549,43 @@ void TabRDSRT::addTag(RTag tag)
     types->addItems(rtplusClassNames());
     types->setMaxVisibleItems(32);
     types->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-    types->setCurrentIndex(tag.type);
+    auto* text = new QTableWidgetItem(tag.text);
+    if (tag.held()) {
+        // Shown as the file has it, not as it was read; kept so while the
+        // row is not edited.
+        types->setCurrentIndex(heldTagType(tag));
+        types->setPlaceholderText(HeldRow::field(tag.heldText, 0));
+        types->setToolTip(HeldRow::toolTip(tag.heldText));
+        text->setText(heldTagText(tag));
+        text->setToolTip(HeldRow::toolTip(tag.heldText));
+        text->setBackground(HeldRow::colour());
+        text->setData(kHeldTagRole, loadedRow);
+    } else {
+        types->setCurrentIndex(tag.type);
+    }
     connect(types, &QComboBox::currentIndexChanged, this, &TabRDSRT::changed);
     table->setCellWidget(row, 0, types);
     WheelGuard::guard(types);
-    table->setItem(row, 1, new QTableWidgetItem(tag.text));
+    table->setItem(row, 1, text);
     table->setVerticalHeaderItem(row, new QTableWidgetItem(tagMarker(row)));
     table->setCurrentCell(row, 1);
+}
+
+std::optional<RTag> TabRDSRT::unchangedHeldTag(int row) const
+{
+    const QTableWidget* table = ui->tags;
+    const QTableWidgetItem* text = table->item(row, 1);
+    const auto* types = qobject_cast<const QComboBox*>(table->cellWidget(row, 0));
+    if (!text || !types)
+        return std::nullopt;
+    bool isRow = false;
+    const int loadedRow = text->data(kHeldTagRole).toInt(&isRow);
+    if (!isRow || loadedRow < 0 || loadedRow >= loadedTags.size())
+        return std::nullopt;
+    const RTag& tag = loadedTags.at(loadedRow);
+    if (types->currentIndex() != heldTagType(tag) || text->text() != heldTagText(tag))
+        return std::nullopt;
+    return tag;
 }
 
 QString TabRDSRT::tagMarker(int row)
@@ -551,8 +611,9 @@ void TabRDSRT::fillTags(const RDSSource& source)
     ui->RTC->setText(source.rtc);
     ui->RTD->setText(source.rtd);
     ui->tags->setRowCount(0);
-    for (const RTag& tag : source.rttag)
-        addTag(tag);
+    loadedTags = source.rttag;
+    for (int m = 0; m < loadedTags.size(); ++m)
+        addTagRow(loadedTags.at(m), m);
 }
 
 void TabRDSRT::collectTags(RDSSource& source) const
@@ -564,6 +625,12 @@ void TabRDSRT::collectTags(RDSSource& source) const
     source.rttag.clear();
     const QTableWidget* table = ui->tags;
     for (int row = 0; row < table->rowCount(); ++row) {
+        // A tag the project holds as written goes back as it came, so an
+        // edit of another row leaves it in the file and off the air.
+        if (const std::optional<RTag> held = unchangedHeldTag(row)) {
+            source.rttag.append(*held);
+            continue;
+        }
         RTag tag;
         if (const auto* types = qobject_cast<const QComboBox*>(table->cellWidget(row, 0)))
             tag.type = types->currentIndex();

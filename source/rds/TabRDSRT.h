@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 struct RDSSource;
@@ -78,6 +79,11 @@ private:
     void fillCodecs();
     static int comboGroup(const QComboBox* combo);
     static QString tagMarker(int row);
+    // loadedRow: the tag's number in the loaded source, -1 for a new one.
+    void addTagRow(const RTag& tag, int loadedRow);
+    // The loaded tag of the row when the project holds it as written and
+    // the row shows it as loaded.
+    std::optional<RTag> unchangedHeldTag(int row) const;
     void fillTags(const RDSSource& source);
     void collectTags(RDSSource& source) const;
     QMap<int, QString> tagTextsOfTable() const;
@@ -95,4 +101,6 @@ private:
     // combos still choose the coding they name.
     QByteArray loadedCrt;
     QByteArray loadedEnc;
+    // The tags of the loaded source: a held one is saved as it came.
+    QList<RTag> loadedTags;
 };

@@ -189,9 +189,9 @@ void ProjectConform::conformToSchema()
     }
 }
 
-// A row is kept as written and logged when the encoder cannot carry it; a
-// list of single values is kept when it is an AF list (which logs what is
-// not sent), other such lists take the default.
+// A row, or a list of single values such as the TMC key table, is kept as
+// written and logged when the encoder cannot carry it; an AF list logs
+// the values that are not sent.
 void ProjectConform::conformListValue(const QString& stored, const KeyInfo& info)
 {
     const QString text = textOf(store.rawValue(stored));
@@ -236,9 +236,7 @@ void ProjectConform::conformListValue(const QString& stored, const KeyInfo& info
     const bool row = !info.fields.empty() || !info.hasRange();
     LogRing::warning(lcSettings(), "FMS: %s = \"%s\": %s, %s", qPrintable(stored),
                      qPrintable(text.left(80)), qPrintable(refusal),
-                     row ? "row kept, not sent" : "default used");
-    if (!row)
-        store.rawRemove(stored);
+                     row ? "row kept, not sent" : "kept, not sent");
 }
 
 // eRT and RT+ in one group type: the scheduler would send that type for

@@ -518,10 +518,12 @@ TMCSource ProjectReader::loadTMC(int n)
     s.rpt = quint8(u("rpt", 3));
     s.enc = quint8(u("enc", 31));
 
-    if (!r.raw(QStringLiteral("skt")).isValid())
+    const QString keys = r.text(QStringLiteral("skt"));
+    s.sktHeldText = r.contains(QStringLiteral("skt")) ? heldText("tmc.skt.", keys) : QString();
+    if (!r.raw(QStringLiteral("skt")).isValid() || !s.sktHeldText.isEmpty())
         s.skt.fill(0);
     const QStringList words =
-        r.text(QStringLiteral("skt")).split(QLatin1Char(' '), Qt::KeepEmptyParts);
+        s.sktHeldText.isEmpty() ? keys.split(QLatin1Char(' '), Qt::KeepEmptyParts) : QStringList();
     for (qsizetype w = 0; w < words.size() && w < qsizetype(s.skt.size()); ++w) {
         bool ok = false;
         const quint32 word = words[w].toUInt(&ok, 16);

@@ -641,6 +641,9 @@ bool SourceWriter::setTMCWord(int id, quint8 index, quint16 value)
     if (id < 1 || index >= std::tuple_size_v<decltype(TMCSource::skt)>)
         return false;
     records.changeTMC(id, [&](TMCSource& stored, bool) {
+        // An edited word ends a table held as the file had it: the table
+        // is used as it now reads.
+        stored.sktHeldText.clear();
         stored.skt[index] = value;
         store.setValue(tmcKey(id, "skt"), sktText(stored.skt));
     });

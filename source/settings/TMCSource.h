@@ -23,6 +23,10 @@ struct TMCSource
     quint16 va2 = 0x80E0;
     quint16 va3 = 0xC000;
     std::array<quint16, 32> skt{};
+    // The key table as the project holds it when a word of it does not read
+    // (a "zz", a word above ffff): kept and written back as it is, never
+    // used, the words staying 0. Empty for a table read whole.
+    QString sktHeldText{};
     QList<TMCMessage> messages;
 
     bool operator==(const TMCSource&) const = default;

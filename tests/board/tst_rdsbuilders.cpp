@@ -648,6 +648,42 @@ private slots:
         QVERIFY(RdsTestDecoder::tmcGroup(g[4]).tuning); // list done: provider name again
     }
 
+    // A key table the project holds as written, a word of it not read, is
+    // not used: the locations go out as with the service key off, not
+    // with the table's words of 0 (which send them in the clear).
+    void tmcHeldKeyTableIsNotUsed()
+    {
+        const auto sentLocation = [](quint8 flag, const QString& heldTable) {
+            RdsEncoder encoder;
+            encoder.setSource(sourceWith(8), 95.8);
+            TMCSource tmc;
+            tmc.used = 1;
+            tmc.rpt = 1;
+            tmc.flag = flag;
+            tmc.enc = 0;
+            tmc.sktHeldText = heldTable;
+            TMCMessage m;
+            m.event = 101;
+            m.location = 12345;
+            m.send = TMCMessage::Yes;
+            tmc.messages = {m};
+            encoder.setTMCSource(tmc);
+            for (const auto& g : blocksOf(encoder, 12)) {
+                const auto group = RdsTestDecoder::tmcGroup(g);
+                if (!group.tuning && !group.system && group.single)
+                    return group.location;
+            }
+            return -1;
+        };
+        constexpr quint8 kEncrypted = 1 | 2;
+        constexpr quint8 kKeyTable = 4;
+        const int ownKey = sentLocation(kEncrypted, QString());
+        QVERIFY(ownKey >= 0);
+        QVERIFY(ownKey != 12345);
+        QCOMPARE(sentLocation(kEncrypted | kKeyTable, QString()), 12345);
+        QCOMPARE(sentLocation(kEncrypted | kKeyTable, QStringLiteral("1 2 zz")), ownKey);
+    }
+
     void tmcMultiGroupMessage()
     {
         TMCMessage m;

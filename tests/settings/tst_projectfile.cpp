@@ -65,6 +65,9 @@ private slots:
     void valuesAreHeldToTheSchema();
     void listRowsTheEncoderCannotCarryAreKeptOffTheAir();
     void heldRowsKeepTheirTextThroughEdits();
+    void singleValueListsThatDoNotReadAreKept_data();
+    void singleValueListsThatDoNotReadAreKept();
+    void editedKeyWordEndsAHeldKeyTable();
     void eRTAndRTPlusInOneGroupTypeAreParted_data();
     void eRTAndRTPlusInOneGroupTypeAreParted();
     void textTypeWithoutRateIsLogged_data();
@@ -429,8 +432,9 @@ void TestProjectFile::malformedFileLoadsWhatItCan()
 
     const TMCSource tmc = store->tmcSource(1);
     QCOMPARE(tmc.name, QStringLiteral("Traffic"));
-    // 41 words, one unreadable: the key table takes its default.
+    // 41 words, one unreadable: the key table is kept as written, unused.
     QCOMPARE(tmc.skt, (std::array<quint16, 32>{}));
+    QVERIFY(tmc.sktHeldText.endsWith(QLatin1String(" 40 zz")));
     // The unreadable message keeps its place, held off the air; the gap
     // before message 5 stays.
     QCOMPARE(tmc.messages.size(), 3);
@@ -759,6 +763,79 @@ void TestProjectFile::heldRowsKeepTheirTextThroughEdits()
     QCOMPARE(store->get(QStringLiteral("tmc.1.0")).toString(), heldTmc);
     QCOMPARE(store->get(QStringLiteral("tmc.1.1")).toString(), tmcMessageToText(message));
     QVERIFY(store->tmcSource(1).messages[0].held());
+}
+
+// A list of single values with one value that does not read (a key word
+// "zz" or above ffff, a regional AF "abc") is kept as the file has it, with
+// one log line, and goes back to the file unchanged; the key table is then
+// not used (its words stay 0, the encoder takes its own key), of an AF list
+// only the values that read are sent.
+void TestProjectFile::singleValueListsThatDoNotReadAreKept_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QVariant>("expected"); // the record's value
+    QTest::addColumn<bool>("logged");
+
+    const Field keyTable = tmcField([](const TMCSource& t) {
+        return QVariant(
+            QStringList{t.sktHeldText, QString::number(t.skt[0]), QString::number(t.skt[1])});
+    });
+    const Field regional = rdsField([](const RDSSource& r) {
+        QStringList numbers;
+        for (qint32 frequency : r.afr)
+            numbers.append(QString::number(frequency));
+        return QVariant(numbers);
+    });
+    QTest::newRow("key word zz") << QByteArray("[tmc.1]\nused=1\nskt=1 2 zz\n") << "tmc.1/skt"
+                                 << "1 2 zz" << keyTable
+                                 << QVariant(QStringList{"1 2 zz", "0", "0"}) << true;
+    QTest::newRow("key word above ffff")
+        << QByteArray("[tmc.1]\nused=1\nskt=1 10000 3\n") << "tmc.1/skt"
+        << "1 10000 3" << keyTable << QVariant(QStringList{"1 10000 3", "0", "0"}) << true;
+    QTest::newRow("key table read whole")
+        << QByteArray("[tmc.1]\nused=1\nskt=1 ab\n") << "tmc.1/skt"
+        << "1 ab" << keyTable << QVariant(QStringList{"", "1", "171"}) << false;
+    QTest::newRow("regional AF abc")
+        << QByteArray("[rds.1]\nused=1\nafr=abc 1000\n") << "rds.1/afr"
+        << "abc 1000" << regional << QVariant(QStringList{"1000"}) << true;
+}
+
+void TestProjectFile::singleValueListsThatDoNotReadAreKept()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(Field, field);
+    QFETCH(QVariant, expected);
+    QFETCH(bool, logged);
+
+    ProjectFolder folder;
+    LogCapture log(QStringLiteral("FMS:"));
+    auto store = ProjectFolder::open(folder.write(ini));
+    QCOMPARE(store->get(Settings::shownKey(key)).toString(), text);
+    QCOMPARE(field(*store, 1), expected);
+    QCOMPARE(log.texts(QStringLiteral("FMS: %1 ").arg(key)).size(), logged ? 1 : 0);
+    store->writeNow();
+    QCOMPARE(ProjectFolder::onDisk(folder.path(), key).toString(), text);
+}
+
+// A key word typed on the page or set by number ends the table the file
+// held: it is used as it now reads.
+void TestProjectFile::editedKeyWordEndsAHeldKeyTable()
+{
+    ProjectFolder folder;
+    auto store = ProjectFolder::open(folder.write("[tmc.1]\nused=1\nskt=1 2 zz\n"));
+    QCOMPARE(store->tmcSource(1).sktHeldText, QStringLiteral("1 2 zz"));
+    QVERIFY(store->setTMCWord(1, 1, 0x1234));
+    const TMCSource tmc = store->tmcSource(1);
+    QVERIFY(tmc.sktHeldText.isEmpty());
+    QCOMPARE(tmc.skt[1], quint16(0x1234));
+    QCOMPARE(tmc.skt[0], quint16(0));
+    QVERIFY(
+        store->get(QStringLiteral("tmc.1.skt")).toString().startsWith(QLatin1String("0 1234 0")));
 }
 
 // eRT and RT+ named in one group type: as SET refuses the second of them,

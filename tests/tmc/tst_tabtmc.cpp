@@ -4,8 +4,10 @@
 #include "KeyRecorder.h"
 #include "LogCapture.h"
 #include "country/ECCSearch.h"
+#include "gui/HeldRow.h"
 #include "gui/ModalQuestions.h"
 #include "gui/RefusalMark.h"
+#include "gui/StatusColours.h"
 #include "settings/FMSettings.h"
 #include "settings/ParameterSchema.h"
 #include "settings/ValueRule.h"
@@ -107,14 +109,34 @@ public:
             src.flag = words.flag;
             store->setTMCFile(id, src);
         }
+        attachPage();
+    }
+
+    // A project file of the given keys, as the store reads it on opening.
+    explicit TmcPageKit(const QList<std::pair<QString, QString>>& fileKeys)
+    {
+        ModalQuestions::setUnattended(true);
+        ModalQuestions::clear();
+        const QString file = dir.filePath(QStringLiteral("project.fm"));
+        {
+            QSettings project(file, QSettings::IniFormat);
+            for (const auto& [key, value] : fileKeys)
+                project.setValue(key, value);
+        }
+        store = QSharedPointer<FMSettings>::create(file);
+        attachPage();
+    }
+
+    ~TmcPageKit() { store->unsubscribeAll(&recorder); }
+
+    void attachPage()
+    {
         page = std::make_unique<TabTMC>();
         page->setProgram(store);
         page->show();
         settle();
         store->subscribe(QStringLiteral("tmc"), &recorder);
     }
-
-    ~TmcPageKit() { store->unsubscribeAll(&recorder); }
 
     // Lets the store's notifications reach the page and what the page wrote
     // in answer reach the recorder.
@@ -960,6 +982,60 @@ private slots:
         kit.settle();
         QCOMPARE(kit.key(1, "1"), line);
         QCOMPARE(kit.key(1, "0"), QStringLiteral("0 0 101 1101 0"));
+    }
+
+    // A message the file holds as written (event 70000 has no 11-bit code)
+    // shows the file's fields, marked as not sent; an edit of another
+    // message leaves its line as the file has it.
+    void heldMessageShowsTheFilesText()
+    {
+        const QString held = QStringLiteral("1 0 70000 12007 1");
+        TmcPageKit kit({{"tmc.1/used", "1"},
+                        {"tmc.1/name", "Verkehr"},
+                        {"tmc.1/0", held},
+                        {"tmc.1/1", "1 0 101 12007 1"}});
+        TMCMsgModel* model = kit.messageModel();
+        QCOMPARE(model->rowCount(), 2);
+        const std::pair<int, QString> fields[] = {{TMCMsgModel::SendColumn, "1"},
+                                                  {TMCMsgModel::EventColumn, "70000"},
+                                                  {TMCMsgModel::LocationColumn, "12007"}};
+        for (const auto& [column, text] : fields) {
+            const QModelIndex cell = model->index(0, column);
+            QCOMPARE(cell.data().toString(), text);
+            QCOMPARE(cell.data(Qt::ToolTipRole).toString(), HeldRow::toolTip(held));
+            QCOMPARE(cell.data(Qt::BackgroundRole).value<QColor>(), statusRed);
+        }
+        QCOMPARE(model->index(1, TMCMsgModel::EventColumn).data().toString(),
+                 QStringLiteral("101"));
+        QVERIFY(!model->index(1, TMCMsgModel::EventColumn).data(Qt::BackgroundRole).isValid());
+
+        kit.clickCell(kit.messages(), 1, TMCMsgModel::EventColumn);
+        typeInto(kit.find<QWidget>("duration"), QStringLiteral("3"));
+        kit.settle();
+        QCOMPARE(kit.key(1, "1"), QStringLiteral("3 0 101 12007 1"));
+        QCOMPARE(kit.key(1, "0"), held);
+        QVERIFY(kit.store->tmcSource(1).messages.at(0).held());
+        QCOMPARE(model->index(0, TMCMsgModel::EventColumn).data().toString(),
+                 QStringLiteral("70000"));
+    }
+
+    // A key table that did not read is kept as the file has it and not
+    // used: its box says so; a key typed for an ENCID ends it.
+    void heldKeyTableIsMarked()
+    {
+        const QString held = QStringLiteral("1 2 zz");
+        TmcPageKit kit(
+            {{"tmc.1/used", "1"}, {"tmc.1/flag", "15"}, {"tmc.1/enc", "1"}, {"tmc.1/skt", held}});
+        auto* key = kit.find<QCheckBox>("key");
+        QCOMPARE(key->toolTip(), HeldRow::toolTip(held));
+        QCOMPARE(kit.find<QSpinBox>("axor")->value(), 0);
+        QCOMPARE(kit.key(1, "skt"), held);
+
+        typeInto(kit.find<QSpinBox>("axor"), QStringLiteral("5"));
+        kit.settle();
+        QVERIFY(kit.key(1, "skt").startsWith(QLatin1String("0 5 0 ")));
+        QVERIFY(kit.store->tmcSource(1).sktHeldText.isEmpty());
+        QCOMPARE(key->toolTip(), QStringLiteral("Service Key für ENCID festlegen"));
     }
 
     void labelsDisableDurationAndDiversion()

@@ -1,5 +1,6 @@
 #include "tmc/page/TMCMsgModel.h"
 
+#include "gui/HeldRow.h"
 #include "tmc/TMCEvents.h"
 #include "tmc/TMCPlaces.h"
 #include "tmc/TmcLogging.h"
@@ -39,9 +40,11 @@ QVariant TMCMsgModel::data(const QModelIndex& index, int role) const
     const TMCMessage& m = list.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(m, index.column());
+        return m.held() ? heldText(m, index.column()) : displayText(m, index.column());
     case Qt::ToolTipRole:
-        return toolTip(m, index.column());
+        return m.held() ? HeldRow::toolTip(m.heldText) : toolTip(m, index.column());
+    case Qt::BackgroundRole:
+        return m.held() ? QVariant(HeldRow::colour()) : QVariant();
     case Qt::TextAlignmentRole:
         return kCentred;
     default:
@@ -70,6 +73,15 @@ QVariant TMCMsgModel::displayText(const TMCMessage& m, int column) const
     default:
         return QStringLiteral("???");
     }
+}
+
+QVariant TMCMsgModel::heldText(const TMCMessage& m, int column)
+{
+    // The line's fields: duration, extent, event, location, send, labels.
+    static constexpr int kFieldOfColumn[ColumnCount] = {4, 2, 3};
+    if (column < 0 || column >= ColumnCount)
+        return QVariant();
+    return HeldRow::field(m.heldText, kFieldOfColumn[column]);
 }
 
 QVariant TMCMsgModel::toolTip(const TMCMessage& m, int column) const

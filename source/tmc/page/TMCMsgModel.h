@@ -59,6 +59,8 @@ private:
     bool hasRow(int row) const { return row >= 0 && row < list.size(); }
     QVariant displayText(const TMCMessage& message, int column) const;
     QVariant toolTip(const TMCMessage& message, int column) const;
+    // A message the project holds as written shows the file's fields.
+    static QVariant heldText(const TMCMessage& message, int column);
     bool setField(int row, int column, quint32 value);
 
     QList<TMCMessage> list;

@@ -54,6 +54,7 @@ TabTMC::TabTMC(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TabTM
 {
     setObjectName(QStringLiteral("tmcPage"));
     ui->setupUi(this);
+    keyToolTip = ui->key->toolTip();
 
     // The time wheel of mode 1 is obsolete: its fields are marked reddish.
     const QPalette reddish = blendedPalette(palette(), QPalette::WindowText, Qt::red);

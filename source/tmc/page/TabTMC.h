@@ -82,6 +82,9 @@ private:
     bool takeProviderName(int number, const QString& name);
     void enableTimeFields(bool mode);
     void enableMessageFlags();
+    // A key table the project holds as written is not used; its box says
+    // so and names the file's text.
+    void markHeldKeyTable(const QString& heldText);
     TMCMsgModel* messageModel() const;
     TMCLblModel* labelModel() const;
 
@@ -94,4 +97,6 @@ private:
     // operator has not touched since reads the same.
     TMCSource formAsWritten;
     ECCSearch* eccSearch = nullptr;
+    // The form's tool tip of the key table's box.
+    QString keyToolTip;
 };

@@ -2,7 +2,9 @@
 // words, the source fields and the service keys from it.
 #include "tmc/page/TabTMC.h"
 
+#include "gui/HeldRow.h"
 #include "gui/RefusalMark.h"
+#include "gui/StatusColours.h"
 #include "gui/TypingGuard.h"
 #include "settings/FMSettings.h"
 #include "tmc/page/TMCMsgModel.h"
@@ -128,6 +130,7 @@ void TabTMC::itemChanged(QTableWidgetItem* item)
     ui->rate->setValue(source.rate);
 
     messageModel()->setMessages(source.messages);
+    markHeldKeyTable(source.sktHeldText);
     if (source.enc < kKeyCount) {
         const quint16 word = source.skt[source.enc];
         ui->rotate->setValue((word >> kRotateShift) & kNibble);
@@ -266,6 +269,15 @@ void TabTMC::varxChanged()
     store->setTMCFile(number, source);
 }
 
+void TabTMC::markHeldKeyTable(const QString& heldText)
+{
+    ui->key->setToolTip(heldText.isEmpty() ? keyToolTip : HeldRow::toolTip(heldText));
+    // An empty palette lets the box follow the page's again.
+    ui->key->setPalette(heldText.isEmpty()
+                            ? QPalette()
+                            : blendedPalette(palette(), QPalette::WindowText, HeldRow::colour()));
+}
+
 void TabTMC::encChanged()
 {
     if (loading)
@@ -293,6 +305,9 @@ void TabTMC::keyChanged()
                 (ui->shift->value() & kNibble) << kShiftShift | (ui->axor->value() & kByte));
     source.skt[enc] = word;
     store->setTMCWord(number, quint8(enc), word);
+    // The table now goes as it reads, the file's text is gone.
+    source.sktHeldText.clear();
+    markHeldKeyTable(QString());
 }
 
 void TabTMC::saveECC(const ECC& country)

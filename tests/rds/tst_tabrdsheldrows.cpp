@@ -1,0 +1,199 @@
+// List rows the project file holds as written because a field of them does
+// not read (an EON PI "zzzz", an ODA rate "30.5", an RT+ content type 64):
+// the RDS page shows the file's text, marked as not sent, and an edit of
+// another row leaves them in the file as they were.
+#include "RdsPageKit.h"
+#include "gui/HeldRow.h"
+#include "gui/StatusColours.h"
+#include "rds/EONModel.h"
+#include "rds/ODAModel.h"
+
+#include <QAbstractItemDelegate>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+using Keys = RdsPageKit::Keys;
+
+const QString kHeldEon = QStringLiteral("0 zzzz 5 1 0 0");
+const QString kHeldOda = QStringLiteral("0 5000 cafe 1 400 400 400 400 30.5 0 0 0 1");
+const QString kHeldTag = QStringLiteral("64 Title");
+
+// Source 1 with a held row before a good one in each of its three tables,
+// RT+ sent (in 7A), so that its table is open for edits.
+Keys projectWithHeldRows()
+{
+    Keys keys = RdsPageKit::sources({1});
+    keys.append({QStringLiteral("rds.1/rtgrp"), 7});
+    keys.append({QStringLiteral("rds.1/gmin/7"), QStringLiteral("1 10 0 0 0")});
+    keys.append({QStringLiteral("rds.1/eon/0"), QStringLiteral("0 d3a0 3 1 0 0")});
+    keys.append({QStringLiteral("rds.1/eon/1"), kHeldEon});
+    keys.append({QStringLiteral("rds.1/oda/0"), kHeldOda});
+    keys.append({QStringLiteral("rds.1/oda/1"),
+                 QStringLiteral("0 6000 cafe 2 400 400 400 400 30 0 0 0 1")});
+    keys.append({QStringLiteral("rds.1/rttag/0"), kHeldTag});
+    keys.append({QStringLiteral("rds.1/rttag/1"), QStringLiteral("4 The Artist")});
+    return keys;
+}
+
+// The page shown, as the operator has it: its editing signals fire.
+void show(RdsPageKit& kit)
+{
+    kit.page->show();
+    QTRY_COMPARE_WITH_TIMEOUT(kit.page->currentSource(), 1, 120000);
+    kit.deliver();
+}
+
+QString stored(const RdsPageKit& kit, const QString& key)
+{
+    return kit.store->value(QStringLiteral("rds.1/") + key).toString();
+}
+
+// Opens the table's own editor on a cell, types text into it and commits
+// it, as the operator does.
+void editCell(QAbstractItemView* view, int row, int column, const QString& text)
+{
+    const QModelIndex index = view->model()->index(row, column);
+    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
+    std::unique_ptr<QWidget> editor(
+        delegate->createEditor(view->viewport(), QStyleOptionViewItem(), index));
+    auto* line = qobject_cast<QLineEdit*>(editor.get());
+    QVERIFY(line);
+    delegate->setEditorData(line, index);
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Delete);
+    QTest::keyClicks(line, text);
+    delegate->setModelData(line, view->model(), index);
+}
+
+} // namespace
+
+class TestTabRDSHeldRows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tableRowsShowTheFilesText_data();
+    void tableRowsShowTheFilesText();
+    void tagShowsTheFilesText();
+    void editingAnotherTagKeepsTheHeldOne();
+    void editedHeldTagGoesAsItReads();
+};
+
+void TestTabRDSHeldRows::tableRowsShowTheFilesText_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("held"); // empty for a row read whole
+
+    QTest::newRow("EON PI as the file has it")
+        << "EON" << 1 << int(EONModel::PiColumn) << "zzzz" << kHeldEon;
+    QTest::newRow("EON PTY of the held row")
+        << "EON" << 1 << int(EONModel::PtyColumn) << "5" << kHeldEon;
+    QTest::newRow("EON TP field of the held row")
+        << "EON" << 1 << int(EONModel::TpColumn) << "1" << kHeldEon;
+    QTest::newRow("EON row read whole") << "EON" << 0 << int(EONModel::PiColumn) << "D3A0"
+                                        << "";
+    QTest::newRow("ODA rate as the file has it")
+        << "ODA" << 0 << int(ODAModel::RateS0) << "30.5" << kHeldOda;
+    QTest::newRow("ODA block C as the file has it")
+        << "ODA" << 0 << int(ODAModel::DataA + 2) << "cafe" << kHeldOda;
+    QTest::newRow("ODA check word as the file has it")
+        << "ODA" << 0 << int(ODAModel::CheckA) << "400" << kHeldOda;
+    QTest::newRow("ODA row read whole") << "ODA" << 1 << int(ODAModel::RateS0) << "30"
+                                        << "";
+}
+
+void TestTabRDSHeldRows::tableRowsShowTheFilesText()
+{
+    QFETCH(QString, view);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, shown);
+    QFETCH(QString, held);
+
+    RdsPageKit kit(projectWithHeldRows());
+    const QModelIndex cell =
+        kit.find<QTableView>(view.toLatin1().constData())->model()->index(row, column);
+    QCOMPARE(cell.data(Qt::DisplayRole).toString(), shown);
+    if (held.isEmpty()) {
+        QVERIFY(!cell.data(Qt::BackgroundRole).isValid());
+        QVERIFY(!cell.data(Qt::ToolTipRole).toString().contains(HeldRow::toolTip(QString())));
+        return;
+    }
+    QCOMPARE(cell.data(Qt::BackgroundRole).value<QColor>(), statusRed);
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), HeldRow::toolTip(held));
+    QVERIFY(cell.data(Qt::ToolTipRole).toString().endsWith(held));
+    QCOMPARE(kit.written(), QStringList());
+}
+
+void TestTabRDSHeldRows::tagShowsTheFilesText()
+{
+    RdsPageKit kit(projectWithHeldRows());
+    QTableWidget* tags = kit.find<QTableWidget>("tags");
+    QCOMPARE(tags->rowCount(), 2);
+    auto* heldType = qobject_cast<QComboBox*>(tags->cellWidget(0, 0));
+    QVERIFY(heldType);
+    // No content type 64 exists: the combo names none and shows the field.
+    QCOMPARE(heldType->currentIndex(), -1);
+    QCOMPARE(heldType->placeholderText(), QStringLiteral("64"));
+    QCOMPARE(heldType->toolTip(), HeldRow::toolTip(kHeldTag));
+    QCOMPARE(tags->item(0, 1)->text(), QStringLiteral("Title"));
+    QCOMPARE(tags->item(0, 1)->background().color(), statusRed);
+    QCOMPARE(tags->item(0, 1)->toolTip(), HeldRow::toolTip(kHeldTag));
+
+    auto* goodType = qobject_cast<QComboBox*>(tags->cellWidget(1, 0));
+    QCOMPARE(goodType->currentIndex(), 4);
+    QCOMPARE(tags->item(1, 1)->text(), QStringLiteral("The Artist"));
+    QVERIFY(tags->item(1, 1)->toolTip().isEmpty());
+    QCOMPARE(kit.written(), QStringList());
+}
+
+// The page saves the whole tag list on any edit: the held tag goes back as
+// the file has it and stays off the air.
+void TestTabRDSHeldRows::editingAnotherTagKeepsTheHeldOne()
+{
+    RdsPageKit kit(projectWithHeldRows());
+    show(kit);
+    QTableWidget* tags = kit.find<QTableWidget>("tags");
+    editCell(tags, 1, 1, QStringLiteral("Someone"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(kit, QStringLiteral("rttag/1")), QStringLiteral("4 Someone"),
+                              10000);
+    QCOMPARE(stored(kit, QStringLiteral("rttag/0")), kHeldTag);
+    QVERIFY(kit.store->rdsSource(1).rttag.at(0).held());
+
+    auto* type = qobject_cast<QComboBox*>(tags->cellWidget(1, 0));
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(stored(kit, QStringLiteral("rttag/1")), QStringLiteral("5 Someone"),
+                              10000);
+    QCOMPARE(stored(kit, QStringLiteral("rttag/0")), kHeldTag);
+    QCOMPARE(kit.store->rdsSource(1).rttag.at(0).heldText, kHeldTag);
+    kit.deliver();
+    QCOMPARE(tags->item(0, 1)->text(), QStringLiteral("Title"));
+
+    QVERIFY(kit.store->writeNow());
+    QSettings onDisk(kit.store->fileName(), QSettings::IniFormat);
+    QCOMPARE(onDisk.value(QStringLiteral("rds.1/rttag/0")).toString(), kHeldTag);
+}
+
+// An edit of the held tag itself: it goes out as the row then reads.
+void TestTabRDSHeldRows::editedHeldTagGoesAsItReads()
+{
+    RdsPageKit kit(projectWithHeldRows());
+    show(kit);
+    QTableWidget* tags = kit.find<QTableWidget>("tags");
+    auto* type = qobject_cast<QComboBox*>(tags->cellWidget(0, 0));
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(stored(kit, QStringLiteral("rttag/0")), QStringLiteral("0 Title"),
+                              10000);
+    QVERIFY(!kit.store->rdsSource(1).rttag.at(0).held());
+    QCOMPARE(stored(kit, QStringLiteral("rttag/1")), QStringLiteral("4 The Artist"));
+}
+
+QTEST_MAIN(TestTabRDSHeldRows)
+#include "tst_tabrdsheldrows.moc"
