@@ -7,6 +7,7 @@
 #include "ThreadSpy.h"
 #include "board/FMBoard.h"
 #include "settings/FMSettings.h"
+#include "settings/LogWriter.h"
 #include "settings/ThreadInbox.h"
 
 #include <QEvent>
@@ -123,6 +124,11 @@ public:
         board->quit();
         board->wait();
         board.reset();
+        // The board's last lines are written out by the log writer, through
+        // QtTest's message handler, which reads the test row it prints them
+        // under: they must be out before the row, or the test, ends.
+        QTest::qWaitFor([] { return LogWriter::TestSeam::closedRings(LogWriter::shared()) == 0; },
+                        kOnlineTimeoutMs);
     }
 
     // Types of the datagrams the emulator received, in arrival order.
