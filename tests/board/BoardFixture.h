@@ -10,6 +10,7 @@
 #include "settings/LogWriter.h"
 #include "settings/ThreadInbox.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QFile>
 #include <QSemaphore>
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -126,9 +128,12 @@ public:
         board.reset();
         // The board's last lines are written out by the log writer, through
         // QtTest's message handler, which reads the test row it prints them
-        // under: they must be out before the row, or the test, ends.
-        QTest::qWaitFor([] { return LogWriter::TestSeam::closedRings(LogWriter::shared()) == 0; },
-                        kOnlineTimeoutMs);
+        // under: they must be out before the row, or the test, ends. No
+        // events meanwhile: the emulator's clock of a test may still call
+        // into the board that is gone.
+        const QDeadlineTimer limit(kOnlineTimeoutMs);
+        while (LogWriter::TestSeam::closedRings(LogWriter::shared()) > 0 && !limit.hasExpired())
+            QThread::msleep(1);
     }
 
     // Types of the datagrams the emulator received, in arrival order.
