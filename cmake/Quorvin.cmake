@@ -77,17 +77,20 @@ function(quorvin_library_dirs out)
     set(${out} "${dirs}" PARENT_SCOPE)
 endfunction()
 
-# quorvin_tests([LIBS <targets>...])
-# One QtTest executable per tst_*.cpp in the calling folder, registered with
-# CTest. TEST_DATA_DIR points at the folder's data/ directory. Board threads
+# quorvin_tests([LIBS <targets>...] [EXCEPT <test names>...])
+# One QtTest executable per tst_*.cpp in the calling folder but those EXCEPT
+# names (tst_name), registered with CTest. TEST_DATA_DIR points at the folder's data/ directory. Board threads
 # of the tests keep ordinary scheduling (QUORVIN_NO_REALTIME), so a fault
 # cannot freeze a machine that runs them as root.
 function(quorvin_tests)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;EXCEPT" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     foreach(test_source ${tests})
         get_filename_component(test_name ${test_source} NAME_WE)
+        if(test_name IN_LIST ARG_EXCEPT)
+            continue()
+        endif()
         set(target ${area}_${test_name})
         add_executable(${target} ${test_source})
         target_compile_options(${target} PRIVATE ${QUORVIN_WARNINGS})

@@ -22,14 +22,13 @@ case "${1:-}" in
     *) pattern=$1 ;;
 esac
 
-# Only what the chosen tests need (the program too: a window test starts it).
-if [ "$pattern" = . ]; then
-    cmake --build build-tsan -j"$jobs"
-else
-    targets=$(cd build-tsan && ctest -N -R "$pattern" | sed -n 's/^ *Test *#[0-9]*: \([a-z]*\)\.\(tst_[a-z0-9_]*\)$/\1_\2/p')
-    # shellcheck disable=SC2086 # one word per target
-    cmake --build build-tsan -j"$jobs" --target Quorvin $targets
-fi
+# Only what the chosen tests need (the programs a test starts come with it),
+# never the benchmarks. A test split into parts (name.1, name.2, name.parts)
+# is one target.
+targets=$(cd build-tsan && ctest -N -R "$pattern" |
+    sed -n 's/^ *Test *#[0-9]*: \([a-z]*\)\.\(tst_[a-z0-9_]*\)\(\.[a-z0-9]*\)\{0,1\}$/\1_\2/p' | sort -u)
+# shellcheck disable=SC2086 # one word per target
+cmake --build build-tsan -j"$jobs" --target Quorvin $targets
 
 logs=$root/build-tsan/tsan-logs
 rm -rf "$logs"

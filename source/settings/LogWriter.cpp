@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -80,4 +82,12 @@ void LogWriter::run()
                 forget(ring);
         }
     }
+}
+
+int LogWriter::TestSeam::closedRings(LogWriter& writer)
+{
+    MutexLocker locker(&writer.ringsLock);
+    return int(
+        std::count_if(writer.rings.begin(), writer.rings.end(),
+                      [](const std::shared_ptr<LogRing>& ring) { return ring->isClosed(); }));
 }

@@ -62,4 +62,7 @@ public:
     }
     // True while the writer sleeps with nothing left to write.
     static bool asleep(const LogWriter& writer) { return writer.asleep.load(); }
+    // Rings whose owner let go of them and whose last lines the writer has
+    // not written out yet.
+    static int closedRings(LogWriter& writer);
 };

@@ -14,12 +14,14 @@ namespace {
 // The inboxes by thread. Read by a poster for the push of its letter and
 // the wake, so posters (the window thread, a board thread publishing to its
 // own programmes) never wait for each other; written only by a thread as it
-// makes or ends its inbox: an inbox is never ended under a poster.
-ReadWriteLock registryLock;
+// makes or ends its inbox: an inbox is never ended under a poster. Neither
+// is ever destroyed: a thread that ends its inbox while the process exits
+// would else find the list and its lock gone under it.
+ReadWriteLock& registryLock = *new ReadWriteLock;
 QHash<QThread*, ThreadInbox*>& registry() REQUIRES_SHARED(registryLock)
 {
-    static QHash<QThread*, ThreadInbox*> inboxes;
-    return inboxes;
+    static auto* inboxes = new QHash<QThread*, ThreadInbox*>;
+    return *inboxes;
 }
 
 std::atomic<quint64> posted{0};

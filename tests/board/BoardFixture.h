@@ -7,13 +7,16 @@
 #include "ThreadSpy.h"
 #include "board/FMBoard.h"
 #include "settings/FMSettings.h"
+#include "settings/LogWriter.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSemaphore>
 #include <QSharedPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -103,6 +106,14 @@ public:
         board->quit();
         board->wait();
         board.reset();
+        // The board's last lines are written out by the log writer, through
+        // QtTest's message handler, which reads the test row it prints them
+        // under: they must be out before the row, or the test, ends. No
+        // events meanwhile: the emulator's clock of a test may still call
+        // into the board that is gone.
+        const QDeadlineTimer limit(kOnlineTimeoutMs);
+        while (LogWriter::TestSeam::closedRings(LogWriter::shared()) > 0 && !limit.hasExpired())
+            QThread::msleep(1);
     }
 
     // Types of the datagrams the emulator received, in arrival order.

@@ -29,6 +29,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QReadWriteLock>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QWaitCondition>
 
@@ -382,4 +383,40 @@ bool QThreadPool::waitForDone(int msecs)
     if (done)
         __tsan_acquire(this);
     return done;
+}
+
+// QSemaphore counts through an atomic and a futex inside QtCore: what a
+// thread did before release() is ordered before the acquire that takes it
+// (a test waiting for work done in another thread, a call's end told back).
+void QSemaphore::release(int n)
+{
+    static const auto qt = qtFunction<void (*)(QSemaphore*, int)>("_ZN10QSemaphore7releaseEi");
+    __tsan_release(this);
+    qt(this, n);
+}
+
+void QSemaphore::acquire(int n)
+{
+    static const auto qt = qtFunction<void (*)(QSemaphore*, int)>("_ZN10QSemaphore7acquireEi");
+    qt(this, n);
+    __tsan_acquire(this);
+}
+
+bool QSemaphore::tryAcquire(int n)
+{
+    static const auto qt = qtFunction<bool (*)(QSemaphore*, int)>("_ZN10QSemaphore10tryAcquireEi");
+    const bool taken = qt(this, n);
+    if (taken)
+        __tsan_acquire(this);
+    return taken;
+}
+
+bool QSemaphore::tryAcquire(int n, int timeout)
+{
+    static const auto qt =
+        qtFunction<bool (*)(QSemaphore*, int, int)>("_ZN10QSemaphore10tryAcquireEii");
+    const bool taken = qt(this, n, timeout);
+    if (taken)
+        __tsan_acquire(this);
+    return taken;
 }
