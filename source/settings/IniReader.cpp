@@ -83,7 +83,8 @@ void appendUtf8(QString& text, QByteArrayView bytes)
 
 std::optional<StoreData> IniReader::read(QByteArrayView text)
 {
-    if (text.startsWith(kUtf8Bom))
+    const bool markFirst = text.startsWith(kUtf8Bom);
+    if (markFirst)
         text = text.sliced(3);
     // QSettings decodes a value piece by piece with a decoder that drops a
     // byte order mark at its start: bytes that are not UTF-8, and marks
@@ -91,6 +92,9 @@ std::optional<StoreData> IniReader::read(QByteArrayView text)
     if (!text.isValidUtf8() || text.contains(QByteArrayView(kUtf8Bom)))
         return std::nullopt;
     IniReader reader(text);
+    // QSettings finds the sections after the mark but reads the keys before
+    // the first one with the mark in front of the first key's name.
+    reader.keysBeforeSectionsRead = !markFirst;
     if (!reader.readAll())
         return std::nullopt;
     return std::move(reader.values);
@@ -178,6 +182,7 @@ bool IniReader::openSection(QByteArrayView line)
     if (close < 0)
         close = line.size();
     const QByteArrayView name = line.first(close).sliced(1).trimmed();
+    keysBeforeSectionsRead = true;
     group = nullptr;
     section.clear();
     inSection = qstrnicmp(name.data(), name.size(), "general", -1) != 0;
@@ -192,6 +197,8 @@ bool IniReader::openSection(QByteArrayView line)
 
 bool IniReader::readKey(QByteArrayView line, qsizetype equalsPos)
 {
+    if (!keysBeforeSectionsRead)
+        return false;
     QString name;
     if (!unescapedKey(line.first(equalsPos).trimmed(), name) || !isFiledKey(name))
         return false;

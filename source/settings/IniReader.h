@@ -58,6 +58,9 @@ private:
     // The section whose keys are read; inSection false for the top level.
     QString section;
     bool inSection = false;
+    // False while keys before the first section are read otherwise by
+    // QSettings (after a byte order mark).
+    bool keysBeforeSectionsRead = true;
     StoreData::Group* group = nullptr;
     QSet<QString> texts;
 };

@@ -149,6 +149,8 @@ void TestIniReader::readsAsQSettingsReads_data()
     QTest::newRow("CRLF line ends")
         << QByteArray("[a]\r\nk=v\r\nl=a, b\r\n\r\n[b]\r\nx=\"q\"\r\ny=wrap \\\r\nped\r\n") << true;
     QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[a]\nk=v\n") << true;
+    QTest::newRow("byte order mark, blanks and a comment before a section")
+        << QByteArray("\xef\xbb\xbf  ; c\n [a]\nk=v\n") << true;
     QTest::newRow("very long lines")
         << QByteArray("[long]\nv=" + QByteArray(200000, 'x') +
                       "\nl=" + QByteArray("a, ").repeated(50000) + "\n" + QByteArray(100000, ' ') +
@@ -165,6 +167,8 @@ void TestIniReader::readsAsQSettingsReads_data()
         << QByteArray("[v]\nv=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nr=@Rect(1 2 3 4)\n") << false;
     QTest::newRow("list with a typed item") << QByteArray("[l]\na=a, @x\n") << false;
     QTest::newRow("bytes that are not UTF-8") << QByteArray("[a]\nk=\xfc\n") << false;
+    QTest::newRow("byte order mark before a key")
+        << QByteArray("\xef\xbb\xbf key=1\n[a]\nk=v\n") << false;
     QTest::newRow("byte order mark within") << QByteArray("[a]\nk=\xef\xbb\xbfv\n") << false;
     QTest::newRow("keys not in their filed form") << QByteArray("[a]\nk\\\\l=1\n\\m=2\n") << false;
     QTest::newRow("empty key") << QByteArray("[a]\n=1\n") << false;
