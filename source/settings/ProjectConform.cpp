@@ -164,15 +164,20 @@ void ProjectConform::conformToSchema()
             continue;
         // Read once for the texts of a source, not once for each text.
         std::optional<RdsTextRoom::Layout> layout;
-        for (const QString& key : store.rawAllKeys(group)) {
+        // The group's keys and values taken once, shared with the store, not
+        // looked up again key by key: a key is changed or removed only by its
+        // own step below, after its value was read.
+        const StoreData::Group keys = store.rawGroup(group);
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+            const QString& key = it.key();
             const QString stored = group + QLatin1Char('/') + key;
             const QString shape = family + QLatin1Char('/') + key;
             if (const auto range = ruleOf(ranges, shape, stored, rangeOf)) {
-                conformValue(stored, *range);
+                conformValue(stored, *range, it.value());
             } else if (const auto list = ruleOf(lists, shape, stored, listRuleOf)) {
-                conformListValue(stored, *list);
+                conformListValue(stored, *list, it.value());
             } else if (const auto text = ruleOf(texts, shape, stored, textRuleOf)) {
-                conformText(stored, *text, layout);
+                conformText(stored, *text, it.value(), layout);
             }
             if (RdsTextRoom::isLayoutKey(key))
                 layout.reset();
@@ -184,7 +189,7 @@ void ProjectConform::conformToSchema()
         // A source whose only key did not read still is a source; "used"
         // holds what the reader takes when it is missing.
         if (family != QLatin1String("board") && family != QLatin1String("channel") &&
-            store.rawAllKeys(group).isEmpty())
+            store.rawGroup(group).isEmpty())
             store.rawStore(group + QLatin1String("/used"), 1);
     }
 }
@@ -192,9 +197,10 @@ void ProjectConform::conformToSchema()
 // A row, or a list of single values such as the TMC key table, is kept as
 // written and logged when the encoder cannot carry it; an AF list logs
 // the values that are not sent.
-void ProjectConform::conformListValue(const QString& stored, const KeyInfo& info)
+void ProjectConform::conformListValue(const QString& stored, const KeyInfo& info,
+                                      const QVariant& value)
 {
-    const QString text = textOf(store.rawValue(stored));
+    const QString text = textOf(value);
     const QStringList values = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (info.domain == KeyInfo::AfFrequency) {
         QStringList unsent;
@@ -305,10 +311,10 @@ void ProjectConform::conformErtFlag(const QString& group)
 
 // Kept as written; what the field carries is logged once. A coding's name
 // the encoder does not know takes the default.
-void ProjectConform::conformText(const QString& stored, const KeyInfo& info,
+void ProjectConform::conformText(const QString& stored, const KeyInfo& info, const QVariant& value,
                                  std::optional<RdsTextRoom::Layout>& layout)
 {
-    const QString text = textOf(store.rawValue(stored));
+    const QString text = textOf(value);
     if (info.domain == KeyInfo::CodingName) {
         KeyRefusal refusal;
         if (KeyCommands::checkText(store, stored, info, text, refusal) == KeyRefusal::NoError)
@@ -353,9 +359,8 @@ bool ProjectConform::textFits(const QString& stored, const QString& text,
     return KeyCommands::textFits(*layout, field, text, room);
 }
 
-void ProjectConform::conformValue(const QString& stored, const KeyInfo& info)
+void ProjectConform::conformValue(const QString& stored, const KeyInfo& info, const QVariant& value)
 {
-    const QVariant value = store.rawValue(stored);
     const QString written = value.metaType().id() == QMetaType::QStringList
                                 ? value.toStringList().join(QStringLiteral(", "))
                                 : value.toString();

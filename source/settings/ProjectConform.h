@@ -4,6 +4,7 @@
 #include "settings/RdsTextRoom.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -21,11 +22,12 @@ public:
     void conformToSchema();
 
 private:
-    void conformValue(const QString& storedKey, const KeyInfo& info);
-    void conformListValue(const QString& storedKey, const KeyInfo& info);
+    // value: what the store holds under storedKey.
+    void conformValue(const QString& storedKey, const KeyInfo& info, const QVariant& value);
+    void conformListValue(const QString& storedKey, const KeyInfo& info, const QVariant& value);
     // layout: the layout of the group's texts, read at its first text and
     // kept until a key of it is conformed.
-    void conformText(const QString& storedKey, const KeyInfo& info,
+    void conformText(const QString& storedKey, const KeyInfo& info, const QVariant& value,
                      std::optional<RdsTextRoom::Layout>& layout);
     bool textFits(const QString& storedKey, const QString& text,
                   std::optional<RdsTextRoom::Layout>& layout, KeyRefusal& room);

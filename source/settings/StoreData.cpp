@@ -89,17 +89,23 @@ void StoreData::set(const QString& key, const QVariant& value, QSet<QString>& te
     const auto [group, inGroup] = split(key);
     if (inGroup.isEmpty())
         return;
+    insertShared(data[group], inGroup, value, texts);
+}
+
+void StoreData::insertShared(Group& group, const QString& name, const QVariant& value,
+                             QSet<QString>& texts)
+{
     // A copy: a later insertion may move what texts holds.
-    const QString name = *texts.insert(inGroup);
+    const QString sharedName = *texts.insert(name);
     if (value.metaType().id() != QMetaType::QString) {
-        data[group].insert(name, value);
+        group.insert(sharedName, value);
         return;
     }
     const QString text = value.toString();
     if (text.size() > kMaxSharedTextLength)
-        data[group].insert(name, value);
+        group.insert(sharedName, value);
     else
-        data[group].insert(name, QVariant(*texts.insert(text)));
+        group.insert(sharedName, QVariant(*texts.insert(text)));
 }
 
 void StoreData::removeTree(const QString& key)

@@ -38,6 +38,12 @@ public:
     // ("1", "EON0"). One equal to a text in texts is held as that one,
     // shared; a new one is added to texts.
     void set(const QString& key, const QVariant& value, QSet<QString>& texts);
+    // As set() with texts, for a reader that has the group at hand.
+    static void insertShared(Group& group, const QString& name, const QVariant& value,
+                             QSet<QString>& texts);
+    // The keys of a top-level group, made empty if it holds none yet, for a
+    // reader filling it key by key: a group left empty must not stay.
+    Group& groupToFill(const QString& name) { return data[name]; }
     // Drops the key and every key below it, as QSettings::remove does; the
     // empty key drops them all.
     void removeTree(const QString& key);

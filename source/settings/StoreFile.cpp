@@ -1,5 +1,6 @@
 #include "settings/StoreFile.h"
 
+#include "settings/IniReader.h"
 #include "settings/MutexLocker.h"
 #include "settings/Settings.h"
 #include "settings/SettingsLogging.h"
@@ -7,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSettings>
@@ -169,12 +171,28 @@ void StoreFile::takeInOutsideChanges()
 
 StoreData StoreFile::readFile() const
 {
+    if (std::optional<StoreData> values = readDirectly())
+        return std::move(*values);
     StoreData values;
     QSet<QString> texts;
     QSettings file(store.fileName(), QSettings::IniFormat);
     for (const QString& key : file.allKeys())
         values.set(key, file.value(key), texts);
     return values;
+}
+
+// A regular file is read whole and, where IniReader can, without QSettings;
+// anything else (a file that is missing or cannot be read, a text only
+// QSettings reads as it does) goes through QSettings as before.
+std::optional<StoreData> StoreFile::readDirectly() const
+{
+    QFile file(store.fileName());
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return IniReader::read(text);
 }
 
 StoreFile::FileStamp StoreFile::stampOfFile() const

@@ -9,6 +9,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <optional>
 
 class Settings;
 
@@ -68,6 +69,7 @@ private:
     void takeInOutsideChanges() REQUIRES(fileLock);
     // Every key and value of the file, read outside the store's lock.
     StoreData readFile() const;
+    std::optional<StoreData> readDirectly() const;
     // Size and time of the file as the last write or read left it: when
     // another writer changed them, the file is taken in again.
     struct FileStamp

@@ -68,8 +68,11 @@ QString FuzzKit::inputFile(const QString& name, const QByteArray& bytes)
     static const QDateTime kFirstStamp(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
     const QString path = privateFolder->filePath(name);
     QFile file(path);
+    // Flushed before the time is set: the bytes QFile still buffers would
+    // reach the file at its close and give it the time of now, which two
+    // inputs of one size can share to the millisecond.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() ||
+        file.write(bytes) != bytes.size() || !file.flush() ||
         !file.setFileTime(kFirstStamp.addSecs(++fileStamp), QFileDevice::FileModificationTime))
         qFatal("fuzz: cannot write %s", qPrintable(path));
     return path;

@@ -10,7 +10,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 out="${1:?usage: make_seeds.sh OUT}"
-targets=(projectfile listcodecs commands server boarddatagrams rdsgrouplines rdstext rdsmonitor
+targets=(projectfile inireader listcodecs commands server boarddatagrams rdsgrouplines rdstext rdsmonitor
     tmclists tagreaders decoder_wav decoder_flac decoder_ogg decoder_mp3)
 for target in "${targets[@]}"; do
     mkdir -p "$out/$target"
@@ -55,6 +55,13 @@ schema_keys=$(grep -o '^    {"[a-z0-9.]*"' "$root/source/settings/ParameterSchem
 # --- project files: the fixtures of the store and server tests
 cp "$root/tests/settings/data/"*.fm "$out/projectfile/"
 cp "$root/tests/remote/data/"*.fm "$out/projectfile/"
+# the store's own reader of them: the same files and words
+cp "$out/projectfile/"* "$out/inireader/"
+{
+    cat "$out/projectfile.dict"
+    printf '"%s"\n' '%U00' '%2F' '%' ';' '\\x' '\\0' '\x0D' '[General]' '[%General]' \
+        '\xEF\xBB\xBF' '@String(' '@Invalid()' '@@' '\xC3\xBC'
+} > "$out/inireader.dict"
 
 # --- TMC lists: four files in one input, each ended by a backslash and one
 # more character (how the target splits its input)
