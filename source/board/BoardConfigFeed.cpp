@@ -20,6 +20,20 @@ int numberAfter(const QString& key, QLatin1String word)
     return ok ? number : -1;
 }
 
+// The one source a key of word's family names ("rds.12/eon/0/af", "rds."
+// -> 12); -1 for a key over several or none ("rds.1-3/ps").
+int singleSourceOf(const QString& key, QLatin1String word)
+{
+    if (!key.startsWith(word))
+        return -1;
+    qsizetype end = key.indexOf(QLatin1Char('/'), word.size());
+    if (end < 0)
+        end = key.size();
+    bool ok = false;
+    const int number = QStringView(key).mid(word.size(), end - word.size()).toInt(&ok, 10);
+    return ok && number >= 1 ? number : -1;
+}
+
 } // namespace
 
 BoardConfigFeed::BoardConfigFeed(int firstProgramme) : first(firstProgramme)
@@ -104,9 +118,27 @@ void BoardConfigFeed::notify(SetValue* event)
     }
     if (key.startsWith(QLatin1String("rds.")) && key.endsWith(QLatin1String("/name")))
         return;
-    std::array<bool, kSlots> every;
-    every.fill(true);
-    readAgain(every);
+    readAgain(slotsReaching(key));
+}
+
+// A project holds thousands of RDS sources and only the programmes' own go
+// on air: a change of any other (an EON row's list worked out anew, say)
+// reads no programme again. The RDS record a programme plays holds its
+// linked EON rows, and a change of the source they link to is published
+// under the rows' own source.
+std::array<bool, BoardConfigFeed::kSlots> BoardConfigFeed::slotsReaching(const QString& key) const
+{
+    std::array<bool, kSlots> named;
+    named.fill(true);
+    const int rds = singleSourceOf(key, QLatin1String("rds."));
+    const int audio = singleSourceOf(key, QLatin1String("audio."));
+    if (rds < 0 && audio < 0)
+        return named;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const ChannelConfig& channel = latest[size_t(slot)]->channel;
+        named[size_t(slot)] = rds >= 0 ? channel.idrds == rds : channel.idaudio == audio;
+    }
+    return named;
 }
 
 void BoardConfigFeed::readAgain(const std::array<bool, kSlots>& named)

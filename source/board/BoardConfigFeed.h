@@ -52,6 +52,8 @@ public:
 
 private:
     void readAgain(const std::array<bool, kSlots>& named);
+    // The programmes a change of key can reach.
+    std::array<bool, kSlots> slotsReaching(const QString& key) const;
     void jump(int playlistId, int index);
     void handOver(std::unique_ptr<BoardConfig> next);
     void freeReturned();

@@ -514,8 +514,12 @@ void FMManager::handOver(const QString& path)
     store->setModulatorCount(modCount);
     // The whole plan at once: each strip below that finds its frequency
     // already in it works out no distances and AF lists over every source.
-    // The lists are worked out once, by updateAutoAF() below.
+    // The automatic AF lists are worked out once, before anybody listens:
+    // every holder reads them with the project, and a large project's lists
+    // (one for every source and every linked EON row) are no flood of
+    // changes to the board threads, the event log and the pages.
     store->enterWholePlan();
+    store->updateAutoAF(true);
     flag->setBand(store->band(), store->attenuation());
     spectrum->setChannelCount(modCount * kChannelsPerBoard);
     store->subscribe(QStringLiteral("channel"), spectrum);
@@ -534,7 +538,6 @@ void FMManager::handOver(const QString& path)
     }
     server()->setProject(store, path);
 
-    store->updateAutoAF(true);
     store->publishDistances();
 
     for (FMAudio* page : pagesIn<FMAudio>(ui->tabAudio))

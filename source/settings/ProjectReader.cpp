@@ -173,7 +173,6 @@ ProjectReader::ProjectReader(Settings& store, ProjectRecords& records, const Fre
 void ProjectReader::load()
 {
     store.rawStore(QStringLiteral("board/rand"), QRandomGenerator::global()->generate());
-    store.sync();
     records.clearAudioAndPlaylists();
     conform.conformToSchema();
     loadBoard();
@@ -182,8 +181,10 @@ void ProjectReader::load()
         gminFlag = 1;
         store.rawStore(QStringLiteral("board/gmin"), 1);
     }
-    // The conversion of an older file is on disk at once, not at some later
-    // write.
+    // The new random key, and the conversion of an older file or the values
+    // brought into range, are on disk at once, not at some later write: in
+    // one write of the whole file, not one before the reading and one
+    // after.
     store.sync();
 }
 

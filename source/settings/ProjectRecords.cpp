@@ -494,7 +494,7 @@ void ProjectRecords::publishEONLocked(int id, const RDSSource& rec)
     }
 }
 
-void ProjectRecords::publishAllEONsLocked()
+void ProjectRecords::linkAllEONsLocked()
 {
     // The RDS source of each channel and the AF list its linked rows take,
     // looked up once per channel.
@@ -518,13 +518,9 @@ void ProjectRecords::publishAllEONsLocked()
             entry.pty = linked->pty;
             entry.tp = linked->tp;
             entry.ta = linked->ta;
-            Publications changed;
+            Publications unheard;
             takeLinkedAF(source.key(), m, entry, channelAF(rdsRecords, entry.channel, afOfChannel),
-                         changed);
-            for (const auto& [key, text] : std::as_const(changed))
-                store.publish(key, text);
-            store.publish(QStringLiteral("rds.%1.eon.%2").arg(source.key()).arg(m),
-                          eonToText(entry));
+                         unheard);
         }
     }
 }
@@ -751,7 +747,7 @@ void ProjectRecords::loadedTMC(int n, const std::optional<TMCSource>& source)
 void ProjectRecords::settleLoadedSources()
 {
     WriteLocker locker(&lock);
-    publishAllEONsLocked();
+    linkAllEONsLocked();
     logUnknownTmcSources();
     logOdaRowsInTakenTypes();
     logTextTypesWithoutRate();

@@ -139,8 +139,9 @@ private:
     QString odaGroupOwnerLocked(const RDSSource& source, int groupCode) const REQUIRES_SHARED(lock);
     void publishEONLocked(int id, const RDSSource& rec) REQUIRES(lock);
     // Every EON entry that names a channel, from the source that channel
-    // sends, in one pass over the sources.
-    void publishAllEONsLocked() REQUIRES(lock);
+    // sends, in one pass over the sources. Published to nobody: the store
+    // is still being read, and whoever listens later reads the rows.
+    void linkAllEONsLocked() REQUIRES(lock);
     EON linkedEON(EON entry) const REQUIRES_SHARED(lock);
     // The AF list that channel's network sends when sent is the source it
     // sends (none: the channel names no known source).

@@ -59,6 +59,10 @@ StoreSubscribers::StoreSubscribers(quint64 storeSerial) : latestValues(storeSeri
 void StoreSubscribers::publish(const QString& key, const QVariant& value) const
 {
     ReadLocker locker(&lock);
+    // A store nobody listens to yet (a project being opened works out its
+    // lists, one for every source) looks no key up.
+    if (subscribers.empty())
+        return;
     postPublication(StoreKey::normalize(key), value);
 }
 
