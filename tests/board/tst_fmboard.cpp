@@ -9,6 +9,7 @@
 #include "board/BoardDatagram.h"
 #include "board/FMProgram.h"
 
+#include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
@@ -748,10 +749,16 @@ void TestFMBoard::projectIsTakenWhileItsStoreIsLocked()
                          : Settings::TestSeam::subscriberLock(*store)));
     }
     go.release();
-    const bool took = QTest::qWaitFor(
-        [&] { return lastGainToChannel5(*channel.f.emulator) == gainItem(-6); }, kWaitMs);
+    // No events of this thread while the locks are held: the board's
+    // reports are published here, into the store whose lock is held, and
+    // would wait for it. The board thread takes the project on its own.
+    const QDeadlineTimer limit(kWaitMs);
+    while (channel.f.board->configWaiting() && !limit.hasExpired())
+        QThread::msleep(1);
+    const bool took = !channel.f.board->configWaiting();
     held.clear();
     QVERIFY(took);
+    QTRY_COMPARE_WITH_TIMEOUT(lastGainToChannel5(*channel.f.emulator), gainItem(-6), kWaitMs);
 }
 
 // A change made as the board is handed a project, before the board thread

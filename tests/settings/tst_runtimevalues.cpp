@@ -433,6 +433,11 @@ void TestRuntimeValues::boardValuesWakeTheStoresThreadWithoutAnEvent()
     }));
     QCoreApplication::sendPostedEvents(nullptr, SetValue::kType);
     QCOMPARE(recorder.keys(), QStringList());
+    // The songs come by their own wake-up, not by the queue of posted
+    // events a marker would take: waited for themselves.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.keys().contains(RunTimeKeys::playing(3)) &&
+                                 recorder.keys().contains(RunTimeKeys::playing(4)),
+                             30000);
     settle();
     QStringList keys;
     QVariantList values;
