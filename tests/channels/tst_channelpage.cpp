@@ -549,7 +549,8 @@ void TestChannelPage::takeOverQuestion()
 }
 
 // The question is about the board at the moment it was asked: Modulator ›
-// Trennen closes it, and an answer given anyway takes nothing over.
+// Trennen closes it, and an answer given anyway takes nothing over, neither
+// then nor once the board is back and held by the other host still.
 void TestChannelPage::takeOverQuestionClosesOnDisconnect()
 {
     BoardEmulator emulator;
@@ -560,15 +561,26 @@ void TestChannelPage::takeOverQuestionClosesOnDisconnect()
     QCOMPARE(tile->state(), 2);
     auto* question = tile->findChild<FMUnlock*>();
     QVERIFY(question && question->isVisible());
+    const BoardIP asked = window->board(0)->address();
+    const QByteArray holder = emulator.lockIdentity();
 
     window->findChild<QAction*>(QStringLiteral("actDisconnect"))->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!question->isVisible(), WindowKit::kWaitMs);
     QCOMPARE(tile->state(), 1);
     emulator.clearReceived();
     emit question->unlock(true);
-    QTest::qWait(3 * FMBoard::kStatusTickMs);
+    // The board thread carries out the connection after the answer: once
+    // the board is asked about again, the emulator has read whatever the
+    // answer made the board send before its lock query.
+    window->board(0)->connectTo(asked);
+    auto askedAgain = [tile] {
+        auto* shown = tile->findChild<FMUnlock*>();
+        return tile->state() == 2 && shown && shown->isVisible();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(askedAgain(), WindowKit::kWaitMs);
     QCOMPARE(emulator.countOfType(Emu::Unlock), 0);
     QCOMPARE(emulator.countOfType(Emu::SetLock), 0);
+    QCOMPARE(emulator.lockIdentity(), holder);
 }
 
 QTEST_MAIN(TestChannelPage)
