@@ -173,8 +173,18 @@ private slots:
     void loadIsAnsweredToTheClientThatLoaded();
     void iniThatIsNoFileIsRefused_data();
     void iniThatIsNoFileIsRefused();
-    void portsOutsideTheirRangeFallBack_data();
-    void portsOutsideTheirRangeFallBack();
+    // Each start of the program takes seconds under the sanitizers: the
+    // ports are two functions, so that CTest can run them side by side.
+    void controlPortOutsideItsRangeFallsBack_data();
+    void controlPortOutsideItsRangeFallsBack();
+    void rdsStartPortOutsideItsRangeFallsBack_data();
+    void rdsStartPortOutsideItsRangeFallsBack();
+
+private:
+    // The program started with the value of the row for key, the other
+    // port a good one: a value outside the range is logged with the port
+    // used instead (fallback), a good one is taken silently.
+    static void checkPortFallback(const QString& key);
 };
 
 void TestQuorvinProcess::signalStopsTheBoardsAndExitsCleanly_data()
@@ -653,38 +663,47 @@ void TestQuorvinProcess::iniThatIsNoFileIsRefused()
     }
 }
 
-void TestQuorvinProcess::portsOutsideTheirRangeFallBack_data()
+void TestQuorvinProcess::controlPortOutsideItsRangeFallsBack_data()
 {
-    QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("fallback");
 
-    const QString control = QStringLiteral("Remote/portControl");
-    const QString rds = QStringLiteral("Remote/portRDSData");
     const QString used; // the value is taken, nothing is logged
-    QTest::newRow("control port text")
-        << control << QStringLiteral("abc") << QStringLiteral("is no port of 80-65535, using 1248");
-    QTest::newRow("control port above 65535")
-        << control << QStringLiteral("70000")
-        << QStringLiteral("is no port of 80-65535, using 1248");
-    QTest::newRow("control port 0")
-        << control << QStringLiteral("0") << QStringLiteral("is no port of 80-65535, using 1248");
-    QTest::newRow("control port 79")
-        << control << QStringLiteral("79") << QStringLiteral("is no port of 80-65535, using 1248");
-    QTest::newRow("control port free") << control << QString() << used;
-    QTest::newRow("RDS start port 0")
-        << rds << QStringLiteral("0") << QStringLiteral("is no port of 80-65440, using 4001");
-    QTest::newRow("RDS start port 65441")
-        << rds << QStringLiteral("65441") << QStringLiteral("is no port of 80-65440, using 4001");
-    QTest::newRow("RDS start port text")
-        << rds << QStringLiteral("4x") << QStringLiteral("is no port of 80-65440, using 4001");
-    QTest::newRow("RDS start port 80") << rds << QStringLiteral("80") << used;
-    QTest::newRow("RDS start port 65440") << rds << QStringLiteral("65440") << used;
+    const QString fallback = QStringLiteral("is no port of 80-65535, using 1248");
+    QTest::newRow("control port text") << QStringLiteral("abc") << fallback;
+    QTest::newRow("control port above 65535") << QStringLiteral("70000") << fallback;
+    QTest::newRow("control port 0") << QStringLiteral("0") << fallback;
+    QTest::newRow("control port 79") << QStringLiteral("79") << fallback;
+    // A free port, chosen as the row runs.
+    QTest::newRow("control port free") << QString() << used;
 }
 
-void TestQuorvinProcess::portsOutsideTheirRangeFallBack()
+void TestQuorvinProcess::controlPortOutsideItsRangeFallsBack()
 {
-    QFETCH(QString, key);
+    checkPortFallback(QStringLiteral("Remote/portControl"));
+}
+
+void TestQuorvinProcess::rdsStartPortOutsideItsRangeFallsBack_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("fallback");
+
+    const QString used; // the value is taken, nothing is logged
+    const QString fallback = QStringLiteral("is no port of 80-65440, using 4001");
+    QTest::newRow("RDS start port 0") << QStringLiteral("0") << fallback;
+    QTest::newRow("RDS start port 65441") << QStringLiteral("65441") << fallback;
+    QTest::newRow("RDS start port text") << QStringLiteral("4x") << fallback;
+    QTest::newRow("RDS start port 80") << QStringLiteral("80") << used;
+    QTest::newRow("RDS start port 65440") << QStringLiteral("65440") << used;
+}
+
+void TestQuorvinProcess::rdsStartPortOutsideItsRangeFallsBack()
+{
+    checkPortFallback(QStringLiteral("Remote/portRDSData"));
+}
+
+void TestQuorvinProcess::checkPortFallback(const QString& key)
+{
     QFETCH(QString, value);
     QFETCH(QString, fallback);
     QTemporaryDir home;
