@@ -24,14 +24,52 @@ int roundUp(int size, int step)
     return (size + step - 1) / step * step;
 }
 
+// The first count characters of a text, a surrogate pair never split.
+QString wholeCharacters(const QString& text, qsizetype count)
+{
+    if (count > 0 && count < text.size() && text.at(count - 1).isHighSurrogate())
+        --count;
+    return text.left(count);
+}
+
+// A text longer than its room (a project file's, which SET refuses) goes
+// out cut after its last whole character: the first bytes of a character
+// cut inside it would read as another one. bytes holds the whole text's.
+void cutToRoom(QByteArray& bytes, const QString& text, QTextCodec* codec, bool mark, int room)
+{
+    if (bytes.size() <= room)
+        return;
+    // Every character takes a byte at least, a surrogate pair two QChars:
+    // twice the room and one more is too long, what stays a search of few
+    // steps over as many characters as the room holds.
+    qsizetype fits = 0;
+    qsizetype tooLong = std::min(text.size(), 2 * qsizetype(room) + 2);
+    QByteArray fitting;
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        bool encodable = true;
+        QByteArray tried =
+            RdsText::encodeWithCodec(wholeCharacters(text, middle), &encodable, mark, codec);
+        if (tried.size() <= room) {
+            fits = middle;
+            fitting = std::move(tried);
+        } else {
+            tooLong = middle;
+        }
+    }
+    bytes = fitting;
+}
+
 // The text and, when it fits in the room, the end character appended to it
 // as one more character before encoding, as a codec needs it (UTF-16 gives
-// it two bytes, UTF-8 two for a code above 0x7F).
+// it two bytes, UTF-8 two for a code above 0x7F). A text past the room
+// keeps its size and goes out cut.
 void encodeEnded(RdsAirText::Bytes& out, QTextCodec* codec, bool mark, bool ended, quint8 end,
                  int room)
 {
     out.bytes = RdsText::encodeWithCodec(out.text, &out.encodable, mark, codec);
     out.textSize = int(out.bytes.size());
+    cutToRoom(out.bytes, out.text, codec, mark, room);
     if (ended && out.textSize < room) {
         bool encodable = true;
         const QByteArray withEnd =
@@ -41,7 +79,7 @@ void encodeEnded(RdsAirText::Bytes& out, QTextCodec* codec, bool mark, bool ende
             out.encodable = encodable;
         }
     }
-    out.endedSize = int(out.bytes.size());
+    out.endedSize = std::max(out.textSize, int(out.bytes.size()));
 }
 
 // One character in the codec, without byte order mark; the raw byte where
@@ -111,18 +149,20 @@ RdsAirText::Bytes RdsAirText::radioText(const RDSSource& source, int which,
     if (codec) {
         out.bytes =
             RdsText::encodeWithCodec(out.text, &out.encodable, source.rtxt & kRtMark, codec);
+        out.textSize = int(out.bytes.size());
+        cutToRoom(out.bytes, out.text, codec, source.rtxt & kRtMark, radioTextRoom(source, which));
     } else {
         out.bytes = RdsText::toE1(out.text, escapes);
         out.encodable = RdsText::hasE1Codes(out.text, escapes);
+        out.textSize = int(out.bytes.size());
     }
-    out.textSize = int(out.bytes.size());
     // The end character is a character of the coding: a receiver reading
     // UTF-16 takes a lone 0x0D byte as half of another character.
     const QByteArray endBytes = codec ? endCharacter(codec, end) : QByteArray(1, char(end));
     const int room = radioTextRoom(source, which);
-    if (ended && out.bytes.size() + endBytes.size() <= room)
+    if (ended && out.textSize + endBytes.size() <= room)
         out.bytes.append(endBytes);
-    out.endedSize = int(out.bytes.size());
+    out.endedSize = std::max(out.textSize, int(out.bytes.size()));
     const int width = radioTextWidth(source, which);
     const int filled = std::max(width, roundUp(int(out.bytes.size()), width));
     while (out.bytes.size() < filled)

@@ -139,6 +139,8 @@ QString FMChannel::rdsFacts(const RDSSource& source) const
     if ((source.afu & kAfManual) && !source.afs.isEmpty()) {
         tip += QStringLiteral("\nAF man");
         for (const AFEntry& entry : source.afs) {
+            if (entry.held())
+                continue;
             if (entry.freq < kFirstMediumWave)
                 tip += QStringLiteral(" %1").arg(entry.freq / 10.0, 0, 'f', 1);
             else

@@ -1,5 +1,6 @@
 #include "rds/AFTable.h"
 
+#include "gui/HeldRow.h"
 #include "gui/StatusColours.h"
 #include "rds/AFEdit.h"
 #include "rds/AFValid.h"
@@ -17,6 +18,8 @@ constexpr int kRegionalColumn = 0;
 constexpr int kFrequencyColumn = 1;
 constexpr qint32 kKilohertzFrom = 1500; // tenths below: MHz, from here: kHz
 constexpr double kLargest = 1e6;
+// The file's field a held row shows, on its frequency item.
+constexpr int kHeldRole = Qt::UserRole + 1;
 
 // The item at (row, column), made when the cell has none yet; a new item
 // goes into the table once it is complete.
@@ -56,8 +59,18 @@ void AFTable::fill(int row, const AFEntry& entry)
     QTableWidgetItem* frequency = itemOf(this, row, kFrequencyColumn, newFrequency);
     regional->setFlags(Qt::ItemIsEnabled);
     frequency->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+    frequency->setData(kHeldRole, entry.heldText);
+    const QString tip = entry.held() ? HeldRow::toolTip(entry.heldText) : QString();
+    regional->setToolTip(tip);
+    frequency->setToolTip(tip);
 
-    if (entry.marker == AFEntry::kNegativeMarker) {
+    if (entry.held()) {
+        // The field as the file has it; an edit of it reads as typed.
+        regional->setText(QString());
+        regional->setBackground(HeldRow::colour());
+        frequency->setBackground(HeldRow::colour());
+        frequency->setText(entry.heldText);
+    } else if (entry.marker == AFEntry::kNegativeMarker) {
         regional->setText(tr("Start"));
         regional->setBackground(statusYellow);
         frequency->setBackground(QBrush());
@@ -72,7 +85,8 @@ void AFTable::fill(int row, const AFEntry& entry)
         else
             frequency->setBackground(regional->background());
     }
-    frequency->setText(frequencyText(entry.freq));
+    if (!entry.held())
+        frequency->setText(frequencyText(entry.freq));
 
     if (newRegional)
         setItem(row, kRegionalColumn, regional);
@@ -85,7 +99,7 @@ void AFTable::append(const AFEntry& entry)
     const int row = rowCount();
     insertRow(row);
     fill(row, entry);
-    if (entry.freq != 0)
+    if (isListed(entry))
         return;
     setCurrentCell(row, kFrequencyColumn);
     scrollToItem(item(row, kFrequencyColumn));
@@ -96,6 +110,12 @@ AFEntry AFTable::entry(int row) const
 {
     const QTableWidgetItem* regional = item(row, kRegionalColumn);
     const QTableWidgetItem* frequency = item(row, kFrequencyColumn);
+    const QString held = frequency ? frequency->data(kHeldRole).toString() : QString();
+    if (!held.isEmpty() && frequency->text() == held) {
+        AFEntry kept;
+        kept.heldText = held;
+        return kept;
+    }
     const double value =
         frequency ? AFValid::toNumber(frequency->text().section(QLatin1Char(' '), 0, 0)) : 0.0;
     // Half away from zero; the editor's five characters keep the value far

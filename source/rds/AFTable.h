@@ -18,7 +18,8 @@ public:
     // Appends a rendered row; a row without a frequency becomes current and
     // opens its editor, so the user types the frequency straight away.
     void append(const AFEntry& entry);
-    // Reads a row back: the frequency with the list-head tag, not regional.
+    // Reads a row back: the frequency with the list-head tag, not regional;
+    // a held row whose cell still shows the file's field comes back held.
     AFEntry entry(int row) const;
     // Whether another row of the list that row belongs to holds frequency;
     // head tells that row starts a list of its own. Each method-B list
@@ -26,4 +27,8 @@ public:
     bool listHolds(int row, qint32 frequency, bool head) const;
 
     static QString frequencyText(qint32 frequency);
+    // Whether an entry is part of the stored list: it holds a frequency, or
+    // it is a field of the file held as written. A row without either still
+    // waits for its frequency.
+    static bool isListed(const AFEntry& entry) { return entry.freq != 0 || entry.held(); }
 };

@@ -172,7 +172,7 @@ void TabRDSAF::loadManualAFs(const RDSSource& source)
     int edited = -1;
     for (int row = 0; manualAFsOf == sourceId && row < table->rowCount(); ++row) {
         const AFEntry entry = table->entry(row);
-        if (entry.freq != 0)
+        if (AFTable::isListed(entry))
             continue;
         if (row == table->currentRow())
             edited = int(waiting.size());
@@ -201,7 +201,7 @@ QList<AFEntry> TabRDSAF::storeManualAFs(const QSet<QTableWidgetItem*>& excluded)
         if (excluded.contains(table->item(row, kFrequencyColumn)))
             continue;
         const AFEntry entry = table->entry(row);
-        if (entry.freq != 0)
+        if (AFTable::isListed(entry))
             list.append(entry);
     }
     if (store)
@@ -293,14 +293,14 @@ void TabRDSAF::updateAFs(bool hint)
         entry.regional = source.afr.contains(entry.freq) ? 1 : 0;
     const int count = showAFTables(source);
 
-    // The rows that hold a frequency are the stored list in order; a row
+    // The listed rows are the stored list in order; a row
     // still waiting for its frequency keeps its place and its editor.
     // Rendering is not an edit, so nothing is written back meanwhile.
     AFTable* table = ui->AFmtab;
     const bool wasLoading = std::exchange(loading, true);
     int next = 0;
     for (int row = 0; row < table->rowCount() && next < source.afs.size(); ++row) {
-        if (table->entry(row).freq != 0)
+        if (AFTable::isListed(table->entry(row)))
             table->fill(row, source.afs.at(next++));
     }
     loading = wasLoading;

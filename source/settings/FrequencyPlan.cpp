@@ -192,7 +192,9 @@ void FrequencyPlan::computeAutoAF(QMap<int, RDSSource>& sources, Publications& c
         if (same)
             continue;
         publishedAF[s] = list;
-        changed.append({QStringLiteral("rds.%1.af").arg(s), pairsToText(list + sources[s].afs)});
+        QList<AFEntry> offered = list + sources[s].afs;
+        offered.removeIf([](const AFEntry& entry) { return entry.held(); });
+        changed.append({QStringLiteral("rds.%1.af").arg(s), pairsToText(offered)});
     }
 
     // The lists of linked EON rows follow the automatic lists.

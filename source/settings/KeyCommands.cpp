@@ -222,7 +222,7 @@ int KeyCommands::checkOnAir(const QString& key, const QString& schemaKey, const 
     if (schemaKey == QLatin1String("rds.ertb") && !ertFlagMatches(key, value, refusal))
         return OutOfRange;
     if ((schemaKey == QLatin1String("rds.afs") || schemaKey == QLatin1String("rds.afu")) &&
-        !afListSent(key, field, value, refusal))
+        !afListSent(store, key, field, value, refusal))
         return OutOfRange;
     return NoError;
 }
@@ -498,8 +498,8 @@ void KeyCommands::followErtFlag(const QString& encKey, bool notify, QObject* sen
 
 // Method A sends one list of at most 24 alternatives and has no place for
 // the head of a list of method B (a negative entry).
-bool KeyCommands::afListSent(const QString& storedKey, const QString& field, const QString& value,
-                             KeyRefusal& refusal)
+bool KeyCommands::afListSent(const Settings& store, const QString& storedKey, const QString& field,
+                             const QString& value, KeyRefusal& refusal)
 {
     const QString group = storedKey.section(QLatin1Char('/'), 0, 0);
     const int afu = field == QLatin1String("afu")
@@ -510,8 +510,11 @@ bool KeyCommands::afListSent(const QString& storedKey, const QString& field, con
     const QString list = field == QLatin1String("afs")
                              ? value
                              : store.rawValue(group + QLatin1String("/afs")).toString();
+    const KeyInfo rule = ParameterSchema::info(QStringLiteral("rds.afs"));
     QStringList distinct;
     for (const QString& entry : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (ValueRule::check(rule, entry).verdict != ValueRule::Verdict::Valid)
+            continue;
         if (entry.startsWith(QLatin1Char('-'))) {
             refusal.wording =
                 tr("%1 heads a list of AF method B, which method A does not send").arg(entry);

@@ -62,6 +62,12 @@ public:
     // before.
     static bool textFits(const RdsTextRoom::Layout& layout, const QString& field,
                          const QString& text, KeyRefusal& refusal);
+    // Whether the AF method the source's afu chooses sends its manual list
+    // whole: field is "afs" (value the list) or "afu" (value the bits), the
+    // other read as stored. A field that does not read as an AF frequency
+    // is never sent and not counted. The refusal says what is dropped.
+    static bool afListSent(const Settings& store, const QString& storedKey, const QString& field,
+                           const QString& value, KeyRefusal& refusal);
     // Why SET would refuse an edit of an RDS source's key for what goes on
     // air, checked against the source as stored: a text its groups could
     // not carry, a coding, scrolling or group under which a stored text would
@@ -109,8 +115,6 @@ private:
                                  const QString& text, KeyRefusal& refusal);
     bool ertFlagMatches(const QString& storedKey, const QString& value, KeyRefusal& refusal);
     void followErtFlag(const QString& encKey, bool notify, QObject* sender, QStringList& followers);
-    bool afListSent(const QString& storedKey, const QString& field, const QString& value,
-                    KeyRefusal& refusal);
     int writeOne(const QString& key, const QVariant& value, bool notify, QObject* sender,
                  QVariant& written, Write& write);
     bool frequencyInBand(const QString& usedKey, KeyRefusal& refusal);

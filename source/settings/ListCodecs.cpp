@@ -1,5 +1,7 @@
 #include "settings/ListCodecs.h"
 
+#include "settings/ValueRule.h"
+
 #include <QStringList>
 
 #include <cstdlib>
@@ -26,6 +28,16 @@ quint32 unsignedOrZero(const QString& field, int base)
     return ok ? value : 0;
 }
 
+AFEntry afEntryOf(qint32 value, const QList<qint32>& regionalList)
+{
+    AFEntry entry;
+    entry.freq = value == std::numeric_limits<qint32>::min() ? std::numeric_limits<qint32>::max()
+                                                             : std::abs(value);
+    entry.marker = value < 0 ? AFEntry::kNegativeMarker : 0;
+    entry.regional = regionalList.contains(entry.freq) ? 1 : 0;
+    return entry;
+}
+
 } // namespace
 
 QString pairsToText(const QList<AFEntry>& list)
@@ -33,6 +45,10 @@ QString pairsToText(const QList<AFEntry>& list)
     QStringList fields;
     fields.reserve(list.size());
     for (const AFEntry& entry : list) {
+        if (entry.held()) {
+            fields.append(entry.heldText);
+            continue;
+        }
         const qint64 freq =
             entry.marker == AFEntry::kNegativeMarker ? -qint64(entry.freq) : qint64(entry.freq);
         fields.append(QString::number(freq));
@@ -48,13 +64,24 @@ QList<AFEntry> afListFromText(const QString& text, const QList<qint32>& regional
         const qint32 value = field.toInt(&ok, 10);
         if (!ok)
             continue;
-        AFEntry entry;
-        entry.freq = value == std::numeric_limits<qint32>::min()
-                         ? std::numeric_limits<qint32>::max()
-                         : std::abs(value);
-        entry.marker = value < 0 ? AFEntry::kNegativeMarker : 0;
-        entry.regional = regionalList.contains(entry.freq) ? 1 : 0;
-        list.append(entry);
+        list.append(afEntryOf(value, regionalList));
+    }
+    return list;
+}
+
+QList<AFEntry> afListKeepingHeld(const QString& text, const KeyInfo& rule,
+                                 const QList<qint32>& regionalList)
+{
+    QList<AFEntry> list;
+    for (const QString& field : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const ValueRule::Result read = ValueRule::check(rule, field);
+        if (read.verdict != ValueRule::Verdict::Valid) {
+            AFEntry held;
+            held.heldText = field;
+            list.append(held);
+            continue;
+        }
+        list.append(afEntryOf(qint32(read.number), regionalList));
     }
     return list;
 }

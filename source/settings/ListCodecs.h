@@ -3,6 +3,7 @@
 #include "settings/AFEntry.h"
 #include "settings/EON.h"
 #include "settings/GroupRate.h"
+#include "settings/KeyInfo.h"
 #include "settings/ODARow.h"
 
 #include <QList>
@@ -13,10 +14,15 @@
 // that is not a number reads as 0 (or is skipped in AF lists), and fields a
 // text does not supply keep their previous values.
 
-// "958 -1000": frequencies x10, an entry marked 6666 negated.
+// "958 -1000": frequencies x10, an entry marked 6666 negated, a held entry
+// as the file has it.
 QString pairsToText(const QList<AFEntry>& list);
 // Signed fields; regional = 1 where the frequency is in regionalList.
 QList<AFEntry> afListFromText(const QString& text, const QList<qint32>& regionalList = {});
+// As afListFromText, but a field that does not read within rule (the
+// schema's entry of the list) stays in its place as a held entry.
+QList<AFEntry> afListKeepingHeld(const QString& text, const KeyInfo& rule,
+                                 const QList<qint32>& regionalList);
 
 // "on rate0 rate1 rate2 rate3"
 QString fiveFieldsToText(const GroupRate& rate);

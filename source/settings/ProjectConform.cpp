@@ -185,6 +185,7 @@ void ProjectConform::conformToSchema()
         if (family == QLatin1String("rds")) {
             conformOdaGroups(group);
             conformErtFlag(group);
+            conformAfMethod(group);
         }
         // A source whose only key did not read still is a source; "used"
         // holds what the reader takes when it is missing.
@@ -307,6 +308,22 @@ void ProjectConform::conformErtFlag(const QString& group)
                      "FMS: %s = %d: bit 0 is the UTF-8 flag of the coding enc, %d used",
                      qPrintable(stored), bits, sent);
     store.rawStore(stored, QString::number(sent));
+}
+
+// A manual AF list that AF method A cannot send whole (past its 24
+// alternatives, or with the head of a list of method B) is kept as written:
+// the encoder sends what method A carries of it, logged once.
+void ProjectConform::conformAfMethod(const QString& group)
+{
+    const QString stored = group + QLatin1String("/afs");
+    const QString list = textOf(store.rawValue(stored));
+    KeyRefusal refusal;
+    if (list.isEmpty() ||
+        KeyCommands::afListSent(store, stored, QStringLiteral("afs"), list, refusal))
+        return;
+    LogRing::warning(lcSettings(), "FMS: %s = \"%s\": %s, sent without the rest",
+                     qPrintable(stored), qPrintable(list.left(80)),
+                     qPrintable(refusal.text(KeyRefusal::OutOfRange)));
 }
 
 // Kept as written; what the field carries is logged once. A coding's name

@@ -33,6 +33,7 @@ private:
                   std::optional<RdsTextRoom::Layout>& layout, KeyRefusal& room);
     void conformOdaGroups(const QString& group);
     void conformErtFlag(const QString& group);
+    void conformAfMethod(const QString& group);
 
     Settings& store;
 };

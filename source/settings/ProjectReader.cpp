@@ -378,7 +378,9 @@ RDSSource ProjectReader::loadRDS(int n)
         if (ok)
             s.afr.append(frequency);
     }
-    s.afs = afListFromText(r.text(QStringLiteral("afs")), s.afr);
+    // A field the encoder cannot send stays in its place, off the air.
+    s.afs = afListKeepingHeld(r.text(QStringLiteral("afs")),
+                              ParameterSchema::info(QStringLiteral("rds.afs")), s.afr);
 
     readRadioTextTags(n, s);
     readEONs(n, s);

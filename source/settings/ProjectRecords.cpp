@@ -382,6 +382,7 @@ bool ProjectRecords::linkedAFOf(const RDSSource* sent, int number, QList<AFEntry
     if (number == 0 || !sent)
         return false;
     list = sent->af + sent->afs;
+    list.removeIf([](const AFEntry& entry) { return entry.held(); });
     // A receiver needs the other network's own frequency too, also where
     // the automatic list lacks it (its channel not on a board of the plan).
     AFEntry own;

@@ -10,7 +10,7 @@ class Settings;
 // of the store: the bytes a text takes on air (escapes resolved, in its
 // coding, with the byte order mark it is sent with) against the room of
 // its groups. The encoder sends no more than the room, so a longer text
-// goes out cut, a multi-byte character split at the end.
+// goes out cut after its last whole character.
 class RdsTextRoom
 {
 public:

@@ -90,6 +90,13 @@ private slots:
         s.rta = QString(15, 'z');
         QTest::newRow("RadioText in UTF-16LE in 2B: the end fills the room")
             << int(RadioTextA) << s << QString("7a00").repeated(15) + "0d00" << 30;
+        // A text past its room (a project file's) is cut after its last
+        // whole character.
+        s = plainSource();
+        s.rta = QString(31, QChar(0xE9)) + QChar(0x65E5);
+        s.crt = "UTF-8";
+        QTest::newRow("RadioText in UTF-8 past its room: cut before the last character")
+            << int(RadioTextA) << s << QString("c3a9").repeated(31) + "0d0d" << 65;
         s = plainSource();
         s.rta = "AB";
         s.crt = "GB18030";
@@ -106,6 +113,11 @@ private slots:
         s.endl = 0xE4; // two bytes in UTF-8: no room for them
         QTest::newRow("long PS end character without room")
             << int(LongPs) << s << QString(QByteArray(31, 'y').toHex() + "00") << 31;
+        s.lps = QString(15, QChar(0xE9)) + QChar(0x65E5);
+        s.endx = 0;
+        QTest::newRow("long PS of 33 bytes: cut before the last character")
+            << int(LongPs) << s << QString("c3a9").repeated(15) + "0000" << 33;
+        s.endx = 0x10;
         s.lps = "#00E9";
         s.clps = "UTF-16LE";
         s.boml = 1;
@@ -125,6 +137,12 @@ private slots:
         s.rtxt = 0;
         QTest::newRow("eRT filling its room takes no end")
             << int(EnhancedA) << s << QString(QByteArray(128, 'z').toHex()) << 128;
+        s.rtc = QString(43, QChar(0x65E5));
+        QTest::newRow("eRT of 129 bytes: cut before the last character")
+            << int(EnhancedA) << s << QString("e697a5").repeated(42) + "0000" << 129;
+        s.rtc = QString(41, QChar(0x65E5)) + QString::fromUtf8("\xf0\x9f\x98\x80").repeated(2);
+        QTest::newRow("eRT past its room: a surrogate pair never split")
+            << int(EnhancedA) << s << QString("e697a5").repeated(41) + "f09f9880" + "00" << 131;
     }
 
     void encoderSendsTheAirBytes()

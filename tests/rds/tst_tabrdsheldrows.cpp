@@ -1,13 +1,16 @@
 // List rows the project file holds as written because a field of them does
-// not read (an EON PI "zzzz", an ODA rate "30.5", an RT+ content type 64):
-// the RDS page shows the file's text, marked as not sent, and an edit of
-// another row leaves them in the file as they were.
+// not read (an EON PI "zzzz", an ODA rate "30.5", an RT+ content type 64,
+// an AF "95.8" where the list counts tenths): the RDS page shows the file's
+// text, marked as not sent, and an edit of another row leaves them in the
+// file as they were.
 #include "RdsPageKit.h"
+#include "board/RdsEncoder.h"
 #include "gui/HeldRow.h"
 #include "gui/StatusColours.h"
 #include "rds/EONModel.h"
 #include "rds/ODAModel.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,6 +23,10 @@ using Keys = RdsPageKit::Keys;
 const QString kHeldEon = QStringLiteral("0 zzzz 5 1 0 0");
 const QString kHeldOda = QStringLiteral("0 5000 cafe 1 400 400 400 400 30.5 0 0 0 1");
 const QString kHeldTag = QStringLiteral("64 Title");
+// Between two frequencies the encoder sends: a field that is no number, one
+// in MHz where the list counts tenths, one outside every AF band.
+const QString kAfs = QStringLiteral("958 abc 1012 95.8 1200");
+constexpr int kAfOnManual = 1 | 4;
 
 // Source 1 with a held row before a good one in each of its three tables,
 // RT+ sent (in 7A), so that its table is open for edits.
@@ -35,7 +42,16 @@ Keys projectWithHeldRows()
                  QStringLiteral("0 6000 cafe 2 400 400 400 400 30 0 0 0 1")});
     keys.append({QStringLiteral("rds.1/rttag/0"), kHeldTag});
     keys.append({QStringLiteral("rds.1/rttag/1"), QStringLiteral("4 The Artist")});
+    keys.append({QStringLiteral("rds.1/afu"), kAfOnManual});
+    keys.append({QStringLiteral("rds.1/afs"), kAfs});
     return keys;
+}
+
+// The frequencies source 1 sends from its manual AF list.
+int offeredAfs(const RdsPageKit& kit)
+{
+    RDSSource source = kit.store->rdsSource(1);
+    return RdsEncoder::buildAfTables(source, 0);
 }
 
 // The page shown, as the operator has it: its editing signals fire.
@@ -79,6 +95,10 @@ private slots:
     void tagShowsTheFilesText();
     void editingAnotherTagKeepsTheHeldOne();
     void editedHeldTagGoesAsItReads();
+    void afRowsShowTheFilesText_data();
+    void afRowsShowTheFilesText();
+    void editingAnotherAfKeepsTheHeldOnes();
+    void editedHeldAfGoesAsItReads();
 };
 
 void TestTabRDSHeldRows::tableRowsShowTheFilesText_data()
@@ -193,6 +213,97 @@ void TestTabRDSHeldRows::editedHeldTagGoesAsItReads()
                               10000);
     QVERIFY(!kit.store->rdsSource(1).rttag.at(0).held());
     QCOMPARE(stored(kit, QStringLiteral("rttag/1")), QStringLiteral("4 The Artist"));
+}
+
+void TestTabRDSHeldRows::afRowsShowTheFilesText_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("held"); // empty for a frequency sent
+
+    QTest::newRow("frequency before the held ones") << 0 << "95.8 MHz"
+                                                    << "";
+    QTest::newRow("no number") << 1 << "abc"
+                               << "abc";
+    QTest::newRow("frequency between the held ones") << 2 << "101.2 MHz"
+                                                     << "";
+    QTest::newRow("MHz where the list counts tenths") << 3 << "95.8"
+                                                      << "95.8";
+    QTest::newRow("outside every AF band") << 4 << "1200"
+                                           << "1200";
+}
+
+void TestTabRDSHeldRows::afRowsShowTheFilesText()
+{
+    QFETCH(int, row);
+    QFETCH(QString, shown);
+    QFETCH(QString, held);
+
+    RdsPageKit kit(projectWithHeldRows());
+    QTableWidget* afs = kit.find<QTableWidget>("AFmtab");
+    QCOMPARE(afs->rowCount(), 5);
+    const QTableWidgetItem* cell = afs->item(row, 1);
+    QCOMPARE(cell->text(), shown);
+    QCOMPARE(kit.store->rdsSource(1).afs.at(row).held(), !held.isEmpty());
+    if (held.isEmpty()) {
+        QVERIFY(cell->toolTip().isEmpty());
+        QVERIFY(cell->background().color() != statusRed);
+    } else {
+        QCOMPARE(cell->background().color(), statusRed);
+        QCOMPARE(cell->toolTip(), HeldRow::toolTip(held));
+    }
+    QCOMPARE(offeredAfs(kit), 2);
+    QCOMPARE(kit.written(), QStringList());
+}
+
+// The page saves the whole manual list on any edit: the held fields go back
+// in their places as the file has them and stay off the air.
+void TestTabRDSHeldRows::editingAnotherAfKeepsTheHeldOnes()
+{
+    RdsPageKit kit(projectWithHeldRows());
+    show(kit);
+    QTableWidget* afs = kit.find<QTableWidget>("AFmtab");
+    editCell(afs, 2, 1, QStringLiteral("100"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(kit, QStringLiteral("afs")),
+                              QStringLiteral("958 abc 1000 95.8 1200"), 10000);
+    kit.deliver();
+    QCOMPARE(afs->item(1, 1)->text(), QStringLiteral("abc"));
+    QCOMPARE(afs->item(3, 1)->background().color(), statusRed);
+    QCOMPARE(afs->item(2, 1)->text(), QStringLiteral("100.0 MHz"));
+    QCOMPARE(offeredAfs(kit), 2);
+
+    // A deletion of another row keeps them too.
+    afs->setCurrentCell(0, 1);
+    afs->item(0, 1)->setSelected(true);
+    QTest::mouseClick(kit.find<QAbstractButton>("BdelAF"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(stored(kit, QStringLiteral("afs")),
+                              QStringLiteral("abc 1000 95.8 1200"), 10000);
+    kit.deliver();
+    QCOMPARE(afs->item(0, 1)->text(), QStringLiteral("abc"));
+    QCOMPARE(afs->item(0, 1)->toolTip(), HeldRow::toolTip(QStringLiteral("abc")));
+
+    QVERIFY(kit.store->writeNow());
+    QSettings onDisk(kit.store->fileName(), QSettings::IniFormat);
+    QCOMPARE(onDisk.value(QStringLiteral("rds.1/afs")).toString(),
+             QStringLiteral("abc 1000 95.8 1200"));
+}
+
+// An edit of a held field itself: it goes out as the row then reads.
+void TestTabRDSHeldRows::editedHeldAfGoesAsItReads()
+{
+    RdsPageKit kit(projectWithHeldRows());
+    show(kit);
+    QTableWidget* afs = kit.find<QTableWidget>("AFmtab");
+    editCell(afs, 3, 1, QStringLiteral("99"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(kit, QStringLiteral("afs")),
+                              QStringLiteral("958 abc 1012 990 1200"), 10000);
+    const RDSSource source = kit.store->rdsSource(1);
+    QVERIFY(!source.afs.at(3).held());
+    QCOMPARE(source.afs.at(3).freq, 990);
+    QCOMPARE(offeredAfs(kit), 3);
+    kit.deliver();
+    QCOMPARE(afs->item(3, 1)->text(), QStringLiteral("99.0 MHz"));
+    QVERIFY(afs->item(3, 1)->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestTabRDSHeldRows)

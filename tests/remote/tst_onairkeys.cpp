@@ -598,6 +598,12 @@ void TestOnAirKeys::confirmedIsOnAir_data()
     QTest::newRow("long PS coding E.1")
         << QByteArray("SET rds.1.clps E.1") << QStringList{unknownCoding}
         << QByteArray("GET rds.1.clps") << QStringList{"rds.1.clps 0"} << refused;
+    QTest::newRow("eRT coding E.1junk")
+        << QByteArray("SET rds.1.enc E.1junk") << QStringList{unknownCoding}
+        << QByteArray("GET rds.1.enc") << QStringList{"rds.1.enc 0"} << refused;
+    QTest::newRow("long PS coding UTF-8junk")
+        << QByteArray("SET rds.1.clps UTF-8junk") << QStringList{unknownCoding}
+        << QByteArray("GET rds.1.clps") << QStringList{"rds.1.clps 0"} << refused;
     QTest::newRow("provider name E.1 cannot carry")
         << QByteArray("SET tmc.1.spn \xe6\x97\xa5\xe6\x9c\xac")
         << QStringList{"SET error: text has characters the coding E.1 cannot carry"}
@@ -849,8 +855,8 @@ void TestOnAirKeys::fileRowsOffTheAirAreKept()
 }
 
 // A file's list rows with a field that does not read within its rule (a
-// PI "zzzz", an ODA rate "30.5", a TMC event past its field) stay in their
-// places, each logged once: GET answers them as the file has them, the rows
+// PI "zzzz", an ODA rate "30.5", a TMC event past its field, an AF "abc")
+// stay in their places, each logged once: GET answers them as the file has them, the rows
 // after them keep their numbers and go out on the board while the held ones
 // do not, and SAVE writes every row back as it was.
 void TestOnAirKeys::fileRowsThatDoNotReadStayInPlace()
@@ -859,12 +865,14 @@ void TestOnAirKeys::fileRowsThatDoNotReadStayInPlace()
         {"rds.1.eon.1", "0 zzzz 5 1 0 0"},
         {"rds.1.eon.1.ps", "BAD"},
         {"rds.1.oda.1", "d311 6000 dead dead 400 400 400 400 30.5 0 0 0 1"},
-        {"tmc.1.1", "1 0 70000 12007 1"}};
+        {"tmc.1.1", "1 0 70000 12007 1"},
+        {"rds.1.afs", "958 abc 1012 95.8"}};
     const QList<std::pair<QByteArray, QByteArray>> after{
         {"rds.1.eon.2", "0 d3a2 4 1 0 0"},
         {"rds.1.eon.2.ps", "GOOD"},
         {"rds.1.oda.2", "d311 b000 beef f00d 400 400 400 400 30 0 0 0 1"},
-        {"tmc.1.2", "1 0 102 12007 1"}};
+        {"tmc.1.2", "1 0 102 12007 1"},
+        {"rds.1.afu", "5"}};
     // "rds.1.eon.1.ps" is the line "eon\\1\\ps=" of the group [rds.1].
     const auto line = [](const std::pair<QByteArray, QByteArray>& row) {
         QByteArray key = row.first.mid(row.first.indexOf('.', 4) + 1);
@@ -897,7 +905,8 @@ void TestOnAirKeys::fileRowsThatDoNotReadStayInPlace()
         const bool odaRow = std::any_of(d.all.cbegin(), d.all.cend(), [](const auto& g) {
             return g.index() == 11 && g.data[2] == 0xBEEF && g.data[3] == 0xF00D;
         });
-        return odaRow && d.eon.value(0xD3A2).ps == "GOOD    " && tmcEvents(d).contains(102);
+        return odaRow && d.eon.value(0xD3A2).ps == "GOOD    " && tmcEvents(d).contains(102) &&
+               !d.afWords.isEmpty();
     };
     QTRY_VERIFY_WITH_TIMEOUT(goodRowsOnAir(), kWaitMs);
     const RdsTestDecoder d = receivedGroups(*board.emulator);
@@ -906,6 +915,10 @@ void TestOnAirKeys::fileRowsThatDoNotReadStayInPlace()
     for (const RdsTestDecoder::Eon& other : d.eon)
         QVERIFY(!other.ps.startsWith("BAD"));
     QCOMPARE(tmcEvents(d), QSet<int>({101, 102}));
+    // Method A: the tuned 95.0 MHz and two alternatives, then 95.8 and
+    // 101.2 MHz in one word; the AF fields that do not read are not sent.
+    QCOMPARE(QSet<quint16>(d.afWords.cbegin(), d.afWords.cend()),
+             QSet<quint16>({(224 + 3) << 8 | 75, 83 << 8 | 137}));
 
     const QByteArray saved = fileText(*store, path);
     for (const auto& rows : {held, after}) {

@@ -426,7 +426,11 @@ void TestProjectFile::malformedFileLoadsWhatItCan()
     QCOMPARE(store->rawValue(QStringLiteral("rds.1/gmin/7")).toString(), QStringLiteral("1 xx 5"));
     QCOMPARE(rds.rttag.size(), 1);
     QCOMPARE(rds.rttag[0].type, 0);
-    QCOMPARE(pairsToText(rds.afs), QStringLiteral("958 -1000"));
+    // The AF fields that do not read stay in their places, off the air.
+    QCOMPARE(pairsToText(rds.afs), QStringLiteral("958 abc -1000 99999999999"));
+    QCOMPARE(rds.afs.size(), 4);
+    QVERIFY(rds.afs[1].held() && rds.afs[3].held());
+    QCOMPARE(rds.afs[2].freq, 1000);
 
     QCOMPARE(store->rdsSource(2).ps, QStringLiteral("TRUNCATED"));
 
@@ -534,6 +538,11 @@ void TestProjectFile::valuesAreHeldToTheSchema_data()
     const Field lps = rdsField([](const RDSSource& r) { return QVariant(r.lps); });
     const Field enc = rdsField([](const RDSSource& r) { return QVariant(r.enc); });
     const Field ertb = rdsField([](const RDSSource& r) { return QVariant(r.ertb); });
+    const Field afsSent = rdsField([](const RDSSource& r) {
+        QList<AFEntry> sent = r.afs;
+        sent.removeIf([](const AFEntry& entry) { return entry.held(); });
+        return QVariant(pairsToText(sent));
+    });
     QTest::newRow("band 5 takes the default, not Brazil")
         << QByteArray("[board]\nband=5\n") << "board.band"
         << "0" << band << QVariant(0) << true;
@@ -584,6 +593,21 @@ void TestProjectFile::valuesAreHeldToTheSchema_data()
     QTest::newRow("eRT coding E.1 takes the default")
         << QByteArray("[rds.1]\nenc=E.1\n") << "rds.1.enc"
         << "0" << enc << QVariant(QByteArray("0")) << true;
+    QTest::newRow("AF field that is no frequency is kept, logged and not sent")
+        << QByteArray("[rds.1]\nafs=958 abc 1012\n") << "rds.1.afs"
+        << "958 abc 1012" << afsSent << QVariant("958 1012") << true;
+    QString thirty;
+    for (int i = 0; i < 30; ++i)
+        thirty += QString::number(880 + 5 * i) + (i < 29 ? " " : "");
+    QTest::newRow("AF method A past 24 frequencies is kept and logged")
+        << QByteArray("[rds.1]\nafu=5\nafs=" + thirty.toLatin1() + "\n") << "rds.1.afs" << thirty
+        << afsSent << QVariant(thirty) << true;
+    QTest::newRow("AF method A with a head of method B is kept and logged")
+        << QByteArray("[rds.1]\nafu=5\nafs=-958 1000\n") << "rds.1.afs"
+        << "-958 1000" << afsSent << QVariant("-958 1000") << true;
+    QTest::newRow("AF method B with a head is no fault")
+        << QByteArray("[rds.1]\nafu=13\nafs=-958 1000\n") << "rds.1.afs"
+        << "-958 1000" << afsSent << QVariant("-958 1000") << false;
     QTest::newRow("eRT bits take the UTF-8 flag of their coding")
         << QByteArray("[rds.1]\nenc=ISO-8859-1\nertb=3\n") << "rds.1.ertb"
         << "2" << ertb << QVariant(2) << true;
