@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include <poll.h>
+
 namespace {
 
 // As the board threads' fill tick.
@@ -19,7 +21,7 @@ TickProbe::TickProbe()
 
 TickProbe::~TickProbe()
 {
-    quit();
+    stopping = true;
     wait();
 }
 
@@ -30,11 +32,14 @@ void TickProbe::run()
     QElapsedTimer clock;
     clock.start();
     qint64 lastNs = -1;
-    QObject::connect(&timer, &TickTimer::timeout, [&] {
+    timer.start();
+    // Looked at on every tick: the probe ends within one.
+    while (!stopping.load()) {
+        pollfd tick{timer.descriptor(), POLLIN, 0};
+        if (::poll(&tick, 1, -1) != 1 || timer.expired() == 0)
+            continue;
         const qint64 nowNs = clock.nsecsElapsed();
         stats.addTick(lastNs < 0 ? -1 : (nowNs - lastNs) / 1000, 0, 0);
         lastNs = nowNs;
-    });
-    timer.start();
-    exec();
+    }
 }

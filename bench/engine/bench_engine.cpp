@@ -459,12 +459,10 @@ int main(int argc, char* argv[])
                     kSettleMs / 1000, after.anonymous - trace.settled,
                     (after.anonymous - trace.settled) / settledMinutes);
     }
-    for (const auto& probe : probes) {
-        probe->quit();
-        probe->wait();
-    }
+    // Each probe stops as it goes.
+    probes.clear();
     for (auto& board : boards) {
-        board->quit();
+        board->stop();
         board->wait();
     }
     if (emulated > 0)

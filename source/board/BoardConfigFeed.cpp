@@ -36,7 +36,8 @@ int singleSourceOf(const QString& key, QLatin1String word)
 
 } // namespace
 
-BoardConfigFeed::BoardConfigFeed(int firstProgramme) : first(firstProgramme)
+BoardConfigFeed::BoardConfigFeed(int firstProgramme, std::function<void()> offeredOne)
+    : first(firstProgramme), offeredHook(std::move(offeredOne))
 {
     for (int slot = 0; slot < kSlots; ++slot) {
         auto config = std::make_shared<ProgramConfig>();
@@ -198,6 +199,8 @@ void BoardConfigFeed::handOver(std::unique_ptr<BoardConfig> next)
     }
     ++handedOut;
     offered.store(next.release(), std::memory_order_release);
+    if (offeredHook)
+        offeredHook();
     if (!collector.isActive())
         collector.start();
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class FMSettings;
@@ -28,7 +29,9 @@ public:
     // How often snapshots given back are looked for while some are out.
     static constexpr int kCollectMs = 100;
 
-    explicit BoardConfigFeed(int firstProgramme);
+    // offeredOne is called in this thread right after a snapshot was
+    // offered: it wakes the board thread.
+    explicit BoardConfigFeed(int firstProgramme, std::function<void()> offeredOne = {});
     // Frees what was given back and what was never taken; the board thread
     // must have ended and given back what it held.
     ~BoardConfigFeed() override;
@@ -60,6 +63,7 @@ private:
     QStringList keys() const;
 
     const int first;
+    const std::function<void()> offeredHook;
     QSharedPointer<FMSettings> store;
     // What the last snapshot holds: the next one shares what did not change.
     std::array<std::shared_ptr<const ProgramConfig>, kSlots> latest;

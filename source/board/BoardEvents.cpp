@@ -21,6 +21,8 @@ int BoardEvents::latestOf(const Event& event)
         return 3;
     case Kind::Lock:
         return 4;
+    case Kind::Target:
+        return 5;
     default:
         break;
     }

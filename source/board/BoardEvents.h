@@ -13,8 +13,9 @@
 #include <functional>
 
 // What a board thread tells the window: the board came online or went
-// offline, its carriers went on or off the air, its info, its lock and a
-// lock held by another host; and what it reports while it streams, by slot:
+// offline, its carriers went on or off the air, its info, its lock, a
+// lock held by another host and the address it connects to; and what it
+// reports while it streams, by slot:
 // the channel's status, its play position, the RDS groups and text sent.
 // The store's locks and queues, and every allocation, stay off the board
 // thread: the hearing thread publishes the reports into the store. A
@@ -46,6 +47,7 @@ public:
         Info,
         UserUnlock,
         Lock,
+        Target,
         // The reports of one slot
         Status,
         PlayPosition,
@@ -67,7 +69,8 @@ public:
         // The slot a report is of, and what it reports.
         int slot = 0;
         ChannelStatus status{};
-        // PlayPosition: the position; RdsGroup, RdsLogHeader: the RDS source.
+        // PlayPosition: the position; RdsGroup, RdsLogHeader: the RDS source;
+        // Info, Target: the connection requests carried out.
         qint32 number = 0;
         QTime onAir{}; // RdsGroup
         std::array<quint8, kGroupBytes> group{};
@@ -117,7 +120,7 @@ private:
         quint8 reading = 2;            // hearing thread
         bool held = false;             // hearing thread: entries[reading] is still to hear
     };
-    static constexpr int kEventKinds = 5;
+    static constexpr int kEventKinds = 6;
     static constexpr int kReportKinds = 5;
     static constexpr int kLatest = kEventKinds + kReportKinds * kSlots;
     static int latestOf(const Event& event);

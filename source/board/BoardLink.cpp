@@ -2,13 +2,13 @@
 
 #include "board/BoardCommand.h"
 #include "board/BoardEvents.h"
+#include "board/BoardIP.h"
 #include "board/BoardLogging.h"
 #include "board/StatusRates.h"
 #include "settings/LogRing.h"
 #include "settings/MonotonicClock.h"
 
 #include <QDebug>
-#include <QUdpSocket>
 
 #include <cstring>
 
@@ -19,32 +19,40 @@ constexpr int kLoggedBytes = 42;
 constexpr int kBandDatagramSize = 31;
 constexpr int kAttnOffDb = -31;
 constexpr int kRdsPairBytes = 26; // two 13-byte groups
+constexpr int kErrorTextBytes = 128;
 
 } // namespace
 
 std::atomic<quint32> BoardLink::sequenceCounter{0};
 
-BoardLink::BoardLink(int board, QObject* parent)
-    : QObject(parent), index(board), now(monotonicMs),
-      nominalRate([](int) { return kDefaultPcmRate; })
+BoardLink::BoardLink(int board)
+    : index(board), now(monotonicMs), nominalRate([](int) { return kDefaultPcmRate; })
 {
     received.reserve(kReceiveBytes);
 }
-
-BoardLink::~BoardLink() = default;
 
 quint32 BoardLink::nextSequence()
 {
     return sequenceCounter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-void BoardLink::setSocket(QUdpSocket* socket)
+bool BoardLink::openSocket(const BoardIP& address)
 {
-    if (udp)
-        disconnect(udp, nullptr, this, nullptr);
-    udp = socket;
-    if (udp)
-        connect(udp, &QUdpSocket::readyRead, this, &BoardLink::readUdp);
+    loggedError = 0;
+    if (socket.open(address.ipv4, address.port))
+        return true;
+    logSocketError();
+    return false;
+}
+
+void BoardLink::logSocketError()
+{
+    if (socket.error() == loggedError)
+        return;
+    loggedError = socket.error();
+    std::array<char, kErrorTextBytes> text{};
+    LogRing::warning(lcBoard(), "mo%d: socket error %d [%s]", index, socket.error(),
+                     socket.errorText(text.data(), int(text.size())));
 }
 
 void BoardLink::setClock(Clock clock)
@@ -54,12 +62,12 @@ void BoardLink::setClock(Clock clock)
 
 bool BoardLink::isConnected() const
 {
-    return udp && udp->state() == QAbstractSocket::ConnectedState;
+    return socket.isOpen();
 }
 
 int BoardLink::write(const char* data, int length, bool counted)
 {
-    if (!udp || udp->socketDescriptor() < 0 || !batch.add(data, length))
+    if (!socket.isOpen() || !batch.add(data, length))
         return -1;
     if (counted) {
         bytesThisTick += length;
@@ -73,9 +81,9 @@ int BoardLink::write(const char* data, int length, bool counted)
 void BoardLink::flushWrites()
 {
     holding = false;
-    if (batch.isEmpty() || !udp || udp->socketDescriptor() < 0)
+    if (batch.isEmpty() || !socket.isOpen())
         return;
-    const int sent = batch.flush(udp->socketDescriptor());
+    const int sent = batch.flush(socket.descriptor());
     // Once per spell of failures, not once per tick.
     if (!batch.isEmpty() && !sendFailing) {
         LogRing::warning(lcBoard(), "mo%d: sendRaw failed %d [%s], %d waiting", index, sent,
@@ -125,7 +133,7 @@ int BoardLink::sendRaw(const char* data, int length)
 int BoardLink::sendRDS(int slot, const std::array<const uchar*, 4>& streams, int length,
                        quint8 mask)
 {
-    if (!udp)
+    if (!socket.isOpen())
         return -1;
     const bool fourStreams = (mask & 0x0E) != 0 && info.firmware >= kFourStreamFirmware;
     const int streamCount = fourStreams ? BoardDatagram::kRdsStreams : 1;
@@ -168,12 +176,11 @@ bool BoardLink::configBand(bool onAir, int band, int attnDb, unsigned osciMHz)
 
 bool BoardLink::enlargeSendBuffer()
 {
-    if (!udp || udp->socketDescriptor() < 0)
+    if (!socket.isOpen())
         return false;
-    udp->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferBytes);
     // Linux reports twice what it granted (the doubled value includes its
     // bookkeeping), so only a smaller value means the request failed.
-    const int granted = udp->socketOption(QAbstractSocket::SendBufferSizeSocketOption).toInt();
+    const int granted = socket.setSendBuffer(kSendBufferBytes);
     if (granted < kSendBufferBytes) {
         LogRing::warning(lcBoard(), "mo%d: set udp send buffer size to 512k failed, got %dk", index,
                          granted / 1024);
@@ -182,18 +189,27 @@ bool BoardLink::enlargeSendBuffer()
     return true;
 }
 
-// Into storage the link keeps, and without asking for the sender (whose
-// address Qt would allocate): the board thread reads its replies without
-// allocating or freeing.
+// Into storage the link keeps: the board thread reads its replies without
+// allocating or freeing. An error the socket took (an ICMP "port
+// unreachable") comes out of a read and is logged; the datagrams behind it
+// are read on the next wake.
 void BoardLink::readUdp()
 {
-    while (udp && udp->hasPendingDatagrams()) {
-        const qint64 size = udp->pendingDatagramSize();
-        received.resize(qMax<qint64>(size, 0));
-        const qint64 read = udp->readDatagram(received.data(), received.size());
-        if (read < 0)
+    for (;;) {
+        const qint64 size = socket.pendingSize();
+        if (size < 0) {
+            if (socket.error() != 0)
+                logSocketError();
             return;
+        }
+        received.resize(size);
+        const qint64 read = socket.read(received.data(), received.size());
+        if (read < 0) {
+            logSocketError();
+            return;
+        }
         received.resize(read);
+        loggedError = 0;
         dispatchPacket(received);
     }
 }
@@ -246,7 +262,8 @@ void BoardLink::onInfo(const QByteArray& datagram)
         LogRing::info(lcBoard(), "mo%d: #%03d %8X info v%d pcm:%d rds:%d [%s]", index, info.number,
                       info.tag, int(info.firmware), int(info.pcmCapacity), int(info.rdsCapacity),
                       datagram.mid(BoardDatagram::kInfoMinSize).toHex(' ').constData());
-    emit infoReceived(info);
+    if (listener)
+        listener->onInfo(info);
 }
 
 void BoardLink::onAck(const QByteArray& datagram)
@@ -334,7 +351,8 @@ void BoardLink::onStatus(const QByteArray& datagram)
             reports->post(report);
         }
     }
-    emit statusReceived();
+    if (listener)
+        listener->onStatus();
 }
 
 void BoardLink::onLock(const QByteArray& datagram)
@@ -342,10 +360,12 @@ void BoardLink::onLock(const QByteArray& datagram)
     const std::optional<BoardLock::Reply> lock = BoardDatagram::readLock(datagram);
     if (!lock) {
         LogRing::info(lcBoard(), "mo%d: unknown lock %d", index, int(datagram.size()));
-        emit lockUnknown(int(datagram.size()));
+        if (listener)
+            listener->onLockUnknown(int(datagram.size()));
         return;
     }
-    emit lockReceived(*lock, int(datagram.size()));
+    if (listener)
+        listener->onLock(*lock, int(datagram.size()));
 }
 
 void BoardLink::expirePending()

@@ -3,15 +3,13 @@
 #include "board/BoardDatagram.h"
 #include "board/BoardInfo.h"
 #include "board/BoardLock.h"
+#include "board/BoardSocket.h"
 #include "board/DatagramBatch.h"
 #include "board/PendingCommands.h"
 #include "board/SlotFill.h"
 #include "settings/ChannelStatus.h"
 
 #include <QByteArray>
-#include <QObject>
-#include <QPointer>
-#include <QUdpSocket>
 
 #include <array>
 #include <atomic>
@@ -21,16 +19,29 @@
 #include <span>
 
 class BoardEvents;
+struct BoardIP;
 
 // The datagram exchange with one board: sends commands, streams and
 // requests over the board's UDP socket, keeps the commands that wait for
-// their acknowledgement, and dispatches what the board answers. The board
-// thread (FMBoard) owns one, hands it its socket and reacts to its signals;
-// everything here runs in that thread.
-class BoardLink : public QObject
+// their acknowledgement, and hands what the board answers to its listener.
+// The board thread (FMBoard) owns one and listens to it; everything here
+// runs in that thread.
+class BoardLink
 {
-    Q_OBJECT
 public:
+    // What the board answered, called as the reply is read.
+    class Listener
+    {
+    public:
+        virtual void onInfo(const BoardInfo& info) = 0;
+        virtual void onLock(const BoardLock::Reply& lock, int length) = 0;
+        virtual void onLockUnknown(int length) = 0;
+        virtual void onStatus() = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+
     using Clock = std::function<qint64()>;       // monotonic milliseconds
     using NominalRate = std::function<int(int)>; // slot 0..23 -> frames per second
 
@@ -44,12 +55,18 @@ public:
     // Room kept for a received datagram; a longer one grows it once.
     static constexpr int kReceiveBytes = 2048;
 
-    explicit BoardLink(int board, QObject* parent = nullptr);
-    ~BoardLink() override;
+    explicit BoardLink(int board);
 
-    // Not owned; the board thread creates and destroys it.
-    void setSocket(QUdpSocket* socket);
-    QUdpSocket* socket() const { return udp; }
+    // Set once, before the first read; not owned.
+    void setListener(Listener* heard) { listener = heard; }
+    // A socket that took an ICMP error ("port unreachable" from a board that
+    // was switched off or restarted) is of no use to the next connection:
+    // every connection starts on a fresh socket.
+    bool openSocket(const BoardIP& address);
+    void closeSocket() { socket.close(); }
+    // What the board thread waits on for replies; -1 while none is open.
+    int socketDescriptor() const { return socket.descriptor(); }
+    quint16 localPort() const { return socket.localPort(); }
     // Where the status of every slot goes as a reply brings it; not owned.
     void setReports(BoardEvents* events) { reports = events; }
     void setClock(Clock clock);
@@ -123,17 +140,12 @@ public:
     // One counter for all boards of the process; the first value is 1.
     static quint32 nextSequence();
 
-public slots:
+    // Reads every datagram that waits and hands each on.
     void readUdp();
     void dispatchPacket(const QByteArray& datagram);
 
-signals:
-    void infoReceived(const BoardInfo& info);
-    void lockReceived(const BoardLock::Reply& lock, int length);
-    void lockUnknown(int length);
-    void statusReceived();
-
 private:
+    void logSocketError();
     void onInfo(const QByteArray& datagram);
     void onAck(const QByteArray& datagram);
     void onStatus(const QByteArray& datagram);
@@ -144,7 +156,10 @@ private:
 
     int index;
     qint64 lastStatusRequestMs = 0;
-    QPointer<QUdpSocket> udp;
+    BoardSocket socket;
+    // Logged once for each spell of the same error on one socket.
+    int loggedError = 0;
+    Listener* listener = nullptr;
     BoardEvents* reports = nullptr;
     Clock now;
     NominalRate nominalRate;

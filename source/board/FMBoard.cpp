@@ -5,7 +5,6 @@
 #include "board/BoardLogging.h"
 #include "board/FMProgram.h"
 #include "board/ThreadScheduling.h"
-#include "board/TickTimer.h"
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
 #include "settings/LogWriter.h"
@@ -13,8 +12,6 @@
 #include "settings/RunTimeKeys.h"
 
 #include <QDebug>
-#include <QTimer>
-#include <QUdpSocket>
 
 #include <algorithm>
 #include <array>
@@ -56,14 +53,13 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
     LogWriter::shared().watch(logRing);
     boardEvents =
         std::make_unique<BoardEvents>([this](const BoardEvents::Event& event) { hear(event); });
-    feed = std::make_unique<BoardConfigFeed>(board * kSlots + 1);
+    feed = std::make_unique<BoardConfigFeed>(board * kSlots + 1, [this] { loop.ring(); });
     dataPorts = std::make_unique<RdsDataPorts>(board * kSlots + 1, *this);
     dataPorts->setStartPort(rdsDataPort);
     qRegisterMetaType<BoardIP>();
     qRegisterMetaType<BoardInfo>();
     // Before this thread and its decode threads take their heaps.
     AllocatorOptions::keepMemoryMapped();
-    moveToThread(this);
     // The thread takes its system name from this at start: "board 1".."board 4".
     setObjectName(QStringLiteral("board %1").arg(board + 1));
     MutexLocker locker(&mutex);
@@ -75,7 +71,7 @@ FMBoard::FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz)
 FMBoard::~FMBoard()
 {
     if (isRunning()) {
-        quit();
+        stop();
         wait();
     }
     // QThread::wait() orders the board thread's end before this point only
@@ -116,8 +112,19 @@ void FMBoard::hear(const BoardEvents::Event& event)
         break;
     case BoardEvents::Kind::Info:
         dataPorts->setActive(event.info.firmware);
+        {
+            MutexLocker data(&dataMutex);
+            if (quint32(event.number) == resetsPosted)
+                infoCopy = event.info;
+        }
         emit boardInfo(event.info, index);
         break;
+    case BoardEvents::Kind::Target: {
+        MutexLocker data(&dataMutex);
+        if (quint32(event.number) == resetsPosted)
+            target = event.address;
+        break;
+    }
     case BoardEvents::Kind::UserUnlock:
         emit userUnlock(index);
         break;
@@ -165,8 +172,8 @@ void FMBoard::publishReport(const BoardEvents::Event& event)
 }
 
 // The window's calls only leave a request: the board thread alone changes
-// the connection state, at its next status tick, in the order the requests
-// came, so none is lost to a reply the board thread handles meanwhile.
+// the connection state, as it is woken, in the order the requests came, so
+// none is lost to a reply the board thread handles meanwhile.
 int FMBoard::connectTo(const BoardIP& requested)
 {
     qCInfo(lcBoard, "mo%d: #%03d connectTo %s", index, requested.boxNumber(),
@@ -180,6 +187,7 @@ int FMBoard::connectTo(const BoardIP& requested)
         MutexLocker data(&dataMutex);
         target = address;
         infoCopy = BoardInfo();
+        ++resetsPosted;
     }
     postRequest({Request::Connect, address, {}});
     return 0;
@@ -193,43 +201,44 @@ void FMBoard::reconnect()
     {
         MutexLocker data(&dataMutex);
         infoCopy = BoardInfo();
+        ++resetsPosted;
     }
     postRequest({Request::Reconnect, address, {}});
 }
 
 void FMBoard::postRequest(const Request& request)
 {
-    MutexLocker locker(&mutex);
-    requests.append(request);
+    if (!requests.post(request)) {
+        qCWarning(lcBoard, "mo%d: the board thread takes no requests: request %d dropped", index,
+                  int(request.kind));
+        return;
+    }
+    loop.ring();
 }
 
-// Board thread. The window holds the mutex only to append a request; a
-// tick that finds it held takes the requests at the next one.
 void FMBoard::takeRequests()
 {
-    QList<Request> taken;
-    if (!mutex.tryLock())
-        return;
-    taken.swap(requests);
-    mutex.unlock();
-    for (const Request& request : std::as_const(taken))
-        carryOut(request);
+    Request next;
+    while (requests.take(next))
+        carryOut(next);
 }
 
 void FMBoard::carryOut(const Request& request)
 {
     switch (request.kind) {
-    case Request::Connect: {
-        MutexLocker data(&dataMutex);
-        target = request.address;
-    }
+    case Request::Connect:
+        wanted = request.address;
         // An answer about another board, or one given before, is void.
         unlockRequest = false;
         connState = Reconnect;
+        ++resetsTaken;
+        tellTarget();
         break;
     case Request::Reconnect:
         unlockRequest = false;
         connState = Reconnect;
+        ++resetsTaken;
+        tellTarget();
         break;
     case Request::Disconnect:
         unlockRequest = false;
@@ -308,8 +317,27 @@ void FMBoard::setRDSDataPort(quint16 port)
 
 void FMBoard::setClock(BoardLink::Clock clock)
 {
-    QMetaObject::invokeMethod(
-        this, [this, clock] { boardLink->setClock(clock); }, Qt::BlockingQueuedConnection);
+    callInBoardThread([this, &clock] { boardLink->setClock(clock); });
+}
+
+void FMBoard::callInBoardThread(const std::function<void()>& fn)
+{
+    MutexLocker turn(&calling);
+    const int before = callsDone.load(std::memory_order_acquire);
+    // The thread raises the count once more as it ends: read first.
+    if (runEnded.load(std::memory_order_acquire))
+        return;
+    call.store(&fn, std::memory_order_release);
+    loop.ring();
+    callsDone.wait(before, std::memory_order_acquire);
+    // Not run if the thread ended first.
+    call.store(nullptr, std::memory_order_relaxed);
+}
+
+void FMBoard::stop()
+{
+    stopping.store(true, std::memory_order_release);
+    loop.ring();
 }
 
 void FMBoard::updatePending(const std::function<void(BandSetting&)>& change)
@@ -469,38 +497,25 @@ void FMBoard::run()
     ThreadScheduling::raiseCurrentThread(qPrintable(QStringLiteral("mo%1: ").arg(index)));
     boardLink = new BoardLink(index);
     boardLink->setReports(boardEvents.get());
-    renewSocket();
-    connect(boardLink, &BoardLink::infoReceived, this, &FMBoard::onInfo);
-    connect(boardLink, &BoardLink::lockReceived, this, &FMBoard::onLock);
-    connect(boardLink, &BoardLink::lockUnknown, this, &FMBoard::onLockUnknown);
-    connect(boardLink, &BoardLink::statusReceived, this, &FMBoard::onStatus);
+    boardLink->setListener(this);
 
     for (int slot = 0; slot < kSlots; ++slot) {
         programs[slot] = new FMProgram(index * kSlots + slot + 1, this);
     }
     boardLink->setNominalRate([this](int slot) { return programs[slot]->nominalRate(); });
 
-    statusTimer = new QTimer;
-    statusTimer->setInterval(kStatusTickMs);
-    connect(statusTimer, &QTimer::timeout, this, &FMBoard::timeReadStatus);
-    fillTimer = new TickTimer(kFillTickMs);
-    connect(fillTimer, &TickTimer::timeout, this, &FMBoard::timeFillBuffer);
-    statusTimer->start();
-    // The fill timer starts when the board goes online.
+    // The fill tick starts when the board goes online.
+    loop.statusTimer().start();
     fillClock.start();
 
-    exec();
+    serve();
 
     // Carrier off and unlock first: whatever comes after may take its time.
-    fillTimer->stop();
-    statusTimer->stop();
+    loop.fillTimer().stop();
+    loop.statusTimer().stop();
     disconnectBoard();
     LogRing::info(lcBoard(), "mo%d: exit thread", index);
-    delete fillTimer;
-    delete statusTimer;
-    boardLink->setSocket(nullptr);
-    delete socket;
-    socket = nullptr;
+    closeSocket();
     stopDecoders();
     // Slot 24 first, as they were made in slot order.
     for (int slot = kSlots - 1; slot >= 0; --slot) {
@@ -515,20 +530,38 @@ void FMBoard::run()
     LogRing::info(lcBoard(), "mo%d: exit done", index);
     LogRing::attachCurrentThread(nullptr);
     runEnded.store(true, std::memory_order_release);
+    // A call that waits is let go without running.
+    callsDone.fetch_add(1, std::memory_order_release);
+    callsDone.notify_all();
 }
 
-// A socket that took an ICMP error ("port unreachable" from a board that
-// was switched off or restarted) no longer reports arriving datagrams, and
-// the replies of the board that came back would go unread: every
-// connection starts on a fresh socket.
-void FMBoard::renewSocket()
+// The board thread's loop: whatever another thread handed it first, then
+// the replies, then the ticks.
+void FMBoard::serve()
 {
-    boardLink->setSocket(nullptr);
-    delete socket;
-    socket = new QUdpSocket;
-    boardLink->setSocket(socket);
-    connect(socket, &QUdpSocket::errorOccurred, this, &FMBoard::error);
-    connect(socket, &QUdpSocket::stateChanged, this, &FMBoard::state);
+    while (!stopping.load(std::memory_order_acquire)) {
+        const unsigned due = loop.wait();
+        if (due & BoardLoop::Rung) {
+            runCall();
+            takeRequests();
+            takeOfferedConfig();
+        }
+        if (due & BoardLoop::Datagram)
+            boardLink->readUdp();
+        if (due & BoardLoop::FillTick)
+            timeFillBuffer();
+        if (due & BoardLoop::StatusTick)
+            timeReadStatus();
+    }
+}
+
+void FMBoard::runCall()
+{
+    if (const std::function<void()>* fn = call.exchange(nullptr, std::memory_order_acq_rel)) {
+        (*fn)();
+        callsDone.fetch_add(1, std::memory_order_release);
+        callsDone.notify_all();
+    }
 }
 
 void FMBoard::stopDecoders()
@@ -579,15 +612,4 @@ void FMBoard::unlock(bool take, const BoardLock& askedAbout)
 void FMBoard::setOnAir(bool on)
 {
     updatePending([on](BandSetting& s) { s.onAir = on; });
-}
-
-void FMBoard::error(QAbstractSocket::SocketError code)
-{
-    LogRing::warning(lcBoard(), "mo%d: socket error %d [%s]", index, int(code),
-                     socket ? qPrintable(socket->errorString()) : "NULL");
-}
-
-void FMBoard::state(QAbstractSocket::SocketState socketState)
-{
-    LogRing::info(lcBoard(), "mo%d: socket state %d", index, int(socketState));
 }

@@ -6,13 +6,14 @@
 #include "board/BoardInfo.h"
 #include "board/BoardLink.h"
 #include "board/BoardLock.h"
+#include "board/BoardLoop.h"
+#include "board/BoardRequests.h"
 #include "board/FMProgram.h"
 #include "board/FillTickStats.h"
 #include "board/RdsDataPorts.h"
 #include "settings/Mutex.h"
 #include "settings/Settings.h"
 
-#include <QAbstractSocket>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QSharedPointer>
@@ -27,19 +28,22 @@
 
 class FMSettings;
 class LogRing;
-class QTimer;
-class TickTimer;
-class QUdpSocket;
 
 // The protocol thread of one board. It connects and locks the board on a
 // 200 ms status tick, and on a 1 ms fill tick lets its 24 programme engines
 // stream RDS and PCM within fixed byte budgets. The datagram exchange itself
-// is the BoardLink the thread creates; the programme engines, the socket and
-// the timers all live in the thread.
-class FMBoard : public QThread
+// is the BoardLink the thread creates; the programme engines and the socket
+// live in the thread. The thread runs a loop of its own (BoardLoop), not
+// Qt's: it waits for its socket, its ticks and the ring of another thread,
+// and takes no lock that another thread takes. The object itself belongs
+// to the thread that made it, where its signals are emitted and its slots
+// run.
+class FMBoard : public QThread, private BoardLink::Listener
 {
     Q_OBJECT
 public:
+    class TestSeam;
+
     static constexpr int kSlots = BoardLink::kSlots;
     static_assert(kSlots == BoardEvents::kSlots);
     // How often at most the reports of streaming wake the window.
@@ -74,13 +78,18 @@ public:
         DisconnectWanted = 6,
     };
 
-    // Starts the thread and returns once its event loop is about to run.
+    // Starts the thread and returns once its loop is about to run.
     FMBoard(int board, unsigned rdsDataPort, unsigned osciMHz);
-    // Ends the thread if the owner has not (quit(), then wait()).
+    // Ends the thread if the owner has not (stop(), then wait()).
     ~FMBoard() override;
 
+    // Any thread, never waits: the board thread leaves its loop, switches
+    // its carrier off, unlocks the board and ends its decoders; wait() for
+    // it. A stop before the loop runs is kept.
+    void stop();
+
     // --- called from the GUI thread; the connection calls leave requests
-    // that the board thread carries out at its next status tick
+    // that the board thread carries out as soon as it is woken
     int connectTo(const BoardIP& address);
     void reconnect();
     // Takes band and attenuation from the store; what the programme engines
@@ -98,6 +107,10 @@ public:
     // a test decides how much time passes for the board thread. Waits until
     // the board thread has taken it: not to be called from that thread.
     void setClock(BoardLink::Clock clock);
+    // Runs fn in the board thread, between its ticks, and returns once it
+    // has run (or the thread has ended without it). Calls of several
+    // threads take turns. Not from the board thread.
+    void callInBoardThread(const std::function<void()>& fn);
 
     // --- readable from any thread
     int boardIndex() const { return index; }
@@ -130,7 +143,7 @@ public:
     void forgetPcm(int slot, int frames);
     bool configBand(bool onAir);
     bool isOnline() const { return connState.load() == Online; }
-    // Fill ticks that found the board not online; the fill timer stops at
+    // Fill ticks that found the board not online; the fill tick stops at
     // the first, so an idle board thread sleeps.
     int fillTicksOffline() const { return offlineFillTicks.load(std::memory_order_relaxed); }
     BoardLink* link() const { return boardLink; }
@@ -151,10 +164,6 @@ public slots:
     // The carrier state the board takes now or, while it is offline, when
     // it comes back.
     void setOnAir(bool on);
-    void timeReadStatus();
-    void timeFillBuffer();
-    void error(QAbstractSocket::SocketError code);
-    void state(QAbstractSocket::SocketState socketState);
 
 signals:
     // Emitted in the thread that made the board, never in the board thread.
@@ -180,27 +189,16 @@ private:
         bool operator==(const BandSetting&) const = default;
     };
 
-    // What the window asks of the connection, carried out by the board
-    // thread in order.
-    struct Request
-    {
-        enum Kind
-        {
-            Connect,
-            Reconnect,
-            Disconnect,
-            TakeOver,
-            GiveUp,
-        };
-        Kind kind;
-        BoardIP address;
-        // TakeOver, GiveUp: the holder the question named.
-        BoardLock::Reply holder;
-    };
+    using Request = BoardRequests::Request;
     void postRequest(const Request& request);
+    // Board thread: until stop() is called.
+    void serve();
+    void runCall();
     void takeRequests();
     void carryOut(const Request& request);
     void takeAnswer(const Request& answer);
+    void timeReadStatus();
+    void timeFillBuffer();
 
     void takeOfferedConfig();
     void takeConfig(BoardConfig* next);
@@ -219,15 +217,17 @@ private:
     bool requestStatus();
     void checkTimeout(bool statusWritten);
     void connectSocket();
-    void renewSocket();
+    void closeSocket();
     void disconnectBoard();
+    // The address the board thread connects to, for the window's copy.
+    void tellTarget();
     void setLock();
     void goOnline();
     void stopDecoders();
-    void onInfo(const BoardInfo& info);
-    void onLock(const BoardLock::Reply& lock, int length);
-    void onLockUnknown(int length);
-    void onStatus();
+    void onInfo(const BoardInfo& info) override;
+    void onLock(const BoardLock::Reply& lock, int length) override;
+    void onLockUnknown(int length) override;
+    void onStatus() override;
     void logClients(const BoardLock::Reply& lock);
     // Ours while no lock is taken: matches no holder.
     static BoardLock::Identity unlockedIdentity();
@@ -242,12 +242,20 @@ private:
     // Made and read in the thread that made the board; the board thread
     // posts to it (tell()).
     std::unique_ptr<BoardEvents> boardEvents;
-    Mutex mutex; // board mutex: connection requests, held briefly
-    QList<Request> requests GUARDED_BY(mutex);
+    Mutex mutex; // the start of the board thread only
     QWaitCondition started;
     bool running GUARDED_BY(mutex) = false;
     // Set by the board thread as the last thing run() does.
     std::atomic<bool> runEnded{false};
+    // Made here, waited on in the board thread; other threads ring it.
+    BoardLoop loop{kFillTickMs, kStatusTickMs};
+    std::atomic<bool> stopping{false};
+    BoardRequests requests;
+    // callInBoardThread(): the function that waits for the board thread,
+    // and the count of those it ran (also raised as the thread ends).
+    Mutex calling; // between the calling threads, never the board thread
+    std::atomic<const std::function<void()>*> call{nullptr};
+    std::atomic<int> callsDone{0};
     // Reads the configuration in this thread, for the board thread.
     std::unique_ptr<BoardConfigFeed> feed;
     // Lives in this thread; the engines hold its inputs.
@@ -259,16 +267,28 @@ private:
     // made the board only).
     QSharedPointer<FMSettings> store;
 
-    mutable Mutex dataMutex; // address, info and lock copies read by others
+    // The window's copies of what the board thread connects to, and of
+    // what the board told; read by any thread, set by the window as it asks
+    // and as it hears the board thread (hear()). Never taken by the board
+    // thread.
+    mutable Mutex dataMutex;
     BoardIP target GUARDED_BY(dataMutex);
     BoardInfo infoCopy GUARDED_BY(dataMutex);
-    BoardLock lockCopy GUARDED_BY(dataMutex); // set by the window as it hears the lock
+    BoardLock lockCopy GUARDED_BY(dataMutex);
+    // Connect and Reconnect requests posted; the board thread's address and
+    // info are copied only once it carried out as many: the window set
+    // them itself when it asked.
+    quint32 resetsPosted GUARDED_BY(dataMutex) = 0;
 
     std::atomic<int> connState{Idle};
     std::atomic<quint32> pendingBand;
     BandSetting current{kUnknownBand, kOffAttenuation, false};
 
     // board thread only
+    // The address the last Connect named; empty once the board thread let
+    // go of it.
+    BoardIP wanted;
+    quint32 resetsTaken = 0;
     BoardIP connected;
     BoardLock::Identity ownIdentity = unlockedIdentity();
     BoardLock::Identity holderIdentity{};
@@ -279,10 +299,7 @@ private:
     BoardLock::Reply heldBy;
     quint8 lockPoll = 0;
     bool unlockRequest = false;
-    QUdpSocket* socket = nullptr;
     BoardLink* boardLink = nullptr;
-    QTimer* statusTimer = nullptr;
-    TickTimer* fillTimer = nullptr;
     std::array<FMProgram*, kSlots> programs{};
     QElapsedTimer fillClock;
     qint64 lastFillNs = -1;
@@ -291,4 +308,15 @@ private:
     int fillStart = 0;
     std::atomic_int offlineFillTicks{0};
     FillTickStats stats;
+};
+
+class FMBoard::TestSeam
+{
+public:
+    // The status tick stops for good: only its ring wakes an idle board
+    // thread then.
+    static void stopStatusTick(FMBoard& board)
+    {
+        board.callInBoardThread([&board] { board.loop.statusTimer().stop(); });
+    }
 };

@@ -6,16 +6,12 @@
 #include "board/BoardLogging.h"
 #include "board/FMProgram.h"
 #include "board/FillOrder.h"
-#include "board/TickTimer.h"
 #include "settings/FMSettings.h"
 #include "settings/LogRing.h"
-#include "settings/MutexLocker.h"
 
 #include <QDebug>
 #include <QHostAddress>
 #include <QRandomGenerator>
-#include <QTimer>
-#include <QUdpSocket>
 
 #include <algorithm>
 
@@ -51,7 +47,6 @@ void FMBoard::wakeForReports(qint64 nowNs)
 void FMBoard::timeReadStatus()
 {
     takeOfferedConfig();
-    takeRequests();
     wakeForReports(fillClock.nsecsElapsed());
     const int now = connState.load();
     if (now == Online && bandPending()) {
@@ -60,7 +55,7 @@ void FMBoard::timeReadStatus()
     }
     if (now < Connecting)
         connectSocket();
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+    if (!boardLink->isConnected())
         return;
     actByState();
 }
@@ -76,9 +71,8 @@ void FMBoard::applyBand()
 
 void FMBoard::actByState()
 {
-    // After an ICMP error the socket may stop announcing datagrams; the
-    // handshake reads on every tick, as streaming does below, and then acts
-    // on the state that what it read left.
+    // The handshake reads on every tick, as streaming does below, and then
+    // acts on the state that what it read left.
     const int handshake = connState.load();
     if (handshake == Connecting || handshake == AskLock || handshake == HeldByOther)
         boardLink->readUdp();
@@ -152,24 +146,36 @@ void FMBoard::connectSocket()
 {
     if (connState.load() != Idle)
         disconnectBoard();
-    const BoardIP address = this->address();
-    if (!address.isSet() || !socket)
+    if (!wanted.isSet())
         return;
-    connected = address;
+    connected = wanted;
     boardLink->clearBoardInfo();
     boardLink->forgetStatusRequest();
-    renewSocket();
-    socket->connectToHost(QHostAddress(address.ipv4), address.port, QIODevice::ReadWrite);
+    const bool opened = boardLink->openSocket(connected);
+    loop.watchSocket(boardLink->socketDescriptor());
+    if (!opened)
+        return;
     connState = Connecting;
     if (lcBoard().isInfoEnabled())
-        LogRing::info(lcBoard(), "mo%d: connect #%03d %s", index, address.boxNumber(),
-                      qPrintable(address.toString()));
+        LogRing::info(lcBoard(), "mo%d: connect #%03d %s", index, connected.boxNumber(),
+                      qPrintable(connected.toString()));
     boardLink->enlargeSendBuffer();
+}
+
+void FMBoard::closeSocket()
+{
+    boardLink->closeSocket();
+    loop.watchSocket(-1);
+}
+
+void FMBoard::tellTarget()
+{
+    tell({.kind = BoardEvents::Kind::Target, .address = wanted, .number = qint32(resetsTaken)});
 }
 
 void FMBoard::disconnectBoard()
 {
-    if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+    if (boardLink->isConnected()) {
         LogRing::info(lcBoard(), "mo%d: disconnect %d", index, connState.load());
         if (connState.load() != Reconnect) {
             if (ownIdentity == holderIdentity) {
@@ -182,13 +188,11 @@ void FMBoard::disconnectBoard()
                 LogRing::info(lcBoard(), "mo%d: disconnect w/o unlock %02X != %02X", index,
                               quint8(ownIdentity[0]), quint8(holderIdentity[0]));
             }
-            {
-                MutexLocker data(&dataMutex);
-                target = BoardIP();
-            }
+            wanted = BoardIP();
+            tellTarget();
             ownIdentity = unlockedIdentity();
         }
-        socket->disconnectFromHost();
+        closeSocket();
     }
     boardLink->dropWaitingWrites();
     unlockRequest = false;
@@ -215,8 +219,7 @@ void FMBoard::goOnline()
     LogRing::info(lcBoard(), "mo%d: online, force set band", index);
     connState = Online;
     boardLink->markReceived();
-    if (fillTimer && !fillTimer->isActive())
-        fillTimer->start();
+    loop.fillTimer().start();
     tell({.kind = BoardEvents::Kind::Online, .on = true, .address = connected});
     // Before the first fill tick streams the carriers.
     applyBand();
@@ -224,11 +227,7 @@ void FMBoard::goOnline()
 
 void FMBoard::onInfo(const BoardInfo& info)
 {
-    {
-        MutexLocker data(&dataMutex);
-        infoCopy = info;
-    }
-    tell({.kind = BoardEvents::Kind::Info, .info = info});
+    tell({.kind = BoardEvents::Kind::Info, .info = info, .number = qint32(resetsTaken)});
     // The engines know the board's type before going online sends them
     // the band.
     for (FMProgram* p : programs)
@@ -316,7 +315,7 @@ void FMBoard::timeFillBuffer()
         // The 1 ms tick runs only while the board is online: an idle or
         // unreachable board must not wake its thread a thousand times a
         // second. goOnline() starts it again.
-        fillTimer->stop();
+        loop.fillTimer().stop();
         offlineFillTicks.fetch_add(1, std::memory_order_relaxed);
         lastFillNs = -1;
         return;

@@ -3,8 +3,6 @@
 #include "board/BoardLogging.h"
 #include "settings/LogRing.h"
 
-#include <QSocketNotifier>
-
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -26,40 +24,32 @@ timespec fromNs(long ns)
 
 } // namespace
 
-TickTimer::TickTimer(int intervalMs, QObject* parent)
-    : QObject(parent), intervalNs(long(intervalMs) * kNsPerMs)
+TickTimer::TickTimer(int intervalMs) : intervalNs(long(intervalMs) * kNsPerMs)
 {
     fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (fd < 0) {
+    if (fd < 0)
         LogRing::warning(lcBoard(), "no tick timer: %s", qPrintable(qt_error_string(errno)));
-        return;
-    }
-    notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
-    notifier->setEnabled(false);
-    connect(notifier, &QSocketNotifier::activated, this, &TickTimer::expired);
 }
 
 TickTimer::~TickTimer()
 {
-    delete notifier;
     if (fd >= 0)
         ::close(fd);
 }
 
 void TickTimer::start()
 {
-    if (!notifier || active)
+    if (fd < 0 || active)
         return;
     active = arm(intervalNs);
-    notifier->setEnabled(active);
 }
 
+// Disarmed, the timer leaves no expiration behind to be read.
 void TickTimer::stop()
 {
-    if (!notifier || !active)
+    if (fd < 0 || !active)
         return;
     arm(0);
-    notifier->setEnabled(false);
     active = false;
 }
 
@@ -76,13 +66,12 @@ bool TickTimer::arm(long ns)
     return false;
 }
 
-void TickTimer::expired()
+quint64 TickTimer::expired()
 {
     // The count of expirations since the last read; several mean the thread
     // was held up, and one tick serves them all.
     std::uint64_t expirations = 0;
-    if (::read(fd, &expirations, sizeof expirations) != sizeof expirations)
-        return;
-    if (active)
-        emit timeout();
+    if (fd < 0 || ::read(fd, &expirations, sizeof expirations) != sizeof expirations)
+        return 0;
+    return active ? expirations : 0;
 }

@@ -59,7 +59,7 @@ quint16 storedPort(const QSettings& ini, const QString& key, uint fallback, uint
     if (number && port >= uint(Remote::kLowestPort) && port <= highest)
         return quint16(port);
     qCWarning(lcMain, "man: %s=%s is no port of %d-%u, using %u", qPrintable(key),
-           qPrintable(stored.toString()), Remote::kLowestPort, highest, fallback);
+              qPrintable(stored.toString()), Remote::kLowestPort, highest, fallback);
     return quint16(fallback);
 }
 
@@ -141,7 +141,7 @@ void BoardController::stop()
     for (FMBoard* b : boards) {
         if (b) {
             ShutdownSignals::forget(b);
-            b->quit();
+            b->stop();
         }
     }
     for (FMBoard* b : boards) {

@@ -1,5 +1,6 @@
 #include "main/ShutdownSignals.h"
 
+#include "board/FMBoard.h"
 #include "gui/ModalQuestions.h"
 #include "main/MainLogging.h"
 #include "remote/FileWait.h"
@@ -101,9 +102,9 @@ void tellStuck(int waited, int signalNumber)
 struct EndedThreads
 {
     Mutex mutex;
-    QList<QThread*> threads GUARDED_BY(mutex);
+    QList<FMBoard*> boards GUARDED_BY(mutex);
     QWeakPointer<Settings> store GUARDED_BY(mutex);
-    // The watch thread has ended the threads: one handed over later (a
+    // The watch thread has ended the boards: one handed over later (a
     // board the window starts after the signal, while it is still being
     // built) is ended as it comes.
     bool ended GUARDED_BY(mutex) = false;
@@ -164,18 +165,18 @@ ShutdownSignals::~ShutdownSignals()
     closeEnds(watchEnds);
 }
 
-void ShutdownSignals::endAtSignal(QThread* thread)
+void ShutdownSignals::endAtSignal(FMBoard* board)
 {
     MutexLocker locker(&endedAtSignal().mutex);
-    endedAtSignal().threads.append(thread);
+    endedAtSignal().boards.append(board);
     if (endedAtSignal().ended)
-        thread->quit();
+        board->stop();
 }
 
-void ShutdownSignals::forget(QThread* thread)
+void ShutdownSignals::forget(FMBoard* board)
 {
     MutexLocker locker(&endedAtSignal().mutex);
-    endedAtSignal().threads.removeAll(thread);
+    endedAtSignal().boards.removeAll(board);
 }
 
 void ShutdownSignals::writeAtSignal(const QWeakPointer<Settings>& store)
@@ -233,11 +234,11 @@ void ShutdownSignals::endThreads()
 {
     MutexLocker locker(&endedAtSignal().mutex);
     endedAtSignal().ended = true;
-    for (QThread* thread : std::as_const(endedAtSignal().threads))
-        thread->quit();
+    for (FMBoard* board : std::as_const(endedAtSignal().boards))
+        board->stop();
     const QDeadlineTimer deadline(kThreadEndMs);
-    for (QThread* thread : std::as_const(endedAtSignal().threads))
-        thread->wait(deadline);
+    for (FMBoard* board : std::as_const(endedAtSignal().boards))
+        board->wait(deadline);
 }
 
 // False once the watch is over: the object goes, or the window's thread has

@@ -9,7 +9,7 @@
 #include <thread>
 
 class QSocketNotifier;
-class QThread;
+class FMBoard;
 class QWidget;
 class Settings;
 
@@ -52,14 +52,13 @@ public:
     // the ini) is no longer watched.
     void leftEventLoop() { loopLeft = true; }
 
-    // A thread that a signal ends with quit() from the watch thread, and
-    // that must be taken back (from any thread) before it is deleted. One
-    // handed over after the watch thread has ended the others is ended at
-    // once: a board started while the window is still being built after a
-    // signal must never go on air. The thread must be running already, so
-    // that the quit() ends its event loop as soon as that begins.
-    static void endAtSignal(QThread* thread);
-    static void forget(QThread* thread);
+    // A board that a signal stops from the watch thread, and that must be
+    // taken back (from any thread) before it is deleted. One handed over
+    // after the watch thread has ended the others is stopped at once: a
+    // board started while the window is still being built after a signal
+    // must never go on air.
+    static void endAtSignal(FMBoard* board);
+    static void forget(FMBoard* board);
     // The store whose changes are written before a signal ends the process
     // without the window (the one of the open project; any thread).
     static void writeAtSignal(const QWeakPointer<Settings>& store);

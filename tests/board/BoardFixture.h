@@ -21,6 +21,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 class BoardFixture
 {
@@ -80,12 +82,21 @@ public:
 
     // Runs fn in the board thread, where the engines live, and waits for it;
     // with no fn, waits until the board thread has taken what was offered
-    // to it before (a new project, a change) and handled what was posted.
+    // to it before (a new project, a change) and carried out what was
+    // asked of it.
     void inBoardThread(const std::function<void()>& fn = [] {})
     {
         if (!QTest::qWaitFor([this] { return !board->configWaiting(); }, kOnlineTimeoutMs))
             qFatal("the board thread took no configuration");
-        QMetaObject::invokeMethod(board.get(), fn, Qt::BlockingQueuedConnection);
+        board->callInBoardThread(fn);
+    }
+
+    // Runs fn in the board thread without waiting for it, from a thread of
+    // its own: fn may hold the board thread while the test goes on. Joined
+    // before the board stops.
+    void postToBoardThread(std::function<void()> fn)
+    {
+        callers.emplace_back([this, fn = std::move(fn)] { board->callInBoardThread(fn); });
     }
 
     // From here on time passes for the board thread and for the emulator
@@ -101,9 +112,12 @@ public:
 
     void stopBoard()
     {
+        for (std::thread& caller : callers)
+            caller.join();
+        callers.clear();
         if (!board)
             return;
-        board->quit();
+        board->stop();
         board->wait();
         board.reset();
         // The board's last lines are written out by the log writer, through
@@ -133,4 +147,5 @@ public:
     std::unique_ptr<ThreadSpy> onlineSpy;
     std::unique_ptr<ThreadSpy> offlineSpy;
     std::unique_ptr<ThreadSpy> unlockSpy;
+    std::vector<std::thread> callers;
 };

@@ -9,9 +9,9 @@
 
 #include <QSet>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QThread>
-#include <QUdpSocket>
 #include <QtEndian>
 
 #include <memory>
@@ -33,6 +33,26 @@ QByteArray pcmDatagram(int slot)
 }
 
 } // namespace
+
+// What the link hands its listener, as signals a QSignalSpy records.
+class HeardReplies : public QObject, public BoardLink::Listener
+{
+    Q_OBJECT
+signals:
+    void infoReceived(const BoardInfo& info);
+    void lockReceived(const BoardLock::Reply& lock, int length);
+    void lockUnknown(int length);
+    void statusReceived();
+
+private:
+    void onInfo(const BoardInfo& info) override { emit infoReceived(info); }
+    void onLock(const BoardLock::Reply& lock, int length) override
+    {
+        emit lockReceived(lock, length);
+    }
+    void onLockUnknown(int length) override { emit lockUnknown(length); }
+    void onStatus() override { emit statusReceived(); }
+};
 
 class TestBoardLink : public QObject
 {
@@ -67,8 +87,10 @@ private:
     int refill(int slot);
 
     std::unique_ptr<BoardEmulator> board;
-    std::unique_ptr<QUdpSocket> socket;
+    HeardReplies heard;
     std::unique_ptr<BoardLink> link;
+    // Reads as the board thread's loop does when the socket turns readable.
+    std::unique_ptr<QSocketNotifier> replies;
     qint64 clockMs = 1000;
 };
 
@@ -76,19 +98,22 @@ void TestBoardLink::init()
 {
     board = std::make_unique<BoardEmulator>();
     QVERIFY(board->start());
-    socket = std::make_unique<QUdpSocket>();
-    socket->connectToHost(board->address(), board->port());
-    QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::ConnectedState, kWaitMs);
     link = std::make_unique<BoardLink>(1);
-    link->setSocket(socket.get());
+    link->setListener(&heard);
+    BoardIP address;
+    address.ipv4 = board->ipv4();
+    address.port = board->port();
+    QVERIFY(link->openSocket(address));
+    replies = std::make_unique<QSocketNotifier>(link->socketDescriptor(), QSocketNotifier::Read);
+    connect(replies.get(), &QSocketNotifier::activated, this, [this] { link->readUdp(); });
     clockMs = 1000;
     link->setClock([this] { return clockMs; });
 }
 
 void TestBoardLink::cleanup()
 {
+    replies.reset();
     link.reset();
-    socket.reset();
     board.reset();
 }
 
@@ -97,7 +122,7 @@ void TestBoardLink::bringUp(const QByteArray& tag, quint32 firmware)
 {
     board->setTag(tag);
     board->setFirmware(firmware);
-    QSignalSpy info(link.get(), &BoardLink::infoReceived);
+    QSignalSpy info(&heard, &HeardReplies::infoReceived);
     const QByteArray request = BoardDatagram::request(BoardDatagram::kInfoRequest);
     QCOMPARE(link->sendRaw(request.constData(), int(request.size())), 2);
     QTRY_COMPARE_WITH_TIMEOUT(info.size(), 1, kWaitMs);
@@ -265,7 +290,7 @@ void TestBoardLink::rdsSentAfterTheRequestCountsAsHeld()
     board->slot(3).rdsFill = 40;
     link->noteSent(3, 0, 13); // before the request: the reply includes it
     QCOMPARE(link->rdsFill(3), 13);
-    QSignalSpy replies(link.get(), &BoardLink::statusReceived);
+    QSignalSpy replies(&heard, &HeardReplies::statusReceived);
     requestStatus();
     // Still in flight when the board answered: it must not be forgotten.
     link->noteSent(3, 0, 26);
@@ -288,7 +313,7 @@ void TestBoardLink::pcmSentAfterTheRequestIsNotSentAgain()
 {
     bringUp("KXWB", 30);
     board->setClock([this] { return clockMs * 1000000; });
-    QSignalSpy replies(link.get(), &BoardLink::statusReceived);
+    QSignalSpy replies(&heard, &HeardReplies::statusReceived);
     constexpr int kSlot = 2;
     const int capacity = int(link->boardInfo().pcmCapacity);
     QCOMPARE(refill(kSlot), 0); // nothing before the board told its fill
@@ -323,7 +348,7 @@ void TestBoardLink::overflowIsFlagged()
     board->setDraining(false);
     board->slot(5).pcmFill = 16384 - 100;
     const QByteArray datagram = pcmDatagram(5);
-    QSignalSpy replies(link.get(), &BoardLink::statusReceived);
+    QSignalSpy replies(&heard, &HeardReplies::statusReceived);
     link->sendRaw(datagram.constData(), int(datagram.size()));
     requestStatus();
     QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, kWaitMs);
@@ -341,7 +366,7 @@ void TestBoardLink::overflowIsFlagged()
 // in turn, and the second answer would be counted against a later request.
 void TestBoardLink::oneStatusRequestWaitsAtATime()
 {
-    QSignalSpy replies(link.get(), &BoardLink::statusReceived);
+    QSignalSpy replies(&heard, &HeardReplies::statusReceived);
     QVERIFY(link->statusRequestDue());
     board->setSilent(true);
     requestStatus();
@@ -370,7 +395,7 @@ void TestBoardLink::oneStatusRequestWaitsAtATime()
 void TestBoardLink::betweenTicksOnlyALateReplyOrAHeldTickAsks()
 {
     constexpr qint64 kTickMs = 200;
-    QSignalSpy replies(link.get(), &BoardLink::statusReceived);
+    QSignalSpy replies(&heard, &HeardReplies::statusReceived);
     QVERIFY(link->statusRequestDueBetweenTicks(kTickMs));
     requestStatus();
     QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, kWaitMs);
@@ -448,7 +473,7 @@ void TestBoardLink::infoReply()
     board->setTag(tag);
     board->setInfoReplySize(size);
     board->setCapacities(32768, 512);
-    QSignalSpy info(link.get(), &BoardLink::infoReceived);
+    QSignalSpy info(&heard, &HeardReplies::infoReceived);
     const QByteArray request = BoardDatagram::request(BoardDatagram::kInfoRequest);
     link->sendRaw(request.constData(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(link->lastReceiveMs() > 0, kWaitMs);
@@ -467,8 +492,8 @@ void TestBoardLink::infoReply()
 
 void TestBoardLink::lockReplies()
 {
-    QSignalSpy locks(link.get(), &BoardLink::lockReceived);
-    QSignalSpy unknown(link.get(), &BoardLink::lockUnknown);
+    QSignalSpy locks(&heard, &HeardReplies::lockReceived);
+    QSignalSpy unknown(&heard, &HeardReplies::lockUnknown);
     board->setLockHolder(0x0A000001, 4000, QByteArray("\x42other@host", 11));
     const QByteArray query = BoardDatagram::request(BoardDatagram::kLockQuery);
     link->sendRaw(query.constData(), 2);
@@ -479,7 +504,7 @@ void TestBoardLink::lockReplies()
     QCOMPARE(lock.holderPort, quint16(4000));
     QCOMPARE(lock.holderIdentity.left(11), QByteArray("\x42other@host", 11));
     QCOMPARE(lock.clients.size(), 4);
-    QCOMPARE(lock.clients[0].port, socket->localPort());
+    QCOMPARE(lock.clients[0].port, link->localPort());
 
     link->dispatchPacket(QByteArray::fromHex("0061 0a000001"));
     QCOMPARE(unknown.size(), 1);

@@ -10,7 +10,15 @@
 // definition; the lock and wait primitives, and the futex system call,
 // always by definitions forwarded the same way. Only threads marked from
 // inside a board thread count; a counting call neither allocates nor locks.
-// A QMutex nobody holds is taken inline and is not seen.
+// A QMutex nobody holds is taken inline and is not seen, nor are the locks
+// of an event loop that are taken without a call counted here (glib's main
+// context lock, Qt's list of posted events): what would take them is counted
+// instead. Qt's event dispatchers wait in poll() (glib's) or ppoll() (Qt's
+// own), and glib also calls select(); a board thread waits in its own loop
+// with epoll_wait() alone. So any poll, ppoll or select on a board thread
+// after its start is an event loop come back, and is counted as such; its
+// epoll_wait() calls are counted apart and must be there in every phase,
+// which shows the counting sees the board thread wait at all.
 #include "AudioFiles.h"
 #include "BoardFixture.h"
 #include "KeyRecorder.h"
@@ -30,7 +38,10 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <linux/futex.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/epoll.h>
+#include <sys/select.h>
 #include <sys/syscall.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -60,9 +71,10 @@ enum Kind
     Free,
     Lock,
     Wait,
+    EventLoop,
     KindCount
 };
-const char* const kKindNames[KindCount] = {"alloc", "free", "lock", "wait"};
+const char* const kKindNames[KindCount] = {"alloc", "free", "lock", "wait", "event loop poll"};
 
 enum Phase
 {
@@ -79,8 +91,8 @@ enum Phase
     Done
 };
 const char* const kPhaseNames[PhaseCount] = {
-    "start", "streaming", "RDS data clients", "SET",       "LOAD playlists",
-    "songs", "LOAD of many sources", "LOAD back"};
+    "start",          "streaming", "RDS data clients",     "SET",
+    "LOAD playlists", "songs",     "LOAD of many sources", "LOAD back"};
 
 constexpr int kBoards = 2;
 // Per phase and kind: room for every allocator call of a SET or a song
@@ -100,6 +112,8 @@ std::atomic<long> counts[Done + 1][kBoards][KindCount];
 Stack stacks[Done + 1][KindCount][kStacksPerKind];
 std::atomic<int> stacksTaken[Done + 1][KindCount];
 std::atomic<long> callsSeen[Done + 1][KindCount];
+// The board threads' own waits (epoll_wait), per phase and board.
+std::atomic<long> ownWaits[Done + 1][kBoards];
 
 // The board a thread counts for, -1 for the others; set in the thread.
 thread_local int tBoard = -1;
@@ -127,6 +141,13 @@ void count(Kind kind)
     tInside = false;
 }
 
+void countOwnWait()
+{
+    if (tBoard >= 0 && !tInside)
+        ownWaits[phase.load(std::memory_order_relaxed)][tBoard].fetch_add(
+            1, std::memory_order_relaxed);
+}
+
 void markThisThread(int board)
 {
     tBoard = board;
@@ -144,6 +165,7 @@ QString countLine(int p)
         QStringList kinds;
         for (int k = 0; k < KindCount; ++k)
             kinds << QStringLiteral("%1 %2").arg(kKindNames[k]).arg(counts[p][b][k].load());
+        kinds << QStringLiteral("own waits %1").arg(ownWaits[p][b].load());
         boards << QStringLiteral("board %1: %2").arg(b + 1).arg(kinds.join(QStringLiteral(", ")));
     }
     return QStringLiteral("%1: %2").arg(QLatin1String(kPhaseNames[p]),
@@ -427,7 +449,23 @@ COUNTED_CALL(Wait, int, pthread_cond_wait, "GLIBC_2.3.2", (pthread_cond_t * c, p
 COUNTED_CALL(Wait, int, pthread_cond_timedwait, "GLIBC_2.3.2",
              (pthread_cond_t * c, pthread_mutex_t* m, const struct timespec* t), (c, m, t))
 
+// Where event loops wait, and where the board's own loop does.
+COUNTED_CALL(EventLoop, int, poll, nullptr, (struct pollfd * fds, nfds_t n, int ms), (fds, n, ms))
+COUNTED_CALL(EventLoop, int, ppoll, nullptr,
+             (struct pollfd * fds, nfds_t n, const struct timespec* t, const sigset_t* mask),
+             (fds, n, t, mask))
+COUNTED_CALL(EventLoop, int, select, nullptr,
+             (int n, fd_set* r, fd_set* w, fd_set* e, struct timeval* t), (n, r, w, e, t))
+
 #undef COUNTED_CALL
+
+extern "C" int epoll_wait(int epoll, struct epoll_event* events, int most, int ms)
+{
+    using Fn = int (*)(int, struct epoll_event*, int, int);
+    static std::atomic<Fn> next;
+    CallCounts::countOwnWait();
+    return nextLockDefinition(next, "epoll_wait")(epoll, events, most, ms);
+}
 
 // Qt's out-of-line lock paths, by their linker names: a QMutex that is held
 // (a free one is taken inline), every QReadWriteLock, QWaitCondition.
@@ -904,9 +942,16 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     qInfo().noquote() << report.join(QLatin1Char('\n'));
 
     // After the first second nothing a board thread does allocates, frees,
-    // locks or waits: streaming, taking the projects and the changes
-    // offered to it, passing songs on.
+    // locks or waits, and no event loop runs on it: streaming, taking the
+    // projects and the changes offered to it, passing songs on. It waits in
+    // its own loop only.
     for (int p = Streaming; p < PhaseCount; ++p) {
+        for (int b = 0; b < kBoards; ++b) {
+            QVERIFY2(ownWaits[p][b].load() > 0,
+                     qPrintable(QStringLiteral("board %1 never waited in its loop while %2")
+                                    .arg(b + 1)
+                                    .arg(QLatin1String(kPhaseNames[p]))));
+        }
         for (int k = 0; k < KindCount; ++k) {
             for (int b = 0; b < kBoards; ++b) {
                 QVERIFY2(

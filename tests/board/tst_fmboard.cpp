@@ -143,6 +143,7 @@ private slots:
     void boardLostWhileAskedEndsTheQuestion();
     void addressOfNoSingleBoardIsNotConnected_data();
     void addressOfNoSingleBoardIsNotConnected();
+    void requestsAndStopWakeAnIdleBoard();
 };
 
 void TestFMBoard::connectAndLock_data()
@@ -210,7 +211,7 @@ void TestFMBoard::changeOfASnapshotNeverTakenReachesTheBoard()
     f.emulator->clearReceived();
     QSemaphore held;
     QSemaphore go;
-    QMetaObject::invokeMethod(f.board.get(), [&] {
+    f.postToBoardThread([&] {
         held.release();
         go.acquire();
     });
@@ -665,7 +666,7 @@ void TestFMBoard::heldStoreWriteDoesNotHoldTheBoard()
     bool wentOn = false;
     if (held) {
         std::atomic_bool readInBoard{false};
-        QMetaObject::invokeMethod(channel.f.board.get(), [&] {
+        channel.f.postToBoardThread([&] {
             readInBoard = channel.settings->value(QStringLiteral("channel.5.gain")).toInt() == -3;
         });
         read = QTest::qWaitFor([&] { return readInBoard.load(); }, kWaitMs);
@@ -728,7 +729,7 @@ void TestFMBoard::projectIsTakenWhileItsStoreIsLocked()
                                   "[audio.1]\nused=1\ntype=0\n");
     // The board thread takes the project only once the locks are held.
     QSemaphore go;
-    QMetaObject::invokeMethod(channel.f.board.get(), [&go] { go.acquire(); });
+    channel.f.postToBoardThread([&go] { go.acquire(); });
     channel.f.board->setConfig(next);
     KeyRecorder heard;
     next->subscribe(QStringLiteral("channel"), &heard);
@@ -789,7 +790,7 @@ void TestFMBoard::lastReferenceToALeftProjectGoesInItsThread()
     // The board thread takes the next project only once the test has let
     // go of the first.
     QSemaphore go;
-    QMetaObject::invokeMethod(f.board.get(), [&go] { go.acquire(); });
+    f.postToBoardThread([&go] { go.acquire(); });
     f.board->setConfig(f.project(kToneProject));
     first.reset();
     go.release();
@@ -955,6 +956,31 @@ void TestFMBoard::addressOfNoSingleBoardIsNotConnected()
     QVERIFY(!f.board->address().isSet());
     f.board->connectTo(f.address());
     QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), int(FMBoard::Online), kWaitMs);
+}
+
+// An idle board thread sleeps until its next status tick; what another
+// thread hands it wakes it. With the status tick stopped nothing else wakes
+// it: each request is carried out, and the stop ends the thread, only
+// because they rang.
+void TestFMBoard::requestsAndStopWakeAnIdleBoard()
+{
+    BoardFixture f;
+    f.startBoard();
+    FMBoard::TestSeam::stopStatusTick(*f.board);
+    f.board->connectTo(f.address());
+    // Only a status tick would go on from there and connect.
+    QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), int(FMBoard::Reconnect), kWaitMs);
+    QCOMPARE(f.board->address(), f.address());
+    f.board->disconnectRequest();
+    QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), int(FMBoard::DisconnectWanted), kWaitMs);
+    QCOMPARE(f.emulator->received().size(), 0);
+
+    f.board->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(f.board->isFinished(), kWaitMs);
+    // A call after the end returns without running.
+    bool called = false;
+    f.board->callInBoardThread([&called] { called = true; });
+    QVERIFY(!called);
 }
 
 QTEST_GUILESS_MAIN(TestFMBoard)

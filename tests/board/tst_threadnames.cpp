@@ -59,8 +59,7 @@ void TestThreadNames::boardsDecodersAndWriters()
     // The fourth board, with programmes 73 to 96; it needs no board to talk to.
     FMBoard fourth(3, 0u, 52u);
     fixture.inBoardThread();
-    QMetaObject::invokeMethod(
-        &fourth, [] {}, Qt::BlockingQueuedConnection);
+    fourth.callInBoardThread([] {});
     // A change the writer thread writes out.
     QCOMPARE(store->set(QStringLiteral("channel.1.freq"), QStringLiteral("95.8")), 0);
 
@@ -72,8 +71,7 @@ void TestThreadNames::boardsDecodersAndWriters()
     // a thread that has not named itself yet is not taken for a wrong name.
     const bool shown = QTest::qWaitFor(
         [&wanted] {
-            return allShown(wanted) &&
-                   threadNames().filter(QStringLiteral("decode ")).size() == 48;
+            return allShown(wanted) && threadNames().filter(QStringLiteral("decode ")).size() == 48;
         },
         kWaitMs);
     const QStringList names = threadNames();

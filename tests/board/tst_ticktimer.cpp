@@ -1,10 +1,25 @@
-// The fill tick's timer: it fires through the event loop of its thread while
-// started, never after stop(), and can be started again.
+// The board thread's tick timer: its descriptor turns readable while it is
+// started, never after stop(), it can be started again, and a late read
+// covers every interval missed.
 #include "board/TickTimer.h"
 
-#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+
+#include <poll.h>
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// Waits for the timer's descriptor as the board's loop does.
+bool turnsReadable(const TickTimer& timer, int ms)
+{
+    pollfd watched{timer.descriptor(), POLLIN, 0};
+    return ::poll(&watched, 1, ms) == 1;
+}
+
+} // namespace
 
 class TestTickTimer : public QObject
 {
@@ -18,38 +33,41 @@ private slots:
 void TestTickTimer::firesWhileStartedOnly()
 {
     TickTimer timer(1);
-    QSignalSpy fired(&timer, &TickTimer::timeout);
+    QVERIFY(timer.descriptor() >= 0);
     QVERIFY(!timer.isActive());
     QThread::msleep(3);
-    QCoreApplication::processEvents();
-    QCOMPARE(fired.count(), 0);
+    QVERIFY(!turnsReadable(timer, 0));
+    QCOMPARE(timer.expired(), 0u);
 
     timer.start();
     QVERIFY(timer.isActive());
-    QTRY_VERIFY(fired.count() >= 3);
+    for (int tick = 0; tick < 3; ++tick) {
+        QVERIFY(turnsReadable(timer, kWaitMs));
+        QVERIFY(timer.expired() >= 1);
+    }
 
+    // Stopped between two expirations and after one not read yet: nothing
+    // is left to read.
+    QThread::msleep(3);
     timer.stop();
     QVERIFY(!timer.isActive());
-    QCoreApplication::processEvents();
-    fired.clear();
     QThread::msleep(5);
-    QCoreApplication::processEvents();
-    QCOMPARE(fired.count(), 0);
+    QVERIFY(!turnsReadable(timer, 0));
+    QCOMPARE(timer.expired(), 0u);
 
     timer.start();
-    QTRY_VERIFY(fired.count() >= 1);
+    QVERIFY(turnsReadable(timer, kWaitMs));
+    QVERIFY(timer.expired() >= 1);
 }
 
-// A thread held up for many intervals gets one tick for them, not a burst
-// that would spend many budgets at once.
+// A thread held up for many intervals reads them all at once and ticks
+// once, instead of a burst that would spend many budgets at once.
 void TestTickTimer::lateWakeIsOneTimeout()
 {
     TickTimer timer(1);
-    QSignalSpy fired(&timer, &TickTimer::timeout);
     timer.start();
     QThread::msleep(20);
-    QCoreApplication::processEvents();
-    QCOMPARE(fired.count(), 1);
+    QVERIFY(timer.expired() >= 20);
 }
 
 QTEST_GUILESS_MAIN(TestTickTimer)

@@ -91,8 +91,7 @@ void TestChannelView::takeOverQuestionNamesTheHolderNow()
     emulator.setLockHolder(0x0A00000B, 21002, QByteArray("\x17", 1) + "third@host");
     QTRY_VERIFY_WITH_TIMEOUT(shown().contains(QStringLiteral("10.0.0.11 : 21002")), kWaitMs);
     QVERIFY(!shown().contains(QStringLiteral("10.0.0.9")));
-    QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("Bunlock")),
-                      Qt::LeftButton);
+    QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("Bunlock")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(tile.state(), int(ChannelView::Online), kWaitMs);
     QCOMPARE(emulator.countOfType(BoardEmulator::Unlock), 1);
     QCOMPARE(emulator.lockIdentity(), board.lockRecord().holderIdentity);
@@ -105,7 +104,7 @@ void TestChannelView::takeOverQuestionNamesTheHolderNow()
     QTRY_VERIFY_WITH_TIMEOUT(!question->isVisible(), kWaitMs);
     QCOMPARE(tile.state(), int(ChannelView::Offline));
     QCOMPARE(emulator.countOfType(BoardEmulator::Unlock), 1);
-    board.quit();
+    board.stop();
     board.wait();
 }
 

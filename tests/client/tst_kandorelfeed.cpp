@@ -339,7 +339,7 @@ void TestKandorelFeed::groupsReachTheBoardInOrder()
         FMBoard board;
         ~BoardRun()
         {
-            board.quit();
+            board.stop();
             board.wait();
         }
     } run{{0, rdsPort, 52u}};

@@ -522,8 +522,7 @@ void TestFMManagerBoards::remoteSetBeforeAnotherProjectStaysWithItsProject()
     FMBoard* board = window->board(0);
     for (int round = 0; round < 3; ++round) {
         QTest::qWait(FMBoard::kStatusTickMs);
-        QMetaObject::invokeMethod(
-            board, [] {}, Qt::BlockingQueuedConnection);
+        board->callInBoardThread([] {});
     }
     QTRY_VERIFY_WITH_TIMEOUT(!lastUsed().isEmpty(), WindowKit::kWaitMs);
     QTest::qWait(2 * FMBoard::kStatusTickMs);

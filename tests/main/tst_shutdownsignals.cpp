@@ -122,10 +122,9 @@ void TestShutdownSignals::signalBeforeTheBoardsStartKeepsThemOff()
     // This thread builds the window, unanswering meanwhile; however slowly
     // it does so, the watch thread must not end the test's process.
     shutdown.leftEventLoop();
-    // A thread handed over before the signal: once it has ended, the watch
-    // thread has run its shut-down.
-    QThread handedBefore;
-    handedBefore.start();
+    // A board handed over before the signal, with no board to talk to:
+    // once it has ended, the watch thread has run its shut-down.
+    FMBoard handedBefore(0, 0u, 52u);
     ShutdownSignals::endAtSignal(&handedBefore);
     QCOMPARE(::kill(::getpid(), SIGTERM), 0);
     QTRY_VERIFY_WITH_TIMEOUT(handedBefore.isFinished(), WindowKit::kWaitMs);
