@@ -10,10 +10,12 @@
 // definition; the lock and wait primitives, and the futex system call,
 // always by definitions forwarded the same way. Only threads marked from
 // inside a board thread count; a counting call neither allocates nor locks.
-// A QMutex nobody holds is taken inline and is not seen, nor are the locks
-// of an event loop that are taken without a call counted here (glib's main
-// context lock, Qt's list of posted events): what would take them is counted
-// instead. Qt's event dispatchers wait in poll() (glib's) or ppoll() (Qt's
+// A QMutex nobody holds is taken inline and is not seen from outside: this
+// program's own Mutex and ReadWriteLock count what each thread takes
+// (LockCount), read here at every change of phase. The locks of an event
+// loop that are taken without a call counted here (glib's main context lock,
+// Qt's list of posted events) are not seen either: what would take them is
+// counted instead. Qt's event dispatchers wait in poll() (glib's) or ppoll() (Qt's
 // own), and glib also calls select(); a board thread waits in its own loop
 // with epoll_wait() alone. So any poll, ppoll or select on a board thread
 // after its start is an event loop come back, and is counted as such; its
@@ -25,6 +27,7 @@
 #include "RdsTestDecoder.h"
 #include "board/FMProgram.h"
 #include "remote/RDSServer.h"
+#include "settings/LockCount.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -72,9 +75,13 @@ enum Kind
     Lock,
     Wait,
     EventLoop,
+    // Mutex and ReadWriteLock, counted by the thread itself: no stacks.
+    OwnLock,
     KindCount
 };
-const char* const kKindNames[KindCount] = {"alloc", "free", "lock", "wait", "event loop poll"};
+const char* const kKindNames[KindCount] = {"alloc",           "free",
+                                           "lock",            "wait",
+                                           "event loop poll", "Mutex or ReadWriteLock"};
 
 enum Phase
 {
@@ -115,6 +122,10 @@ std::atomic<long> callsSeen[Done + 1][KindCount];
 // The board threads' own waits (epoll_wait), per phase and board.
 std::atomic<long> ownWaits[Done + 1][kBoards];
 
+// Each board thread's LockCount and what of it the phases before took.
+std::atomic<std::atomic<quint64>*> ownLockCounts[kBoards];
+quint64 ownLocksSeen[kBoards];
+
 // The board a thread counts for, -1 for the others; set in the thread.
 thread_local int tBoard = -1;
 // Inside a counting call: what it calls itself is not counted again.
@@ -151,11 +162,40 @@ void countOwnWait()
 void markThisThread(int board)
 {
     tBoard = board;
+    ownLocksSeen[board] = LockCount::taken.load(std::memory_order_relaxed);
+    ownLockCounts[board].store(&LockCount::taken, std::memory_order_release);
 }
 
+// What a board thread took since the last change of phase goes to the
+// phase that ends.
 void startPhase(Phase next)
 {
+    const int ending = phase.load();
+    for (int b = 0; b < kBoards; ++b) {
+        const std::atomic<quint64>* taken = ownLockCounts[b].load(std::memory_order_acquire);
+        if (!taken)
+            continue;
+        const quint64 now = taken->load(std::memory_order_relaxed);
+        counts[ending][b][OwnLock].fetch_add(long(now - ownLocksSeen[b]));
+        ownLocksSeen[b] = now;
+    }
     phase.store(next);
+}
+
+// Clears what phases from first to last counted, to measure them again.
+void clearPhases(Phase first, Phase last)
+{
+    for (int p = first; p <= last; ++p) {
+        for (int b = 0; b < kBoards; ++b) {
+            for (auto& count : counts[p][b])
+                count = 0;
+            ownWaits[p][b] = 0;
+        }
+        for (auto& taken : stacksTaken[p])
+            taken = 0;
+        for (auto& seen : callsSeen[p])
+            seen = 0;
+    }
 }
 
 QString countLine(int p)
@@ -634,6 +674,22 @@ private:
     // sends its groups, sees them on air and leaves.
     bool rdsClientsSendAndLeave();
 
+    // What shows that a board connected again: its info requests, the
+    // locks it took, and the UNLOCK it sends as it leaves.
+    struct Connections
+    {
+        int infoRequests[CallCounts::kBoards] = {};
+        int locks[CallCounts::kBoards] = {};
+        int unlocks[CallCounts::kBoards] = {};
+        bool online = true;
+    };
+    Connections connections() const;
+    // Every board stayed online and connected no second time since.
+    bool steadySince(const Connections& before) const;
+    // After a board connected again: every board is online and streams,
+    // and the board threads ran the calls the test made before.
+    bool settleAfterReconnecting();
+
     BoardFixture boards[CallCounts::kBoards];
     quint16 rdsStartPort = 0;
     QSharedPointer<FMSettings> settings;
@@ -650,6 +706,50 @@ void TestBoardThreadCalls::initTestCase()
     // The first call loads the unwinder: not on a board thread.
     void* frames[4];
     backtrace(frames, 4);
+}
+
+TestBoardThreadCalls::Connections TestBoardThreadCalls::connections() const
+{
+    Connections seen;
+    for (int b = 0; b < CallCounts::kBoards; ++b) {
+        const BoardEmulator& emulator = *boards[b].emulator;
+        seen.infoRequests[b] = emulator.countOfType(BoardEmulator::InfoRequest);
+        seen.locks[b] = emulator.countOfType(BoardEmulator::SetLock);
+        seen.unlocks[b] = emulator.countOfType(BoardEmulator::Unlock);
+        seen.online = seen.online && boards[b].board->isOnline();
+    }
+    return seen;
+}
+
+bool TestBoardThreadCalls::steadySince(const Connections& before) const
+{
+    const Connections now = connections();
+    if (!before.online || !now.online)
+        return false;
+    for (int b = 0; b < CallCounts::kBoards; ++b) {
+        if (now.infoRequests[b] != before.infoRequests[b] || now.locks[b] != before.locks[b] ||
+            now.unlocks[b] != before.unlocks[b])
+            return false;
+    }
+    return true;
+}
+
+bool TestBoardThreadCalls::settleAfterReconnecting()
+{
+    const bool online = QTest::qWaitFor(
+        [&] {
+            for (const BoardFixture& board : boards) {
+                if (!board.board->isOnline())
+                    return false;
+            }
+            return true;
+        },
+        kWaitMs);
+    // The board thread lets go of the call it ran for inBoardThread()
+    // after the caller went on: the ticks after it show it did.
+    for (BoardFixture& board : boards)
+        board.inBoardThread();
+    return online && streamOn(20, 1);
 }
 
 bool TestBoardThreadCalls::streamOn(int datagrams, int statusRequests)
@@ -816,21 +916,13 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     // Streaming takes in a reply to the lock state the board thread polls
     // while online: the phase lasts until each board asked twice, so the
     // reply to the first came within it. A board that timed out on a busy
-    // machine connects again, which is not steady streaming: the phase is
-    // measured again then.
+    // machine connects again, which is not steady streaming: what it did
+    // then is measured again.
     for (int attempt = 0;; ++attempt) {
         int lockPolls[kBoards];
-        int connects[kBoards];
-        int unlocks[kBoards];
-        int locks[kBoards];
-        bool steady = true;
-        for (int b = 0; b < kBoards; ++b) {
+        for (int b = 0; b < kBoards; ++b)
             lockPolls[b] = boards[b].emulator->countOfType(BoardEmulator::LockQuery);
-            connects[b] = boards[b].emulator->countOfType(BoardEmulator::InfoRequest);
-            unlocks[b] = boards[b].emulator->countOfType(BoardEmulator::Unlock);
-            locks[b] = boards[b].emulator->countOfType(BoardEmulator::SetLock);
-            steady = steady && boards[b].board->isOnline();
-        }
+        const Connections before = connections();
         startPhase(Streaming);
         QVERIFY(streamOn(200, 5));
         QVERIFY(QTest::qWaitFor(
@@ -845,93 +937,83 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
             },
             kWaitMs));
         startPhase(Done);
-        for (int b = 0; b < kBoards; ++b) {
-            // A time-out shows at once by the UNLOCK the board sends as it
-            // leaves; the connection after it by its info request, and one
-            // already under way as the phase began by the lock it takes.
-            steady = steady && boards[b].board->isOnline() &&
-                     boards[b].emulator->countOfType(BoardEmulator::SetLock) == locks[b] &&
-                     boards[b].emulator->countOfType(BoardEmulator::InfoRequest) == connects[b] &&
-                     boards[b].emulator->countOfType(BoardEmulator::Unlock) == unlocks[b];
-        }
-        if (steady)
+        if (steadySince(before))
             break;
         QVERIFY2(attempt < 10, "the boards kept connecting again");
-        // The board thread lets go of the call it ran for inBoardThread()
-        // after the caller went on: the ticks after it show it did.
+        QVERIFY(settleAfterReconnecting());
+        clearPhases(Streaming, Streaming);
+    }
+
+    // The same for the rest, measured again whole: each round begins on the
+    // project of the round before, so its SETs and LOADs change something.
+    for (int attempt = 0;; ++attempt) {
+        const Connections before = connections();
+        startPhase(RdsClients);
+        QVERIFY(rdsClientsSendAndLeave());
+        QVERIFY(streamOn(100, 2));
+
+        startPhase(Sets);
+        const QList<QPair<QString, QVariant>> sets = {
+            {QStringLiteral("channel.2.freq"), QStringLiteral("99.9")},
+            {QStringLiteral("channel.30.freq"), QStringLiteral("99.7")},
+            {QStringLiteral("channel.3.gain"), -3},
+            {QStringLiteral("channel.31.volm"), 50},
+            {QStringLiteral("rds.1.ps"), QStringLiteral("NEWPS")},
+            {QStringLiteral("rds.1.rta"), QStringLiteral("Other text")},
+            {QStringLiteral("rds.1.pty"), 5},
+            {QStringLiteral("audio.1.frq1"), 880},
+        };
+        for (const auto& [key, value] : sets) {
+            QCOMPARE(settings->set(key, value), int(FMSettings::NoError));
+            QVERIFY(streamOn(20, 1));
+        }
+        QVERIFY(streamOn(100, 2));
+
+        startPhase(Load);
+        settings = playlists;
+        for (int b = 0; b < kBoards; ++b)
+            boards[b].board->setConfig(settings);
+        QVERIFY(streamOn(200, 5));
+        // Each channel's first groups of the new project fall into the LOAD.
+        QVERIFY(configsTaken());
+        QVERIFY(rdsOn(kRdsDatagramsAfterLoad));
+
+        startPhase(Songs);
+        const auto songChanges = [&] {
+            int changes = 0;
+            for (int n = 1; n <= 2 * kChannels; ++n)
+                changes += settings->songInfo(n).path.isEmpty() ? 0 : 1;
+            return changes;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(songChanges(), 2 * kChannels, kWaitMs);
+        // Songs of 0.3 s: 2 s are several changes on every channel.
+        QVERIFY(streamOn(350, 10));
+
+        startPhase(LoadLarge);
+        settings = manySources;
+        for (int b = 0; b < kBoards; ++b)
+            boards[b].board->setConfig(settings);
+        QVERIFY(configsTaken());
+        QVERIFY(rdsOn(kRdsDatagramsAfterLoad));
+        QVERIFY(streamOn(200, 5));
+
+        const QSharedPointer<FMSettings> back = boards[0].project(toneProject());
+        startPhase(LoadBack);
+        settings = back;
+        for (int b = 0; b < kBoards; ++b)
+            boards[b].board->setConfig(settings);
+        QVERIFY(streamOn(200, 5));
+        startPhase(Done);
+        // A count that began in the last phase has ended once each board
+        // thread took the last project and ran a call after it.
         for (BoardFixture& board : boards)
             board.inBoardThread();
-        QVERIFY(streamOn(20, 1));
-        for (int b = 0; b < kBoards; ++b) {
-            for (auto& count : counts[Streaming][b])
-                count = 0;
-        }
-        for (auto& taken : stacksTaken[Streaming])
-            taken = 0;
-        for (auto& seen : callsSeen[Streaming])
-            seen = 0;
+        if (steadySince(before))
+            break;
+        QVERIFY2(attempt < 5, "the boards kept connecting again");
+        QVERIFY(settleAfterReconnecting());
+        clearPhases(RdsClients, LoadBack);
     }
-
-    startPhase(RdsClients);
-    QVERIFY(rdsClientsSendAndLeave());
-    QVERIFY(streamOn(100, 2));
-
-    startPhase(Sets);
-    const QList<QPair<QString, QVariant>> sets = {
-        {QStringLiteral("channel.2.freq"), QStringLiteral("99.9")},
-        {QStringLiteral("channel.30.freq"), QStringLiteral("99.7")},
-        {QStringLiteral("channel.3.gain"), -3},
-        {QStringLiteral("channel.31.volm"), 50},
-        {QStringLiteral("rds.1.ps"), QStringLiteral("NEWPS")},
-        {QStringLiteral("rds.1.rta"), QStringLiteral("Other text")},
-        {QStringLiteral("rds.1.pty"), 5},
-        {QStringLiteral("audio.1.frq1"), 880},
-    };
-    for (const auto& [key, value] : sets) {
-        QCOMPARE(settings->set(key, value), int(FMSettings::NoError));
-        QVERIFY(streamOn(20, 1));
-    }
-    QVERIFY(streamOn(100, 2));
-
-    startPhase(Load);
-    settings = playlists;
-    for (int b = 0; b < kBoards; ++b)
-        boards[b].board->setConfig(settings);
-    QVERIFY(streamOn(200, 5));
-    // Each channel's first groups of the new project fall into the LOAD.
-    QVERIFY(configsTaken());
-    QVERIFY(rdsOn(kRdsDatagramsAfterLoad));
-
-    startPhase(Songs);
-    const auto songChanges = [&] {
-        int changes = 0;
-        for (int n = 1; n <= 2 * kChannels; ++n)
-            changes += settings->songInfo(n).path.isEmpty() ? 0 : 1;
-        return changes;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(songChanges(), 2 * kChannels, kWaitMs);
-    // Songs of 0.3 s: 2 s are several changes on every channel.
-    QVERIFY(streamOn(350, 10));
-
-    startPhase(LoadLarge);
-    settings = manySources;
-    for (int b = 0; b < kBoards; ++b)
-        boards[b].board->setConfig(settings);
-    QVERIFY(configsTaken());
-    QVERIFY(rdsOn(kRdsDatagramsAfterLoad));
-    QVERIFY(streamOn(200, 5));
-
-    const QSharedPointer<FMSettings> back = boards[0].project(toneProject());
-    startPhase(LoadBack);
-    settings = back;
-    for (int b = 0; b < kBoards; ++b)
-        boards[b].board->setConfig(settings);
-    QVERIFY(streamOn(200, 5));
-    startPhase(Done);
-    // A count that began in the last phase has ended once each board
-    // thread took the last project and ran a call after it.
-    for (BoardFixture& board : boards)
-        board.inBoardThread();
 
     QStringList report;
     for (int p = 0; p < PhaseCount; ++p) {
