@@ -2327,6 +2327,13 @@ Channel N port = start port + N-1</translation>
     </message>
 </context>
 <context>
+    <name>SourceNameItem</name>
+    <message>
+        <source>Name der %1. RDS Quelle</source>
+        <translation>Name of RDS source %1</translation>
+    </message>
+</context>
+<context>
     <name>SrcFiles</name>
     <message>
         <source>Jetzt abspielen</source>
@@ -2819,10 +2826,6 @@ no channels are sent</translation>
     <message>
         <source>Log Dateien (*.txt *.log);;Alle Dateien (*)</source>
         <translation>Log files (*.txt *.log);;All files (*)</translation>
-    </message>
-    <message>
-        <source>Name der %1. RDS Quelle</source>
-        <translation>Name of RDS source %1</translation>
     </message>
     <message>
         <source>Zeile %1 nicht übernommen, so kann sie nicht gesendet werden: %2</source>

@@ -1,6 +1,7 @@
 #include "rds/TabRDS.h"
 
 #include "rds/RdsLogging.h"
+#include "rds/SourceNameItem.h"
 #include "rds/TabRDS0.h"
 #include "rds/TabRDS2.h"
 #include "rds/TabRDSAF.h"
@@ -130,16 +131,22 @@ void TabRDS::fillSources(int select)
     table->setRowCount(0);
     if (store) {
         const QMap<int, RDSSource> sources = store->rdsSources();
+        // The rows are made at once: one at a time, the view lays out its
+        // header anew for each of a large project's sources.
+        int count = 0;
+        for (auto it = sources.cbegin(); it != sources.cend(); ++it)
+            count += it.key() >= 1 && it->used ? 1 : 0;
+        table->setRowCount(count);
+        int row = 0;
         for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
             if (it.key() < 1 || !it->used)
                 continue;
-            const int row = table->rowCount();
-            table->setRowCount(row + 1);
             setSourceRow(*it, it.key(), row);
             if (row == 0 || (select != 0 && it.key() == select)) {
                 selectSource(it.key());
                 table->setCurrentCell(row, 0);
             }
+            ++row;
         }
         if (select == 0)
             table->setCurrentCell(table->rowCount() - 1, 0);
@@ -151,13 +158,11 @@ void TabRDS::setSourceRow(const RDSSource& source, int id, int row)
 {
     QTableWidget* table = ui->sources;
     const QSignalBlocker blocker(table);
-    QTableWidgetItem* item = table->item(row, 0);
-    if (!item) {
-        item = new QTableWidgetItem(source.name);
-        table->setItem(row, 0, item);
+    if (QTableWidgetItem* item = table->item(row, 0)) {
+        item->setData(Qt::UserRole, id);
+        return;
     }
-    item->setData(Qt::UserRole, id);
-    item->setToolTip(tr("Name der %1. RDS Quelle").arg(id));
+    table->setItem(row, 0, new SourceNameItem(source.name, id));
 }
 
 void TabRDS::updateButtons()

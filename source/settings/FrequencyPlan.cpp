@@ -132,13 +132,18 @@ void FrequencyPlan::updateAutoAF(bool request)
 // stays.
 void FrequencyPlan::refreshAFLists()
 {
-    QMap<int, RDSSource> sources = records.rdsSources();
     Publications changed;
-    if (autoAF)
-        computeAutoAF(sources, changed);
-    else
-        records.followAllLinkedAFs(sources, changed);
-    records.takeAFLists(sources);
+    ProjectRecords::AFLists lists;
+    ProjectRecords::RowAFs rows;
+    {
+        const QMap<int, RDSSource> sources = records.rdsSources();
+        if (autoAF)
+            computeAutoAF(sources, lists, changed);
+        // The lists of linked EON rows follow the automatic lists.
+        rows = records.linkedAFChanges(sources, autoAF ? &lists : nullptr, changed);
+    }
+    // The copy is let go of first, so the records change in place.
+    records.takeAFLists(autoAF ? &lists : nullptr, rows);
     for (const auto& [key, text] : std::as_const(changed))
         store.publish(key, text);
 }
@@ -149,7 +154,8 @@ bool FrequencyPlan::addAFEntry(const QMap<int, RDSSource>& sources, QList<AFEntr
     AFEntry entry;
     entry.freq = qint32(std::abs(std::lround(frequencyTable.value(number) * 10)));
     entry.marker = quint16(number);
-    entry.regional = sources.value(source).afr.contains(entry.freq) ? 1 : 0;
+    const auto sent = sources.constFind(source);
+    entry.regional = sent != sources.cend() && sent->afr.contains(entry.freq) ? 1 : 0;
     for (const AFEntry& known : list)
         if (known.freq == entry.freq)
             return false;
@@ -157,11 +163,10 @@ bool FrequencyPlan::addAFEntry(const QMap<int, RDSSource>& sources, QList<AFEntr
     return true;
 }
 
-void FrequencyPlan::computeAutoAF(QMap<int, RDSSource>& sources, Publications& changed)
+void FrequencyPlan::computeAutoAF(const QMap<int, RDSSource>& sources,
+                                  ProjectRecords::AFLists& lists, Publications& changed)
 {
-    for (RDSSource& source : sources)
-        source.af.clear();
-
+    lists.clear();
     QList<QPair<int, int>> pairs; // channel, RDS source
     for (auto it = frequencyTable.cbegin(); it != frequencyTable.cend(); ++it) {
         const int source = store.value(QStringLiteral("channel.%1.idrds").arg(it.key())).toInt();
@@ -171,16 +176,18 @@ void FrequencyPlan::computeAutoAF(QMap<int, RDSSource>& sources, Publications& c
             pairs.append({it.key(), source});
     }
 
+    // Each pair names an existing source.
+    const auto piOf = [&sources](int source) { return sources.constFind(source)->pi; };
     for (const auto& [c, s] : pairs) {
-        QList<AFEntry>& own = sources[s].af;
+        QList<AFEntry>& own = lists[s];
         addAFEntry(sources, own, c, s);
         for (const auto& [c2, s2] : pairs) {
-            if (c2 == c || sources.value(s2).pi != sources.value(s).pi)
+            if (c2 == c || piOf(s2) != piOf(s))
                 continue;
-            addAFEntry(sources, sources[s2].af, c, s);
-            addAFEntry(sources, sources[s].af, c2, s2);
+            addAFEntry(sources, lists[s2], c, s);
+            addAFEntry(sources, lists[s], c2, s2);
         }
-        QList<AFEntry>& list = sources[s].af;
+        QList<AFEntry>& list = lists[s];
         std::stable_sort(list.begin(), list.end(),
                          [](const AFEntry& a, const AFEntry& b) { return a.marker < b.marker; });
 
@@ -192,11 +199,8 @@ void FrequencyPlan::computeAutoAF(QMap<int, RDSSource>& sources, Publications& c
         if (same)
             continue;
         publishedAF[s] = list;
-        QList<AFEntry> offered = list + sources[s].afs;
+        QList<AFEntry> offered = list + sources.constFind(s)->afs;
         offered.removeIf([](const AFEntry& entry) { return entry.held(); });
         changed.append({QStringLiteral("rds.%1.af").arg(s), pairsToText(offered)});
     }
-
-    // The lists of linked EON rows follow the automatic lists.
-    records.followAllLinkedAFs(sources, changed);
 }

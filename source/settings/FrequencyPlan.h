@@ -40,9 +40,10 @@ private:
     // The automatic AF lists, or without them the linked rows' lists, worked
     // out anew and published where they changed.
     void refreshAFLists();
-    // The automatic AF lists of sources, a copy of the records; what is to
-    // be published is added to changed.
-    void computeAutoAF(QMap<int, RDSSource>& sources, Publications& changed);
+    // The automatic AF lists of sources, a copy of the records, into lists;
+    // what is to be published is added to changed.
+    void computeAutoAF(const QMap<int, RDSSource>& sources, ProjectRecords::AFLists& lists,
+                       Publications& changed);
     bool addAFEntry(const QMap<int, RDSSource>& sources, QList<AFEntry>& list, int channel,
                     int source) const;
 

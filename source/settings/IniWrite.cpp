@@ -171,23 +171,45 @@ bool IniWrite::isComplete(const QString& fileName, qsizetype keyCount)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    if (content.isEmpty())
-        return keyCount == 0;
-    // Every key is one line "name=value" below its group's line, and every
-    // line ends with a line feed; a file cut short lacks lines or its last
-    // line end.
-    if (!content.endsWith('\n'))
-        return false;
+    // Read in blocks, not whole: a large project's text held twice more
+    // (written, then read back) would stay in the writer thread's memory.
+    QByteArray pending;
+    QByteArray block(kCheckBlockBytes, Qt::Uninitialized);
     qsizetype keyLines = 0;
-    for (qsizetype start = 0; start < content.size();) {
-        const qsizetype end = content.indexOf('\n', start);
-        const QByteArrayView line = QByteArrayView(content).sliced(start, end - start).trimmed();
+    bool empty = true;
+    for (;;) {
+        const qint64 got = file.read(block.data(), block.size());
+        if (got < 0 || file.error() != QFileDevice::NoError)
+            return false;
+        if (got == 0)
+            break;
+        empty = false;
+        pending.append(block.constData(), got);
+        const qsizetype lastEnd = pending.lastIndexOf('\n');
+        if (lastEnd < 0)
+            continue;
+        keyLines += keyLinesIn(QByteArrayView(pending).first(lastEnd + 1));
+        pending.remove(0, lastEnd + 1);
+    }
+    if (empty)
+        return keyCount == 0;
+    // Every line ends with a line feed; a file cut short lacks lines or its
+    // last line end.
+    return pending.isEmpty() && keyLines == keyCount;
+}
+
+// Every key is one line "name=value" below its group's line.
+qsizetype IniWrite::keyLinesIn(QByteArrayView lines)
+{
+    qsizetype keyLines = 0;
+    for (qsizetype start = 0; start < lines.size();) {
+        qsizetype end = lines.indexOf('\n', start);
+        if (end < 0)
+            end = lines.size();
+        const QByteArrayView line = lines.sliced(start, end - start).trimmed();
         if (!line.isEmpty() && !line.startsWith('[') && !line.startsWith(';') && line.contains('='))
             ++keyLines;
         start = end + 1;
     }
-    return keyLines == keyCount;
+    return keyLines;
 }

@@ -2,6 +2,7 @@
 
 #include "settings/StoreData.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -43,4 +44,7 @@ private:
     static bool writeText(const QString& staged, const StoreData::Groups& groups);
     static bool writeThroughQSettings(const QString& staged, const StoreData::Groups& groups);
     static bool isComplete(const QString& fileName, qsizetype keyCount);
+    // The "name=value" lines of whole lines.
+    static qsizetype keyLinesIn(QByteArrayView lines);
+    static constexpr qsizetype kCheckBlockBytes = 64 * 1024;
 };

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 #include <cerrno>
@@ -127,6 +128,26 @@ Result refused(Verdict verdict, int line = 0)
     return {verdict, line};
 }
 
+// Appends up to limit bytes of file to content, block by block into its
+// own room; false on a read error.
+bool readInto(QFile& file, QByteArray& content, qint64 limit)
+{
+    constexpr qsizetype kBlockBytes = 64 * 1024;
+    for (qint64 total = 0; total < limit;) {
+        const qsizetype at = content.size();
+        const qsizetype want = qsizetype(std::min<qint64>(kBlockBytes, limit - total));
+        content.resize(at + want);
+        const qint64 got = file.read(content.data() + at, want);
+        content.resize(at + std::max<qint64>(got, 0));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        total += got;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ProjectFileCheck::isProjectGroup(const QString& group)
@@ -205,11 +226,16 @@ ProjectFileCheck::Result ProjectFileCheck::read(const QString& path, QByteArray&
     // far larger than any project is not read at all.
     if (status.st_size > kMaxProjectBytes)
         return refused(Verdict::NotProject);
-    content = file.read(kProbeBytes);
+    // Read into room for the whole file: appended to, a large project's text
+    // would pass through buffers of twice its size.
+    content.reserve(status.st_size);
+    if (!readInto(file, content, kProbeBytes)) {
+        content.clear();
+        return refused(Verdict::Unreadable);
+    }
     if (hasControlBytes(content))
         return refused(Verdict::NotText);
-    content += file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (!readInto(file, content, kMaxProjectBytes) || file.error() != QFileDevice::NoError) {
         content.clear();
         return refused(Verdict::Unreadable);
     }

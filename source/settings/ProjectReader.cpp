@@ -460,7 +460,11 @@ void ProjectReader::readEONs(int n, RDSSource& source)
     const QString group = QStringLiteral("rds.%1/eon").arg(n);
     const GroupReader r(store, group);
     source.eon.clear();
-    for (int number : r.numberedKeys()) {
+    const QList<int> numbers = r.numberedKeys();
+    // Appended one by one, the rows would grow the list several times and
+    // keep room for more than the source holds.
+    source.eon.reserve(numbers.size());
+    for (int number : numbers) {
         const QString key = QString::number(number);
         EON entry;
         entry.pty = kEONStartPty;

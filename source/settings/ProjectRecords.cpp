@@ -379,9 +379,15 @@ bool ProjectRecords::linkedAF(int n, const RDSSource& loading, int number,
 
 bool ProjectRecords::linkedAFOf(const RDSSource* sent, int number, QList<AFEntry>& list) const
 {
+    return linkedAFOf(sent, sent ? sent->af : QList<AFEntry>(), number, list);
+}
+
+bool ProjectRecords::linkedAFOf(const RDSSource* sent, const QList<AFEntry>& automatic, int number,
+                                QList<AFEntry>& list) const
+{
     if (number == 0 || !sent)
         return false;
-    list = sent->af + sent->afs;
+    list = automatic + sent->afs;
     list.removeIf([](const AFEntry& entry) { return entry.held(); });
     // A receiver needs the other network's own frequency too, also where
     // the automatic list lacks it (its channel not on a board of the plan).
@@ -411,33 +417,43 @@ void ProjectRecords::followLinkedAF(const QMap<int, RDSSource>& sources, int id,
 }
 
 ProjectRecords::ChannelAF& ProjectRecords::channelAF(const QMap<int, RDSSource>& sources,
-                                                     int channel, ChannelAFs& known) const
+                                                     int channel, ChannelAFs& known,
+                                                     const AFLists* own) const
 {
     auto found = known.find(channel);
     if (found == known.end()) {
         ChannelAF af;
-        af.linked = linkedAF(sources, channel, af.list);
+        if (own) {
+            const auto it = sources.constFind(sourceOfChannel(channel));
+            const bool sent = it != sources.cend();
+            af.linked = linkedAFOf(sent ? &*it : nullptr,
+                                   sent ? own->value(it.key()) : QList<AFEntry>(), channel,
+                                   af.list);
+        } else {
+            af.linked = linkedAF(sources, channel, af.list);
+        }
         found = known.insert(channel, af);
     }
     return *found;
 }
 
-void ProjectRecords::takeLinkedAF(int id, int row, EON& entry, ChannelAF& af, Publications& changed)
+bool ProjectRecords::takeLinkedAF(int id, int row, EON& entry, ChannelAF& af, Publications& changed)
 {
     if (!af.linked)
-        return;
+        return false;
     const bool same =
         entry.af.size() == af.list.size() &&
         std::equal(af.list.cbegin(), af.list.cend(), entry.af.cbegin(),
                    [](const AFEntry& a, const AFEntry& b) { return a.freq == b.freq; });
     if (same)
-        return;
+        return false;
     entry.af = af.list;
     if (af.text.isNull())
         af.text = pairsToText(af.list);
     // Only in memory, where the encoders and the RDS page take it: the file
     // gets it when the operator saves the EON table.
     changed.append({QStringLiteral("rds.%1.eon.%2.af").arg(id).arg(row), af.text});
+    return true;
 }
 
 void ProjectRecords::followAllLinkedAFs()
@@ -696,19 +712,43 @@ QList<EON> ProjectRecords::linkedEONs(QList<EON> rows) const
     return rows;
 }
 
-void ProjectRecords::takeAFLists(const QMap<int, RDSSource>& sources)
+ProjectRecords::RowAFs ProjectRecords::linkedAFChanges(const QMap<int, RDSSource>& sources,
+                                                       const AFLists* own,
+                                                       Publications& changed) const
+{
+    RowAFs rows;
+    ChannelAFs known;
+    for (auto source = sources.cbegin(); source != sources.cend(); ++source) {
+        for (int m = 0; m < source->eon.size(); ++m) {
+            EON entry = source->eon.at(m);
+            if (takeLinkedAF(source.key(), m, entry,
+                             channelAF(sources, entry.channel, known, own), changed))
+                rows.append({source.key(), m, entry.channel, entry.af});
+        }
+    }
+    return rows;
+}
+
+// Only the records that change are reached for writing: the board threads
+// may hold copies of the records, and a write to a shared map copies it
+// whole.
+void ProjectRecords::takeAFLists(const AFLists* own, const RowAFs& rows)
 {
     WriteLocker locker(&lock);
-    for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
-        const auto stored = rdsRecords.find(it.key());
-        if (stored == rdsRecords.end())
+    if (own) {
+        QList<int> changedOwn;
+        for (auto it = rdsRecords.cbegin(); it != rdsRecords.cend(); ++it)
+            if (it->af != own->value(it.key()))
+                changedOwn.append(it.key());
+        for (int id : std::as_const(changedOwn))
+            rdsRecords[id].af = own->value(id);
+    }
+    for (const RowAF& row : rows) {
+        const auto stored = std::as_const(rdsRecords).constFind(row.id);
+        if (stored == rdsRecords.cend() || row.row >= stored->eon.size() ||
+            stored->eon.at(row.row).channel != row.channel)
             continue;
-        stored->af = it->af;
-        const qsizetype rows = std::min(stored->eon.size(), it->eon.size());
-        for (qsizetype m = 0; m < rows; ++m) {
-            if (stored->eon[m].channel == it->eon[m].channel)
-                stored->eon[m].af = it->eon[m].af;
-        }
+        rdsRecords[row.id].eon[row.row].af = row.list;
     }
 }
 

@@ -117,11 +117,29 @@ public:
                         Publications& changed) const;
     // followLinkedAF for every linked row of every source.
     void followAllLinkedAFs(QMap<int, RDSSource>& sources, Publications& changed) const;
-    // The AF lists of sources, worked out on a copy of the records, in place
-    // of the records' own: the automatic list of each source and the list
-    // of each linked EON row whose channel is still the same. A change of
+    // The automatic AF list of each source by number, as worked out beside
+    // a copy of the records; a source it does not name has none.
+    using AFLists = QMap<int, QList<AFEntry>>;
+    // The new AF list of a linked EON row (row of source id, naming channel).
+    struct RowAF
+    {
+        int id = 0;
+        int row = 0;
+        int channel = 0;
+        QList<AFEntry> list;
+    };
+    using RowAFs = QList<RowAF>;
+    // As followAllLinkedAFs(), leaving sources as they are (a copy of a
+    // large project's records would be copied whole by a change): the rows
+    // whose lists change. own, when given, stands for the sources'
+    // automatic lists.
+    RowAFs linkedAFChanges(const QMap<int, RDSSource>& sources, const AFLists* own,
+                           Publications& changed) const;
+    // What was worked out beside a copy of the records, in place of the
+    // records' own: the automatic list of each source (when own is given)
+    // and the list of each row whose channel is still the same. A change of
     // another field meanwhile stays.
-    void takeAFLists(const QMap<int, RDSSource>& sources);
+    void takeAFLists(const AFLists* own, const RowAFs& rows);
 
     // --- the project reader's: each record as read from the file
     void clearAudioAndPlaylists();
@@ -146,6 +164,9 @@ private:
     // The AF list that channel's network sends when sent is the source it
     // sends (none: the channel names no known source).
     bool linkedAFOf(const RDSSource* sent, int channel, QList<AFEntry>& list) const;
+    // As linkedAFOf() with automatic in place of the source's own list.
+    bool linkedAFOf(const RDSSource* sent, const QList<AFEntry>& automatic, int channel,
+                    QList<AFEntry>& list) const;
     // Gives a linked EON row the AF list its network sends now and publishes
     // it as "rds.<id>.eon.<row>.af" when it changed.
     void followLinkedAF(int id, int row, EON& entry) REQUIRES(lock);
@@ -159,10 +180,11 @@ private:
         QString text;
     };
     using ChannelAFs = QHash<int, ChannelAF>;
-    ChannelAF& channelAF(const QMap<int, RDSSource>& sources, int channel, ChannelAFs& known) const;
+    ChannelAF& channelAF(const QMap<int, RDSSource>& sources, int channel, ChannelAFs& known,
+                         const AFLists* own = nullptr) const;
     // Gives entry the list of af, adding its publication to changed when
-    // the list changed.
-    static void takeLinkedAF(int id, int row, EON& entry, ChannelAF& af, Publications& changed);
+    // the list changed; true then.
+    static bool takeLinkedAF(int id, int row, EON& entry, ChannelAF& af, Publications& changed);
     void followAllLinkedAFs() REQUIRES(lock);
     void logUnknownTmcSources() const REQUIRES_SHARED(lock);
     // The ODA rows a file holds in a group type eRT, RT+ or TMC fills: kept

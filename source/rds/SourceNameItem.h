@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QTableWidgetItem>
+
+// A row of the RDS source list: the source's name, its number under
+// Qt::UserRole. The tooltip is made when the view asks for it, not held by
+// every row: a large project lists tens of thousands of sources.
+class SourceNameItem : public QTableWidgetItem
+{
+    Q_DECLARE_TR_FUNCTIONS(SourceNameItem)
+
+public:
+    SourceNameItem(const QString& name, int id);
+
+    QVariant data(int role) const override;
+    QTableWidgetItem* clone() const override;
+};
