@@ -727,9 +727,18 @@ void TestFMBoard::projectIsTakenWhileItsStoreIsLocked()
     QVERIFY(channel.start());
     auto next = channel.f.project("[channel.5]\nused=1\nfreq=95.0\nidaudio=1\ngain=-6\n"
                                   "[audio.1]\nused=1\ntype=0\n");
-    // The board thread takes the project only once the locks are held.
+    // The board thread takes the project only once the locks are held: it
+    // is held inside a call before the project is offered, or it could take
+    // the project as the offer rings it.
+    QSemaphore inside;
     QSemaphore go;
-    channel.f.postToBoardThread([&go] { go.acquire(); });
+    channel.f.postToBoardThread([&inside, &go] {
+        inside.release();
+        go.acquire();
+    });
+    // A failed check lets the board thread go on all the same.
+    const auto letGo = qScopeGuard([&go] { go.release(); });
+    inside.acquire();
     channel.f.board->setConfig(next);
     KeyRecorder heard;
     next->subscribe(QStringLiteral("channel"), &heard);
@@ -788,9 +797,17 @@ void TestFMBoard::lastReferenceToALeftProjectGoesInItsThread()
     QObject::connect(first.data(), &QObject::destroyed,
                      [&destroyedIn] { destroyedIn = QThread::currentThread(); });
     // The board thread takes the next project only once the test has let
-    // go of the first.
+    // go of the first: it is held inside a call before the project is
+    // offered, or it could take the project as the offer rings it.
+    QSemaphore inside;
     QSemaphore go;
-    f.postToBoardThread([&go] { go.acquire(); });
+    f.postToBoardThread([&inside, &go] {
+        inside.release();
+        go.acquire();
+    });
+    // A failed check lets the board thread go on all the same.
+    const auto letGo = qScopeGuard([&go] { go.release(); });
+    inside.acquire();
     f.board->setConfig(f.project(kToneProject));
     first.reset();
     go.release();
