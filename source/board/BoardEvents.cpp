@@ -40,10 +40,7 @@ bool BoardEvents::post(const Event& event)
 {
     const bool report = isReport(event.kind);
     const Entry entry{event, posts++};
-    const quint32 at = put.load(std::memory_order_relaxed);
-    if (at - taken.load(std::memory_order_acquire) < kCapacity) {
-        ring[at % kCapacity] = entry;
-        put.store(at + 1, std::memory_order_release);
+    if (ring.put(entry)) {
         if (!report)
             wakeFile.wake();
         return true;
@@ -64,8 +61,7 @@ bool BoardEvents::post(const Event& event)
 
 void BoardEvents::wakeForReports()
 {
-    if (put.load(std::memory_order_relaxed) != taken.load(std::memory_order_acquire) ||
-        latestPosted.load(std::memory_order_acquire))
+    if (ring.count() != 0 || latestPosted.load(std::memory_order_acquire))
         wakeFile.wake();
 }
 
@@ -115,14 +111,12 @@ void BoardEvents::handOut()
         // serials put each in its place.
         takeLatest();
         Latest* first = firstLatest();
-        const quint32 at = taken.load(std::memory_order_relaxed);
-        const bool waiting = at != put.load(std::memory_order_acquire);
-        if (waiting && (!first || before(ring[at % kCapacity].serial,
-                                         first->entries[first->reading].serial))) {
-            // Moved out: the slot is the board thread's again once taken,
+        Entry* oldest = ring.front();
+        if (oldest && (!first || before(oldest->serial, first->entries[first->reading].serial))) {
+            // Moved out: the slot is the board thread's again once dropped,
             // and what it writes there next then lets go of nothing.
-            const Event event = std::move(ring[at % kCapacity].event);
-            taken.store(at + 1, std::memory_order_release);
+            const Event event = std::move(oldest->event);
+            ring.drop();
             hear(event);
             continue;
         }

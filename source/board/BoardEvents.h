@@ -4,6 +4,7 @@
 #include "board/BoardInfo.h"
 #include "board/BoardLock.h"
 #include "settings/ChannelStatus.h"
+#include "settings/ValueRing.h"
 #include "settings/WakeFile.h"
 
 #include <QTime>
@@ -128,15 +129,11 @@ private:
     void takeLatest();
     Latest* firstLatest();
 
-    std::array<Entry, kCapacity> ring;
+    ValueRing<Entry, kCapacity> ring;
     std::array<Latest, kLatest> latest;
     std::atomic<bool> latestPosted{false}; // a Latest may be fresh
     int held = 0;                          // hearing thread: the Latest held
-    // Counts of events put and taken; each wraps, and their difference is
-    // what waits.
-    std::atomic<quint32> put{0};
-    std::atomic<quint32> taken{0};
-    quint32 posts = 0; // board thread
+    quint32 posts = 0;                     // board thread
     std::atomic<quint64> lostEvents{0};
     std::function<void(const Event&)> hear;
     WakeFile wakeFile;

@@ -3,9 +3,7 @@
 #include "board/BoardIP.h"
 #include "board/BoardLock.h"
 #include "settings/Mutex.h"
-
-#include <array>
-#include <atomic>
+#include "settings/ValueRing.h"
 
 // What the window asks of a board's connection, on its way to the board
 // thread, which carries the requests out in the order they came. A ring of
@@ -40,9 +38,7 @@ public:
 
 private:
     Mutex posting; // between the threads that ask, never the board thread
-    std::array<Request, kCapacity> ring{};
-    // Counts of requests put and taken; each wraps, and their difference
-    // is what waits.
-    std::atomic<quint32> put{0};
-    std::atomic<quint32> taken{0};
+    // Put into under posting; its one consumer, the board thread, takes
+    // without it.
+    ValueRing<Request, kCapacity> ring;
 };

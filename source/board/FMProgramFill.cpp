@@ -91,11 +91,12 @@ void FMProgram::sendRDSOut()
         for (int s = 0; s < RdsEncoder::kStreams; ++s)
             out[s] = rdsStreams[s].data() + produced;
         RdsGroupLine line;
-        if (const int index = remote.take(line); index >= 0) {
+        if (remote.take(line)) {
             // A remote group is one classic RDS group: stream 0 alone.
             encoder->packLine(out[0], line);
             if (remoteGroupsOut++ == 0)
-                LogRing::debug(lcBoard(), "pr%02d remote rds out %d", programme, index);
+                LogRing::debug(lcBoard(), "pr%02d remote rds out %d waiting", programme,
+                               remote.queued());
             for (int s = 1; s < RdsEncoder::kStreams; ++s)
                 std::memset(out[s], 0, kGroupBytes);
         } else if (encoder->generate(out[0], out[1], out[2], out[3]) != kGroupBytes) {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "board/RDSInput.h"
-#include "board/RemoteRdsQueue.h"
+#include "board/RdsGroupLine.h"
+#include "settings/ValueRing.h"
 
 #include <atomic>
 
@@ -12,9 +13,16 @@ class FMBoard;
 // the board thread takes the groups and notes, on every fill tick, what
 // those answers are made of. Neither side waits for the other, takes a lock
 // or allocates.
+//
+// The groups wait for the fill tick in a ring, oldest out first. A full
+// ring refuses the newest group, which the port answers with "full";
+// nothing queued is ever overwritten, so the groups go on air in the order
+// the client sent them.
 class RemoteRdsInput final : public RDSInput
 {
 public:
+    static constexpr quint32 kQueuedGroups = 128;
+
     // board answers whether it is online, from any thread.
     explicit RemoteRdsInput(const FMBoard& board) : board(board) {}
     ~RemoteRdsInput() = default;
@@ -27,15 +35,15 @@ public:
     // --- the board thread
     // Whether a client sends: the engine's own groups wait meanwhile.
     bool isSending() const { return sending.load(std::memory_order_acquire); }
-    // The oldest group, as in RemoteRdsQueue::take().
-    int take(RdsGroupLine& line) { return queue.take(line); }
+    // The oldest group into line, and dropped; false when none waits.
+    bool take(RdsGroupLine& line) { return queue.take(line); }
     void noteChannel(bool used, int boardRdsFillWords);
 
 private:
     int boardGroups() const;
 
     const FMBoard& board;
-    RemoteRdsQueue queue;
+    ValueRing<RdsGroupLine, kQueuedGroups> queue;
     std::atomic<bool> sending{false};
     std::atomic<bool> channelUsed{false};
     std::atomic<int> boardFillWords{0};
