@@ -77,8 +77,8 @@ void RdsEncoder::setSource(const RDSSource& next, const RdsAirForms& nextAir, do
         for (StreamCursor& cursor : cursors)
             cursor.lpsSegment = 0;
     }
-    // The reader of the files shares the feed's lock: a source that reads
-    // no files, and read none, leaves it alone.
+    // A restart wakes the files' reader, or the watch that starts one: a
+    // source that reads no files, and read none, leaves them alone.
     if ((next.fused && !next.files.isEmpty()) || (source.fused && !source.files.isEmpty()))
         textFiles->restart(next.fused ? next.files : QStringList());
 
@@ -140,6 +140,9 @@ void RdsEncoder::setTime(const QDateTime& time)
 
 int RdsEncoder::generate(quint8* stream0, quint8* stream1, quint8* stream2, quint8* stream3)
 {
+    // A list of files the reader had no room for yet, or none: this reaches
+    // it even while no file is read.
+    textFiles->passOnRestart();
     if (clockTime.isValid()) {
         const QDateTime time = clockTime;
         clockTime = QDateTime();

@@ -21,49 +21,42 @@ RdsFileFeed::~RdsFileFeed()
 
 void RdsFileFeed::restart(const QStringList& next)
 {
-    {
-        MutexLocker locker(&mutex);
-        files = next;
-        ++generation;
-        head = 0;
-        count = 0;
-    }
+    files = next;
+    ++generation;
+    named.store(!files.isEmpty(), std::memory_order_release);
+    restartOwed = true;
+    passOnRestart();
     if (wake)
         wake();
 }
 
+void RdsFileFeed::passOnRestart()
+{
+    if (restartOwed && restarts.put(Restart{files, generation}))
+        restartOwed = false;
+}
+
 bool RdsFileFeed::take(RdsGroupLine* line)
 {
-    bool low = false;
+    passOnRestart();
     bool taken = false;
-    {
-        MutexLocker locker(&mutex);
-        if (count > 0) {
-            *line = queue[head];
-            head = (head + 1) % kReadAhead;
-            --count;
-            taken = true;
-        }
-        low = !files.isEmpty() && count < kReadAhead / 2;
+    // What was read for an earlier list is passed over.
+    while (ReadLine* oldest = lines.front()) {
+        taken = oldest->generation == generation;
+        if (taken)
+            *line = oldest->line;
+        lines.drop();
+        if (taken)
+            break;
     }
-    if (low && wake)
+    if (!files.isEmpty() && lines.count() < kReadAhead / 2 && wake)
         wake();
     return taken && line->found();
 }
 
 qint64 RdsFileFeed::readAhead(qint64 nowMs)
 {
-    int room = 0;
-    quint64 current = 0;
-    QStringList list;
-    {
-        MutexLocker locker(&mutex);
-        current = generation;
-        room = kReadAhead - count;
-        list = files;
-    }
-    if (current != readGeneration)
-        startOver(list, current);
+    takeRestarts();
     if (readFiles.isEmpty())
         return kNoCall;
     if (retryAt != kNoCall) {
@@ -72,7 +65,7 @@ qint64 RdsFileFeed::readAhead(qint64 nowMs)
         retryAt = kNoCall;
         failuresInRow = 0;
     }
-    for (; room > 0; --room) {
+    for (int room = kReadAhead - lines.count(); room > 0; --room) {
         const RdsGroupLine line = nextLine();
         if (failuresInRow >= readFiles.size()) {
             // Nothing to give until a file opens: the encoder's rates fill
@@ -80,46 +73,41 @@ qint64 RdsFileFeed::readAhead(qint64 nowMs)
             retryAt = nowMs + kRetryMs;
             return retryAt;
         }
-        if (!push(line, current))
+        if (restarts.count() != 0)
             return nowMs; // the files changed while reading: at once again
+        lines.put(ReadLine{line, readGeneration});
     }
     return kNoCall;
 }
 
+// The newest restart; the ones before it never get read.
+void RdsFileFeed::takeRestarts()
+{
+    while (Restart* next = restarts.front()) {
+        // Moved out: the slot holds nothing when the board thread writes
+        // it again.
+        Restart restart = std::move(*next);
+        restarts.drop();
+        startOver(std::move(restart.files), restart.generation);
+    }
+}
+
 QString RdsFileFeed::fileInHand() const
 {
-    MutexLocker locker(&mutex);
+    MutexLocker locker(&handLock);
     return handFile;
 }
 
-bool RdsFileFeed::hasFiles() const
-{
-    MutexLocker locker(&mutex);
-    return !files.isEmpty();
-}
-
-void RdsFileFeed::startOver(const QStringList& list, quint64 next)
+void RdsFileFeed::startOver(QStringList list, quint32 next)
 {
     readGeneration = next;
-    readFiles = list;
+    readFiles = std::move(list);
     textFileName.clear();
     if (textFile.isOpen())
         textFile.close();
     failuresInRow = 0;
     failing.clear();
     retryAt = kNoCall;
-}
-
-bool RdsFileFeed::push(const RdsGroupLine& line, quint64 readFrom)
-{
-    MutexLocker locker(&mutex);
-    if (generation != readFrom)
-        return false;
-    if (count < kReadAhead) {
-        queue[(head + count) % kReadAhead] = line;
-        ++count;
-    }
-    return true;
 }
 
 // What one call of the encoder gets from the files: the next group within
@@ -154,7 +142,7 @@ void RdsFileFeed::openTextFile()
     if (textFile.isOpen())
         return;
     {
-        MutexLocker locker(&mutex);
+        MutexLocker locker(&handLock);
         handFile = textFileName;
     }
     if (openTextFileWithoutWaiting()) {

@@ -2,13 +2,14 @@
 
 #include "board/RdsGroupLine.h"
 #include "settings/Mutex.h"
+#include "settings/ValueRing.h"
 
 #include <QFile>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <array>
+#include <atomic>
 #include <functional>
 
 // The groups of an RDS source's text files, read ahead of the board thread.
@@ -21,6 +22,14 @@
 // when the queue is empty it gets nothing and the encoder builds a group
 // from its rates, as it does at the end of a file.
 //
+// The board thread takes no lock here: the groups come to it, and the lists
+// of files go to the reader, each through a ValueRing. A restart numbers the
+// groups read from then on, and the board thread passes over those of an
+// earlier number. The reader moves each list out of its ring, so a list the
+// board thread puts there lets go of nothing; and the board thread's own
+// copy of the list always comes from the configuration it plays, which
+// still holds the list it replaces.
+//
 // The files play in list order, one file per end of file; a single file
 // plays in a loop. A file that cannot be opened is logged once, not again
 // until it has opened; when every file of the list failed in a row, the
@@ -29,6 +38,9 @@ class RdsFileFeed
 {
 public:
     static constexpr int kReadAhead = 64; // about 5.6 s of one stream
+    // Restarts the reader has not seen yet; a board thread that finds none
+    // free passes its list on at its next call.
+    static constexpr quint32 kRestarts = 4;
     static constexpr int kMaxLinesPerGroup = 66;
     static constexpr qint64 kRetryMs = 1000;
     static constexpr qint64 kNoCall = -1;
@@ -52,6 +64,8 @@ public:
     // The next of the files' groups; false when nothing is read ahead or
     // the files gave no group for this call.
     bool take(RdsGroupLine* line);
+    // Passes on a restart the reader had no room for; take() does it too.
+    void passOnRestart();
 
     // --- the reader's side: one thread at a time
     // Reads until the queue is full. Returns the time (on nowMs's clock) of
@@ -60,29 +74,46 @@ public:
     // The file the reader opens or reads now, or last did: any thread.
     QString fileInHand() const;
     // Whether the list names a file: a feed without one needs no reader.
-    bool hasFiles() const;
+    // Any thread.
+    bool hasFiles() const { return named.load(std::memory_order_acquire); }
 
 private:
-    void startOver(const QStringList& files, quint64 generation);
+    struct Restart
+    {
+        QStringList files;
+        quint32 generation = 0;
+    };
+    struct ReadLine
+    {
+        RdsGroupLine line;
+        quint32 generation = 0; // of the restart it was read after
+    };
+
+    void takeRestarts();
+    void startOver(QStringList files, quint32 generation);
     RdsGroupLine nextLine();
     void openTextFile();
     bool openTextFileWithoutWaiting();
-    bool push(const RdsGroupLine& line, quint64 generation);
 
     std::function<void()> wake;
     const Opener opener;
 
-    // Shared with the reader.
-    mutable Mutex mutex;
-    std::array<RdsGroupLine, kReadAhead> queue GUARDED_BY(mutex);
-    int head GUARDED_BY(mutex) = 0;
-    int count GUARDED_BY(mutex) = 0;
-    QStringList files GUARDED_BY(mutex);
-    quint64 generation GUARDED_BY(mutex) = 0;
-    QString handFile GUARDED_BY(mutex); // textFileName, for fileInHand()
+    // Shared with the reader, each one way.
+    ValueRing<Restart, kRestarts> restarts;
+    ValueRing<ReadLine, quint32(kReadAhead)> lines;
+    std::atomic<bool> named{false};
+
+    // The board thread's own.
+    QStringList files;
+    quint32 generation = 0;
+    bool restartOwed = false;
+
+    // The reader's, read by the watch (fileInHand()).
+    mutable Mutex handLock;
+    QString handFile GUARDED_BY(handLock); // textFileName
 
     // The reader's own.
-    quint64 readGeneration = 0;
+    quint32 readGeneration = 0;
     QStringList readFiles;
     QString textFileName;
     QFile textFile;

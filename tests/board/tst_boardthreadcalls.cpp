@@ -1,6 +1,7 @@
 // Counts, per board thread, the calls of the allocator and of the lock and
 // wait primitives while two boards stream to the emulator through a scripted
-// sequence: steady streaming, an RDS data client on a channel of each
+// sequence, in every project with a channel of each board that sends the
+// groups of an RDS text file: steady streaming, an RDS data client on a channel of each
 // board that connects, sends groups and leaves, SETs on every key family, a
 // LOAD of another project, song changes on every channel while the window
 // holds copies of the song table and the run-time values, a LOAD of a
@@ -26,9 +27,11 @@
 #include "KeyRecorder.h"
 #include "RdsTestDecoder.h"
 #include "board/FMProgram.h"
+#include "board/RdsFileFeed.h"
 #include "remote/RDSServer.h"
 #include "settings/LockCount.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -79,9 +82,8 @@ enum Kind
     OwnLock,
     KindCount
 };
-const char* const kKindNames[KindCount] = {"alloc",           "free",
-                                           "lock",            "wait",
-                                           "event loop poll", "Mutex or ReadWriteLock"};
+const char* const kKindNames[KindCount] = {
+    "alloc", "free", "lock", "wait", "event loop poll", "Mutex or ReadWriteLock"};
 
 enum Phase
 {
@@ -570,6 +572,12 @@ constexpr int kManySources = 5000;
 // Groups an RDS data client sends: fewer than the remote queue holds.
 constexpr int kClientGroups = 40;
 constexpr quint16 kClientPi = 0xA0A0;
+// The RDS source of every project that sends the groups of a text file, on
+// the second channel of each board; its groups carry their own PI.
+constexpr int kFileSource = kManySources + 1;
+constexpr int kFileChannel = 2;
+constexpr quint16 kFilePi = 0xF11E;
+constexpr int kFileGroups = 100;
 
 // An RDS data start port whose first channel of each board is free: the
 // clients use those.
@@ -586,8 +594,8 @@ quint16 freeRdsStartPort()
     return 0;
 }
 
-// The client's groups of a slot that went on air, by their block D.
-QList<quint16> clientGroupsOnAir(const BoardEmulator& emulator, int slot)
+// The groups of a slot with PI pi that went on air, by their block D.
+QList<quint16> groupsOnAir(const BoardEmulator& emulator, int slot, quint16 pi)
 {
     QList<quint16> counters;
     for (const BoardEmulator::Datagram& d : emulator.receivedOfType(BoardEmulator::RdsStream)) {
@@ -595,45 +603,73 @@ QList<quint16> clientGroupsOnAir(const BoardEmulator& emulator, int slot)
             continue;
         for (const QByteArray& group : BoardEmulator::rdsGroups(d, 0)) {
             const RdsTestDecoder::Blocks blocks = RdsTestDecoder::unpack(group);
-            if (blocks.data[0] == kClientPi)
+            if (blocks.data[0] == pi)
                 counters.append(blocks.data[3]);
         }
     }
     return counters;
 }
 
+// The RDS source that sends the groups of file, and the channel keys that
+// name it on each board's kFileChannel, else rds.
+QByteArray fileSource(const QString& file)
+{
+    return "[rds." + QByteArray::number(kFileSource) +
+           "]\nused=1\npi=" + QByteArray::number(kFilePi, 16) +
+           "\nfused=true\nfiles=" + QFile::encodeName(file) + "\n";
+}
+
+int rdsOf(int channel, int rds)
+{
+    return channel % kChannels == kFileChannel ? kFileSource : rds;
+}
+
+// Lines of count groups with PI pi, each with its own block D, counting
+// from 0.
+QByteArray groupLines(quint16 pi, int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("%1 0408 E0CD %2\n")
+                    .arg(pi, 4, 16)
+                    .arg(i, 4, 16, QLatin1Char('0'))
+                    .toLatin1();
+    return text;
+}
+
 // Every channel of both boards plays a tone with an RDS source.
-QByteArray toneProject()
+QByteArray toneProject(const QString& rdsFile)
 {
     QByteArray text = "[audio.1]\nused=1\ntype=0\n"
-                      "[rds.1]\nused=1\nps=TESTPS\nrta=Hello\npi=d311\n0=-1\n2=60\n";
+                      "[rds.1]\nused=1\nps=TESTPS\nrta=Hello\npi=d311\n0=-1\n2=60\n" +
+                      fileSource(rdsFile);
     for (int n = 1; n <= 2 * kChannels; ++n)
         text += "[channel." + QByteArray::number(n) +
                 "]\nused=1\nfreq=" + QByteArray::number(88.0 + 0.2 * n, 'f', 1) +
-                "\nidaudio=1\nidrds=1\n";
+                "\nidaudio=1\nidrds=" + QByteArray::number(rdsOf(n, 1)) + "\n";
     return text;
 }
 
 // Every channel plays a playlist of short songs: a song change every
 // fraction of a second on each.
-QByteArray playlistProject(const QStringList& songs)
+QByteArray playlistProject(const QStringList& songs, const QString& rdsFile)
 {
     QByteArray text = "[audio.1]\nused=1\ntype=2\nfile=playlist.1\n[playlist.1]\n";
     for (int i = 0; i < songs.size(); ++i)
         text += QByteArray::number(i) + '=' + songs[i].toUtf8() + '\n';
-    text += "[rds.1]\nused=1\nps=TESTPS\nrta=Hello\npi=d311\n0=-1\n2=60\n";
+    text += "[rds.1]\nused=1\nps=TESTPS\nrta=Hello\npi=d311\n0=-1\n2=60\n" + fileSource(rdsFile);
     for (int n = 1; n <= 2 * kChannels; ++n)
         text += "[channel." + QByteArray::number(n) +
                 "]\nused=1\nfreq=" + QByteArray::number(88.0 + 0.2 * n, 'f', 1) +
-                "\nidaudio=1\nidrds=1\n";
+                "\nidaudio=1\nidrds=" + QByteArray::number(rdsOf(n, 1)) + "\n";
     return text;
 }
 
 // A project of many audio and RDS sources, every channel naming its own
 // of them, spread over the whole range.
-QByteArray manySourcesProject()
+QByteArray manySourcesProject(const QString& rdsFile)
 {
-    QByteArray text;
+    QByteArray text = fileSource(rdsFile);
     for (int n = 1; n <= kManySources; ++n) {
         const QByteArray number = QByteArray::number(n);
         text += "[audio." + number +
@@ -646,7 +682,7 @@ QByteArray manySourcesProject()
         text += "[channel." + QByteArray::number(n) +
                 "]\nused=1\nfreq=" + QByteArray::number(88.0 + 0.2 * n, 'f', 1) +
                 "\nidaudio=" + QByteArray::number(n * step) +
-                "\nidrds=" + QByteArray::number(n * step) + "\n";
+                "\nidrds=" + QByteArray::number(rdsOf(n, n * step)) + "\n";
     return text;
 }
 
@@ -666,6 +702,9 @@ private:
     bool streamOn(int datagrams, int statusRequests);
     // Every slot of both boards was sent this many more RDS datagrams.
     bool rdsOn(int datagrams);
+    // Each board's file channel put this many more of the file's groups on
+    // air.
+    bool fileGroupsOn(int groups);
     // Both board threads took what was offered to them; unlike a call run
     // in a board thread, the test's own, this costs them nothing.
     bool configsTaken();
@@ -795,6 +834,24 @@ bool TestBoardThreadCalls::rdsOn(int datagrams)
         kWaitMs);
 }
 
+bool TestBoardThreadCalls::fileGroupsOn(int groups)
+{
+    qsizetype before[CallCounts::kBoards];
+    for (int b = 0; b < CallCounts::kBoards; ++b)
+        before[b] = groupsOnAir(*boards[b].emulator, kFileChannel - 1, kFilePi).size();
+    return QTest::qWaitFor(
+        [&] {
+            holdWindowCopies();
+            for (int b = 0; b < CallCounts::kBoards; ++b) {
+                if (groupsOnAir(*boards[b].emulator, kFileChannel - 1, kFilePi).size() <
+                    before[b] + groups)
+                    return false;
+            }
+            return true;
+        },
+        kWaitMs);
+}
+
 bool TestBoardThreadCalls::configsTaken()
 {
     return QTest::qWaitFor(
@@ -831,12 +888,7 @@ bool TestBoardThreadCalls::rdsClientsSendAndLeave()
     }
     QTcpSocket clients[CallCounts::kBoards];
     QByteArray replies[CallCounts::kBoards];
-    QByteArray lines;
-    for (int i = 0; i < kClientGroups; ++i)
-        lines += QStringLiteral("%1 0408 E0CD %2\n")
-                     .arg(kClientPi, 4, 16)
-                     .arg(i, 4, 16, QLatin1Char('0'))
-                     .toLatin1();
+    const QByteArray lines = groupLines(kClientPi, kClientGroups);
     for (int b = 0; b < CallCounts::kBoards; ++b) {
         QTcpSocket& client = clients[b];
         QObject::connect(&client, &QTcpSocket::readyRead,
@@ -863,7 +915,7 @@ bool TestBoardThreadCalls::rdsClientsSendAndLeave()
             [&] {
                 holdWindowCopies();
                 for (const BoardFixture& board : boards) {
-                    if (clientGroupsOnAir(*board.emulator, 0).size() < kClientGroups)
+                    if (groupsOnAir(*board.emulator, 0, kClientPi).size() < kClientGroups)
                         return false;
                 }
                 return true;
@@ -896,10 +948,16 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
         songs << files.wav(QString::fromLatin1(name), format);
         QVERIFY2(!songs.last().isEmpty(), qPrintable(files.lastError()));
     }
-    settings = boards[0].project(toneProject());
-    const QSharedPointer<FMSettings> playlists = boards[0].project(playlistProject(songs));
+    const QString rdsFile = boards[0].dir.filePath(QStringLiteral("groups.txt"));
+    {
+        QFile file(rdsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(groupLines(kFilePi, kFileGroups)) > 0);
+    }
+    settings = boards[0].project(toneProject(rdsFile));
+    const QSharedPointer<FMSettings> playlists = boards[0].project(playlistProject(songs, rdsFile));
     // Read before the boards start: the emulator answers in this thread.
-    const QSharedPointer<FMSettings> manySources = boards[0].project(manySourcesProject());
+    const QSharedPointer<FMSettings> manySources = boards[0].project(manySourcesProject(rdsFile));
     RDSServer::serveProgrammes();
     rdsStartPort = freeRdsStartPort();
     QVERIFY(rdsStartPort != 0);
@@ -925,6 +983,9 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
         const Connections before = connections();
         startPhase(Streaming);
         QVERIFY(streamOn(200, 5));
+        // More than half of what the feed reads ahead: it ran low and woke
+        // its reader within the phase.
+        QVERIFY(fileGroupsOn(RdsFileFeed::kReadAhead / 2 + 8));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 holdWindowCopies();
@@ -997,7 +1058,7 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
         QVERIFY(rdsOn(kRdsDatagramsAfterLoad));
         QVERIFY(streamOn(200, 5));
 
-        const QSharedPointer<FMSettings> back = boards[0].project(toneProject());
+        const QSharedPointer<FMSettings> back = boards[0].project(toneProject(rdsFile));
         startPhase(LoadBack);
         settings = back;
         for (int b = 0; b < kBoards; ++b)

@@ -8,7 +8,9 @@
 #include "board/RdsEncoder.h"
 #include "board/RdsFileFeed.h"
 #include "board/RdsFileReader.h"
+#include "settings/LockCount.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -117,6 +120,8 @@ private slots:
     void aFileThatDoesNotAnswerIsLoggedOnce();
     void heldLogOutputHoldsNoTexts();
     void onlyAFeedWithFilesHasAThread();
+    void theBoardThreadsSideTakesNoLock();
+    void aReaderBehindByManyRestartsGetsTheNewestList();
     void theOwnerDoesNotWaitForAFileThatDoesNotAnswer();
 };
 
@@ -428,6 +433,64 @@ void TestRdsFileFeed::onlyAFeedWithFilesHasAThread()
     RdsGroupLine line;
     QVERIFY(!feeds[0]->take(&line));
     QVERIFY(!feeds[2]->take(&line));
+}
+
+// The board thread takes groups and restarts the list while the reader's
+// thread reads: the board thread's side takes no lock (an ordinary thread
+// holding it would hold the board's tick), here counted as this thread's
+// Mutex takes.
+void TestRdsFileFeed::theBoardThreadsSideTakesNoLock()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a.txt");
+    QVERIFY(writeFile(file, groupLines(0x100, 10)));
+    RdsFileReader reader;
+    const std::shared_ptr<RdsFileFeed> feed = reader.makeFeed();
+    // Spins as the fill tick does: no event loop of this thread runs.
+    const auto takeUntil = [&feed](int blockD) {
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            RdsGroupLine line;
+            if (!feed->take(&line))
+                std::this_thread::yield();
+            else if (line.group.blocks[RdsGroup::D] == blockD)
+                return true;
+        }
+        return false;
+    };
+    const quint64 before = LockCount::taken.load();
+    feed->restart({file});
+    // Round the file several times: the queue runs low and wakes the reader.
+    for (int round = 0; round < 2 * RdsFileFeed::kReadAhead / 10; ++round)
+        QVERIFY(takeUntil(0x109));
+    // Once more from its beginning.
+    feed->restart({file});
+    QVERIFY(takeUntil(0x105));
+    feed->restart({});
+    QCOMPARE(LockCount::taken.load() - before, 0u);
+}
+
+// A reader that did not look while the list changed more often than its
+// ring of restarts holds gets the newest list; the groups it read for an
+// older one never play.
+void TestRdsFileFeed::aReaderBehindByManyRestartsGetsTheNewestList()
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (quint32 i = 0; i < RdsFileFeed::kRestarts + 2; ++i) {
+        files << dir.filePath(QStringLiteral("%1.txt").arg(i));
+        QVERIFY(writeFile(files.last(), groupLines(0x100 * int(i + 1), 3)));
+    }
+    RdsFileFeed feed;
+    for (const QString& file : files)
+        feed.restart({file});
+    QList<int> seen;
+    for (int round = 0; round < 3; ++round) {
+        feed.readAhead(0);
+        seen << takeBlocksD(feed, 1);
+    }
+    const int newest = 0x100 * int(files.size());
+    QCOMPARE(seen, QList<int>({-1, newest, newest + 1}));
 }
 
 // A reader that is not the program's (a test's, a tool's) is let go of
