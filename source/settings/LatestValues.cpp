@@ -4,7 +4,6 @@
 #include "settings/MutexLocker.h"
 #include "settings/Observer.h"
 #include "settings/RunTimeKeys.h"
-#include "settings/ThreadInbox.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,12 +19,6 @@ namespace {
 // allocator after every delivery. One that a burst made
 // larger than this is let go of.
 constexpr size_t kKeptEntries = 4096;
-
-// Room for the values a page's queue replaces between two deliveries: made
-// when the page is added, doubled in the receivers' thread after a delivery
-// whose values did not fit, up to the most.
-constexpr size_t kReplacedFirst = 64;
-constexpr size_t kReplacedMost = 16384;
 
 // "chinfo.3/playpos" is of the family "chinfo".
 bool isOfFamily(const QString& storedKey, QLatin1String family)
@@ -63,7 +56,7 @@ struct LatestValues::Mailbox
 {
     explicit Mailbox(quint64 store) : store(store) {}
     const quint64 store; // handed on with each value
-    Mutex mutex;         // a board thread takes out what another thread put in
+    Mutex mutex;         // the receiver's thread takes out what another thread put in
     std::vector<Entry> entries GUARDED_BY(mutex);
     std::vector<Entry> spare GUARDED_BY(mutex); // empty; the storage of a delivery before
     bool posted GUARDED_BY(mutex) = false;      // a MailboxDrop is on its way
@@ -213,18 +206,9 @@ bool LatestValues::isStreamKey(const QString& storedKey)
 
 void LatestValues::add(QObject* receiver)
 {
-    std::vector<QVariant> room;
-    std::vector<QVariant> spareRoom;
-    room.reserve(kReplacedFirst);
-    spareRoom.reserve(kReplacedFirst);
     MutexLocker locker(&mutex);
     skipping.remove(receiver);
     receivers.insert(receiver);
-    Queue& queue = runTime.queues[receiver];
-    if (queue.replaced.capacity() == 0)
-        queue.replaced.swap(room);
-    if (queue.replacedSpare.capacity() == 0)
-        queue.replacedSpare.swap(spareRoom);
 }
 
 void LatestValues::skip(QObject* receiver)
@@ -308,9 +292,7 @@ void LatestValues::postToMailbox(QObject* receiver, const QString& key, const QV
 
 void LatestValues::postDrop(QObject* receiver, std::shared_ptr<Mailbox> box)
 {
-    auto* drop = new MailboxDrop(std::move(box));
-    if (!ThreadInbox::post(receiver, drop))
-        QCoreApplication::postEvent(receiver, drop, Qt::NormalEventPriority);
+    QCoreApplication::postEvent(receiver, new MailboxDrop(std::move(box)), Qt::NormalEventPriority);
 }
 
 void LatestValues::enqueue(Batch& batch, QObject* receiver, const QString& key,
@@ -320,12 +302,7 @@ void LatestValues::enqueue(Batch& batch, QObject* receiver, const QString& key,
     if (latestOnly) {
         Queue::Slot& slot = queue.latestEntry[key];
         if (slot.delivery == queue.delivery) {
-            QVariant& waiting = queue.entries[slot.index].value;
-            if (queue.replaced.size() < queue.replaced.capacity())
-                queue.replaced.push_back(std::move(waiting));
-            else
-                ++queue.replacedInPlace;
-            waiting = value;
+            queue.entries[slot.index].value = value;
             return;
         }
         slot = {queue.delivery, queue.entries.size()};
@@ -374,27 +351,14 @@ void LatestValues::deliver(Batch& from)
         from.delivered = true;
     }
     std::vector<std::pair<QObject*, std::vector<Entry>>> batch;
-    struct Replaced
-    {
-        QObject* receiver;
-        std::vector<QVariant> values;
-        size_t inPlace;
-    };
-    std::vector<Replaced> replaced;
     {
         MutexLocker locker(&mutex);
         batch.reserve(size_t(from.queued.size()));
-        replaced.reserve(size_t(from.queued.size()));
         for (QObject* receiver : std::as_const(from.queued)) {
             Queue& queue = from.queues[receiver];
             batch.emplace_back(receiver, std::move(queue.entries));
             queue.entries.clear();
             queue.entries.swap(queue.spare);
-            if (!queue.replaced.empty() || queue.replacedInPlace > 0) {
-                replaced.push_back({receiver, {}, std::exchange(queue.replacedInPlace, 0)});
-                replaced.back().values.swap(queue.replaced);
-                queue.replaced.swap(queue.replacedSpare);
-            }
             ++queue.delivery;
         }
         from.queued.clear();
@@ -425,28 +389,11 @@ void LatestValues::deliver(Batch& from)
     // values: what the keys and values held is let go of outside the lock.
     for (auto& delivered : batch)
         delivered.second.clear();
-    for (Replaced& let : replaced) {
-        const size_t wanted = let.values.size() + let.inPlace;
-        let.values.clear();
-        if (let.inPlace > 0)
-            let.values.reserve(std::clamp(2 * wanted, kReplacedFirst, kReplacedMost));
-    }
     MutexLocker locker(&mutex);
     for (auto& [receiver, entries] : batch) {
         const auto queue = from.queues.find(receiver);
         if (queue != from.queues.end() && queue->spare.capacity() == 0 &&
             entries.capacity() <= kKeptEntries)
             queue->spare.swap(entries);
-    }
-    for (Replaced& let : replaced) {
-        const auto queue = from.queues.find(let.receiver);
-        if (queue == from.queues.end())
-            continue;
-        // More room is used at once; what was replaced into the smaller room
-        // meanwhile goes with it, below, in this thread.
-        if (queue->replaced.capacity() < let.values.capacity())
-            queue->replaced.swap(let.values);
-        if (let.values.empty() && queue->replacedSpare.capacity() < let.values.capacity())
-            queue->replacedSpare.swap(let.values);
     }
 }

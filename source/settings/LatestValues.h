@@ -92,9 +92,9 @@ private:
         QVariant value;
     };
     // A receiver's values waiting for the next delivery. It stays from one
-    // delivery to the next, with the keys it was sent: the boards publish
-    // the same keys again and again, and a board thread must not build a
-    // table of them anew for every frame.
+    // delivery to the next, with the keys it was sent: the boards' values
+    // are published under the same keys again and again, and the table of
+    // them is not built anew for every frame.
     struct Queue
     {
         std::vector<Entry> entries;
@@ -106,13 +106,6 @@ private:
         };
         QHash<QString, Slot> latestEntry;
         quint64 delivery = 1; // counts the deliveries of the queue
-        // Values replaced while they waited, let go of in the receivers'
-        // thread with the next delivery: a board thread that freed them
-        // could wait for the allocator inside its tick. Filled only within
-        // the storage the receivers' thread made; the spare is empty.
-        std::vector<QVariant> replaced;
-        std::vector<QVariant> replacedSpare;
-        size_t replacedInPlace = 0; // let go of here for want of room: more next time
     };
     class Courier;
     struct Mailbox;
@@ -143,8 +136,7 @@ private:
     bool takes(QObject* receiver);
     void postToMailbox(QObject* receiver, const QString& key, const QVariant& value)
         REQUIRES(mutex);
-    // Hands the receiver its drop: through its thread's inbox where it has
-    // one (a board thread), else as a posted event.
+    // Hands the receiver its drop as a posted event.
     static void postDrop(QObject* receiver, std::shared_ptr<Mailbox> box);
     // A delivery is a posted event.
     void postCourier(Batch& batch) REQUIRES(mutex);

@@ -2,40 +2,17 @@
 // of the ini-backed key store.
 #include "KeyRecorder.h"
 #include "settings/Settings.h"
-#include "settings/ThreadInbox.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
 #include <memory>
-#include <thread>
-
-namespace {
-
-// A value that tells in which thread its last copy went.
-struct LastCopy
-{
-    struct Mark
-    {
-        explicit Mark(std::shared_ptr<std::atomic<QThread*>> goneIn) : goneIn(std::move(goneIn)) {}
-        Mark(const Mark&) = delete;
-        Mark& operator=(const Mark&) = delete;
-        ~Mark() { goneIn->store(QThread::currentThread()); }
-        const std::shared_ptr<std::atomic<QThread*>> goneIn;
-    };
-    std::shared_ptr<Mark> mark;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(LastCopy)
 
 class TestSettingsStore : public QObject
 {
@@ -56,13 +33,11 @@ private slots:
     void listenerHearsABurstInOneWake_data();
     void listenerHearsABurstInOneWake();
     void heldWakeOfAGoneListenerIsDropped();
-    void inboxSkipsAListenerThatWentAway();
     void droppedNotificationsDoNotStopTheNext();
     void publicationReachesWildAndAncestorPatterns();
     void showingReceiverGetsTheNewestStateValue_data();
     void showingReceiverGetsTheNewestStateValue();
     void runTimeValuesKeepTheOrderOfTheirFirstPublication();
-    void replacedWaitingValueGoesInTheReceiversThread();
     void eachDeliveryCarriesOnlyItsOwnValues();
     void receiverLeavingDuringADeliveryHearsNoMore_data();
     void receiverLeavingDuringADeliveryHearsNoMore();
@@ -261,18 +236,6 @@ public:
     std::atomic_int wakes{0};
 };
 
-// A worker thread that takes its listeners' values through an inbox of its
-// own.
-class InboxThread : public QThread
-{
-protected:
-    void run() override
-    {
-        ThreadInbox inbox;
-        exec();
-    }
-};
-
 } // namespace
 
 void TestSettingsStore::listenerHearsABurstInOneWake_data()
@@ -348,46 +311,6 @@ void TestSettingsStore::heldWakeOfAGoneListenerIsDropped()
     settle();
     QCOMPARE(page.count(), 1);
     store->unsubscribeAll(&page);
-}
-
-// A listener that goes away in its thread while a letter for it waits in
-// that thread's inbox is skipped; the next listener there hears its values.
-void TestSettingsStore::inboxSkipsAListenerThatWentAway()
-{
-    InboxThread worker;
-    auto* gone = new KeyRecorder;
-    auto* next = new KeyRecorder;
-    const auto cleanUp = qScopeGuard([&] {
-        store->unsubscribeAll(next);
-        next->deleteLater();
-        worker.quit();
-        worker.wait();
-    });
-    gone->moveToThread(&worker);
-    next->moveToThread(&worker);
-    worker.start();
-    QVERIFY(store->subscribe(QStringLiteral("channel.1"), gone));
-    QVERIFY(store->subscribe(QStringLiteral("channel.1"), next));
-
-    // The worker is held while the letters come, and deletes the first
-    // listener before it reads them.
-    QSemaphore holding;
-    QSemaphore lettersIn;
-    QMetaObject::invokeMethod(next, [&] {
-        holding.release();
-        lettersIn.acquire();
-        delete gone;
-    });
-    holding.acquire();
-    const quint64 lettersBefore = ThreadInbox::postedCount();
-    QVERIFY(store->setValue(QStringLiteral("channel.1.gain"), -7));
-    settle();
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadInbox::postedCount() - lettersBefore, 2u, 30000);
-    store->unsubscribeAll(gone);
-    lettersIn.release();
-    // Handing the gone listener its letter would be a use after free under
-    // the sanitizers.
-    QTRY_COMPARE_WITH_TIMEOUT(next->values(), QVariantList{-7}, 30000);
 }
 
 // A listener may drop the notifications still on their way to it (a strip
@@ -508,43 +431,6 @@ void TestSettingsStore::runTimeValuesKeepTheOrderOfTheirFirstPublication()
     QCOMPARE(page.keys(), (QStringList{"chinfo.1/playpos", "chinfo.1/rdslog/1", "chinfo.2/playpos",
                                        "chinfo.1/rdslog/1"}));
     QCOMPARE(page.values(), (QVariantList{3, "a", 2, "b"}));
-    store->unsubscribeAll(&page);
-}
-
-// A board thread replaces a value a page has yet to take: the value it
-// replaced is let go of in the page's thread with the delivery, not in the
-// board thread, where a free may wait for the allocator inside its tick.
-// Round after round: the room for such values is made in the page's thread.
-void TestSettingsStore::replacedWaitingValueGoesInTheReceiversThread()
-{
-    KeyRecorder page;
-    QVERIFY(store->subscribe(QStringLiteral("chinfo"), &page));
-    store->takeLatestStateValues(&page);
-    const QString key = QStringLiteral("chinfo.1.playpos");
-    for (int round = 1; round <= 3; ++round) {
-        page.clear();
-        // Many more than the first room, so that a round must grow it.
-        constexpr int kReplaced = 200;
-        std::vector<std::shared_ptr<std::atomic<QThread*>>> goneIn;
-        for (int n = 0; n < kReplaced; ++n)
-            goneIn.push_back(std::make_shared<std::atomic<QThread*>>(nullptr));
-        std::thread board([&] {
-            for (const auto& gone : goneIn)
-                store->publish(
-                    key, QVariant::fromValue(LastCopy{std::make_shared<LastCopy::Mark>(gone)}));
-            store->publish(key, round);
-        });
-        board.join();
-        QTRY_COMPARE(page.values(), QVariantList{round});
-        int inBoardThread = 0;
-        for (const auto& gone : goneIn) {
-            QVERIFY(gone->load() != nullptr);
-            inBoardThread += gone->load() != QThread::currentThread();
-        }
-        // The first round has room for the first few only.
-        if (round > 1)
-            QCOMPARE(inBoardThread, 0);
-    }
     store->unsubscribeAll(&page);
 }
 
