@@ -25,7 +25,8 @@
 #include "AudioFiles.h"
 #include "BoardFixture.h"
 #include "KeyRecorder.h"
-#include "RdsTestDecoder.h"
+#include "RdsGroupLines.h"
+#include "SanitizerAllocatorHooks.h"
 #include "board/FMProgram.h"
 #include "board/RdsFileFeed.h"
 #include "remote/RDSServer.h"
@@ -49,25 +50,6 @@
 #include <sys/epoll.h>
 #include <sys/select.h>
 #include <sys/syscall.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define COUNT_BY_SANITIZER_HOOKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define COUNT_BY_SANITIZER_HOOKS 1
-#endif
-#endif
-
-#ifdef COUNT_BY_SANITIZER_HOOKS
-#if __has_include(<sanitizer/allocator_interface.h>)
-#include <sanitizer/allocator_interface.h>
-#else
-// The runtime has it; GCC's installation lacks the header.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
-                                                                            size_t),
-                                                         void (*freeHook)(const volatile void*));
-#endif
-#endif
 
 namespace CallCounts {
 
@@ -300,7 +282,7 @@ QStringList callSites(int p)
 
 // --- the allocator
 
-#ifdef COUNT_BY_SANITIZER_HOOKS
+#ifdef QUORVIN_SANITIZER_HOOKS
 
 namespace {
 
@@ -594,22 +576,6 @@ quint16 freeRdsStartPort()
     return 0;
 }
 
-// The groups of a slot with PI pi that went on air, by their block D.
-QList<quint16> groupsOnAir(const BoardEmulator& emulator, int slot, quint16 pi)
-{
-    QList<quint16> counters;
-    for (const BoardEmulator::Datagram& d : emulator.receivedOfType(BoardEmulator::RdsStream)) {
-        if (d.slot != slot)
-            continue;
-        for (const QByteArray& group : BoardEmulator::rdsGroups(d, 0)) {
-            const RdsTestDecoder::Blocks blocks = RdsTestDecoder::unpack(group);
-            if (blocks.data[0] == pi)
-                counters.append(blocks.data[3]);
-        }
-    }
-    return counters;
-}
-
 // The RDS source that sends the groups of file, and the channel keys that
 // name it on each board's kFileChannel, else rds.
 QByteArray fileSource(const QString& file)
@@ -622,19 +588,6 @@ QByteArray fileSource(const QString& file)
 int rdsOf(int channel, int rds)
 {
     return channel % kChannels == kFileChannel ? kFileSource : rds;
-}
-
-// Lines of count groups with PI pi, each with its own block D, counting
-// from 0.
-QByteArray groupLines(quint16 pi, int count)
-{
-    QByteArray text;
-    for (int i = 0; i < count; ++i)
-        text += QStringLiteral("%1 0408 E0CD %2\n")
-                    .arg(pi, 4, 16)
-                    .arg(i, 4, 16, QLatin1Char('0'))
-                    .toLatin1();
-    return text;
 }
 
 // Every channel of both boards plays a tone with an RDS source.
@@ -739,7 +692,7 @@ private:
 
 void TestBoardThreadCalls::initTestCase()
 {
-#ifdef COUNT_BY_SANITIZER_HOOKS
+#ifdef QUORVIN_SANITIZER_HOOKS
     __sanitizer_install_malloc_and_free_hooks(countedMalloc, countedFree);
 #endif
     // The first call loads the unwinder: not on a board thread.
@@ -838,12 +791,12 @@ bool TestBoardThreadCalls::fileGroupsOn(int groups)
 {
     qsizetype before[CallCounts::kBoards];
     for (int b = 0; b < CallCounts::kBoards; ++b)
-        before[b] = groupsOnAir(*boards[b].emulator, kFileChannel - 1, kFilePi).size();
+        before[b] = rdsGroupsOnAir(*boards[b].emulator, kFileChannel - 1, kFilePi).size();
     return QTest::qWaitFor(
         [&] {
             holdWindowCopies();
             for (int b = 0; b < CallCounts::kBoards; ++b) {
-                if (groupsOnAir(*boards[b].emulator, kFileChannel - 1, kFilePi).size() <
+                if (rdsGroupsOnAir(*boards[b].emulator, kFileChannel - 1, kFilePi).size() <
                     before[b] + groups)
                     return false;
             }
@@ -888,7 +841,7 @@ bool TestBoardThreadCalls::rdsClientsSendAndLeave()
     }
     QTcpSocket clients[CallCounts::kBoards];
     QByteArray replies[CallCounts::kBoards];
-    const QByteArray lines = groupLines(kClientPi, kClientGroups);
+    const QByteArray lines = rdsGroupLines(kClientPi, kClientGroups);
     for (int b = 0; b < CallCounts::kBoards; ++b) {
         QTcpSocket& client = clients[b];
         QObject::connect(&client, &QTcpSocket::readyRead,
@@ -915,7 +868,7 @@ bool TestBoardThreadCalls::rdsClientsSendAndLeave()
             [&] {
                 holdWindowCopies();
                 for (const BoardFixture& board : boards) {
-                    if (groupsOnAir(*board.emulator, 0, kClientPi).size() < kClientGroups)
+                    if (rdsGroupsOnAir(*board.emulator, 0, kClientPi).size() < kClientGroups)
                         return false;
                 }
                 return true;
@@ -952,7 +905,7 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     {
         QFile file(rdsFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(groupLines(kFilePi, kFileGroups)) > 0);
+        QVERIFY(file.write(rdsGroupLines(kFilePi, kFileGroups)) > 0);
     }
     settings = boards[0].project(toneProject(rdsFile));
     const QSharedPointer<FMSettings> playlists = boards[0].project(playlistProject(songs, rdsFile));

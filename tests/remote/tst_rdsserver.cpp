@@ -4,16 +4,16 @@
 // emulator.
 #include "../board/BoardFixture.h"
 #include "KeyRecorder.h"
-#include "RdsTestDecoder.h"
+#include "RdsGroupLines.h"
 #include "board/FMBoard.h"
 #include "board/RDSInput.h"
 #include "remote/RDSServer.h"
 #include "settings/FMSettings.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
-#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -644,35 +644,17 @@ void TestRDSServer::clientGroupsGoOnAirInOrder()
     Client client;
     QVERIFY(client.connectTo(port));
     QCOMPARE(client.takeGreeting(), QByteArray(kGreeting));
-    QByteArray lines;
-    for (int i = 0; i < kGroups; ++i)
-        lines += QByteArray::number(kClientPi, 16) + " 0408 E0CD " +
-                 QByteArray::number(i, 16).rightJustified(4, '0') + '\n';
-    client.send(lines);
+    client.send(rdsGroupLines(kClientPi, kGroups));
     for (int i = 1; i <= kGroups; ++i) {
         const QByteArray reply = client.nextLine();
         QVERIFY2(reply.startsWith(QByteArray::number(i) + ' ') && !reply.contains(" -1 "),
                  reply.constData());
     }
 
-    const auto onAir = [&f] {
-        QList<int> counters;
-        for (const BoardEmulator::Datagram& d :
-             f.emulator->receivedOfType(BoardEmulator::RdsStream)) {
-            if (d.slot != 0)
-                continue;
-            for (const QByteArray& group : BoardEmulator::rdsGroups(d, 0)) {
-                const RdsTestDecoder::Blocks blocks = RdsTestDecoder::unpack(group);
-                if (blocks.data[0] == kClientPi)
-                    counters.append(blocks.data[3]);
-            }
-        }
-        return counters;
-    };
-    QList<int> sent;
+    QList<quint16> sent;
     for (int i = 0; i < kGroups; ++i)
-        sent.append(i);
-    QTRY_COMPARE_WITH_TIMEOUT(onAir(), sent, kWaitMs);
+        sent.append(quint16(i));
+    QTRY_COMPARE_WITH_TIMEOUT(rdsGroupsOnAir(*f.emulator, 0, kClientPi), sent, kWaitMs);
 }
 
 #include "tst_rdsserver.moc"

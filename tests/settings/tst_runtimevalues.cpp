@@ -2,6 +2,7 @@
 // log records, each announced under its run-time key.
 #include "HeldStoreLock.h"
 #include "KeyRecorder.h"
+#include "SanitizerAllocatorHooks.h"
 #include "settings/ChannelKeyTable.h"
 #include "settings/FMSettings.h"
 #include "settings/RdsLogRecord.h"
@@ -19,28 +20,9 @@
 #include <memory>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define COUNT_ALLOCATIONS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define COUNT_ALLOCATIONS 1
-#endif
-#endif
-
-#ifdef COUNT_ALLOCATIONS
-#if __has_include(<sanitizer/allocator_interface.h>)
-#include <sanitizer/allocator_interface.h>
-#else
-// The runtime has it; GCC's installation lacks the header.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
-                                                                            size_t),
-                                                         void (*freeHook)(const volatile void*));
-#endif
-#endif
-
 namespace {
 
-#ifdef COUNT_ALLOCATIONS
+#ifdef QUORVIN_SANITIZER_HOOKS
 // Allocations of the thread that counts, while it counts.
 thread_local bool tCounting = false;
 std::atomic<int> allocations{0};
@@ -499,7 +481,7 @@ void TestRuntimeValues::rdsLogKeyFollowsTheChannelAndSource()
 // the first take nothing from the allocator.
 void TestRuntimeValues::rdsLogNobodyTakesCostsNoAllocation()
 {
-#ifndef COUNT_ALLOCATIONS
+#ifndef QUORVIN_SANITIZER_HOOKS
     QSKIP("counted through the address sanitizer's allocator hooks");
 #else
     static const int installed =
