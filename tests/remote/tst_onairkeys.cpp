@@ -855,7 +855,8 @@ void TestOnAirKeys::fileRowsOffTheAirAreKept()
 }
 
 // A file's list rows with a field that does not read within its rule (a
-// PI "zzzz", an ODA rate "30.5", a TMC event past its field, an AF "abc")
+// PI "zzzz", an ODA rate "30.5", a TMC event past its field, an AF "abc"
+// in the channel's list or another network's)
 // stay in their places, each logged once: GET answers them as the file has them, the rows
 // after them keep their numbers and go out on the board while the held ones
 // do not, and SAVE writes every row back as it was.
@@ -866,7 +867,8 @@ void TestOnAirKeys::fileRowsThatDoNotReadStayInPlace()
         {"rds.1.eon.1.ps", "BAD"},
         {"rds.1.oda.1", "d311 6000 dead dead 400 400 400 400 30.5 0 0 0 1"},
         {"tmc.1.1", "1 0 70000 12007 1"},
-        {"rds.1.afs", "958 abc 1012 95.8"}};
+        {"rds.1.afs", "958 abc 1012 95.8"},
+        {"rds.1.eon.2.af", "abc 958 95.8 1012 1200"}};
     const QList<std::pair<QByteArray, QByteArray>> after{
         {"rds.1.eon.2", "0 d3a2 4 1 0 0"},
         {"rds.1.eon.2.ps", "GOOD"},
@@ -906,7 +908,7 @@ void TestOnAirKeys::fileRowsThatDoNotReadStayInPlace()
             return g.index() == 11 && g.data[2] == 0xBEEF && g.data[3] == 0xF00D;
         });
         return odaRow && d.eon.value(0xD3A2).ps == "GOOD    " && tmcEvents(d).contains(102) &&
-               !d.afWords.isEmpty();
+               !d.afWords.isEmpty() && !d.eon.value(0xD3A2).afWords.isEmpty();
     };
     QTRY_VERIFY_WITH_TIMEOUT(goodRowsOnAir(), kWaitMs);
     const RdsTestDecoder d = receivedGroups(*board.emulator);
@@ -919,6 +921,10 @@ void TestOnAirKeys::fileRowsThatDoNotReadStayInPlace()
     // 101.2 MHz in one word; the AF fields that do not read are not sent.
     QCOMPARE(QSet<quint16>(d.afWords.cbegin(), d.afWords.cend()),
              QSet<quint16>({(224 + 3) << 8 | 75, 83 << 8 | 137}));
+    // The other network's list: 95.8 and 101.2 MHz in one word, no word
+    // for the fields that do not read.
+    const QList<quint16> otherAfs = d.eon.value(0xD3A2).afWords;
+    QCOMPARE(QSet<quint16>(otherAfs.cbegin(), otherAfs.cend()), QSet<quint16>({83 << 8 | 137}));
 
     const QByteArray saved = fileText(*store, path);
     for (const auto& rows : {held, after}) {
