@@ -258,6 +258,7 @@ private slots:
     void confirmedIsOnAir();
     void fileRowsOffTheAirAreKept();
     void fileRowsThatDoNotReadStayInPlace();
+    void fileShortTextsPastTheirBytesGoOutCut();
 
 private:
     QTemporaryDir home;
@@ -561,6 +562,25 @@ void TestOnAirKeys::confirmedIsOnAir_data()
         << QStringList{"SET ok: rds.1.ps = ABCDEFGHIJ"} << QByteArray("GET rds.1.ps")
         << QStringList{"rds.1.ps ABCDEFGHIJ"}
         << record([](FMSettings& s) { QCOMPARE(s.rdsSource(1).ps, QStringLiteral("ABCDEFGHIJ")); });
+    // Eight bytes in UTF-8, where a character takes two: four whole, or
+    // refused with the room.
+    const QByteArray e4 = QString(4, QChar(0xE9)).toUtf8();
+    const QByteArray e5 = QString(5, QChar(0xE9)).toUtf8();
+    QTest::newRow("PS of 4 x e acute in UTF-8, 8 bytes")
+        << ("SET rds.1.crt UTF-8\nSET rds.1.ps " + e4)
+        << QStringList{"SET ok: rds.1.ps = " + QString::fromUtf8(e4)} << QByteArray("GET rds.1.ps")
+        << QStringList{"rds.1.ps " + QString::fromUtf8(e4)}
+        << groups([=](const RdsTestDecoder& d) { QCOMPARE(d.ps, e4); });
+    QTest::newRow("PS of 5 x e acute in UTF-8, 10 bytes")
+        << ("SET rds.1.crt UTF-8\nSET rds.1.ps " + e5) << QStringList{range.arg(0).arg(8)}
+        << QByteArray("GET rds.1.ps") << QStringList{"rds.1.ps START"} << refused;
+    QTest::newRow("PTYN of 5 x e acute in UTF-8, 10 bytes")
+        << ("SET rds.1.crt UTF-8\nSET rds.1.pn1 " + e5) << QStringList{range.arg(0).arg(8)}
+        << QByteArray("GET rds.1.pn1") << QStringList{"rds.1.pn1 "} << refused;
+    QTest::newRow("other network's PS of 5 x e acute in UTF-8, 10 bytes")
+        << ("SET rds.1.crt UTF-8\nSET rds.1.eon.0.ps " + e5) << QStringList{range.arg(0).arg(8)}
+        << QByteArray("GET rds.1.eon.0.ps") << QStringList{"GET error: no key rds.1/eon/0/ps"}
+        << refused;
     QTest::newRow("scrolling off would cut the PS")
         << QByteArray("SET rds.1.pss 8\nSET rds.1.ps ABCDEFGHIJ\nSET rds.1.pss 0")
         << QStringList{"SET error: rds.1.ps would be cut: data out of range [0..8]"}
@@ -931,6 +951,40 @@ void TestOnAirKeys::fileRowsThatDoNotReadStayInPlace()
         for (const auto& row : rows)
             QVERIFY2(saved.contains(line(row)), line(row).constData());
     }
+}
+
+// A file's PS, PTYN and other network's PS in UTF-8, of five characters and
+// nine bytes: kept as the file has them and logged once each; on air the
+// eight bytes of their groups end after the last whole character.
+void TestOnAirKeys::fileShortTextsPastTheirBytesGoOutCut()
+{
+    const QString text = QStringLiteral("A") + QString(4, QChar(0xE9));
+    const QByteArray eight = "A" + QString(3, QChar(0xE9)).toUtf8() + " ";
+    QByteArray project = kProject;
+    project.replace("ps=START\n", "ps=" + text.toUtf8() + '\n');
+    project.insert(project.indexOf("gmin\\0="),
+                   "crt=UTF-8\npn1=" + text.toUtf8() + "\npn2=" + text.toUtf8() +
+                       "\neon\\0\\ps=" + text.toUtf8() + "\ngmin\\10=1 60 0 0 0\n");
+    BoardFixture board;
+    LogCapture log(QStringLiteral("FMS: "));
+    QSharedPointer<FMSettings> store = board.project(project);
+    const QString path = board.dir.filePath(QStringLiteral("project1.fm"));
+    for (const char* key : {"rds.1/ps ", "rds.1/pn1 ", "rds.1/eon/0/ps "})
+        QCOMPARE(log.texts(QStringLiteral("FMS: ") + QLatin1String(key)).size(), 1);
+    for (const char* key : {"rds.1.ps", "rds.1.pn1", "rds.1.eon.0.ps"})
+        QCOMPARE(store->get(QLatin1String(key)).toString(), text);
+
+    QVERIFY(board.bringOnline(store));
+    const auto cutOnAir = [&] {
+        const RdsTestDecoder d = receivedGroups(*board.emulator);
+        return d.ps == eight && d.ptyn == eight && d.eon.value(0xD3A0).ps == eight;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(cutOnAir(), kWaitMs);
+
+    const QByteArray saved = fileText(*store, path);
+    for (const QByteArray& line :
+         {QByteArray("\nps="), QByteArray("\npn1="), QByteArray("\neon\\0\\ps=")})
+        QVERIFY2(saved.contains(line + text.toUtf8() + '\n'), line.constData());
 }
 
 QTEST_MAIN(TestOnAirKeys)
