@@ -229,6 +229,20 @@ RdsTestDecoder receivedGroups(const BoardEmulator& emulator)
     return decoder;
 }
 
+// The group type (0..15, version A or B) of every group the board emulator
+// has received on stream 0, in the order of arrival.
+QList<int> receivedTypes(const BoardEmulator& emulator)
+{
+    QList<int> types;
+    for (const Emu::Datagram& d : emulator.receivedOfType(Emu::RdsStream)) {
+        for (const QByteArray& group : Emu::rdsGroups(d, 0)) {
+            const RdsTestDecoder::Blocks g = RdsTestDecoder::unpack(group);
+            types.append(g.valid() ? g.type() : -1);
+        }
+    }
+    return types;
+}
+
 void answers(const QStringList& got, const QStringList& expected)
 {
     if (expected.size() == 1 && got.size() == 1) {
@@ -259,6 +273,7 @@ private slots:
     void fileRowsOffTheAirAreKept();
     void fileRowsThatDoNotReadStayInPlace();
     void fileShortTextsPastTheirBytesGoOutCut();
+    void newOdaRowNeverStarvesTheChannel();
 
 private:
     QTemporaryDir home;
@@ -985,6 +1000,77 @@ void TestOnAirKeys::fileShortTextsPastTheirBytesGoOutCut()
     for (const QByteArray& line :
          {QByteArray("\nps="), QByteArray("\npn1="), QByteArray("\neon\\0\\ps=")})
         QVERIFY2(saved.contains(line + text.toUtf8() + '\n'), line.constData());
+}
+
+// A channel that has sent for a while takes a new ODA row through ADD: from
+// its first group on, the row goes out at its rate beside the others, and
+// PS (type 0) and RadioText (type 2) keep their shares of the groups; the
+// row never makes up for the time before it existed. Time passes for the board and the emulator
+// only as the test advances it, so what is counted is groups, not seconds.
+void TestOnAirKeys::newOdaRowNeverStarvesTheChannel()
+{
+    constexpr int kHistory = 350;   // groups on air before the ADD
+    constexpr int kCounted = 150;   // groups counted from the row's first one
+    constexpr qint64 kStepMs = 800; // well within the board's status timeout
+    constexpr double kGroupsPerMinute = 60.0 / RdsEncoder::kGroupSeconds;
+    const QMap<int, int> rates{{0, 200}, {2, 100}, {6, 100}}; // per minute
+    QByteArray project = kProject;
+    project.replace("gmin\\0=1 60 0 0 0\n", "gmin\\0=1 200 0 0 0\ngmin\\2=1 100 0 0 0\n");
+    BoardFixture board;
+    QSharedPointer<FMSettings> store = board.project(project);
+    const QString path = board.dir.filePath(QStringLiteral("project1.fm"));
+    board.startBoard(store);
+    board.driveClock();
+    QVERIFY(board.bringOnline(store));
+    FMServer server;
+    server.setPort(0);
+    server.setProject(store, path);
+    LineClient client;
+    QVERIFY(client.connectTo(server.listeningPort()));
+    const auto exchange = [&client](const QByteArray& line) {
+        client.send(line + "\r\nVER\r\n");
+        return client.takeUntil(FMServer::infoLine());
+    };
+    client.takeUntil(FMServer::infoLine());
+    exchange(QByteArray()); // the greeting's registrations
+    for (const QString& key : server.registrations())
+        exchange("UNR " + key.toUtf8());
+
+    // The board keeps a few groups ahead; each step plays some of them and
+    // waits until the board has heard so and sent more.
+    const auto playUntil = [&](const std::function<bool()>& done) {
+        for (int step = 0; step < 4 * (kHistory + kCounted) && !done(); ++step) {
+            const int requests = board.emulator->countOfType(Emu::StatusRequest);
+            board.advance(kStepMs);
+            if (!QTest::qWaitFor(
+                    [&] { return board.emulator->countOfType(Emu::StatusRequest) >= requests + 2; },
+                    kWaitMs))
+                return false;
+        }
+        return done();
+    };
+    QVERIFY(playUntil([&] { return receivedTypes(*board.emulator).size() >= kHistory; }));
+    QCOMPARE(receivedTypes(*board.emulator).count(6), 0);
+
+    QCOMPARE(exchange("ADD rds.1.oda. d311 6000 5758 595a 400 400 400 400 100 0 0 0 1"),
+             QStringList{"ADD ok: rds.1.oda."});
+    const auto countedAfterTheRow = [&] {
+        const QList<int> types = receivedTypes(*board.emulator);
+        const qsizetype first = types.indexOf(6);
+        return first >= 0 && types.size() >= first + kCounted;
+    };
+    QVERIFY(playUntil(countedAfterTheRow));
+    const QList<int> types = receivedTypes(*board.emulator);
+    const QList<int> counted = types.mid(types.indexOf(6), kCounted);
+    for (auto it = rates.cbegin(); it != rates.cend(); ++it) {
+        const int least = int(std::floor(kCounted * it.value() / kGroupsPerMinute)) - 2;
+        QVERIFY2(counted.count(it.key()) >= least,
+                 qPrintable(QStringLiteral("type %1: %2 of %3 groups, %4 asked")
+                                .arg(it.key())
+                                .arg(counted.count(it.key()))
+                                .arg(kCounted)
+                                .arg(least)));
+    }
 }
 
 QTEST_MAIN(TestOnAirKeys)
