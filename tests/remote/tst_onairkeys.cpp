@@ -707,7 +707,7 @@ void TestOnAirKeys::confirmedIsOnAir_data()
         << QByteArray("SET rds.1,0.pty 5") << QStringList{"SET error: key is unknown"}
         << QByteArray("GET rds.1.pty") << QStringList{"rds.1.pty 10"} << refused;
     QTest::newRow("GET reads no range -1")
-        << QByteArray("GET channel.-1.freq") << QStringList{"GET error: no key channel.-1.freq"}
+        << QByteArray("GET channel.-1.freq") << QStringList{"GET error: no key channel.-1/freq"}
         << QByteArray("GET channel.1.freq") << QStringList{"channel.1.freq 87.5"} << refused;
 
     // tmc: the messages in 8A
