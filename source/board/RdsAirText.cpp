@@ -18,6 +18,8 @@ constexpr int kRtBothGroups = 2;      // rtxg: text A in 2A, text B in 2B
 constexpr int kRtVersionB = 1;        // rtxg: both texts in 2B
 constexpr int kWidthA = 4;            // bytes of a 2A segment
 constexpr int kWidthB = 2;            // bytes of a 2B segment
+constexpr int kPsScrolling = 1 << 3;  // pss bit 3
+constexpr int kNoRoom = -1;
 
 int roundUp(int size, int step)
 {
@@ -96,13 +98,24 @@ QByteArray endCharacter(QTextCodec* codec, quint8 end)
 
 QByteArray RdsAirText::shortText(QString text, const QByteArray& crt, bool* encodable)
 {
+    return shortBytes(std::move(text), crt, encodable, kPsLength);
+}
+
+QByteArray RdsAirText::shortBytes(QString text, const QByteArray& crt, bool* encodable, int room)
+{
     const QList<int> escapes = RdsText::decodeEscapes(text, RdsText::kShortEscapeDigits);
     QTextCodec* codec = radioTextCodec(crt);
-    if (codec)
-        return RdsText::encodeWithCodec(text, encodable, false, codec);
+    if (codec) {
+        QByteArray bytes = RdsText::encodeWithCodec(text, encodable, false, codec);
+        if (room >= 0)
+            cutToRoom(bytes, text, codec, false, room);
+        return bytes;
+    }
     if (encodable)
         *encodable = RdsText::hasE1Codes(text, escapes);
-    return RdsText::toE1(text, escapes);
+    // One byte a character: any cut falls between two.
+    const QByteArray bytes = RdsText::toE1(text, escapes);
+    return room >= 0 ? bytes.left(room) : bytes;
 }
 
 RdsAirText::Bytes RdsAirText::ps(const RDSSource& source)
@@ -110,8 +123,11 @@ RdsAirText::Bytes RdsAirText::ps(const RDSSource& source)
     Bytes out;
     out.text = source.ps;
     RdsText::decodeEscapes(out.text, RdsText::kShortEscapeDigits);
-    out.bytes = shortText(source.ps, source.crt, &out.encodable);
+    out.bytes = shortBytes(source.ps, source.crt, &out.encodable, kNoRoom);
     out.textSize = out.endedSize = int(out.bytes.size());
+    // Without scrolling group 0A sends the first eight bytes only.
+    if (!(source.pss & kPsScrolling))
+        out.bytes = shortBytes(source.ps, source.crt, nullptr, kPsLength);
     if (out.bytes.size() < kPsLength)
         out.bytes.append(kPsLength - out.bytes.size(), kSpace);
     return out;

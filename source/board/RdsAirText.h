@@ -33,11 +33,14 @@ public:
     static constexpr int kRtSegments = RdsTextRoom::kRadioTextSegments; // 2A/2B segment addresses
     static constexpr int kErtSegmentSize = 4;
 
-    // PS: spaces after a text shorter than eight bytes.
+    // PS: spaces after a text shorter than eight bytes; a PS that does not
+    // scroll cut to the eight bytes 0A carries.
     static Bytes ps(const RDSSource& source);
     // The bytes of a short text (PS, PTYN, provider name, the PS of another
-    // network): two-digit escapes, then the RDS table E.1 or the codec that
-    // crt names, without byte order mark.
+    // network) as its eight bytes carry it: two-digit escapes, then the RDS
+    // table E.1 or the codec that crt names, without byte order mark. A
+    // longer text (a project file's, which SET refuses) goes out cut after
+    // its last whole character.
     static QByteArray shortText(QString text, const QByteArray& crt, bool* encodable = nullptr);
     // Long PS: the end character when endx bit 4 asks for it, then 0x00 up
     // to the segment after the text's last one (the groups stop at the first
@@ -66,4 +69,8 @@ public:
     // unknown names resolved as the encoder resolves them).
     static bool sameRadioTextCoding(const QByteArray& a, const QByteArray& b);
     static bool sameTextCodec(const QByteArray& a, const QByteArray& b);
+
+private:
+    // room -1 keeps the whole text.
+    static QByteArray shortBytes(QString text, const QByteArray& crt, bool* encodable, int room);
 };

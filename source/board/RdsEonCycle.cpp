@@ -78,6 +78,14 @@ int RdsEonCycle::nextSent(int from) const
     return -1;
 }
 
+int RdsEonCycle::nextSentAf(const EON& entry, int k)
+{
+    const int count = int(entry.af.size());
+    while (k < count && AfCodeList::afCode(entry.af[k].freq) == AfCodeList::kNoCode)
+        ++k;
+    return k;
+}
+
 bool RdsEonCycle::buildGroup14A(quint8* out, int stream)
 {
     if (index < 0 || index >= source.eon.size())
@@ -105,7 +113,8 @@ bool RdsEonCycle::buildGroup14A(quint8* out, int stream)
         c = quint16((entry.pty & 31) << 11 | (entry.ta & 1));
     } else {
         variant = kEonVariantAf;
-        const int k = step - kEonFirstAfStep;
+        const int k = nextSentAf(entry, step - kEonFirstAfStep);
+        step = k + kEonFirstAfStep;
         quint8 high = AfCodeList::kFiller;
         quint8 low = AfCodeList::kFiller;
         if (k < entry.af.size()) {
@@ -113,14 +122,15 @@ bool RdsEonCycle::buildGroup14A(quint8* out, int stream)
             if (AfCodeList::isLfMf(code)) {
                 high = quint8(code >> 8);
                 low = quint8(code);
-            } else if (AfCodeList::isFm(code)) {
+            } else {
                 high = quint8(code);
-                const quint16 next = k + 1 < entry.af.size()
-                                         ? AfCodeList::afCode(entry.af[k + 1].freq)
+                const int pair = nextSentAf(entry, k + 1);
+                const quint16 next = pair < entry.af.size()
+                                         ? AfCodeList::afCode(entry.af[pair].freq)
                                          : AfCodeList::kNoCode;
                 if (AfCodeList::isFm(next)) {
                     low = quint8(next);
-                    ++step;
+                    step = pair + kEonFirstAfStep;
                 }
             }
         }
@@ -130,7 +140,7 @@ bool RdsEonCycle::buildGroup14A(quint8* out, int stream)
     group.blocks[RdsGroup::C] = c;
     group.blocks[RdsGroup::D] = entry.pi;
     ++step;
-    if (step >= entry.af.size() + kEonFirstAfStep) {
+    if (step >= kEonFirstAfStep && nextSentAf(entry, step - kEonFirstAfStep) >= entry.af.size()) {
         step = 0;
         index = (index + 1) % source.eon.size();
     }

@@ -38,6 +38,10 @@ private:
     // The first entry from index on, past the end back to the top, that
     // goes out; -1 for none.
     int nextSent(int from) const;
+    // The first of the entry's alternatives from k on that has a code on
+    // air; the list's size for none. A field of the file that did not read
+    // as a frequency is kept in the list, unsent, and takes no group.
+    static int nextSentAf(const EON& entry, int k);
 
     const RDSSource& source;
     RdsGroupPacker& packer;

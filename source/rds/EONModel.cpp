@@ -21,10 +21,19 @@ QString hexWord(quint16 word)
     return QStringLiteral("%1").arg(word, kHexDigits, 16, QLatin1Char('0')).toUpper();
 }
 
-QList<AFEntry> afListOf(const QString& text)
+// The typed list in tenths; a field in the place of one the file holds as
+// written, still as written, stays held. Other fields that are no number
+// are dropped.
+QList<AFEntry> afListOf(const QString& text, const QList<AFEntry>& before)
 {
     QList<AFEntry> list;
-    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype at = 0; at < parts.size(); ++at) {
+        const QString& part = parts.at(at);
+        if (at < before.size() && before.at(at).held() && before.at(at).heldText == part) {
+            list.append(before.at(at));
+            continue;
+        }
         bool ok = false;
         const double value = AFValid::toNumber(part, &ok);
         if (!ok || value == 0.0)
@@ -38,16 +47,32 @@ QList<AFEntry> afListOf(const QString& text)
     return list;
 }
 
-// A list head keeps its minus, so the list reads back as it was typed.
+// A list head keeps its minus, so the list reads back as it was typed; a
+// held field shows as the file has it.
 QString afText(const QList<AFEntry>& list)
 {
     QString text;
     for (const AFEntry& entry : list) {
+        if (entry.held()) {
+            text += entry.heldText + QLatin1Char(' ');
+            continue;
+        }
         const double shown = entry.freq / kTenths;
         text +=
             QStringLiteral("%1 ").arg(entry.marker == AFEntry::kNegativeMarker ? -shown : shown);
     }
     return text;
+}
+
+// The fields of the list the file holds as written, none sent.
+QString heldAfText(const QList<AFEntry>& list)
+{
+    QStringList fields;
+    for (const AFEntry& entry : list) {
+        if (entry.held())
+            fields.append(entry.heldText);
+    }
+    return fields.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -87,6 +112,10 @@ QVariant EONModel::data(const QModelIndex& index, int role) const
         if (const QVariant shown = heldData(row, column, role); shown.isValid())
             return shown;
     }
+    if (column == AfColumn) {
+        if (const QVariant shown = heldAfData(row, role); shown.isValid())
+            return shown;
+    }
     switch (role) {
     case Qt::DisplayRole:
         if (column == ChannelColumn && row.channel == 0)
@@ -123,6 +152,21 @@ QVariant EONModel::heldData(const EON& row, int column, int role)
         return HeldRow::field(row.heldText, kFieldOfColumn[column]);
     case Qt::ToolTipRole:
         return HeldRow::toolTip(row.heldText);
+    case Qt::BackgroundRole:
+        return HeldRow::colour();
+    default:
+        return {};
+    }
+}
+
+QVariant EONModel::heldAfData(const EON& row, int role)
+{
+    const QString held = heldAfText(row.af);
+    if (held.isEmpty())
+        return {};
+    switch (role) {
+    case Qt::ToolTipRole:
+        return HeldRow::toolTip(held);
     case Qt::BackgroundRole:
         return HeldRow::colour();
     default:
@@ -236,7 +280,7 @@ bool EONModel::setEdited(EON& row, int column, const QVariant& value)
         row.ps = value.toString();
         return true;
     case AfColumn:
-        row.af = afListOf(value.toString());
+        row.af = afListOf(value.toString(), row.af);
         return true;
     default:
         return false;

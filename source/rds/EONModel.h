@@ -53,6 +53,9 @@ private:
     // What a held row shows in place of its read values; invalid for what
     // it shows as any row does.
     static QVariant heldData(const EON& row, int column, int role);
+    // The AF column of a row whose list holds a field of the file as
+    // written: marked as not sent; invalid where it shows as any list does.
+    static QVariant heldAfData(const EON& row, int role);
     bool setEdited(EON& row, int column, const QVariant& value);
 
     QList<EON> entries;

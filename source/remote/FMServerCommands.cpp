@@ -43,6 +43,25 @@ bool namesNoChannel(const QString& key)
     return !FMSettings::channelInstancesExist(prefix, instances);
 }
 
+// A key whose instance list names no instance, as GET lists it: an item
+// that is no number reads as 0 ("nosuch.key" is "nosuch.0"), a range stays
+// as written.
+QString listedForm(const QString& storedKey)
+{
+    const qsizetype dot = storedKey.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return storedKey;
+    qsizetype slash = storedKey.indexOf(QLatin1Char('/'), dot);
+    if (slash < 0)
+        slash = storedKey.size();
+    QStringList items = storedKey.mid(dot + 1, slash - dot - 1).split(QLatin1Char(','));
+    for (QString& item : items) {
+        if (!item.contains(QLatin1Char('-')))
+            item = QString::number(item.toInt());
+    }
+    return storedKey.left(dot + 1) + items.join(QLatin1Char(',')) + storedKey.mid(slash);
+}
+
 struct Listing
 {
     QString path;
@@ -276,7 +295,7 @@ void FMServer::doGet(const QString& key)
     if (!named.isEmpty() &&
         (!KeyCommands::instanceListValid(stored) ||
          std::any_of(named.cbegin(), named.cend(), [](int i) { return i < 1; }))) {
-        sendLine(QStringLiteral("GET error: no key ") + Settings::shownKey(stored));
+        sendLine(QStringLiteral("GET error: no key ") + listedForm(stored));
         return;
     }
     const QList<int> instances = Settings::parseKey(path, prefix, rest);
@@ -294,8 +313,8 @@ void FMServer::listKeys(const QString& path)
 {
     const QStringList keys = settings->knownKeys(path);
     if (keys.isEmpty()) {
-        // Named as the client writes keys, not in the file's form.
-        sendLine(QStringLiteral("GET error: no key ") + Settings::shownKey(path));
+        // The path as listed, in the store's form ("channel.99/freq").
+        sendLine(QStringLiteral("GET error: no key ") + path);
         return;
     }
     for (const QString& key : keys) {

@@ -464,6 +464,10 @@ void ProjectReader::readEONs(int n, RDSSource& source)
     // Appended one by one, the rows would grow the list several times and
     // keep room for more than the source holds.
     source.eon.reserve(numbers.size());
+    // The page keeps the minus of a list head typed in a row's list, and
+    // the file holds it so; the frequency goes out as any other.
+    KeyInfo afRule = ParameterSchema::info(QStringLiteral("rds.eon.af"));
+    afRule.min = -afRule.max;
     for (int number : numbers) {
         const QString key = QString::number(number);
         EON entry;
@@ -473,7 +477,8 @@ void ProjectReader::readEONs(int n, RDSSource& source)
         eonFromText(entry, text);
         entry.heldText = heldText("rds.eon.", text);
         entry.ps = r.text(key + QLatin1String("/ps"));
-        entry.af = afListFromText(r.text(key + QLatin1String("/af")));
+        // A field the encoder cannot send stays in its place, off the air.
+        entry.af = afListKeepingHeld(r.text(key + QLatin1String("/af")), afRule, {});
         // Once the automatic lists are built, a linked row's list is derived
         // in memory and its stored form may be older.
         if (plan.autoAFOn())

@@ -349,7 +349,10 @@ QString SourceWriter::eonRefusal(int id, const EON& row) const
     if (!reason.isEmpty() || row.channel != 0)
         return reason;
     KeyInfo ps = ParameterSchema::info(QStringLiteral("rds.eon.ps"));
-    if (row.ps.size() > ps.max)
+    // Eight bytes in the RadioText coding, where a character may take more.
+    const RdsTextRoom::Layout layout =
+        RdsTextRoom::storedLayout(store, QStringLiteral("rds.%1").arg(id));
+    if (row.ps.size() > ps.max || !RdsTextRoom::fits(layout, QStringLiteral("eonps"), row.ps))
         return QStringLiteral("ps: ") + KeyRefusal::limitTextOf(ps);
     const QByteArray coding =
         RdsTextRoom::codingOf(store, rdsPath(id, QStringLiteral("eon")), KeyInfo::CrtText);

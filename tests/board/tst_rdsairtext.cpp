@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kGroups = 4000; // every segment of every text many times over
 constexpr int kErtGroup = 12;
+constexpr quint16 kOtherPi = 0xD3A2;
 
 enum Text
 {
@@ -20,6 +21,9 @@ enum Text
     RadioTextB,
     LongPs,
     EnhancedA,
+    Ps,
+    Ptyn,
+    OtherNetworkPs,
 };
 
 // A source that sends RadioText, long PS and eRT in 12A, nothing else.
@@ -37,6 +41,55 @@ RDSSource plainSource()
         s.gmin[type].rate[0] = 60;
     }
     return s;
+}
+
+// A source whose PS, PTYN and other network's PS all hold value; only the
+// group type of the one the row reads is on. One PTYN name, never switched.
+RDSSource shortTextSource(Text text, const QString& value, const QByteArray& crt)
+{
+    RDSSource s = plainSource();
+    s.gmin = {};
+    const int type = text == Ps ? 0 : text == Ptyn ? 10 : 14;
+    s.gmin[type].on = 1;
+    s.gmin[type].rate[0] = 60;
+    s.crt = crt;
+    s.ps = value;
+    s.pn1 = s.pn2 = value;
+    s.rp1 = s.rp2 = 0;
+    EON other;
+    other.pi = kOtherPi;
+    other.ps = value;
+    s.eon = {other};
+    return s;
+}
+
+// The eight bytes of a short text as a receiver holds them.
+QByteArray receivedShortText(const RdsTestDecoder& decoder, Text text)
+{
+    if (text == Ps)
+        return decoder.ps;
+    if (text == Ptyn)
+        return decoder.ptyn;
+    return decoder.eon.value(kOtherPi).ps;
+}
+
+// The short text's bytes as sent, read back by the decoder.
+void sendsTheShortText(Text text, const RDSSource& source, const QString& air, int textSize)
+{
+    if (text == Ps) {
+        const RdsAirText::Bytes bytes = RdsAirText::ps(source);
+        QCOMPARE(QString::fromLatin1(bytes.bytes.toHex()), air);
+        QCOMPARE(bytes.textSize, textSize);
+    }
+    RdsEncoder encoder;
+    encoder.setSource(source, 95.8);
+    RdsTestDecoder decoder;
+    quint8 group[RdsEncoder::kGroupBytes];
+    for (int i = 0; i < kGroups; ++i) {
+        encoder.generate(group);
+        QVERIFY(decoder.add(group));
+    }
+    QCOMPARE(QString::fromLatin1(receivedShortText(decoder, text).toHex()), air);
 }
 
 } // namespace
@@ -143,6 +196,26 @@ private slots:
         s.rtc = QString(41, QChar(0x65E5)) + QString::fromUtf8("\xf0\x9f\x98\x80").repeated(2);
         QTest::newRow("eRT past its room: a surrogate pair never split")
             << int(EnhancedA) << s << QString("e697a5").repeated(41) + "f09f9880" + "00" << 131;
+
+        // The eight bytes of a short text: a longer one (a project file's)
+        // goes out cut after its last whole character, spaces after it.
+        const QString aAndFourE = QStringLiteral("A") + QString(4, QChar(0xE9));
+        const QString cutAfterThreeE = "41" + QString("c3a9").repeated(3) + "20";
+        QTest::newRow("PS of 9 bytes in UTF-8: cut before the last character")
+            << int(Ps) << shortTextSource(Ps, aAndFourE, "UTF-8") << cutAfterThreeE << 9;
+        QTest::newRow("PS in UTF-16LE past its room: a surrogate pair never split")
+            << int(Ps) << shortTextSource(Ps, QString::fromUtf8("ABC\xf0\x9f\x98\x80"), "UTF-16LE")
+            << "4100420043002020" << 10;
+        QTest::newRow("PS of ten letters in E.1: the first eight")
+            << int(Ps) << shortTextSource(Ps, "ABCDEFGHIJ", "0") << "4142434445464748" << 10;
+        QTest::newRow("PS of 8 bytes in UTF-8 goes whole")
+            << int(Ps) << shortTextSource(Ps, QString(4, QChar(0xE9)), "UTF-8")
+            << QString("c3a9").repeated(4) << 8;
+        QTest::newRow("PTYN of 9 bytes in UTF-8: cut before the last character")
+            << int(Ptyn) << shortTextSource(Ptyn, aAndFourE, "UTF-8") << cutAfterThreeE << -1;
+        QTest::newRow("other network's PS of 9 bytes in UTF-8: cut before the last character")
+            << int(OtherNetworkPs) << shortTextSource(OtherNetworkPs, aAndFourE, "UTF-8")
+            << cutAfterThreeE << -1;
     }
 
     void encoderSendsTheAirBytes()
@@ -152,6 +225,10 @@ private slots:
         QFETCH(QString, air);
         QFETCH(int, textSize);
 
+        if (text >= Ps) {
+            sendsTheShortText(Text(text), source, air, textSize);
+            return;
+        }
         RdsAirText::Bytes bytes;
         int index = 2;
         int mask = 15;

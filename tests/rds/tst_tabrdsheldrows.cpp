@@ -4,6 +4,7 @@
 // text, marked as not sent, and an edit of another row leaves them in the
 // file as they were.
 #include "RdsPageKit.h"
+#include "RdsTestDecoder.h"
 #include "board/RdsEncoder.h"
 #include "gui/HeldRow.h"
 #include "gui/StatusColours.h"
@@ -29,14 +30,18 @@ const QString kAfs = QStringLiteral("958 abc 1012 95.8 1200");
 constexpr int kAfOnManual = 1 | 4;
 
 // Source 1 with a held row before a good one in each of its three tables,
-// RT+ sent (in 7A), so that its table is open for edits.
+// RT+ (in 7A) and EON sent, so that their tables are open for edits; the
+// first EON row has the AF list of the manual one.
 Keys projectWithHeldRows()
 {
     Keys keys = RdsPageKit::sources({1});
     keys.append({QStringLiteral("rds.1/rtgrp"), 7});
     keys.append({QStringLiteral("rds.1/gmin/7"), QStringLiteral("1 10 0 0 0")});
+    keys.append({QStringLiteral("rds.1/gmin/14"), QStringLiteral("1 10 0 0 0")});
     keys.append({QStringLiteral("rds.1/eon/0"), QStringLiteral("0 d3a0 3 1 0 0")});
+    keys.append({QStringLiteral("rds.1/eon/0/af"), kAfs});
     keys.append({QStringLiteral("rds.1/eon/1"), kHeldEon});
+    keys.append({QStringLiteral("rds.1/eon/2"), QStringLiteral("0 d3a2 3 1 0 0")});
     keys.append({QStringLiteral("rds.1/oda/0"), kHeldOda});
     keys.append({QStringLiteral("rds.1/oda/1"),
                  QStringLiteral("0 6000 cafe 2 400 400 400 400 30 0 0 0 1")});
@@ -60,6 +65,26 @@ void show(RdsPageKit& kit)
     kit.page->show();
     QTRY_COMPARE_WITH_TIMEOUT(kit.page->currentSource(), 1, 120000);
     kit.deliver();
+}
+
+// The AF words of 14A for the other network PI, as a receiver reads them
+// from what source 1 sends.
+QSet<quint16> otherNetworkAfWords(const RdsPageKit& kit, quint16 pi)
+{
+    RDSSource source = kit.store->rdsSource(1);
+    source.gmin = {};
+    source.gmin[14].on = 1;
+    source.gmin[14].rate[0] = 60;
+    RdsEncoder encoder;
+    encoder.setSource(source, 95.0);
+    RdsTestDecoder decoder;
+    for (int i = 0; i < 400; ++i) {
+        quint8 group[RdsEncoder::kGroupBytes];
+        encoder.generate(group);
+        decoder.add(group);
+    }
+    const QList<quint16> words = decoder.eon.value(pi).afWords;
+    return QSet<quint16>(words.cbegin(), words.cend());
 }
 
 QString stored(const RdsPageKit& kit, const QString& key)
@@ -99,6 +124,7 @@ private slots:
     void afRowsShowTheFilesText();
     void editingAnotherAfKeepsTheHeldOnes();
     void editedHeldAfGoesAsItReads();
+    void editingAnotherEonKeepsItsHeldAfs();
 };
 
 void TestTabRDSHeldRows::tableRowsShowTheFilesText_data()
@@ -117,6 +143,11 @@ void TestTabRDSHeldRows::tableRowsShowTheFilesText_data()
         << "EON" << 1 << int(EONModel::TpColumn) << "1" << kHeldEon;
     QTest::newRow("EON row read whole") << "EON" << 0 << int(EONModel::PiColumn) << "D3A0"
                                         << "";
+    QTest::newRow("EON AF list with fields as the file has them")
+        << "EON" << 0 << int(EONModel::AfColumn) << "95.8 abc 101.2 95.8 1200 "
+        << "abc 95.8 1200";
+    QTest::newRow("EON AF list read whole") << "EON" << 2 << int(EONModel::AfColumn) << ""
+                                            << "";
     QTest::newRow("ODA rate as the file has it")
         << "ODA" << 0 << int(ODAModel::RateS0) << "30.5" << kHeldOda;
     QTest::newRow("ODA block C as the file has it")
@@ -304,6 +335,45 @@ void TestTabRDSHeldRows::editedHeldAfGoesAsItReads()
     kit.deliver();
     QCOMPARE(afs->item(3, 1)->text(), QStringLiteral("99.0 MHz"));
     QVERIFY(afs->item(3, 1)->toolTip().isEmpty());
+}
+
+// The page saves the whole EON table on any edit: the fields of a row's AF
+// list the file holds as written go back in their places, and 14A sends
+// only the frequencies that read.
+void TestTabRDSHeldRows::editingAnotherEonKeepsItsHeldAfs()
+{
+    RdsPageKit kit(projectWithHeldRows());
+    show(kit);
+    // 95.8 and 101.2 MHz in one word; nothing for the three held fields.
+    const QSet<quint16> sent{83 << 8 | 137};
+    QCOMPARE(otherNetworkAfWords(kit, 0xD3A0), sent);
+
+    auto* eon = kit.find<QTableView>("EON");
+    editCell(eon, 2, EONModel::PsColumn, QStringLiteral("OTHER"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(kit, QStringLiteral("eon/2/ps")), QStringLiteral("OTHER"),
+                              10000);
+    QCOMPARE(stored(kit, QStringLiteral("eon/0/af")), kAfs);
+    const QList<AFEntry> af = kit.store->rdsSource(1).eon.at(0).af;
+    QCOMPARE(af.size(), 5);
+    for (int held : {1, 3, 4})
+        QVERIFY(af.at(held).held());
+    QCOMPARE(otherNetworkAfWords(kit, 0xD3A0), sent);
+    kit.deliver();
+    const QModelIndex list = eon->model()->index(0, EONModel::AfColumn);
+    QCOMPARE(list.data().toString(), QStringLiteral("95.8 abc 101.2 95.8 1200 "));
+    QCOMPARE(list.data(Qt::BackgroundRole).value<QColor>(), statusRed);
+
+    // An edit of the row's own list that leaves the held fields in their
+    // places keeps them as written.
+    eon->model()->setData(list, QStringLiteral("95.8 abc 101.2 95.8 1200 99"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(kit, QStringLiteral("eon/0/af")),
+                              QStringLiteral("958 abc 1012 95.8 1200 990"), 10000);
+
+    QVERIFY(kit.store->writeNow());
+    QSettings onDisk(kit.store->fileName(), QSettings::IniFormat);
+    QCOMPARE(onDisk.value(QStringLiteral("rds.1/eon/0/af")).toString(),
+             QStringLiteral("958 abc 1012 95.8 1200 990"));
+    QCOMPARE(onDisk.value(QStringLiteral("rds.1/eon/2/ps")).toString(), QStringLiteral("OTHER"));
 }
 
 QTEST_MAIN(TestTabRDSHeldRows)

@@ -488,9 +488,26 @@ private slots:
         QVERIFY2(RefusalMark::reason(box).contains(reason), qPrintable(RefusalMark::reason(box)));
     }
 
+    void refusedEonPsIsShownAsStored_data()
+    {
+        QTest::addColumn<RdsPageKit::Keys>("keys");
+        QTest::addColumn<QString>("ps");
+        QTest::addColumn<QString>("reason");
+        // The table E.1 the source sends its PS in has no code for these.
+        QTest::newRow("no codes in E.1")
+            << RdsPageKit::Keys{} << QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac") << "E.1";
+        // Five characters, nine bytes: the PS carries eight.
+        QTest::newRow("nine bytes in UTF-8")
+            << RdsPageKit::Keys{{QStringLiteral("rds.1/crt"), QStringLiteral("UTF-8")}}
+            << QStringLiteral("A") + QString(4, QChar(0xE9)) << "[0..8]";
+    }
+
     void refusedEonPsIsShownAsStored()
     {
-        RdsPageKit kit(RdsPageKit::sources({1}));
+        QFETCH(RdsPageKit::Keys, keys);
+        QFETCH(QString, ps);
+        QFETCH(QString, reason);
+        RdsPageKit kit(RdsPageKit::sources({1}) + keys);
         sendGroups(kit, {kEonGroup});
         kit.page->show();
         kit.find<QPushButton>("BaddEON")->click();
@@ -502,15 +519,13 @@ private slots:
         QCOMPARE(row, eonToText(before.at(0)));
         constexpr int kPsColumn = EONModel::PsColumn;
 
-        // The table E.1 the source sends its PS in has no code for these.
-        editCell(view, 0, kPsColumn, QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac"));
+        editCell(view, 0, kPsColumn, ps);
         kit.deliver();
         QCOMPARE(kit.store->rdsSource(1).eon, before);
         QCOMPARE(kit.store->get(QStringLiteral("rds.1.eon.0")).toString(), row);
         QCOMPARE(view->model()->index(0, kPsColumn).data().toString(), before.at(0).ps);
         QVERIFY(RefusalMark::marked(view));
-        QVERIFY2(RefusalMark::reason(view).contains(QStringLiteral("E.1")),
-                 qPrintable(RefusalMark::reason(view)));
+        QVERIFY2(RefusalMark::reason(view).contains(reason), qPrintable(RefusalMark::reason(view)));
 
         editCell(view, 0, kPsColumn, QStringLiteral("NACHBAR"));
         kit.deliver();

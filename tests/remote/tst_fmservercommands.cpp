@@ -20,6 +20,8 @@ class TestFMServerCommands : public QObject
 private slots:
     void replies_data();
     void replies();
+    void wrongInstancesAreRefusedByGetAsBySet_data();
+    void wrongInstancesAreRefusedByGetAsBySet();
     void storeChangesBehindReplies();
     void registrationsAreBounded();
     void getOfAFamilyListsEveryKey();
@@ -145,19 +147,20 @@ void TestFMServerCommands::replies_data()
                                               "channel.3.used 1"};
     QTest::newRow("get channel beyond the last")
         << none << QByteArray("GET channel.97.freq")
-        << QStringList{"GET error: no key channel.97.freq"};
+        << QStringList{"GET error: no key channel.97/freq"};
     QTest::newRow("get board.gmin")
         << none << QByteArray("GET board.gmin") << QStringList{"board.gmin 1"};
     // GET reads instance ranges by SET's rule: one reaching outside the
     // family names no key.
-    QTest::newRow("get range outside the family") << none << QByteArray("GET tmc.95-2000000000.name")
-                                                  << QStringList{"GET error: no key tmc.95-2000000000.name"};
+    QTest::newRow("get range outside the family")
+        << none << QByteArray("GET tmc.95-2000000000.name")
+        << QStringList{"GET error: no key tmc.95-2000000000/name"};
     QTest::newRow("get reversed range") << none << QByteArray("GET channel.5-3.freq")
-                                        << QStringList{"GET error: no key channel.5-3.freq"};
+                                        << QStringList{"GET error: no key channel.5-3/freq"};
     QTest::newRow("get unknown") << none << QByteArray("GET nosuch")
                                  << QStringList{"GET error: no key nosuch"};
     QTest::newRow("get unknown with a word for instance")
-        << none << QByteArray("GET nosuch.key") << QStringList{"GET error: no key nosuch.key"};
+        << none << QByteArray("GET nosuch.key") << QStringList{"GET error: no key nosuch.0"};
     QTest::newRow("get group") << none << QByteArray("GET channel.3.*")
                                << QStringList{"channel.3.freq 101.1", "channel.3.used 1"};
     QTest::newRow("get band") << none << QByteArray("GET band") << QStringList{"board.band 0"};
@@ -283,6 +286,41 @@ void TestFMServerCommands::replies()
     else
         QCOMPARE(client->exchange(command), replies);
     QVERIFY(!client->badLineEnd);
+}
+
+void TestFMServerCommands::wrongInstancesAreRefusedByGetAsBySet_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("getReply");
+    // GET names the key as it lists it, in the store's form.
+    QTest::newRow("range -1 is no range 0-1")
+        << QByteArray("channel.-1.freq") << "GET error: no key channel.-1/freq";
+    QTest::newRow("range from 0") << QByteArray("channel.0-2.freq")
+                                  << "GET error: no key channel.0-2/freq";
+    QTest::newRow("instance 0 in a list")
+        << QByteArray("channel.1,0.freq") << "GET error: no key channel.1,0/freq";
+    QTest::newRow("channel beyond the last")
+        << QByteArray("channel.97.freq") << "GET error: no key channel.97/freq";
+    QTest::newRow("range reaching past the channels")
+        << QByteArray("channel.95-97.gain") << "GET error: no key channel.95-97/gain";
+    QTest::newRow("reversed range")
+        << QByteArray("channel.5-3.freq") << "GET error: no key channel.5-3/freq";
+    QTest::newRow("a word for an instance")
+        << QByteArray("nosuch.key") << "GET error: no key nosuch.0";
+}
+
+// A key whose instances SET refuses is one GET reads for no instance: it
+// answers one error line and no value of an instance the list seems to hold.
+void TestFMServerCommands::wrongInstancesAreRefusedByGetAsBySet()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QString, getReply);
+    ServerRig rig;
+    auto client = rig.client();
+    rig.quieten(*client);
+    QCOMPARE(client->exchange("SET " + key + " 96"), QStringList{"SET error: key is unknown"});
+    QCOMPARE(client->exchange("GET " + key), QStringList{getReply});
+    QCOMPARE(client->exchange("GET channel.1.freq"), QStringList{"channel.1.freq 95.8"});
 }
 
 // What the replies claim is what the store holds.

@@ -229,6 +229,20 @@ RdsTestDecoder receivedGroups(const BoardEmulator& emulator)
     return decoder;
 }
 
+// The group type (0..15, version A or B) of every group the board emulator
+// has received on stream 0, in the order of arrival.
+QList<int> receivedTypes(const BoardEmulator& emulator)
+{
+    QList<int> types;
+    for (const Emu::Datagram& d : emulator.receivedOfType(Emu::RdsStream)) {
+        for (const QByteArray& group : Emu::rdsGroups(d, 0)) {
+            const RdsTestDecoder::Blocks g = RdsTestDecoder::unpack(group);
+            types.append(g.valid() ? g.type() : -1);
+        }
+    }
+    return types;
+}
+
 void answers(const QStringList& got, const QStringList& expected)
 {
     if (expected.size() == 1 && got.size() == 1) {
@@ -258,6 +272,8 @@ private slots:
     void confirmedIsOnAir();
     void fileRowsOffTheAirAreKept();
     void fileRowsThatDoNotReadStayInPlace();
+    void fileShortTextsPastTheirBytesGoOutCut();
+    void newOdaRowNeverStarvesTheChannel();
 
 private:
     QTemporaryDir home;
@@ -561,6 +577,25 @@ void TestOnAirKeys::confirmedIsOnAir_data()
         << QStringList{"SET ok: rds.1.ps = ABCDEFGHIJ"} << QByteArray("GET rds.1.ps")
         << QStringList{"rds.1.ps ABCDEFGHIJ"}
         << record([](FMSettings& s) { QCOMPARE(s.rdsSource(1).ps, QStringLiteral("ABCDEFGHIJ")); });
+    // Eight bytes in UTF-8, where a character takes two: four whole, or
+    // refused with the room.
+    const QByteArray e4 = QString(4, QChar(0xE9)).toUtf8();
+    const QByteArray e5 = QString(5, QChar(0xE9)).toUtf8();
+    QTest::newRow("PS of 4 x e acute in UTF-8, 8 bytes")
+        << ("SET rds.1.crt UTF-8\nSET rds.1.ps " + e4)
+        << QStringList{"SET ok: rds.1.ps = " + QString::fromUtf8(e4)} << QByteArray("GET rds.1.ps")
+        << QStringList{"rds.1.ps " + QString::fromUtf8(e4)}
+        << groups([=](const RdsTestDecoder& d) { QCOMPARE(d.ps, e4); });
+    QTest::newRow("PS of 5 x e acute in UTF-8, 10 bytes")
+        << ("SET rds.1.crt UTF-8\nSET rds.1.ps " + e5) << QStringList{range.arg(0).arg(8)}
+        << QByteArray("GET rds.1.ps") << QStringList{"rds.1.ps START"} << refused;
+    QTest::newRow("PTYN of 5 x e acute in UTF-8, 10 bytes")
+        << ("SET rds.1.crt UTF-8\nSET rds.1.pn1 " + e5) << QStringList{range.arg(0).arg(8)}
+        << QByteArray("GET rds.1.pn1") << QStringList{"rds.1.pn1 "} << refused;
+    QTest::newRow("other network's PS of 5 x e acute in UTF-8, 10 bytes")
+        << ("SET rds.1.crt UTF-8\nSET rds.1.eon.0.ps " + e5) << QStringList{range.arg(0).arg(8)}
+        << QByteArray("GET rds.1.eon.0.ps") << QStringList{"GET error: no key rds.1/eon/0/ps"}
+        << refused;
     QTest::newRow("scrolling off would cut the PS")
         << QByteArray("SET rds.1.pss 8\nSET rds.1.ps ABCDEFGHIJ\nSET rds.1.pss 0")
         << QStringList{"SET error: rds.1.ps would be cut: data out of range [0..8]"}
@@ -672,7 +707,7 @@ void TestOnAirKeys::confirmedIsOnAir_data()
         << QByteArray("SET rds.1,0.pty 5") << QStringList{"SET error: key is unknown"}
         << QByteArray("GET rds.1.pty") << QStringList{"rds.1.pty 10"} << refused;
     QTest::newRow("GET reads no range -1")
-        << QByteArray("GET channel.-1.freq") << QStringList{"GET error: no key channel.-1.freq"}
+        << QByteArray("GET channel.-1.freq") << QStringList{"GET error: no key channel.-1/freq"}
         << QByteArray("GET channel.1.freq") << QStringList{"channel.1.freq 87.5"} << refused;
 
     // tmc: the messages in 8A
@@ -855,7 +890,8 @@ void TestOnAirKeys::fileRowsOffTheAirAreKept()
 }
 
 // A file's list rows with a field that does not read within its rule (a
-// PI "zzzz", an ODA rate "30.5", a TMC event past its field, an AF "abc")
+// PI "zzzz", an ODA rate "30.5", a TMC event past its field, an AF "abc"
+// in the channel's list or another network's)
 // stay in their places, each logged once: GET answers them as the file has them, the rows
 // after them keep their numbers and go out on the board while the held ones
 // do not, and SAVE writes every row back as it was.
@@ -866,7 +902,8 @@ void TestOnAirKeys::fileRowsThatDoNotReadStayInPlace()
         {"rds.1.eon.1.ps", "BAD"},
         {"rds.1.oda.1", "d311 6000 dead dead 400 400 400 400 30.5 0 0 0 1"},
         {"tmc.1.1", "1 0 70000 12007 1"},
-        {"rds.1.afs", "958 abc 1012 95.8"}};
+        {"rds.1.afs", "958 abc 1012 95.8"},
+        {"rds.1.eon.2.af", "abc 958 95.8 1012 1200"}};
     const QList<std::pair<QByteArray, QByteArray>> after{
         {"rds.1.eon.2", "0 d3a2 4 1 0 0"},
         {"rds.1.eon.2.ps", "GOOD"},
@@ -906,7 +943,7 @@ void TestOnAirKeys::fileRowsThatDoNotReadStayInPlace()
             return g.index() == 11 && g.data[2] == 0xBEEF && g.data[3] == 0xF00D;
         });
         return odaRow && d.eon.value(0xD3A2).ps == "GOOD    " && tmcEvents(d).contains(102) &&
-               !d.afWords.isEmpty();
+               !d.afWords.isEmpty() && !d.eon.value(0xD3A2).afWords.isEmpty();
     };
     QTRY_VERIFY_WITH_TIMEOUT(goodRowsOnAir(), kWaitMs);
     const RdsTestDecoder d = receivedGroups(*board.emulator);
@@ -919,11 +956,120 @@ void TestOnAirKeys::fileRowsThatDoNotReadStayInPlace()
     // 101.2 MHz in one word; the AF fields that do not read are not sent.
     QCOMPARE(QSet<quint16>(d.afWords.cbegin(), d.afWords.cend()),
              QSet<quint16>({(224 + 3) << 8 | 75, 83 << 8 | 137}));
+    // The other network's list: 95.8 and 101.2 MHz in one word, no word
+    // for the fields that do not read.
+    const QList<quint16> otherAfs = d.eon.value(0xD3A2).afWords;
+    QCOMPARE(QSet<quint16>(otherAfs.cbegin(), otherAfs.cend()), QSet<quint16>({83 << 8 | 137}));
 
     const QByteArray saved = fileText(*store, path);
     for (const auto& rows : {held, after}) {
         for (const auto& row : rows)
             QVERIFY2(saved.contains(line(row)), line(row).constData());
+    }
+}
+
+// A file's PS, PTYN and other network's PS in UTF-8, of five characters and
+// nine bytes: kept as the file has them and logged once each; on air the
+// eight bytes of their groups end after the last whole character.
+void TestOnAirKeys::fileShortTextsPastTheirBytesGoOutCut()
+{
+    const QString text = QStringLiteral("A") + QString(4, QChar(0xE9));
+    const QByteArray eight = "A" + QString(3, QChar(0xE9)).toUtf8() + " ";
+    QByteArray project = kProject;
+    project.replace("ps=START\n", "ps=" + text.toUtf8() + '\n');
+    project.insert(project.indexOf("gmin\\0="),
+                   "crt=UTF-8\npn1=" + text.toUtf8() + "\npn2=" + text.toUtf8() +
+                       "\neon\\0\\ps=" + text.toUtf8() + "\ngmin\\10=1 60 0 0 0\n");
+    BoardFixture board;
+    LogCapture log(QStringLiteral("FMS: "));
+    QSharedPointer<FMSettings> store = board.project(project);
+    const QString path = board.dir.filePath(QStringLiteral("project1.fm"));
+    for (const char* key : {"rds.1/ps ", "rds.1/pn1 ", "rds.1/eon/0/ps "})
+        QCOMPARE(log.texts(QStringLiteral("FMS: ") + QLatin1String(key)).size(), 1);
+    for (const char* key : {"rds.1.ps", "rds.1.pn1", "rds.1.eon.0.ps"})
+        QCOMPARE(store->get(QLatin1String(key)).toString(), text);
+
+    QVERIFY(board.bringOnline(store));
+    const auto cutOnAir = [&] {
+        const RdsTestDecoder d = receivedGroups(*board.emulator);
+        return d.ps == eight && d.ptyn == eight && d.eon.value(0xD3A0).ps == eight;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(cutOnAir(), kWaitMs);
+
+    const QByteArray saved = fileText(*store, path);
+    for (const QByteArray& line :
+         {QByteArray("\nps="), QByteArray("\npn1="), QByteArray("\neon\\0\\ps=")})
+        QVERIFY2(saved.contains(line + text.toUtf8() + '\n'), line.constData());
+}
+
+// A channel that has sent for a while takes a new ODA row through ADD: from
+// its first group on, the row goes out at its rate beside the others, and
+// PS (type 0) and RadioText (type 2) keep their shares of the groups; the
+// row never makes up for the time before it existed. Time passes for the board and the emulator
+// only as the test advances it, so what is counted is groups, not seconds.
+void TestOnAirKeys::newOdaRowNeverStarvesTheChannel()
+{
+    constexpr int kHistory = 350;   // groups on air before the ADD
+    constexpr int kCounted = 150;   // groups counted from the row's first one
+    constexpr qint64 kStepMs = 800; // well within the board's status timeout
+    constexpr double kGroupsPerMinute = 60.0 / RdsEncoder::kGroupSeconds;
+    const QMap<int, int> rates{{0, 200}, {2, 100}, {6, 100}}; // per minute
+    QByteArray project = kProject;
+    project.replace("gmin\\0=1 60 0 0 0\n", "gmin\\0=1 200 0 0 0\ngmin\\2=1 100 0 0 0\n");
+    BoardFixture board;
+    QSharedPointer<FMSettings> store = board.project(project);
+    const QString path = board.dir.filePath(QStringLiteral("project1.fm"));
+    board.startBoard(store);
+    board.driveClock();
+    QVERIFY(board.bringOnline(store));
+    FMServer server;
+    server.setPort(0);
+    server.setProject(store, path);
+    LineClient client;
+    QVERIFY(client.connectTo(server.listeningPort()));
+    const auto exchange = [&client](const QByteArray& line) {
+        client.send(line + "\r\nVER\r\n");
+        return client.takeUntil(FMServer::infoLine());
+    };
+    client.takeUntil(FMServer::infoLine());
+    exchange(QByteArray()); // the greeting's registrations
+    for (const QString& key : server.registrations())
+        exchange("UNR " + key.toUtf8());
+
+    // The board keeps a few groups ahead; each step plays some of them and
+    // waits until the board has heard so and sent more.
+    const auto playUntil = [&](const std::function<bool()>& done) {
+        for (int step = 0; step < 4 * (kHistory + kCounted) && !done(); ++step) {
+            const int requests = board.emulator->countOfType(Emu::StatusRequest);
+            board.advance(kStepMs);
+            if (!QTest::qWaitFor(
+                    [&] { return board.emulator->countOfType(Emu::StatusRequest) >= requests + 2; },
+                    kWaitMs))
+                return false;
+        }
+        return done();
+    };
+    QVERIFY(playUntil([&] { return receivedTypes(*board.emulator).size() >= kHistory; }));
+    QCOMPARE(receivedTypes(*board.emulator).count(6), 0);
+
+    QCOMPARE(exchange("ADD rds.1.oda. d311 6000 5758 595a 400 400 400 400 100 0 0 0 1"),
+             QStringList{"ADD ok: rds.1.oda."});
+    const auto countedAfterTheRow = [&] {
+        const QList<int> types = receivedTypes(*board.emulator);
+        const qsizetype first = types.indexOf(6);
+        return first >= 0 && types.size() >= first + kCounted;
+    };
+    QVERIFY(playUntil(countedAfterTheRow));
+    const QList<int> types = receivedTypes(*board.emulator);
+    const QList<int> counted = types.mid(types.indexOf(6), kCounted);
+    for (auto it = rates.cbegin(); it != rates.cend(); ++it) {
+        const int least = int(std::floor(kCounted * it.value() / kGroupsPerMinute)) - 2;
+        QVERIFY2(counted.count(it.key()) >= least,
+                 qPrintable(QStringLiteral("type %1: %2 of %3 groups, %4 asked")
+                                .arg(it.key())
+                                .arg(counted.count(it.key()))
+                                .arg(kCounted)
+                                .arg(least)));
     }
 }
 
