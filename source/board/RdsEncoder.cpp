@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -113,7 +114,8 @@ void RdsEncoder::setTMCSource(const TMCSource& next)
     // The live table may lack 3A because the previous TMC source announced
     // nothing; only the source's own rates can bring it back. A returning 3A
     // starts the counts afresh, as a change of rates does.
-    const bool odaReturns = source.gmin[kTypeOda].on && !scheduler.live(kTypeOda).on;
+    const bool odaReturns =
+        std::as_const(source).gmin[kTypeOda].on && !scheduler.live(kTypeOda).on;
     scheduler.removeGroups(source.gmin, odaReturns);
 }
 
@@ -129,7 +131,7 @@ void RdsEncoder::setEONList(const QList<EON>& list, int changedIndex)
     // 14A is dropped while there is no other network to send; the first row
     // that goes out brings it back, as the source's own rates ask.
     if (emptinessChanged)
-        scheduler.removeGroups(source.gmin, sent && source.gmin[kTypeEon].on);
+        scheduler.removeGroups(source.gmin, sent && std::as_const(source).gmin[kTypeEon].on);
 }
 
 void RdsEncoder::setTime(const QDateTime& time)

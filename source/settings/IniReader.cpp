@@ -113,6 +113,8 @@ bool IniReader::readAll()
         }
         // A line with no '=' holds no key: QSettings passes over it.
     }
+    if (group != nullptr)
+        group->squeeze();
     return true;
 }
 
@@ -183,6 +185,8 @@ bool IniReader::openSection(QByteArrayView line)
         close = line.size();
     const QByteArrayView name = line.first(close).sliced(1).trimmed();
     keysBeforeSectionsRead = true;
+    if (group != nullptr)
+        group->squeeze();
     group = nullptr;
     section.clear();
     inSection = qstrnicmp(name.data(), name.size(), "general", -1) != 0;

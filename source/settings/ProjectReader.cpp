@@ -407,9 +407,11 @@ void ProjectReader::readGroupRates(int n, RDSSource& source)
         return names;
     }();
     const GroupReader r(store, QStringLiteral("rds.%1").arg(n));
+    // Filled beside the record: a source whose rows all stay as they start
+    // keeps no table of its own.
+    GroupRates::Rows rows{};
     for (int k = 0; k < GroupRate::kGroupCount; ++k) {
-        GroupRate& rate = source.gmin[k];
-        rate = GroupRate();
+        GroupRate& rate = rows[k];
         qint32 stream0 = r.toInt(kRateKeys[k].stream0, 0);
         if (stream0 != 0) {
             if (gminFlag == 0) {
@@ -434,6 +436,7 @@ void ProjectReader::readGroupRates(int n, RDSSource& source)
         if (stream0 != 0 && rate.rate[0] != stream0)
             qCInfo(lcSettings, "FMS: stream0 group %d rate %d != %d", k, stream0, rate.rate[0]);
     }
+    source.gmin = rows;
 }
 
 void ProjectReader::readRadioTextTags(int n, RDSSource& source)

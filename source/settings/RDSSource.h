@@ -2,7 +2,7 @@
 
 #include "settings/AFEntry.h"
 #include "settings/EON.h"
-#include "settings/GroupRate.h"
+#include "settings/GroupRates.h"
 #include "settings/ODARow.h"
 #include "settings/RTag.h"
 
@@ -88,7 +88,7 @@ struct RDSSource
     QList<AFEntry> afs;   // manual list
     QList<quint16> codes; // AF code words of group 0A; never stored
     QList<qint32> afr;    // regional list for method B, frequencies x10
-    std::array<GroupRate, GroupRate::kGroupCount> gmin{};
+    GroupRates gmin;
     bool fused = false;
     QStringList files;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/StoreGroup.h"
+
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -19,7 +21,7 @@ class StoreData
 {
 public:
     // key within its group -> value
-    using Group = QMap<QString, QVariant>;
+    using Group = StoreGroup;
     // top-level group ("" for the top-level keys) -> its keys
     using Groups = QMap<QString, Group>;
 

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QSettings>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 
 StoreFile::StoreFile(Settings& store) : store(store)
@@ -181,6 +183,39 @@ StoreData StoreFile::readFile() const
     return values;
 }
 
+namespace {
+
+// Room for the text of a file, taken from the system and given back to it
+// when done, not from the allocator: the allocator keeps what a thread once
+// had (AllocatorOptions), and the text of a large project, read once while
+// it opens, would stay in the program's memory for as long as it runs.
+class TextRoom
+{
+public:
+    explicit TextRoom(qint64 size)
+        : size(size), room(size > 0 ? ::mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE,
+                                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                    : MAP_FAILED)
+    {
+    }
+    ~TextRoom()
+    {
+        if (room != MAP_FAILED)
+            ::munmap(room, size_t(size));
+    }
+    TextRoom(const TextRoom&) = delete;
+    TextRoom& operator=(const TextRoom&) = delete;
+
+    bool isValid() const { return room != MAP_FAILED; }
+    char* data() const { return static_cast<char*>(room); }
+
+private:
+    qint64 size;
+    void* room;
+};
+
+} // namespace
+
 // A regular file is read whole and, where IniReader can, without QSettings;
 // anything else (a file that is missing or cannot be read, a text only
 // QSettings reads as it does) goes through QSettings as before.
@@ -189,10 +224,18 @@ std::optional<StoreData> StoreFile::readDirectly() const
     QFile file(store.fileName());
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const qint64 size = file.size();
+    if (size <= 0)
+        return IniReader::read(file.readAll());
+    // One byte more than the file had: a file that grew meanwhile is read
+    // whole through QSettings, not cut short here.
+    TextRoom room(size + 1);
+    if (!room.isValid())
         return std::nullopt;
-    return IniReader::read(text);
+    const qint64 got = file.read(room.data(), size + 1);
+    if (got != size || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return IniReader::read(QByteArrayView(room.data(), got));
 }
 
 StoreFile::FileStamp StoreFile::stampOfFile() const

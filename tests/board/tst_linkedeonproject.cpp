@@ -107,7 +107,7 @@ private slots:
 
             // The encoder takes the source as the board thread does.
             RDSSource sent = held;
-            sent.gmin = {};
+            sent.gmin.clear();
             sent.gmin[14].on = 1;
             sent.gmin[14].rate[0] = 60;
             sent.mode = 1;
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(announced, expected);
 
         RDSSource sent = held;
-        sent.gmin = {};
+        sent.gmin.clear();
         sent.gmin[14].on = 1;
         sent.gmin[14].rate[0] = 60;
         sent.mode = 1;

@@ -35,7 +35,7 @@ RDSSource plainSource()
     s.rpb = 0;
     s.rpd = 0;
     s.ertg = kErtGroup;
-    s.gmin = {};
+    s.gmin.clear();
     for (int type : {2, 15, kErtGroup}) {
         s.gmin[type].on = 1;
         s.gmin[type].rate[0] = 60;

@@ -17,7 +17,7 @@ RDSSource sourceWith(int type)
 {
     RDSSource s;
     s.pi = 0xD311;
-    s.gmin = {};
+    s.gmin.clear();
     s.gmin[type].on = 1;
     s.gmin[type].rate[0] = kOnly;
     s.mode = 0x01;
@@ -601,7 +601,7 @@ private slots:
     void odaRowAsItStands()
     {
         RDSSource s = sourceWith(0);
-        s.gmin = {};
+        s.gmin.clear();
         ODARow row;
         row.data = {0xD311, 0xC000, 0x1234, 0x5678};
         row.check = {0x400, 0x400, 0x400, 0x400};

@@ -17,7 +17,7 @@ RDSSource baseSource()
     s.pi = 0xD311;
     s.ps = "SCHEDULE";
     s.rta = "RadioText";
-    s.gmin = {};
+    s.gmin.clear();
     s.mode = 0x01;
     s.buc1 = s.buc2 = 0;
     return s;

@@ -189,7 +189,7 @@ private slots:
             "junk\nD311 0000 0000 0003\n",
         };
         RDSSource s;
-        s.gmin = {};
+        s.gmin.clear();
         s.fused = true;
         for (int i = 0; i < contents.size(); ++i) {
             const QString name = dir.filePath(QString("rds%1.txt").arg(i));

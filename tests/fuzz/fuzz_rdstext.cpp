@@ -64,7 +64,8 @@ RDSSource sourceOf(FuzzedDataProvider& input)
     for (int i = input.ConsumeIntegralInRange(0, 3); i > 0; --i)
         source.rttag.append(RTag{input.ConsumeIntegralInRange(0, 63), text(input, 40)});
     // Every group type on every stream, so each text goes out.
-    for (GroupRate& rate : source.gmin) {
+    for (int type = 0; type < GroupRate::kGroupCount; ++type) {
+        GroupRate& rate = source.gmin[type];
         rate.on = 1;
         rate.rate = {60, 60, 60, 60};
     }

@@ -50,7 +50,7 @@ inline RDSSource encodedSource()
     source.afs = {AFEntry{876, 0, 0, 0}, AFEntry{1000, 0, 0, 0}, AFEntry{1530, 0, 0, 0}};
     source.zone = -3;
     source.mode = 0x01;
-    source.gmin = {};
+    source.gmin.clear();
     for (int type : {0, 2, 3, 4, 11, 12}) {
         source.gmin[type].on = 1;
         source.gmin[type].rate[0] = 60;

@@ -340,7 +340,7 @@ void TestTabRDSRates::streamFieldsWriteTheGroup()
         const int entry =
             expected.section(QLatin1Char('.'), 1).section(QLatin1Char('='), 0, 0).toInt();
         const QStringList fields = expected.section(QLatin1Char('='), 1).split(QLatin1Char(' '));
-        const GroupRate rate = kit.store->rdsSource(1).gmin.at(entry);
+        const GroupRate rate = kit.store->rdsSource(1).gmin.rows().at(entry);
         QCOMPARE(int(rate.on), fields.at(0).toInt());
         QCOMPARE(rate.rate.at(2), fields.at(3).toInt());
     }

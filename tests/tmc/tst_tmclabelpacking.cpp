@@ -17,7 +17,7 @@ QList<quint32> sentFreeBits(const QList<quint32>& labels)
 {
     RDSSource s;
     s.pi = 0xD311;
-    s.gmin = {};
+    s.gmin.clear();
     s.gmin[8].on = 1;
     s.gmin[8].rate[0] = kOnly;
     s.mode = 0x01;
