@@ -2,6 +2,7 @@
 
 #include "gui/UiGerman.h"
 #include "main/MainLogging.h"
+#include "settings/LogRing.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -33,6 +34,7 @@ QTranslator* installQtGerman(QApplication& app)
 void Startup::installLogRules()
 {
     QLoggingCategory::setFilterRules(QString::fromLatin1(kLogRules));
+    LogRing::startLinesAfterRawText();
 }
 
 QTranslator* Startup::installLanguage(const QSettings& ini, QApplication& app)

@@ -14,6 +14,8 @@ public:
     // The program's debug lines are off; its info lines and warnings stay.
     // Qt applies QT_LOGGING_RULES (and QT_LOGGING_CONF) after these rules,
     // so "QT_LOGGING_RULES=quorvin.board.debug=true" switches a category on.
+    // Every line begins a line of its own, also after the dots a board
+    // writes while it connects.
     static void installLogRules();
     static constexpr char kTranslation[] = ":/lang/quorvin_en.qm";
 

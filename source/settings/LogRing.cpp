@@ -5,12 +5,57 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include <unistd.h>
 
 namespace {
 
 thread_local LogRing* attached = nullptr;
+
+// Standard error, shared by raw text and log lines. Its lock is held while
+// either is written, so that no line slips in between raw text and the line
+// end written before the next line. A board thread never takes it: its raw
+// text goes into its ring. Never destroyed, as threads may log until the
+// process ends.
+struct StandardError
+{
+    Mutex lock;
+    // Raw text was written last and did not end its line.
+    bool rawTextOpen GUARDED_BY(lock) = false;
+    QtMessageHandler lineHandler GUARDED_BY(lock) = nullptr;
+};
+
+StandardError& standardError()
+{
+    static auto* shared = new StandardError;
+    return *shared;
+}
+
+void writeRaw(const char* text)
+{
+    StandardError& out = standardError();
+    MutexLocker locker(&out.lock);
+    std::fputs(text, stderr);
+    const size_t length = std::strlen(text);
+    if (length > 0)
+        out.rawTextOpen = text[length - 1] != '\n';
+}
+
+void lineAfterRawText(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    StandardError& out = standardError();
+    MutexLocker locker(&out.lock);
+    if (out.rawTextOpen) {
+        std::fputc('\n', stderr);
+        out.rawTextOpen = false;
+    }
+    if (out.lineHandler) {
+        out.lineHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
+}
 
 QDebug lineOf(const QLoggingCategory& category, QtMsgType type)
 {
@@ -69,7 +114,16 @@ void LogRing::raw(const char* text)
         attached->push(nullptr, QtDebugMsg, text, nullptr);
         return;
     }
-    std::fputs(text, stderr);
+    writeRaw(text);
+}
+
+void LogRing::startLinesAfterRawText()
+{
+    StandardError& out = standardError();
+    MutexLocker locker(&out.lock);
+    if (out.lineHandler)
+        return;
+    out.lineHandler = qInstallMessageHandler(&lineAfterRawText);
 }
 
 void LogRing::put(const QLoggingCategory& category, QtMsgType type, const char* format,
@@ -152,7 +206,7 @@ int LogRing::drain()
         if (line.category)
             lineOf(*line.category, line.type) << line.text.data();
         else
-            std::fputs(line.text.data(), stderr);
+            writeRaw(line.text.data());
     }
     const quint64 now = droppedLines.load(std::memory_order_relaxed);
     const quint64 lost = now - droppedReported;

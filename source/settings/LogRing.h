@@ -54,6 +54,11 @@ public:
     // Text written to standard error as it is, without a line of its own
     // (the progress dots of a handshake).
     static void raw(const char* text);
+    // From now on every log line, of whatever thread, begins a line of its
+    // own: a line that comes after raw text that left its line open ends
+    // that line first. Puts a message handler in front of the one in place;
+    // called once, before the program logs.
+    static void startLinesAfterRawText();
 
     // --- any thread but the writing one
     // Writes out what the ring holds, and the count of lines dropped since

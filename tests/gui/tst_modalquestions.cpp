@@ -344,6 +344,9 @@ void TestModalQuestions::fileDetailsInWindowLanguage()
     QFile file(dir.filePath(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(1023, '\0'));
+    // Written out first: bytes still buffered at close() would stamp the
+    // file with the time of closing.
+    QVERIFY(file.flush());
     QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 14), QTime(9, 30)),
                              QFileDevice::FileModificationTime));
     file.close();

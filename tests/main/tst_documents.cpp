@@ -4,12 +4,20 @@
 // file a document links to is there. The benchmark page gives each benchmark
 // one table of figures and commands that name programs of the tree, and a
 // command that talks to boards has them: its own emulator or one started
-// before it in the same block. The pages stay short enough to be read.
+// before it in the same block. The pages stay short enough to be read. The
+// README's steps to the emulated boards quote texts the window shows, its
+// log section names the declared categories, and ./run.sh does what it says
+// without a display.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -35,8 +43,8 @@ bool isBenchTarget(const QString& folder, const QString& name)
     QFile file(sourceFile(QStringLiteral("bench/%1/CMakeLists.txt").arg(folder)));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    const QRegularExpression target(QStringLiteral("add_executable\\(%1\\s")
-                                        .arg(QRegularExpression::escape(name)));
+    const QRegularExpression target(
+        QStringLiteral("add_executable\\(%1\\s").arg(QRegularExpression::escape(name)));
     return target.match(QString::fromUtf8(file.readAll())).hasMatch();
 }
 
@@ -111,6 +119,96 @@ QStringList commandsWithoutBoards(const QStringList& block)
     return failing;
 }
 
+// The lines of a README section, from its heading to the next.
+QStringList sectionOf(const QStringList& document, const QString& heading)
+{
+    const qsizetype start = document.indexOf(heading);
+    if (start < 0)
+        return {};
+    qsizetype end = start + 1;
+    while (end < document.size() && !document.at(end).startsWith(QLatin1String("## ")))
+        ++end;
+    return document.mid(start + 1, end - start - 1);
+}
+
+// The texts in double quotes of a piece of prose, a quote broken over lines
+// joined with a blank.
+QStringList quotedTexts(const QStringList& lines)
+{
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+    QStringList texts;
+    auto matches = quoted.globalMatch(lines.join(QLatin1Char(' ')));
+    while (matches.hasNext())
+        texts.append(matches.next().captured(1).simplified());
+    return texts;
+}
+
+// Every file below folder whose name ends in one of the suffixes.
+QStringList filesBelow(const QString& folder, const QStringList& suffixes)
+{
+    QStringList files;
+    QDirIterator it(sourceFile(folder), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        for (const QString& suffix : suffixes) {
+            if (path.endsWith(suffix))
+                files.append(path);
+        }
+    }
+    return files;
+}
+
+QString textOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// What the window can show: the texts of the forms and of the English
+// translation (both languages), and the literals the sources hand to tr()
+// or show as they are; shortcut marks taken out.
+QSet<QString> windowTexts()
+{
+    QSet<QString> texts;
+    QStringList xmlFiles = filesBelow(QStringLiteral("source"), {QStringLiteral(".ui")});
+    xmlFiles.append(sourceFile(QStringLiteral("resources/quorvin_en.ts")));
+    for (const QString& path : std::as_const(xmlFiles)) {
+        QXmlStreamReader xml(textOf(path));
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = xml.name();
+            if (name == u"string" || name == u"source" || name == u"translation")
+                texts.insert(xml.readElementText().remove(QLatin1Char('&')));
+        }
+    }
+    static const QRegularExpression literal(
+        QStringLiteral("(?:\\btr|QStringLiteral)\\(\"([^\"\\\\]*)\"\\)"));
+    for (const QString& path : filesBelow(QStringLiteral("source"), {QStringLiteral(".cpp")})) {
+        auto matches = literal.globalMatch(textOf(path));
+        while (matches.hasNext())
+            texts.insert(matches.next().captured(1).remove(QLatin1Char('&')));
+    }
+    return texts;
+}
+
+// The logging categories the program and the client declare.
+QStringList declaredCategories()
+{
+    static const QRegularExpression declared(
+        QStringLiteral("Q_LOGGING_CATEGORY\\(\\w+,\\s*\"([^\"]+)\"\\)"));
+    QStringList categories;
+    QStringList files = filesBelow(QStringLiteral("source"), {QStringLiteral(".cpp")});
+    files += filesBelow(QStringLiteral("client"), {QStringLiteral(".cpp")});
+    for (const QString& path : std::as_const(files)) {
+        auto matches = declared.globalMatch(textOf(path));
+        while (matches.hasNext())
+            categories.append(matches.next().captured(1));
+    }
+    categories.sort();
+    return categories;
+}
+
 } // namespace
 
 class TestDocuments : public QObject
@@ -127,6 +225,10 @@ private slots:
     void benchmarkCommandsHaveTheirBoards();
     void documentSizes_data();
     void documentSizes();
+    void boardStepsNameTextsOfTheWindow();
+    void logCategoriesAreTheDeclaredOnes();
+    void runScriptWantsADisplay_data();
+    void runScriptWantsADisplay();
 };
 
 // The commands of the quick start are the indented lines of its section,
@@ -286,6 +388,90 @@ void TestDocuments::documentSizes()
     const QFileInfo file(sourceFile(document));
     QVERIFY(file.isFile());
     QVERIFY2(file.size() <= limit, qPrintable(QStringLiteral("%1 bytes").arg(file.size())));
+}
+
+// The steps that connect the window to emulated boards quote the window's
+// texts, in English and in German: each is one the window shows.
+void TestDocuments::boardStepsNameTextsOfTheWindow()
+{
+    const QStringList steps =
+        sectionOf(linesOf(QStringLiteral("README.md")), QStringLiteral("## Boards to play with"));
+    const QStringList quoted = quotedTexts(steps);
+    QVERIFY2(quoted.size() >= 10, qPrintable(quoted.join(QStringLiteral(" | "))));
+    const QSet<QString> shown = windowTexts();
+    QStringList unknown;
+    for (const QString& text : quoted) {
+        if (!shown.contains(text))
+            unknown.append(text);
+    }
+    QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QStringLiteral(" | "))));
+}
+
+// The log section names each category the sources declare, and no other.
+void TestDocuments::logCategoriesAreTheDeclaredOnes()
+{
+    const QString section =
+        sectionOf(linesOf(QStringLiteral("README.md")), QStringLiteral("## Log lines"))
+            .join(QLatin1Char(' '));
+    static const QRegularExpression named(QStringLiteral("`((?:quorvin\\.)?[a-z]+)`"));
+    QStringList categories;
+    auto matches = named.globalMatch(section);
+    while (matches.hasNext()) {
+        const QString name = matches.next().captured(1);
+        if (name.startsWith(QLatin1String("quorvin.")) || name == QLatin1String("kandorel"))
+            categories.append(name);
+    }
+    categories.sort();
+    categories.removeDuplicates();
+    QCOMPARE(categories, declaredCategories());
+}
+
+void TestDocuments::runScriptWantsADisplay_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<bool>("goesOn");
+    QTest::newRow("no display") << QString() << false;
+    QTest::newRow("X") << QStringLiteral("DISPLAY=:0") << true;
+    QTest::newRow("Wayland") << QStringLiteral("WAYLAND_DISPLAY=wayland-0") << true;
+    QTest::newRow("offscreen") << QStringLiteral("QT_QPA_PLATFORM=offscreen") << true;
+}
+
+// As the quick start says: without a display ./run.sh stops before it
+// installs or builds anything, and tells how to run without a window. It
+// runs from a copy beside a package step that only reports it was reached.
+void TestDocuments::runScriptWantsADisplay()
+{
+    QFETCH(QString, variable);
+    QFETCH(bool, goesOn);
+    constexpr int kReachedPackages = 3;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(
+        QFile::copy(sourceFile(QStringLiteral("run.sh")), dir.filePath(QStringLiteral("run.sh"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("tools")));
+    QFile packages(dir.filePath(QStringLiteral("tools/ensure-packages.sh")));
+    QVERIFY(packages.open(QIODevice::WriteOnly));
+    packages.write(
+        QStringLiteral("ensure_packages() { exit %1; }\n").arg(kReachedPackages).toUtf8());
+    packages.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    if (!variable.isEmpty())
+        environment.insert(variable.section(QLatin1Char('='), 0, 0),
+                           variable.section(QLatin1Char('='), 1));
+    QProcess script;
+    script.setProcessEnvironment(environment);
+    script.start(QStringLiteral("bash"), {dir.filePath(QStringLiteral("run.sh"))});
+    QVERIFY(script.waitForFinished(60000));
+    const QString told = QString::fromUtf8(script.readAllStandardError());
+    if (goesOn) {
+        QCOMPARE(script.exitCode(), kReachedPackages);
+        return;
+    }
+    QCOMPARE(script.exitCode(), 1);
+    QVERIFY2(told.contains(QLatin1String("QT_QPA_PLATFORM=offscreen ./run.sh")), qPrintable(told));
 }
 
 QTEST_MAIN(TestDocuments)

@@ -1,6 +1,7 @@
 // The program's log rules: its debug lines are off unless QT_LOGGING_RULES
 // switches a category on, its info lines and warnings always come, and a
-// board thread's lines through its log ring follow the same rules. The test
+// board thread's lines through its log ring follow the same rules. Every
+// line begins a line of its own, also after a board's connecting dots. The test
 // runs itself a second time as the child that logs as the program does, so
 // the rules of the environment are read as the program reads them.
 #include "board/BoardLogging.h"
@@ -40,6 +41,52 @@ int logAsTheProgramDoes(int argc, char* argv[])
     return 0;
 }
 
+// A board that connects writes dots without a line end, from its ring and,
+// without one, straight; lines of other threads and of the ring come between.
+int logBetweenDots(int argc, char* argv[])
+{
+    Startup::installLogRules();
+    QCoreApplication app(argc, argv);
+    LogRing ring("mo1", lcBoard());
+    std::thread board([&ring] {
+        LogRing::attachCurrentThread(&ring);
+        LogRing::raw(".");
+        LogRing::raw(".");
+        LogRing::info(lcBoard(), "mo1: online");
+        LogRing::raw(".");
+        LogRing::attachCurrentThread(nullptr);
+    });
+    board.join();
+    ring.drain();
+    qCInfo(lcBoard, "mo1: exit thread");
+    LogRing::raw(".");
+    qCWarning(lcRemote, "net: port in use");
+    LogRing::raw(".\n");
+    qCInfo(lcRemote, "net: listening");
+    return 0;
+}
+
+QString childLog(const QString& mode, const QString& rules, const QString& pattern)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildVariable), mode);
+    environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+    if (!pattern.isNull())
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), pattern);
+    environment.remove(QStringLiteral("QT_LOGGING_CONF"));
+    if (rules.isNull())
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    else
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(kWaitMs) || child.exitCode() != 0)
+        return QStringLiteral("child failed: ") + child.errorString();
+    return QString::fromUtf8(child.readAllStandardError());
+}
+
 } // namespace
 
 class TestLogRules : public QObject
@@ -49,6 +96,7 @@ class TestLogRules : public QObject
 private slots:
     void debugLinesOnlyWhereTheRulesAskForThem_data();
     void debugLinesOnlyWhereTheRulesAskForThem();
+    void everyLineBeginsWithItsCategory();
 };
 
 void TestLogRules::debugLinesOnlyWhereTheRulesAskForThem_data()
@@ -85,30 +133,29 @@ void TestLogRules::debugLinesOnlyWhereTheRulesAskForThem()
     QFETCH(QStringList, shown);
     QFETCH(QStringList, hidden);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
-                       QStringLiteral("%{category} %{type} %{message}"));
-    environment.remove(QStringLiteral("QT_LOGGING_CONF"));
-    if (rules.isNull())
-        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
-    else
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
-
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(kWaitMs));
-    QCOMPARE(child.exitCode(), 0);
-    const QString log = QString::fromUtf8(child.readAllStandardError());
+    const QString log =
+        childLog(QStringLiteral("rules"), rules, QStringLiteral("%{category} %{type} %{message}"));
     for (const QString& line : shown)
         QVERIFY2(log.contains(line + QLatin1Char('\n')), qPrintable(line + " in:\n" + log));
     for (const QString& line : hidden)
         QVERIFY2(!log.contains(line), qPrintable(line + " in:\n" + log));
 }
 
+// With Qt's own pattern, as the program runs: the dots stay, each run of
+// them on a line of its own, and every other line begins with its category.
+void TestLogRules::everyLineBeginsWithItsCategory()
+{
+    const QString log = childLog(QStringLiteral("dots"), QString(), QString());
+    QCOMPARE(log.split(QLatin1Char('\n')), (QStringList{"..", "quorvin.board: mo1: online", ".",
+                                                        "quorvin.board: mo1: exit thread", ".",
+                                                        "quorvin.remote: net: port in use", ".",
+                                                        "quorvin.remote: net: listening", ""}));
+}
+
 int main(int argc, char* argv[])
 {
+    if (qEnvironmentVariable(kChildVariable) == QLatin1String("dots"))
+        return logBetweenDots(argc, argv);
     if (qEnvironmentVariableIsSet(kChildVariable))
         return logAsTheProgramDoes(argc, argv);
     QCoreApplication app(argc, argv);
