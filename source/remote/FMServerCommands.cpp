@@ -170,12 +170,13 @@ void FMServer::doSet(const QString& key, const QString& value)
     }
     if (!needProject(QStringLiteral("SET")) || !mayChange(QStringLiteral("SET")))
         return;
-    const int code = settings->set(key, value, true, nullptr);
+    QVariant written;
+    const int code = settings->set(key, value, true, nullptr, &written);
     if (code == FMSettings::NoError)
         rememberUnstored(QStringLiteral("SET"), Settings::shownKey(key));
     if (code == FMSettings::NoError || code == FMSettings::Unchanged)
         sendLine(QStringLiteral("SET ok: ") + Settings::shownKey(key) + QStringLiteral(" = ") +
-                 settings->lastWritten.toString());
+                 written.toString());
     else
         sendLine(QStringLiteral("SET error: ") + settings->errorText(code));
 }

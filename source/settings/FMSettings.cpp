@@ -374,10 +374,14 @@ int FMSettings::setOne(const QString& key, const QVariant& value, bool notify, Q
     return commands.setOne(key, value, notify, sender, lastRefusal);
 }
 
-int FMSettings::set(const QString& keyPath, const QVariant& value, bool notify, QObject* sender)
+int FMSettings::set(const QString& keyPath, const QVariant& value, bool notify, QObject* sender,
+                    QVariant* written)
 {
     lastRefusal = KeyRefusal();
-    return commands.set(keyPath, value, notify, sender, lastWritten, lastRefusal);
+    const KeyCommands::SetResult result = commands.set(keyPath, value, notify, sender, lastRefusal);
+    if (written)
+        *written = result.written;
+    return result.code;
 }
 
 QVariant FMSettings::get(const QString& keyPath) const

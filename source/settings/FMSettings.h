@@ -193,8 +193,11 @@ public:
     static QString resolveKey(QString keyPath, int* instance = nullptr);
     QString errorText(int code) const;
     int setOne(const QString& key, const QVariant& value, bool notify, QObject* sender);
+    // written, when given, receives the value in the form set() stored it,
+    // or would have stored it when unchanged: a reply names that, not the
+    // text as typed.
     int set(const QString& keyPath, const QVariant& value, bool notify = true,
-            QObject* sender = nullptr);
+            QObject* sender = nullptr, QVariant* written = nullptr);
     QVariant get(const QString& keyPath) const;
     QStringList knownKeys(const QString& path) const;
     QString help(const QString& path) const;
@@ -227,10 +230,6 @@ public:
     void delEvent(quint32 row, const QString& group);
     void eventOption(const QString& group, const QSet<int>& expanded, bool repeat);
     QList<Event> events(const QString& group, QSet<int>& expanded, bool& repeat) const;
-
-    // The value in the form the last set() stored it, or would have stored
-    // it when unchanged; a reply names that, not the text as typed.
-    QVariant lastWritten;
 
 signals:
     // After every write of changes to the file: complete is false when the

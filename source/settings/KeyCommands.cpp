@@ -632,24 +632,26 @@ bool KeyCommands::frequencyInBand(const QString& usedKey, KeyRefusal& refusal)
     return false;
 }
 
-int KeyCommands::set(const QString& keyPath, const QVariant& value, bool notify, QObject* sender,
-                     QVariant& lastWritten, KeyRefusal& refusal)
+KeyCommands::SetResult KeyCommands::set(const QString& keyPath, const QVariant& value, bool notify,
+                                        QObject* sender, KeyRefusal& refusal)
 {
     const QString n = Settings::normalizeKey(keyPath);
     QString prefix;
     QString rest;
     const QList<int> instances = Settings::parseKey(n, prefix, rest);
-    lastWritten = value;
+    SetResult result{UnknownKey, value};
     Write write(refusal);
-    if (instances.isEmpty())
-        return writeOne(n, value, notify, sender, lastWritten, write);
+    if (instances.isEmpty()) {
+        result.code = writeOne(n, value, notify, sender, result.written, write);
+        return result;
+    }
 
     // "channel.*.freq" or "channel.x.freq" name no channel at all, and
     // "rds.1,0.pty" names one that cannot exist.
     if (!instanceListValid(n) ||
         std::any_of(instances.cbegin(), instances.cend(), [](int i) { return i < 1; }) ||
         !channelInstancesExist(prefix, instances))
-        return UnknownKey;
+        return result;
 
     // Over several instances, each is checked before any is written: a
     // refused one leaves them all as they were, and the error names it.
@@ -661,7 +663,8 @@ int KeyCommands::set(const QString& keyPath, const QVariant& value, bool notify,
             const int code = writeOne(key, value, false, nullptr, written, check);
             if (code != NoError && code != Unchanged) {
                 refusal.key = Settings::shownKey(key);
-                return code;
+                result.code = code;
+                return result;
             }
         }
     }
@@ -669,13 +672,13 @@ int KeyCommands::set(const QString& keyPath, const QVariant& value, bool notify,
     QList<int> changed;
     QStringList words;
     QVariant published = value;
-    int code = UnknownKey;
     for (int instance : instances) {
         const QString key = prefix + QString::number(instance) + rest;
         QVariant written;
-        code = writeOne(key, value, false, nullptr, written, write);
+        const int code = writeOne(key, value, false, nullptr, written, write);
+        result.code = code;
         if (code == NoError || code == Unchanged)
-            lastWritten = written;
+            result.written = written;
         if (code == NoError) {
             published = written;
             if (!changed.contains(instance))
@@ -697,7 +700,7 @@ int KeyCommands::set(const QString& keyPath, const QVariant& value, bool notify,
         for (const QString& key : std::as_const(write.followers))
             store.publish(key, store.value(key));
     }
-    return code;
+    return result;
 }
 
 int KeyCommands::readInteger(const QString& schemaKey, const QString& text, int& number,

@@ -34,10 +34,15 @@ public:
     static QString resolveKey(QString keyPath, int* instance = nullptr);
     int setOne(const QString& key, const QVariant& value, bool notify, QObject* sender,
                KeyRefusal& refusal);
-    // lastWritten receives the value in the form the last write stored it,
-    // or would have stored it when unchanged.
-    int set(const QString& keyPath, const QVariant& value, bool notify, QObject* sender,
-            QVariant& lastWritten, KeyRefusal& refusal);
+    // What a SET did: its result code, and the value in the form its last
+    // write stored it, or would have stored it when unchanged.
+    struct SetResult
+    {
+        int code = KeyRefusal::NoError;
+        QVariant written;
+    };
+    SetResult set(const QString& keyPath, const QVariant& value, bool notify, QObject* sender,
+                  KeyRefusal& refusal);
     int add(const QString& keyPath, const QVariant& item, KeyRefusal& refusal);
     int del(const QString& keyPath, KeyRefusal& refusal);
     int readInteger(const QString& schemaKey, const QString& text, int& number,
