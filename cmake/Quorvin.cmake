@@ -125,9 +125,12 @@ endfunction()
 # quorvin_test_parts(<test name> <functions> <functions>...)
 # Runs a long test executable as several CTest entries, <area>.<test>.1,
 # .2, ..., one for each space-separated list of test functions, so that
-# parallel CTest spreads them over the cores. Call it before
-# quorvin_tests(). The entry <area>.<test>.parts fails when a test function
-# of the executable is in no part, so none is left out unnoticed.
+# parallel CTest spreads them over the cores. A function whose rows each
+# take long may be listed by rows instead, as QtTest names one:
+# 'function:row name' (quoted when the name has spaces). Call it before
+# quorvin_tests(). The entry <area>.<test>.parts fails when a test function,
+# or a row of a function listed by rows, is in no part, so none is left out
+# unnoticed.
 function(quorvin_test_parts test_name)
     set_property(DIRECTORY PROPERTY QUORVIN_TEST_PARTS_${test_name} "${ARGN}")
 endfunction()
@@ -141,7 +144,7 @@ function(quorvin_add_test_parts area test_name target parts)
         quorvin_add_test(${area}.${test_name}.${index} ${target} ${functions})
         list(APPEND listed ${functions})
     endforeach()
-    string(REPLACE ";" " " listed "${listed}")
+    string(REPLACE ";" "|" listed "${listed}")
     quorvin_add_test(${area}.${test_name}.parts ${CMAKE_COMMAND}
         "-DTEST_PROGRAM=$<TARGET_FILE:${target}>" "-DLISTED=${listed}"
         -P ${QUORVIN_CMAKE_DIR}/TestParts.cmake)

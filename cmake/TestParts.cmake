@@ -1,23 +1,57 @@
-# cmake -DTEST_PROGRAM=<QtTest executable> -DLISTED="<functions>" -P TestParts.cmake
+# cmake -DTEST_PROGRAM=<QtTest executable> -DLISTED="<entries, | between>" -P TestParts.cmake
 # Fails when the executable has a test function that is not listed: a test
-# run in parts must not lose a function that was added later.
+# run in parts must not lose a function that was added later. An entry is a
+# function, or one row of it ("function:row"); a function listed by rows
+# must have every row of its table listed, or a row added later would be
+# lost the same way.
 execute_process(COMMAND ${TEST_PROGRAM} -functions
     OUTPUT_VARIABLE output RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${TEST_PROGRAM} -functions failed (${result})")
 endif()
-separate_arguments(listed UNIX_COMMAND "${LISTED}")
+string(REPLACE "|" ";" listed "${LISTED}")
 string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*\\(\\)" functions "${output}")
 set(missing "")
+set(tags_read FALSE)
 foreach(function ${functions})
     string(REPLACE "()" "" function "${function}")
     list(FIND listed ${function} found)
-    if(found EQUAL -1)
-        list(APPEND missing ${function})
+    if(NOT found EQUAL -1)
+        continue()
     endif()
+    set(rows_listed FALSE)
+    foreach(entry ${listed})
+        string(FIND "${entry}" "${function}:" at)
+        if(at EQUAL 0)
+            set(rows_listed TRUE)
+        endif()
+    endforeach()
+    if(NOT rows_listed)
+        list(APPEND missing ${function})
+        continue()
+    endif()
+    if(NOT tags_read)
+        # Lines of "<class> <function> <row>".
+        execute_process(COMMAND ${TEST_PROGRAM} -datatags
+            OUTPUT_VARIABLE tags RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "${TEST_PROGRAM} -datatags failed (${result})")
+        endif()
+        string(REPLACE ";" "\\;" tags "${tags}")
+        string(REPLACE "\n" ";" tag_lines "${tags}")
+        set(tags_read TRUE)
+    endif()
+    foreach(line ${tag_lines})
+        if(line MATCHES "^[^ ]+ ${function} (.+)$")
+            list(FIND listed "${function}:${CMAKE_MATCH_1}" found)
+            if(found EQUAL -1)
+                list(APPEND missing "${function}:${CMAKE_MATCH_1}")
+            endif()
+        endif()
+    endforeach()
 endforeach()
 if(missing)
-    message(FATAL_ERROR "test functions in no part: ${missing}")
+    message(FATAL_ERROR "test functions or rows in no part: ${missing}")
 endif()
 if(NOT functions)
     message(FATAL_ERROR "${TEST_PROGRAM} lists no test functions")

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -318,5 +319,16 @@ public:
     static void stopStatusTick(FMBoard& board)
     {
         board.callInBoardThread([&board] { board.loop.statusTimer().stop(); });
+    }
+
+    // Whether the board thread has sent the board all it was given: no
+    // configuration waits for it, the band asked for is set, and no
+    // programme owes a whole record. Board thread only.
+    static bool owesNothing(const FMBoard& board)
+    {
+        if (board.configWaiting() || (board.isOnline() && board.bandPending()))
+            return false;
+        return std::none_of(board.programs.cbegin(), board.programs.cend(),
+                            [](const FMProgram* p) { return p && p->wholeRecordsOwed() > 0; });
     }
 };

@@ -97,6 +97,8 @@ public:
 
     // 32000 or 48000 when the channel runs at exactly that, else 44100.
     int nominalRate() const;
+    // Whole-record commands still to go out, one per fill tick.
+    int wholeRecordsOwed() const { return resend; }
 
     Q_INVOKABLE void testPCM();
 

@@ -125,6 +125,13 @@ public:
     TestSeam(const TestSeam&) = delete;
     TestSeam& operator=(const TestSeam&) = delete;
 
+    // Whether the decode thread has taken the playlist offered last: it
+    // takes it at the top of a round of its loop.
+    static bool playlistTaken(const PCMDecoder& decoder)
+    {
+        return decoder.offeredPlaylist.load(std::memory_order_acquire) == nullptr;
+    }
+
 private:
     QSemaphore holding;
     QSemaphore released;
@@ -367,8 +374,13 @@ void TestPCMDecoder::emptiedPlaylistFallsSilent()
     // The board thread hears of it as of a song: an empty one.
     const QList<SongInfo> songs = takeSongs(decoder);
     QCOMPARE(paths(songs), (QStringList{longSong, QString()}));
-    // Given time to go on decoding the old song, it must not.
-    QTest::qWait(800);
+    // Given rounds of its loop to go on decoding the old song, it must not:
+    // each round begins by taking the (unchanged, empty) playlist offered.
+    for (int round = 0; round < 3; ++round) {
+        decoder.setPlaylist({});
+        QVERIFY(
+            QTest::qWaitFor([&] { return PCMDecoder::TestSeam::playlistTaken(decoder); }, kWaitMs));
+    }
     bool underrun = false;
     decoder.readPCM(step, sizeof step, underrun);
     QVERIFY(underrun);

@@ -4,6 +4,7 @@
 // store made from ini text in a temporary folder.
 
 #include "BoardEmulator.h"
+#include "BoardSettled.h"
 #include "ThreadSpy.h"
 #include "board/FMBoard.h"
 #include "settings/FMSettings.h"
@@ -89,6 +90,16 @@ public:
         if (!QTest::qWaitFor([this] { return !board->configWaiting(); }, kOnlineTimeoutMs))
             qFatal("the board thread took no configuration");
         board->callInBoardThread(fn);
+    }
+
+    // Waits until the board thread has sent all it owes the board and the
+    // emulator has read it (boardSettled()).
+    bool settle() { return boardSettled(*board, *emulator, kOnlineTimeoutMs); }
+
+    // Waits until count more status ticks have passed (statusTicksPass()).
+    bool statusTicksPass(int count)
+    {
+        return ::statusTicksPass(*emulator, count, kOnlineTimeoutMs);
     }
 
     // Runs fn in the board thread without waiting for it, from a thread of

@@ -5,6 +5,7 @@
 #include "HeldLogOutput.h"
 #include "HeldStoreLock.h"
 #include "KeyRecorder.h"
+#include "LogCapture.h"
 #include "board/BoardCommand.h"
 #include "board/BoardDatagram.h"
 #include "board/FMProgram.h"
@@ -15,6 +16,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -45,6 +47,33 @@ QByteArray lastGainToChannel5(const BoardEmulator& emulator)
             last = d.item(BoardCommand::kGain);
     }
     return last;
+}
+
+// The board thread's lines about errors its socket took, once for each
+// spell of them: on reading, or on sending.
+bool isRefusal(const QString& line)
+{
+    return line.startsWith(QLatin1String("mo0: socket error")) ||
+           line.startsWith(QLatin1String("mo0: sendRaw failed"));
+}
+
+int refusals(const LogCapture& log)
+{
+    const QStringList lines = log.texts();
+    return int(std::count_if(lines.cbegin(), lines.cend(), isRefusal));
+}
+
+// Those logged after the last connect, on its socket.
+int refusalsAfterLastConnect(const LogCapture& log)
+{
+    const QStringList lines = log.texts();
+    const auto isConnect = [](const QString& line) {
+        return line.startsWith(QLatin1String("mo0: connect #"));
+    };
+    const auto lastConnect = std::find_if(lines.crbegin(), lines.crend(), isConnect);
+    if (lastConnect == lines.crend())
+        return 0;
+    return int(std::count_if(lines.crbegin(), lastConnect, isRefusal));
 }
 
 QByteArray gainItem(int db)
@@ -206,8 +235,7 @@ void TestFMBoard::changeOfASnapshotNeverTakenReachesTheBoard()
     BoardFixture f;
     auto settings = f.project(kProject + "[channel.6]\nused=1\nfreq=96.0\n");
     QVERIFY(f.bringOnline(settings));
-    QTRY_VERIFY_WITH_TIMEOUT(f.emulator->commandsTo(24).size() >= 3, kWaitMs);
-    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    QVERIFY(f.settle());
     f.emulator->clearReceived();
     QSemaphore held;
     QSemaphore go;
@@ -307,6 +335,7 @@ void TestFMBoard::silentBoardTimesOutAndReconnects()
 // it is locked and streams again.
 void TestFMBoard::boardGoneUnreachableComesBack()
 {
+    LogCapture log(QStringLiteral("mo0: "));
     BoardFixture f;
     f.startBoard(f.project(kProject + "idaudio=1\n[audio.1]\nused=1\ntype=0\n"));
     f.driveClock();
@@ -318,12 +347,14 @@ void TestFMBoard::boardGoneUnreachableComesBack()
 
     f.emulator->stop();
     f.emulator->clearLock();
-    // The status requests of the next ticks meet the closed port.
-    QTest::qWait(3 * FMBoard::kStatusTickMs);
+    // The status requests of the next ticks meet the closed port: the
+    // board thread logs the error its socket took.
+    QVERIFY(QTest::qWaitFor([&] { return refusals(log) > 0; }, kWaitMs));
     f.advance(FMBoard::kTimeoutMs + FMBoard::kStatusTickMs);
     QTRY_COMPARE_WITH_TIMEOUT(f.offlineSpy->size(), offlineBefore + 1, kWaitMs);
-    // Info requests of the reconnect meet the closed port too.
-    QTest::qWait(3 * FMBoard::kStatusTickMs);
+    // Info requests of the reconnect meet the closed port too, on the
+    // fresh socket of the new connection.
+    QVERIFY(QTest::qWaitFor([&] { return refusalsAfterLastConnect(log) > 0; }, kWaitMs));
 
     f.emulator->clearReceived();
     QVERIFY(f.emulator->start(address, port));
@@ -358,7 +389,7 @@ void TestFMBoard::configurationAfterOnline()
             return true;
         }(),
         kWaitMs);
-    QTest::qWait(3 * FMBoard::kStatusTickMs);
+    QVERIFY(f.settle());
     // The band goes out once: two datagrams for the two synthesizers of a KXWB.
     const auto band = boardCommands(*f.emulator);
     QCOMPARE(band.size(), 2);
@@ -408,9 +439,7 @@ void TestFMBoard::keyChangeSendsItsItems()
     auto settings = f.project(kProject);
     QVERIFY(f.bringOnline(settings));
     // Let the full commands and the band configuration of going online pass.
-    QTRY_VERIFY_WITH_TIMEOUT(f.emulator->commandsTo(24).size() >= 3, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(boardCommands(*f.emulator).size() >= 2, kWaitMs);
-    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    QVERIFY(f.settle());
     f.emulator->clearReceived();
 
     // The programme hears its values in order: once the change's command
@@ -419,7 +448,8 @@ void TestFMBoard::keyChangeSendsItsItems()
         settings->publish(heardBefore, QStringLiteral("NEWS    "));
     QCOMPARE(settings->set(key, value), int(FMSettings::NoError));
     QTRY_COMPARE_WITH_TIMEOUT(f.emulator->commandsTo(5).size(), 1, kWaitMs);
-    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    // Whatever else the change made the board thread send is in by now.
+    QVERIFY(f.settle());
     const auto sent = f.emulator->commandsTo(5);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().tags(), tags);
@@ -438,11 +468,15 @@ void TestFMBoard::changeWhileNotConnectedReachesTheBoard()
     auto settings = f.project(kProject);
     f.startBoard(settings);
     f.inBoardThread(); // the channels listen to the store
+    KeyRecorder heard;
+    settings->subscribe(QStringLiteral("channel"), &heard);
     QCOMPARE(settings->set(QStringLiteral("channel.5.gain"), kGainDb), int(FMSettings::NoError));
-    // The store wakes a board thread at most once a millisecond: the wait
-    // lets the wake out whenever it falls, so the change reaches the
-    // channels while the board is not connected.
-    QTest::qWait(10);
+    // The board's feed listened first: once a later listener heard the
+    // change, the feed has offered it, and the board thread takes it while
+    // the board is not connected.
+    const bool changeHeard = QTest::qWaitFor([&] { return !heard.keys().isEmpty(); }, kWaitMs);
+    settings->unsubscribeAll(&heard);
+    QVERIFY(changeHeard);
     f.inBoardThread();
     QVERIFY(f.bringOnline());
     QVERIFY(gainItem(kGainDb) != gainItem(0)); // the record's default
@@ -456,13 +490,13 @@ void TestFMBoard::bandAndOnAirChanges()
     ThreadSpy onair(f.startBoard(f.project(kProject)), &FMBoard::onair);
     QVERIFY(f.bringOnline());
     QTRY_COMPARE_WITH_TIMEOUT(onair.size(), 1, kWaitMs);
-    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    QVERIFY(f.settle());
 
     f.emulator->clearReceived();
     int band = 0;
     f.board->setFMBand(band, -10);
     QTRY_COMPARE_WITH_TIMEOUT(onair.size(), 2, kWaitMs);
-    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    QVERIFY(f.settle());
     auto sent = boardCommands(*f.emulator);
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent[1].item(BoardCommand::kAttnKxwb), QByteArray(1, '\x0A'));
@@ -471,7 +505,7 @@ void TestFMBoard::bandAndOnAirChanges()
     QMetaObject::invokeMethod(f.board.get(), "setOnAir", Q_ARG(bool, false));
     QTRY_COMPARE_WITH_TIMEOUT(onair.size(), 3, kWaitMs);
     QCOMPARE(onair.last().at(0).toBool(), false);
-    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    QVERIFY(f.settle());
     sent = boardCommands(*f.emulator);
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent[0].item(BoardCommand::kOnAir), QByteArray(1, '\0'));
@@ -563,7 +597,8 @@ void TestFMBoard::shutdownSwitchesCarrierOffAndUnlocks()
     f.emulator->clearReceived();
     f.stopBoard();
     QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::Unlock) == 1, kWaitMs);
-    QTest::qWait(100);
+    // The board thread has ended: all it sent has been read after this.
+    QVERIFY(f.emulator->readAllSent(kWaitMs));
     const QList<Emu::Datagram> all = f.emulator->received();
     QCOMPARE(all.last().type, quint16(Emu::Unlock));
     const auto carrier = boardCommands(*f.emulator);
@@ -689,8 +724,7 @@ void TestFMBoard::changeOfTheLeftProjectIsDropped()
     BoardFixture f;
     auto settings = f.project(kProject);
     QVERIFY(f.bringOnline(settings));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.emulator->commandsTo(5).isEmpty(), kWaitMs);
-    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    QVERIFY(f.settle());
     f.emulator->clearReceived();
 
     // Both in this thread's pass: the change waits here for the pass to end
@@ -703,7 +737,7 @@ void TestFMBoard::changeOfTheLeftProjectIsDropped()
     f.inBoardThread();
     f.inBoardThread();
     QTRY_VERIFY_WITH_TIMEOUT(!lastGainToChannel5(*f.emulator).isEmpty(), kWaitMs);
-    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    QVERIFY(f.settle());
     f.inBoardThread();
     QCOMPARE(next->get(QStringLiteral("channel.5.gain")).toInt(), 0);
     QCOMPARE(lastGainToChannel5(*f.emulator), gainItem(0));

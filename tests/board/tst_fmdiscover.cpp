@@ -77,8 +77,9 @@ void TestFMDiscover::discoverTwiceSendsOnePass()
     // machine cannot let it run before the count.
     discover->halt();
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, kWaitMs);
-    // Give a second pass, if there were one, the time to arrive.
-    QTest::qWait(100);
+    // Both calls have sent what they send: a second pass, if there were
+    // one, has arrived once the emulator read everything sent until now.
+    QVERIFY(board->readAllSent(kWaitMs));
     QCOMPARE(board->countOfType(BoardEmulator::Discover), 1);
     QCOMPARE(found.size(), 1);
 }

@@ -211,7 +211,8 @@ void TestFMProgram::unusedChannelSendsOneSilence()
     auto settings = f.project("[channel.2]\nused=1\n");
     QVERIFY(f.bringOnline(settings));
     QTRY_VERIFY_WITH_TIMEOUT(!streamOf(*f.emulator, Emu::PcmStream, 1).isEmpty(), kWaitMs);
-    QTest::qWait(3 * FMBoard::kStatusTickMs);
+    // The fill ticks of three status ticks had the chance to send more.
+    QVERIFY(f.statusTicksPass(3));
     // Channel 1 is unused, channel 2 is used but has no audio source.
     for (int slot : {0, 1}) {
         const auto pcm = streamOf(*f.emulator, Emu::PcmStream, slot);

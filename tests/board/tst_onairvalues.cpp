@@ -201,8 +201,7 @@ void TestOnAirValues::keyTextsReachTheBoardAsStored()
     const QString key = QStringLiteral("channel.%1.%2").arg(kChannel).arg(field);
     const QVariant before = settings->get(key);
     // The settings of going online are out before the change is made.
-    QTRY_VERIFY_WITH_TIMEOUT(!f.emulator->commandsTo(kChannel).isEmpty(), kWaitMs);
-    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    QVERIFY(f.settle());
     const quint32 sequence = lastSequence(*f.emulator);
 
     const int code = settings->set(key, text);

@@ -7,6 +7,7 @@
 
 #include <QHostAddress>
 
+#include "../board/BoardSettled.h"
 #include "BoardEmulator.h"
 #include "KeyRecorder.h"
 #include "LineClient.h"
@@ -510,7 +511,8 @@ void TestFMManagerBoards::remoteSetBeforeAnotherProjectStaysWithItsProject()
         return used;
     };
     QTRY_COMPARE_WITH_TIMEOUT(lastUsed(), QByteArray(1, '\0'), WindowKit::kWaitMs);
-    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    FMBoard* board = window->board(0);
+    QVERIFY(boardSettled(*board, emulator, WindowKit::kWaitMs));
     emulator.clearReceived();
 
     client.LineClient::send("SET channel.5.used 1\r\n" + projectLine + "\r\n");
@@ -518,14 +520,9 @@ void TestFMManagerBoards::remoteSetBeforeAnotherProjectStaysWithItsProject()
     QCOMPARE(window->project()->get(QStringLiteral("channel.5.used")).toInt(), 0);
 
     // Whatever the old project sent on is handled by the board thread once
-    // it has taken the new one.
-    FMBoard* board = window->board(0);
-    for (int round = 0; round < 3; ++round) {
-        QTest::qWait(FMBoard::kStatusTickMs);
-        board->callInBoardThread([] {});
-    }
+    // it has taken the new one, and has reached the board once it settled.
     QTRY_VERIFY_WITH_TIMEOUT(!lastUsed().isEmpty(), WindowKit::kWaitMs);
-    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    QVERIFY(boardSettled(*board, emulator, WindowKit::kWaitMs));
     QCOMPARE(lastUsed(), QByteArray(1, '\0'));
 }
 

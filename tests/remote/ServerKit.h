@@ -8,6 +8,7 @@
 #include "settings/FMSettings.h"
 
 #include "LineClient.h"
+#include "ReadByServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +84,12 @@ public:
         line->takeUntil(FMServer::infoLine());
         line->exchange(QByteArray()); // the REG ok lines of the greeting
         return line;
+    }
+
+    // Waits until the server has read all the client sent so far.
+    bool readAll(const ServerClient& line) const
+    {
+        return QTest::qWaitFor([&] { return readByServer(*server, line.socket); }, kWaitMs);
     }
 
     // Turns off the default pushes, so that replies stand alone.

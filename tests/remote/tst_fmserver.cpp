@@ -3,6 +3,7 @@
 // flood the server or send garbage.
 #include "ServerKit.h"
 
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -176,12 +177,12 @@ void TestFMServer::lineSplitAcrossSegments()
     auto client = rig.client();
     rig.quieten(*client);
 
-    client->send("SET chan");
-    QTest::qWait(50); // let the server read the first part on its own
-    client->send("nel.1.gain -7\r");
-    QTest::qWait(50);
-    client->send("\nAIR\r");
-    QTest::qWait(50);
+    // The server reads each part on its own.
+    for (const QByteArray& part :
+         {QByteArray("SET chan"), QByteArray("nel.1.gain -7\r"), QByteArray("\nAIR\r")}) {
+        client->send(part);
+        QVERIFY(rig.readAll(*client));
+    }
     client->send("\n");
     QCOMPARE(client->exchange(QByteArray()), (QStringList{"SET ok: channel.1.gain = -7", kAir}));
 }
@@ -213,7 +214,7 @@ void TestFMServer::overlongLines()
     auto client = rig.client();
     for (const QByteArray& segment : segments) {
         client->send(segment);
-        QTest::qWait(20);
+        QVERIFY(rig.readAll(*client));
     }
     QCOMPARE(client->exchange(QByteArray()), replies);
 }
@@ -225,7 +226,10 @@ void TestFMServer::secondClientReplacesFirst()
     auto first = rig.client();
     QCOMPARE(first->exchange("REG chinfo.4"), QStringList{"REG ok: chinfo.4"});
     first->send("SET channel.1.gain"); // unfinished when the first client is dropped
-    QTest::qWait(50);
+    QVERIFY(rig.readAll(*first));
+    // Gone once it is deleted: then it can report nothing more.
+    const QPointer<QTcpSocket> firstEnd = servedEnd(*rig.server, first->socket);
+    QVERIFY(firstEnd);
 
     ServerClient second;
     QVERIFY(second.connectTo(rig.port()));
@@ -240,7 +244,7 @@ void TestFMServer::secondClientReplacesFirst()
 
     // Connected, replaced (its disconnect first), connected; the dropped
     // socket reports nothing later.
-    QTest::qWait(100);
+    QVERIFY(QTest::qWaitFor([&] { return firstEnd.isNull(); }, kWaitMs));
     const uint port = rig.port();
     QCOMPARE(remote.size(), 3);
     QCOMPARE(remote.at(0), (QVariantList{port, QString("127.0.0.1"), 0u}));

@@ -794,7 +794,7 @@ void TestOnAirKeys::confirmedIsOnAir()
         QVERIFY2(setUp.size() == 1 && setUp.first().contains(QLatin1String(" ok")),
                  qPrintable(setUp.join(QLatin1Char('|'))));
     }
-    QTest::qWait(2 * FMBoard::kStatusTickMs);
+    QVERIFY(board.settle());
     const quint32 sequence = lastSequence(*board.emulator);
     const QByteArray before = fileText(*store, path);
 

@@ -5,6 +5,7 @@
 #include "../board/BoardFixture.h"
 #include "KeyRecorder.h"
 #include "RdsGroupLines.h"
+#include "ReadByServer.h"
 #include "board/FMBoard.h"
 #include "board/RDSInput.h"
 #include "remote/RDSServer.h"
@@ -127,6 +128,49 @@ public:
     QByteArray received;
 };
 
+// Counts the server's idle ticks, each after the server has handled it:
+// its idle timer is the timer of kIdleTickMs among its children.
+class IdleTicks
+{
+public:
+    explicit IdleTicks(const RDSServer& server)
+    {
+        clock.start();
+        for (QTimer* timer : server.findChildren<QTimer*>()) {
+            if (timer->interval() == RDSServer::kIdleTickMs)
+                QObject::connect(timer, &QTimer::timeout, &context,
+                                 [this] { ticks.append(clock.elapsed()); });
+        }
+    }
+
+    // Waits for count more ticks.
+    bool wait(int count)
+    {
+        const qsizetype until = ticks.size() + count;
+        return QTest::qWaitFor([&] { return ticks.size() >= until; }, kWaitMs);
+    }
+
+    // Waits for count ticks whose handling began after the server's pause
+    // for unprompted reports, counted from now (the server wrote its last
+    // reply before): each follows a tick seen at the end of that pause.
+    bool waitAfterPause(int count)
+    {
+        const qint64 pauseEnd = clock.elapsed() + RDSServer::kIdleReportAfterMs;
+        return QTest::qWaitFor(
+            [&] {
+                const auto first = std::find_if(ticks.cbegin(), ticks.cend(),
+                                                [&](qint64 at) { return at >= pauseEnd; });
+                return ticks.cend() - first > count;
+            },
+            kWaitMs);
+    }
+
+private:
+    QElapsedTimer clock;
+    QList<qint64> ticks; // ms on clock
+    QObject context;
+};
+
 // An engine stand-in with its server, listening on a free port.
 struct Harness
 {
@@ -140,6 +184,12 @@ struct Harness
     bool connect(Client& client)
     {
         return client.connectTo(port) && client.takeGreeting() == kGreeting;
+    }
+
+    // Waits until the server has read all the client sent so far.
+    bool readAll(const Client& client) const
+    {
+        return QTest::qWaitFor([&] { return readByServer(*server, client.socket); }, kWaitMs);
     }
 
     FakeEngine engine;
@@ -326,7 +376,7 @@ void TestRDSServer::longLines()
     QVERIFY(harness.connect(client));
     for (const QByteArray& chunk : chunks) {
         client.send(chunk);
-        QTest::qWait(50); // let the server read each chunk on its own
+        QVERIFY(harness.readAll(client)); // each chunk read on its own
     }
     QTEST(client.nextLine(), "firstReply");
     client.send("#last\n");
@@ -346,13 +396,15 @@ void TestRDSServer::idleReportsOnlyAfterPauseAndChange()
     sinceReply.start();
     harness.engine.fill = 42;
 
+    IdleTicks ticks(*harness.server);
     QCOMPARE(client.nextLine(), QByteArray("1 42\n"));
     // The reply left the server before the client saw it; allow for delivery.
     QVERIFY2(sinceReply.elapsed() >= RDSServer::kIdleReportAfterMs - 50,
              qPrintable(QString::number(sinceReply.elapsed())));
 
-    // An unchanged level is not repeated.
-    QTest::qWait(3 * RDSServer::kIdleTickMs);
+    // An unchanged level is not repeated: two idle ticks that came after the
+    // pause that follows the report found it unchanged.
+    QVERIFY(ticks.waitAfterPause(2));
     QCOMPARE(client.received, QByteArray());
 
     harness.engine.fill = 0;
@@ -482,7 +534,7 @@ void TestRDSServer::newClientReplacesOld()
     QCOMPARE(first.nextLine(), QByteArray("1 -1 7 noRDS\n"));
     QCOMPARE(first.nextLine(), QByteArray("2 -1 7 noRDS\n"));
     first.send("unfinished line of the first client ");
-    QTest::qWait(50);
+    QVERIFY(harness.readAll(first));
 
     Client second;
     QVERIFY(harness.connect(second));
@@ -536,7 +588,8 @@ void TestRDSServer::lateSignalsOfReplacedClientAreIgnored()
 
     Client next;
     QVERIFY(harness.connect(next));
-    QTest::qWait(2 * RDSServer::kIdleTickMs);
+    IdleTicks ticks(*harness.server);
+    QVERIFY(ticks.wait(2));
     stalled.abort();
     QTRY_VERIFY_WITH_TIMEOUT(old.isNull(), kWaitMs);
 

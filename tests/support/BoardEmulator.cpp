@@ -1,11 +1,14 @@
 #include "BoardEmulator.h"
 
+#include "WaitUntil.h"
+
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QVariant>
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <cstring>
@@ -255,6 +258,10 @@ void BoardEmulator::readPending()
     while (socket->hasPendingDatagrams()) {
         const qint64 ageNs = ownClock ? nextDatagramAgeNs() : -1;
         const QNetworkDatagram received = socket->receiveDatagram();
+        if (received.data().size() >= 6 && be16(received.data(), 0) == kMarker) {
+            markers.insert(be32(received.data(), 2));
+            continue;
+        }
         arrivalNs = ageNs >= 0 ? drainClock() - ageNs : -1;
         Datagram datagram = decode(received.data(), logPcm);
         datagram.waitedNs = ageNs;
@@ -444,6 +451,29 @@ void BoardEmulator::followRate(const Datagram& d)
         return;
     drain();
     slotStates[(d.target - 1) % kSlots].pcmRate = rateOfCode(quint8(rate.at(0)));
+}
+
+quint32 BoardEmulator::nextMarkerSerial()
+{
+    static std::atomic<quint32> serials{0};
+    return ++serials;
+}
+
+QByteArray BoardEmulator::marker(quint32 serial)
+{
+    QByteArray bytes;
+    put16(bytes, kMarker);
+    put32(bytes, serial);
+    return bytes;
+}
+
+bool BoardEmulator::readAllSent(int timeoutMs)
+{
+    const quint32 serial = nextMarkerSerial();
+    QUdpSocket sender;
+    if (sender.writeDatagram(marker(serial), address(), port()) < 0)
+        return false;
+    return waitUntil([this, serial] { return markerArrived(serial); }, timeoutMs);
 }
 
 void BoardEmulator::clearReceived()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -43,6 +44,12 @@ public:
         SetLock = 0x0062,
         Unlock = 0x0063,
     };
+
+    // No board type: a test's marker. Whoever sends it after other
+    // datagrams on the same socket learns, once it has arrived, that the
+    // emulator has read those. Neither kept with the received datagrams nor
+    // answered.
+    static constexpr quint16 kMarker = 0x7E7E;
 
     static constexpr int kSlots = 24;
     static constexpr double kPcmRate = 44100.0;
@@ -196,6 +203,17 @@ public:
     int totalUnderruns() const;
     int totalOverflows() const;
 
+    // A serial no marker of this process had before, its marker datagram,
+    // and whether the marker of that serial has arrived.
+    static quint32 nextMarkerSerial();
+    static QByteArray marker(quint32 serial);
+    bool markerArrived(quint32 serial) const { return markers.contains(serial); }
+    // Waits until it has read what was sent to it before the call by a
+    // sender that is done sending (a board thread that has ended, a socket
+    // of this thread): a marker it sends itself arrives after those
+    // datagrams. False after timeoutMs.
+    bool readAllSent(int timeoutMs);
+
     // Sends raw bytes to whoever sent the last datagram, or to a given peer.
     void sendToPeer(const QByteArray& datagram);
     void sendTo(const QByteArray& datagram, const QHostAddress& to, quint16 port);
@@ -264,6 +282,7 @@ private:
     QHostAddress lastPeer;
     quint16 lastPeerPort = 0;
     QList<Datagram> log;
+    QSet<quint32> markers;
 };
 
 Q_DECLARE_METATYPE(BoardEmulator::Datagram)
