@@ -1,5 +1,5 @@
 #!/bin/sh
-# make_project.sh DIR [SECONDS] [BOARDS] [KIND] [SOURCES]: writes DIR/project.fm
+# make_project.sh DIR [SECONDS] [BOARDS] [KIND] [SOURCES] [SONGS]: writes DIR/project.fm
 # for the engine benchmark with BOARDS x 24 channels (default 4), all sending
 # RDS (PS, RadioText, AF filler), each playing 44.1 kHz 16-bit stereo tones
 # made by sox. SOURCES (default 1) is the number of RDS sources the project
@@ -10,18 +10,25 @@
 #   songs           songs of SECONDS (here default 2) in MP3, Ogg Vorbis,
 #                   FLAC and WAV by turns, so every channel changes song
 #                   every SECONDS seconds.
+# SONGS (songs only, default 0): each channel gets a playlist of its own of
+# SONGS entries, symbolic links in DIR/songs/CHANNEL to the four songs of its
+# tone by turns. The program's song table holds a row per path played, so it
+# grows to channels x SONGS rows. A link followed gets a new access time:
+#   find DIR/songs -type l -neweram DIR/project.fm | wc -l
+# counts the paths played since the project was written.
 set -e
 dir=$1
 boards=${3:-4}
 kind=${4:-flac}
 sources=${5:-1}
+songs=${6:-0}
 if [ "$kind" = songs ]; then
     seconds=${2:-2}
 else
     seconds=${2:-20}
 fi
 if [ -z "$dir" ] || { [ "$kind" != flac ] && [ "$kind" != songs ]; }; then
-    echo "usage: make_project.sh DIR [SECONDS] [BOARDS] [flac|songs] [SOURCES]" >&2
+    echo "usage: make_project.sh DIR [SECONDS] [BOARDS] [flac|songs] [SOURCES] [SONGS]" >&2
     exit 2
 fi
 channels=$((boards * 24))
@@ -54,6 +61,24 @@ playlist() {
     echo "3=$wav"
 }
 
+# own_playlist CHANNEL N: SONGS links of channel CHANNEL to the songs of tone N,
+# as playlist entries. The songs must exist (playlist N made them).
+own_playlist() {
+    python3 - "$dir" "$1" "$2" "$songs" <<'PYTHON'
+import os, sys
+folder, channel, tone, count = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+links = os.path.join(folder, "songs", channel)
+os.makedirs(links, exist_ok=True)
+endings = ["mp3", "ogg", "flac", "wav"]
+for m in range(count):
+    ending = endings[m % 4]
+    link = os.path.join(links, "%d.%s" % (m, ending))
+    if not os.path.islink(link):
+        os.symlink(os.path.join(folder, "song%s.%s" % (tone, ending)), link)
+    print("%d=%s" % (m, link))
+PYTHON
+}
+
 printf '[board]\ngmin=1\nband=0\nattn=0\n\n' > "$project"
 printf '[rds.1]\nused=1\nps=BENCH\nrta=Benchmark RadioText\npi=d311\n0=-1\n2=60\n\n' >> "$project"
 if [ "$sources" -gt 1 ]; then
@@ -75,12 +100,22 @@ for n in $(seq 1 "$channels"); do
     k=$(( (n - 1) % 24 + 1 ))
     freq=$(awk "BEGIN { printf \"%.1f\", 87.6 + ((($n - 1) % 24) * 0.8) }")
     printf '[channel.%d]\nused=1\nfreq=%s\nidaudio=%d\nidrds=1\n\n' "$n" "$freq" "$n" >> "$project"
-    printf '[audio.%d]\nused=1\ntype=2\nfile=playlist.%d\n\n' "$n" "$k" >> "$project"
+    list=$k
+    [ "$songs" -gt 0 ] && list=$((n + 24))
+    printf '[audio.%d]\nused=1\ntype=2\nfile=playlist.%d\n\n' "$n" "$list" >> "$project"
 done
 for k in $(seq 1 24); do
     printf '[playlist.%d]\n' "$k" >> "$project"
     playlist "$k" >> "$project"
     printf '\n' >> "$project"
 done
+# Playlists 25 on: one per channel, made after the songs of playlists 1-24.
+if [ "$kind" = songs ] && [ "$songs" -gt 0 ]; then
+    for n in $(seq 1 "$channels"); do
+        printf '[playlist.%d]\n' $((n + 24)) >> "$project"
+        own_playlist "$n" $(( (n - 1) % 24 + 1 )) >> "$project"
+        printf '\n' >> "$project"
+    done
+fi
 
 echo "$project"

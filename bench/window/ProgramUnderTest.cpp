@@ -45,6 +45,7 @@ bool ProgramUnderTest::start()
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QUORVIN_LOCAL_LOOKUP"), QStringLiteral("1"));
+    environment.insert(extraEnvironment);
     child.setProcessEnvironment(environment);
     child.setWorkingDirectory(home.path());
     // QUORVIN_BENCH_LOG names a file for the program's debug output, for a

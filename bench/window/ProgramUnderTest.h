@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,6 +36,11 @@ public:
     // Standard error into this file (a named pipe, say) in place of the
     // debug output's; before start().
     void setStandardErrorPath(const QString& path) { errorPath = path; }
+    // A variable of the program's environment; before start().
+    void setEnvironmentValue(const QString& name, const QString& value)
+    {
+        extraEnvironment.insert(name, value);
+    }
     QProcess& process() { return child; }
 
     // Terminates, and kills what does not end in time.
@@ -56,4 +62,5 @@ private:
     quint16 controlServerPort = 0;
     quint16 rdsDataStartPort = 0;
     QString errorPath;
+    QProcessEnvironment extraEnvironment;
 };

@@ -22,7 +22,7 @@
 //       rounds. Make the project with bench/remote/make_project.sh.
 //   bench_window idle [-w SECONDS] PROJECT SECONDS
 //       The program with no board connected, measured per thread as above.
-//   bench_window air [-s SET_INTERVAL_MS] [-w SECONDS] [-L COUNT] [-D COUNT] [-E] [-P]
+//   bench_window air [-s SET_INTERVAL_MS] [-w SECONDS] [-L COUNT] [-D COUNT] [-E] [-P] [-A]
 //                    PROJECT SECONDS
 //       The program on air: streaming to four emulated boards as in stream,
 //       once all four were locked and a settling time (-w, default 10 s)
@@ -35,7 +35,15 @@
 //       decoder has nothing ready is sent zeros and never runs dry), how long
 //       after the SIGTERM the board saw its carrier switched off and its
 //       UNLOCK, the SET reply times, the CPU of the board threads and the
-//       resident memory.
+//       resident memory. Beside the program a reference thread here (the
+//       TickProbe of bench_engine: real-time as the board threads, on the
+//       same 1 ms timer) notes its longest tick while measured; max/ref puts
+//       each board's longest gap against it.
+//       -A opens the window's audio page on the playlist of audio source 1
+//       once the project is shown (bench_window_audio_page, loaded into the
+//       program with LD_PRELOAD), so that the page colours the songs from
+//       the program's song table as they play; make a project whose table
+//       grows large with bench/engine/make_project.sh DIR 2 4 songs 1 SONGS.
 //       -L sends COUNT LOADs of the project in place of SETs spread over
 //       the time, and prints their reply times.
 //       -D feeds channels 1 to COUNT of the first board on their RDS data
@@ -65,6 +73,7 @@
 // terminal showing them. A program or emulator left running by an interrupted
 // run is ended when the benchmark ends.
 #include "ProgramUnderTest.h"
+#include "TickProbe.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -196,8 +205,8 @@ ProcessTime sampleProcess(qint64 pid)
     // The process line counts the threads that ended too.
     if (const auto whole = parseStat(readProc(base + QStringLiteral("/stat"))))
         sample.total = whole->seconds;
-    const QStringList tasks = QDir(base + QStringLiteral("/task")).entryList(QDir::Dirs |
-                                                                            QDir::NoDotAndDotDot);
+    const QStringList tasks =
+        QDir(base + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& task : tasks) {
         const QString taskBase = base + QStringLiteral("/task/") + task;
         if (auto thread = parseStat(readProc(taskBase + QStringLiteral("/stat")))) {
@@ -245,8 +254,7 @@ QByteArray groupName(QByteArray name)
     return name.trimmed();
 }
 
-CpuShare shareBetween(qint64 pid, const ProcessTime& before, const ProcessTime& after,
-                      double wall)
+CpuShare shareBetween(qint64 pid, const ProcessTime& before, const ProcessTime& after, double wall)
 {
     CpuShare share;
     share.wall = wall;
@@ -676,8 +684,8 @@ int runStream(const StreamOptions& options)
     const double ratio = windowCores / engineCores;
     std::printf("all rounds: engine %.3f core, window %.3f core, window / engine %.2f x "
                 "(goal %.2f x with 30-s songs, %.2f x with 2-s songs)\n",
-                engineCores / options.rounds, windowCores / options.rounds, ratio,
-                kStreamGoal30s, kStreamGoalShortSongs);
+                engineCores / options.rounds, windowCores / options.rounds, ratio, kStreamGoal30s,
+                kStreamGoalShortSongs);
     return 0;
 }
 
@@ -1011,6 +1019,7 @@ struct AirOptions
     int fedChannels = 0;       // channels 1.. of the first board fed on their data ports
     int burstLines = 0;        // SET lines in one write, over every channel; 0: one line
     bool unreadErrors = false; // standard error a pipe nobody reads
+    bool audioPage = false;    // the window shows the audio page
 };
 
 // The thread ids of the board threads.
@@ -1524,7 +1533,7 @@ struct AirPeriods
     Tallies stopping;
 };
 
-void printBoard(quint32 address, const AirPeriods& periods, double seconds)
+void printBoard(quint32 address, const AirPeriods& periods, double seconds, double referenceMaxMs)
 {
     const BoardTally settling =
         periods.settling.count(address) ? periods.settling.at(address) : BoardTally();
@@ -1534,10 +1543,12 @@ void printBoard(quint32 address, const AirPeriods& periods, double seconds)
         periods.stopping.count(address) ? periods.stopping.at(address) : BoardTally();
     const double silentShare =
         measured.pcmFrames > 0 ? 100.0 * measured.silentFrames() / measured.pcmFrames : 0.0;
-    std::printf("  %-10s %8d %8d %8d %9d %10.0f %12.1f ms %8.1f %%\n",
+    const double gapMs = measured.longestGapUs / 1000.0;
+    std::printf("  %-10s %8d %8d %8d %9d %10.0f %12.1f ms %8.1f %% %8.2f\n",
                 qPrintable(QHostAddress(address).toString()), settling.underruns,
                 measured.underruns, stopping.underruns, measured.overflows,
-                measured.pcmFrames / seconds, measured.longestGapUs / 1000.0, silentShare);
+                measured.pcmFrames / seconds, gapMs, silentShare,
+                referenceMaxMs > 0.0 ? gapMs / referenceMaxMs : 0.0);
     const std::pair<const char*, const std::map<int, int>*> lists[] = {
         {"ran dry while settling", &settling.underrunsBySlot},
         {"ran dry while measured", &measured.underrunsBySlot},
@@ -1553,18 +1564,26 @@ void printBoard(quint32 address, const AirPeriods& periods, double seconds)
                     slotNumbers(measured.silentFramesBySlot).constData());
 }
 
-void printBoards(const AirPeriods& periods, const QStringList& stored, double seconds)
+void printBoards(const AirPeriods& periods, const QStringList& stored, double seconds,
+                 const FillTickStats::Snapshot& reference)
 {
     std::printf("per board (underruns: PCM slots running dry after having been fed; the "
                 "gap: the longest time between two datagrams as the emulator received them, a "
                 "stand-in for the board tick maximum seen from outside that includes the "
                 "emulator's own delays; silent: the share of the frames while measured sent in "
                 "datagrams of nothing but zero samples, what a slot whose decoder has nothing "
-                "ready is sent in place of its song)\n");
-    std::printf("  %-10s %8s %8s %8s %9s %10s %15s %10s\n", "board", "settling", "measured",
-                "at stop", "overflows", "frames/s", "longest gap", "silent");
+                "ready is sent in place of its song; max/ref: the longest gap over the "
+                "reference thread's longest tick)\n");
+    std::printf("  %-10s %8s %8s %8s %9s %10s %15s %10s %8s\n", "board", "settling", "measured",
+                "at stop", "overflows", "frames/s", "longest gap", "silent", "max/ref");
+    const double referenceMaxMs = reference.maxMicros / 1000.0;
     for (const QString& board : stored)
-        printBoard(board.split(QLatin1Char(' ')).value(1).toUInt(), periods, seconds);
+        printBoard(board.split(QLatin1Char(' ')).value(1).toUInt(), periods, seconds,
+                   referenceMaxMs);
+    std::printf("reference thread (real-time, 1 ms timer) while measured: %lld ticks, %.0f a "
+                "second, p50 %.3f ms, p99 %.3f ms, max %.1f ms\n",
+                reference.ticks, reference.ticks / seconds, reference.p50Micros / 1000.0,
+                reference.p99Micros / 1000.0, referenceMaxMs);
 }
 
 double percentile(std::vector<double> values, double fraction)
@@ -1645,9 +1664,8 @@ std::optional<std::vector<double>> sendSets(SetClient& client, const AirOptions&
             loads.push_back(*load);
             continue;
         }
-        const std::optional<double> reply = options.burstLines > 0
-                                                ? client.timedBurst(i, options.burstLines)
-                                                : client.timedSet(i);
+        const std::optional<double> reply =
+            options.burstLines > 0 ? client.timedBurst(i, options.burstLines) : client.timedSet(i);
         if (!reply)
             return std::nullopt;
         replies.push_back(*reply);
@@ -1902,6 +1920,27 @@ void printStop(const ProgramStop& stop, const std::vector<BoardEvent>& events,
                     int(stored.size()));
 }
 
+// What the audio page shows, as bench_window_audio_page wrote it once the
+// window had it shown; on a busy machine that may be after the settling.
+bool reportAudioPage(const QString& path)
+{
+    int files = 0;
+    waitUntil(
+        [&] {
+            QFile file(path);
+            files = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+            return files > 0;
+        },
+        kStartWaitMs);
+    if (files <= 0) {
+        std::fprintf(stderr, "the window did not show its audio page\n");
+        return false;
+    }
+    std::printf("the window shows its audio page: the playlist of audio source 1, %d files\n",
+                files);
+    return true;
+}
+
 int runAir(const AirOptions& options)
 {
     std::printf("%s on four emulated boards (127.0.0.1-4), %d s measured\n",
@@ -1918,6 +1957,18 @@ int runAir(const AirOptions& options)
             return 1;
         program.setStandardErrorPath(errors.path());
     }
+    QTemporaryDir pageReport;
+    if (options.audioPage) {
+        const QString preload = qEnvironmentVariable("LD_PRELOAD");
+        program.setEnvironmentValue(
+            QStringLiteral("LD_PRELOAD"),
+            QStringLiteral(AUDIO_PAGE_LIBRARY) +
+                (preload.isEmpty() ? QString() : QLatin1Char(' ') + preload));
+        program.setEnvironmentValue(QStringLiteral("QUORVIN_BENCH_AUDIO_PAGE"),
+                                    pageReport.filePath(QStringLiteral("files")));
+    }
+    TickProbe reference;
+    reference.start();
     if (!boards.start() || !program.prepare(options.project, boards.stored()) || !program.start())
         return 1;
     AirPeriods periods;
@@ -1925,6 +1976,9 @@ int runAir(const AirOptions& options)
     if (!settling)
         return 1;
     periods.settling = *settling;
+    if (options.audioPage && !reportAudioPage(pageReport.filePath(QStringLiteral("files"))))
+        return 1;
+    reference.resetStats();
     if (options.unreadErrors) {
         const int written = errors.held();
         errors.fill();
@@ -1947,6 +2001,7 @@ int runAir(const AirOptions& options)
     if (feed)
         feed->pause();
     const std::optional<Tallies> measured = boards.endPeriod();
+    const FillTickStats::Snapshot referenceTicks = reference.snapshot();
     const double measuredSeconds = sinceSettled.elapsed() / 1000.0;
     const ProgramStop stop = stopProgram(program);
     runFor(kEmptyBufferMs);
@@ -1956,7 +2011,7 @@ int runAir(const AirOptions& options)
         return 1;
     periods.measured = *measured;
     periods.stopping = *stopping;
-    printBoards(periods, boards.stored(), measuredSeconds);
+    printBoards(periods, boards.stored(), measuredSeconds, referenceTicks);
     printFed(fed);
     printStop(stop, boards.eventsSince(stop.signalClock), boards.stored());
     printAir(pid, *air, options, profile);
@@ -1969,7 +2024,7 @@ int usage()
                          "       bench_window set [-n ROUNDS] [-r N] [-p N] PROJECT\n"
                          "       bench_window idle [-w SECONDS] PROJECT SECONDS\n"
                          "       bench_window air [-s SET_INTERVAL_MS] [-B LINES] [-w SECONDS] "
-                         "[-L COUNT] [-D COUNT] [-E] [-P] PROJECT SECONDS\n");
+                         "[-L COUNT] [-D COUNT] [-E] [-P] [-A] PROJECT SECONDS\n");
     return 2;
 }
 
@@ -2002,8 +2057,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption burst(QStringLiteral("B"),
                                    QStringLiteral("SET lines in one write, over every channel"),
                                    QStringLiteral("LINES"));
+    const QCommandLineOption audioPage(QStringLiteral("A"),
+                                       QStringLiteral("the window shows its audio page"));
     parser.addOptions({rounds, pipelined, warmUp, setRounds, setInterval, loads, profile, dataPorts,
-                       unreadErrors, burst});
+                       unreadErrors, burst, audioPage});
     if (!parser.parse(app.arguments()))
         return usage();
     const QStringList args = parser.positionalArguments();
@@ -2033,6 +2090,7 @@ int main(int argc, char* argv[])
         if (parser.isSet(dataPorts))
             options.fedChannels = std::clamp(parser.value(dataPorts).toInt(), 0, kSlotsPerBoard);
         options.unreadErrors = parser.isSet(unreadErrors);
+        options.audioPage = parser.isSet(audioPage);
         if (parser.isSet(burst))
             options.burstLines = std::max(1, parser.value(burst).toInt());
         return runAir(options);
