@@ -48,7 +48,7 @@ RDSSource plainSource()
 RDSSource shortTextSource(Text text, const QString& value, const QByteArray& crt)
 {
     RDSSource s = plainSource();
-    s.gmin = {};
+    s.gmin.clear();
     const int type = text == Ps ? 0 : text == Ptyn ? 10 : 14;
     s.gmin[type].on = 1;
     s.gmin[type].rate[0] = 60;

@@ -72,7 +72,7 @@ void show(RdsPageKit& kit)
 QSet<quint16> otherNetworkAfWords(const RdsPageKit& kit, quint16 pi)
 {
     RDSSource source = kit.store->rdsSource(1);
-    source.gmin = {};
+    source.gmin.clear();
     source.gmin[14].on = 1;
     source.gmin[14].rate[0] = 60;
     RdsEncoder encoder;
