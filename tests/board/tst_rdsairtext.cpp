@@ -45,6 +45,21 @@ RDSSource plainSource()
 
 // A source whose PS, PTYN and other network's PS all hold value; only the
 // group type of the one the row reads is on. One PTYN name, never switched.
+// Feeds a receiver the source's first kGroups groups; false when one does
+// not decode.
+bool decodeOnAir(const RDSSource& source, RdsTestDecoder& decoder)
+{
+    RdsEncoder encoder;
+    encoder.setSource(source, 95.8);
+    quint8 group[RdsEncoder::kGroupBytes];
+    for (int i = 0; i < kGroups; ++i) {
+        encoder.generate(group);
+        if (!decoder.add(group))
+            return false;
+    }
+    return true;
+}
+
 RDSSource shortTextSource(Text text, const QString& value, const QByteArray& crt)
 {
     RDSSource s = plainSource();
@@ -81,14 +96,8 @@ void sendsTheShortText(Text text, const RDSSource& source, const QString& air, i
         QCOMPARE(QString::fromLatin1(bytes.bytes.toHex()), air);
         QCOMPARE(bytes.textSize, textSize);
     }
-    RdsEncoder encoder;
-    encoder.setSource(source, 95.8);
     RdsTestDecoder decoder;
-    quint8 group[RdsEncoder::kGroupBytes];
-    for (int i = 0; i < kGroups; ++i) {
-        encoder.generate(group);
-        QVERIFY(decoder.add(group));
-    }
+    QVERIFY(decodeOnAir(source, decoder));
     QCOMPARE(QString::fromLatin1(receivedShortText(decoder, text).toHex()), air);
 }
 
@@ -257,14 +266,8 @@ private slots:
         QCOMPARE(QString::fromLatin1(bytes.bytes.toHex()), air);
         QCOMPARE(bytes.textSize, textSize);
 
-        RdsEncoder encoder;
-        encoder.setSource(source, 95.8);
         RdsTestDecoder decoder;
-        quint8 group[RdsEncoder::kGroupBytes];
-        for (int i = 0; i < kGroups; ++i) {
-            encoder.generate(group);
-            QVERIFY(decoder.add(group));
-        }
+        QVERIFY(decodeOnAir(source, decoder));
         QCOMPARE(QString::fromLatin1(decoder.sentText(index, mask, segmentBytes).toHex()), air);
     }
 

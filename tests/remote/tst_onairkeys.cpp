@@ -243,6 +243,23 @@ QList<int> receivedTypes(const BoardEmulator& emulator)
     return types;
 }
 
+// A line sent and what the server answered to it, up to the VER sent after it.
+QStringList exchanged(LineClient& client, const QByteArray& line)
+{
+    client.send(line + "\r\nVER\r\n");
+    return client.takeUntil(FMServer::infoLine());
+}
+
+// Reads a new client's greeting and takes back the registrations it came
+// with, so that only the answers to its own lines reach it.
+void dropRegistrations(LineClient& client, const FMServer& server)
+{
+    client.takeUntil(FMServer::infoLine());
+    exchanged(client, QByteArray());
+    for (const QString& key : server.registrations())
+        exchanged(client, "UNR " + key.toUtf8());
+}
+
 void answers(const QStringList& got, const QStringList& expected)
 {
     if (expected.size() == 1 && got.size() == 1) {
@@ -775,14 +792,8 @@ void TestOnAirKeys::confirmedIsOnAir()
     });
     LineClient client;
     QVERIFY(client.connectTo(server.listeningPort()));
-    const auto exchange = [&client](const QByteArray& line) {
-        client.send(line + "\r\nVER\r\n");
-        return client.takeUntil(FMServer::infoLine());
-    };
-    client.takeUntil(FMServer::infoLine());
-    exchange(QByteArray()); // the greeting's registrations
-    for (const QString& key : server.registrations())
-        exchange("UNR " + key.toUtf8());
+    dropRegistrations(client, server);
+    const auto exchange = [&client](const QByteArray& line) { return exchanged(client, line); };
 
     // The settings of going online are out before the command is sent.
     QTRY_VERIFY_WITH_TIMEOUT(!board.emulator->commandsTo(kChannel).isEmpty(), kWaitMs);
@@ -1027,14 +1038,8 @@ void TestOnAirKeys::newOdaRowNeverStarvesTheChannel()
     server.setProject(store, path);
     LineClient client;
     QVERIFY(client.connectTo(server.listeningPort()));
-    const auto exchange = [&client](const QByteArray& line) {
-        client.send(line + "\r\nVER\r\n");
-        return client.takeUntil(FMServer::infoLine());
-    };
-    client.takeUntil(FMServer::infoLine());
-    exchange(QByteArray()); // the greeting's registrations
-    for (const QString& key : server.registrations())
-        exchange("UNR " + key.toUtf8());
+    dropRegistrations(client, server);
+    const auto exchange = [&client](const QByteArray& line) { return exchanged(client, line); };
 
     // The board keeps a few groups ahead; each step plays some of them and
     // waits until the board has heard so and sent more.
