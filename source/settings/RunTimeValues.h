@@ -55,12 +55,13 @@ public:
 
 private:
     const Settings& store;
-    // Under locks of their own, not the records' lock: the board threads set
-    // them many times a second and must not wait for a writer of the
-    // records, which may hold that lock for a while, nor for each other.
-    // Each channel has its own lock (one board thread sets it, the window
-    // reads it); the songs the decoders listed share one. Held only for a
-    // lookup or a copy, never while publishing; taken alone.
+    // Under locks of their own, not the records' lock: the thread that
+    // drains the boards' reports sets them many times a second and must not
+    // wait for a writer of the records, which may hold that lock for a while.
+    // Each channel has its own lock (set from its board's reports, read by
+    // the window and the servers); the songs the decoders listed share one.
+    // Held only for a lookup or a copy, never while publishing; taken alone.
+    // No board thread takes them: its reports and songs come through rings.
     struct ChannelRunTime
     {
         mutable Mutex lock;

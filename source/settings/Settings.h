@@ -24,8 +24,8 @@
 // notifications are posted SetValue events. The locks are never held across
 // file access: the file is read once when the store is made, and its writer
 // (StoreFile) copies the values under the lock (one reference per group) and
-// writes the copy outside it, so the board threads that read and publish
-// through the store never wait for a disk.
+// writes the copy outside it, so no thread that reads or publishes through
+// the store waits for a disk.
 class Settings : public QSettings
 {
 public:
