@@ -56,6 +56,19 @@ public:
     // budget to itself and RDS the rest of the RDS budget, the tick's total.
     static constexpr int kRdsBudgetBytes = 9585;
     static constexpr int kPcmBudgetBytes = 5569;
+    // A fill tick that comes late spends the budgets of the ticks it missed,
+    // at most this many ticks' worth at once, until the ticks have made up
+    // the time. The budgets leave PCM only some 30 % above what 24 slots
+    // play: on one budget a tick, a thread held up for 200 ms takes over
+    // half a second to refill its slots, and one held up again meanwhile
+    // lets them run dry. On twice the budget the ticks make up the hold in
+    // less time than it lasted. The budgets are the board's rate limit: a
+    // tick bursts at most what two ticks back to back send, some 19 KB
+    // within a millisecond, never the whole backlog at once.
+    static constexpr int kCatchUpTicks = 2;
+    // Budget missed longer ago is not made up: the board's buffers have run
+    // dry by then, and the slots refill at their own pace.
+    static constexpr qint64 kMaxOwedMs = 1000;
     static constexpr qint64 kTimeoutMs = 2000;
     static constexpr qint64 kLockRetryMs = 1000;
     // Boards below this firmware have no lock.
@@ -200,6 +213,8 @@ private:
     void takeAnswer(const Request& answer);
     void timeReadStatus();
     void timeFillBuffer();
+    // How many ticks' budgets this fill tick spends (kCatchUpTicks).
+    int takeBudgetTicks();
 
     void takeOfferedConfig();
     void takeConfig(BoardConfig* next);
@@ -304,6 +319,9 @@ private:
     std::array<FMProgram*, kSlots> programs{};
     QElapsedTimer fillClock;
     qint64 lastFillNs = -1;
+    // The time of the link's clock up to which the fill ticks had their
+    // budgets; -1 until the first tick online.
+    qint64 budgetUntilMs = -1;
     qint64 lastReportWakeNs = 0;
     // The slot the next fill tick serves first.
     int fillStart = 0;

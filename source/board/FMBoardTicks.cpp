@@ -318,6 +318,7 @@ void FMBoard::timeFillBuffer()
         loop.fillTimer().stop();
         offlineFillTicks.fetch_add(1, std::memory_order_relaxed);
         lastFillNs = -1;
+        budgetUntilMs = -1;
         return;
     }
     takeOfferedConfig();
@@ -346,7 +347,10 @@ void FMBoard::timeFillBuffer()
     // commands would take the whole tick: RDS then stops where it leaves
     // PCM its own budget within the tick's total, so no slot that started
     // waits for the RDS buffers to fill.
-    const int rdsBudget = order.starting > 0 ? kRdsBudgetBytes - kPcmBudgetBytes : kRdsBudgetBytes;
+    const int ticks = takeBudgetTicks();
+    const int tickBudget = ticks * kRdsBudgetBytes;
+    const int pcmShare = ticks * kPcmBudgetBytes;
+    const int rdsBudget = order.starting > 0 ? tickBudget - pcmShare : tickBudget;
     if (boardLink->tickBytes() < rdsBudget) {
         for (int n = 0; n < kSlots; ++n) {
             programs[(first + n) % kSlots]->fillRDS();
@@ -356,9 +360,8 @@ void FMBoard::timeFillBuffer()
     }
     const int pcmBudget =
         order.starting > 0
-            ? std::max(kPcmBudgetBytes,
-                       std::min(boardLink->tickBytes() + kPcmBudgetBytes, kRdsBudgetBytes))
-            : kPcmBudgetBytes;
+            ? std::max(pcmShare, std::min(boardLink->tickBytes() + pcmShare, tickBudget))
+            : pcmShare;
     if (boardLink->tickBytes() < pcmBudget) {
         for (const int slot : order.sequence) {
             programs[slot]->fillAudio();
@@ -370,4 +373,22 @@ void FMBoard::timeFillBuffer()
     wakeForReports(nowNs);
     stats.addTick(interval, boardLink->tickBytes(), boardLink->tickDatagrams());
     boardLink->resetTickBytes();
+}
+
+// What a slot may take stays bounded by what the engine counts the board as
+// holding for it (SlotFill): a larger budget only lets a tick send sooner
+// what the slots have room for.
+int FMBoard::takeBudgetTicks()
+{
+    const qint64 nowMs = boardLink->monotonicNow();
+    if (budgetUntilMs < 0)
+        budgetUntilMs = nowMs - kFillTickMs;
+    const qint64 owed = (nowMs - budgetUntilMs) / kFillTickMs;
+    const int ticks = int(std::clamp<qint64>(owed, 1, kCatchUpTicks));
+    // A tick never has less than its own budget; ticks that come early, or
+    // several within one millisecond of the clock, lend from the next
+    // millisecond at most.
+    budgetUntilMs =
+        std::clamp(budgetUntilMs + ticks * kFillTickMs, nowMs - kMaxOwedMs, nowMs + kFillTickMs);
+    return ticks;
 }

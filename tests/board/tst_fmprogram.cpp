@@ -271,9 +271,11 @@ void TestFMProgram::twentyFourChannelsStreamFilesAndRds()
     QCOMPARE(f.emulator->totalUnderruns(), 0);
     QCOMPARE(f.emulator->totalOverflows(), 0);
     const FillTickStats::Snapshot stats = f.board->fillStats();
-    // Nothing beyond the RDS budget plus what one engine may add to a tick.
-    QVERIFY2(stats.maxTickBytes < FMBoard::kRdsBudgetBytes + FMProgram::kMaxPcmDatagramsPerTick *
-                                                                 (FMProgram::kPcmPayloadBytes + 8),
+    // Nothing beyond the RDS budget of the ticks a late tick makes up, plus
+    // what one engine may add to a tick.
+    QVERIFY2(stats.maxTickBytes <
+                 FMBoard::kCatchUpTicks * FMBoard::kRdsBudgetBytes +
+                     FMProgram::kMaxPcmDatagramsPerTick * (FMProgram::kPcmPayloadBytes + 8),
              qPrintable(QString::number(stats.maxTickBytes)));
     for (int slot = 0; slot < FMBoard::kSlots; ++slot) {
         // Full before and after: as much PCM as the board played, give or

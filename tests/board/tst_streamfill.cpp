@@ -2,7 +2,8 @@
 // buffers have and against what they play, on a clock the test moves:
 // status replies that come late, after the next request, and out of order
 // never make an engine send more than fits; slots that start together with
-// their first RDS each reach the start level before any runs dry.
+// their first RDS each reach the start level before any runs dry; a board
+// thread held up again and again refills its slots before the next hold.
 #include "BoardFixture.h"
 #include "board/FMProgram.h"
 #include "board/FillOrder.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -75,6 +77,38 @@ bool runUntilTick(FMBoard* board, qint64 tick)
     return true;
 }
 
+// From here on the clock of the board thread and of the board is clockMs(),
+// which the test makes count fill ticks, and a tick begins only when the
+// emulator has taken what the ticks before it sent (taken counts the
+// datagrams it received): what the board plays between two ticks is the
+// same whatever the machine's speed. A datagram lost on its way is waited
+// for once, for a while: long enough that a busy machine's late emulator is
+// never taken for a loss.
+void driveByFillTicks(BoardFixture& f, const std::function<qint64()>& clockMs,
+                      const std::atomic<qint64>& taken, std::atomic<qint64>& lost)
+{
+    FMBoard* board = f.board.get();
+    f.emulator->setClock([clockMs] { return clockMs() * 1000000; });
+    board->setClock([board, &taken, &lost, clockMs] {
+        const qint64 sent = board->fillCounts().datagrams;
+        for (int wait = 0; taken.load() + lost.load() < sent; ++wait) {
+            if (wait == 50000) {
+                lost = sent - taken.load();
+                break;
+            }
+            QThread::usleep(100);
+        }
+        return clockMs();
+    });
+}
+
+// The datagrams of the fill tick that the emulator takes.
+bool isStream(const BoardEmulator::Datagram& d)
+{
+    return d.type == BoardEmulator::PcmStream || d.type == BoardEmulator::RdsStream ||
+           d.type == BoardEmulator::Command;
+}
+
 qint64 framesDropped(BoardFixture& f)
 {
     qint64 dropped = 0;
@@ -94,6 +128,8 @@ private slots:
     void lateStatusRepliesNeverOverfill();
     void slotsStartTogetherWithTheirFirstRds_data();
     void slotsStartTogetherWithTheirFirstRds();
+    void heldUpThreadRefillsBeforeTheNextHold_data();
+    void heldUpThreadRefillsBeforeTheNextHold();
 };
 
 void TestStreamFill::lateStatusRepliesNeverOverfill_data()
@@ -201,8 +237,7 @@ void TestStreamFill::slotsStartTogetherWithTheirFirstRds()
     FMBoard* board = f.startBoard(f.project({}));
     QObject::connect(
         f.emulator.get(), &BoardEmulator::datagramReceived, [&](const BoardEmulator::Datagram& d) {
-            if (d.type != BoardEmulator::PcmStream && d.type != BoardEmulator::RdsStream &&
-                d.type != BoardEmulator::Command)
+            if (!isStream(d))
                 return;
             taken.fetch_add(1);
             if (d.type != BoardEmulator::PcmStream || !projectSent)
@@ -222,21 +257,8 @@ void TestStreamFill::slotsStartTogetherWithTheirFirstRds()
         const bool late = heldUpMs > 0 && first >= 0 && ticks > first + heldUpAfter;
         return kBaseMs + ticks + (late ? heldUpMs - 1 : 0);
     };
-    f.emulator->setClock([clockMs] { return clockMs() * 1000000; });
-    // A datagram lost on its way is waited for once, for a while: long
-    // enough that a busy machine's late emulator is never taken for a loss.
     std::atomic<qint64> lost{0};
-    board->setClock([board, &taken, &lost, clockMs] {
-        const qint64 sent = board->fillCounts().datagrams;
-        for (int wait = 0; taken.load() + lost.load() < sent; ++wait) {
-            if (wait == 50000) {
-                lost = sent - taken.load();
-                break;
-            }
-            QThread::usleep(100);
-        }
-        return clockMs();
-    });
+    driveByFillTicks(f, clockMs, taken, lost);
     QVERIFY(f.bringOnline());
     // The silence the unused channels sent has played.
     const auto silenceplayed = [&] {
@@ -263,6 +285,72 @@ void TestStreamFill::slotsStartTogetherWithTheirFirstRds()
     }
     QCOMPARE(underrunsWhenAllStarted, 0);
     QCOMPARE(f.emulator->totalUnderruns(), 0);
+}
+
+void TestStreamFill::heldUpThreadRefillsBeforeTheNextHold_data()
+{
+    QTest::addColumn<int>("heldUpMs");
+    QTest::addColumn<int>("everyTicks");
+    QTest::newRow("150 ms every 100 ticks") << 150 << 100;
+    QTest::newRow("100 ms every 60 ticks") << 100 << 60;
+}
+
+// A machine whose other threads take the cores holds the board thread up
+// now and then, for less than the board's buffers last: 24 slots play a
+// sine tone, full, on a clock that counts fill ticks, but every everyTicks
+// ticks one comes heldUpMs late. The slots the hold drained must be full
+// again before the next one, so none runs dry; and the ticks that send
+// what the ticks they missed would have sent must not overfill any.
+void TestStreamFill::heldUpThreadRefillsBeforeTheNextHold()
+{
+    QFETCH(int, heldUpMs);
+    QFETCH(int, everyTicks);
+    constexpr int kCapacity = 16384; // 371 ms
+    constexpr int kHolds = 8;
+    constexpr qint64 kBaseMs = 1000;
+    BoardFixture f;
+    f.emulator->setLogPcm(false);
+    f.emulator->setCapacities(kCapacity, 1024);
+    std::atomic<qint64> taken{0};
+    FMBoard* board = f.startBoard(f.project(sineChannels()));
+    QObject::connect(f.emulator.get(), &BoardEmulator::datagramReceived,
+                     [&](const BoardEmulator::Datagram& d) {
+                         if (isStream(d))
+                             taken.fetch_add(1);
+                     });
+    // The tick after which the holds begin; none until the slots are full.
+    std::atomic<qint64> holdsAfter{-1};
+    const auto clockMs = [&, board] {
+        const qint64 ticks = board->fillCounts().ticks;
+        const qint64 after = holdsAfter.load();
+        const qint64 holds = after < 0 || ticks <= after
+                                 ? 0
+                                 : std::min<qint64>((ticks - after - 1) / everyTicks + 1, kHolds);
+        return kBaseMs + ticks + holds * (heldUpMs - 1);
+    };
+    std::atomic<qint64> lost{0};
+    driveByFillTicks(f, clockMs, taken, lost);
+    QVERIFY(f.bringOnline());
+    const auto full = [&] {
+        for (int slot = 0; slot < FMBoard::kSlots; ++slot) {
+            if (f.emulator->slot(slot).pcmFill < kCapacity - 2 * FMProgram::kFramesPerDatagram - 2)
+                return false;
+        }
+        return true;
+    };
+    for (qint64 tick = 100; !full(); tick += 10)
+        QVERIFY(runUntilTick(board, tick));
+    const int underrunsBefore = f.emulator->totalUnderruns();
+    const qint64 after = board->fillCounts().ticks + 10;
+    holdsAfter = after;
+
+    for (int hold = 1; hold <= kHolds; ++hold) {
+        QVERIFY(runUntilTick(board, after + qint64(hold) * everyTicks));
+        QVERIFY2(f.emulator->totalUnderruns() == underrunsBefore,
+                 qPrintable(QStringLiteral("dry after hold %1").arg(hold)));
+    }
+    QCOMPARE(f.emulator->totalOverflows(), 0);
+    QCOMPARE(framesDropped(f), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStreamFill)
