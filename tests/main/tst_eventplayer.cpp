@@ -1,5 +1,6 @@
 // The event player in the program window: its form, the one pressed player
 // button, and the timeline on the window's working copy.
+#include "KeptWindow.h"
 #include "WindowKit.h"
 
 #include "dynamic/timeline/DynModel.h"
@@ -14,11 +15,32 @@ class TestEventPlayer : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
     void formHasIconsAndTips_data();
     void formHasIconsAndTips();
     void onePlayerButtonIsPressed();
     void recordedEventsReachTheWorkingCopy();
+
+private:
+    KeptWindow kept;
 };
+
+void TestEventPlayer::init()
+{
+    kept.dropIfNotForThisFunction();
+}
+
+void TestEventPlayer::cleanup()
+{
+    kept.dropIfFailed();
+}
+
+void TestEventPlayer::cleanupTestCase()
+{
+    kept.drop();
+}
 
 void TestEventPlayer::formHasIconsAndTips_data()
 {
@@ -43,11 +65,11 @@ void TestEventPlayer::formHasIconsAndTips_data()
                           << "Kommando Liste anzeigen";
 }
 
+// The rows only look at the form: they share one window.
 void TestEventPlayer::formHasIconsAndTips()
 {
     QFETCH(QString, button);
-    WindowKit kit;
-    kit.open();
+    WindowKit& kit = kept.get();
     auto* found = kit.find<QPushButton>(button);
     QVERIFY(found);
     QTEST(found->toolTip(), "tip");

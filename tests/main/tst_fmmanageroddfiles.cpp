@@ -4,6 +4,7 @@
 // project (an empty one, one the program saved) still open. Saving never
 // writes over the ini, the working copy or its backup, whatever name a
 // client gives them.
+#include "KeptWindow.h"
 #include "WindowKit.h"
 
 #include "HungFile.h"
@@ -62,6 +63,9 @@ class TestFMManagerOddFiles : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
     void foreignFileIsRefused_data();
     void foreignFileIsRefused();
     void projectsStillOpen_data();
@@ -85,12 +89,31 @@ private slots:
     void fileDialogsStartBesideTheLastProject();
 
 private:
-    // Lays out the file a row names and returns its path.
-    static QString oddFile(WindowKit& kit, const QString& kind);
+    // Lays out the file a row names, under name in the kit's folder where
+    // it is a file of its own, and returns its path.
+    static QString oddFile(WindowKit& kit, const QString& kind,
+                           const QString& name = QStringLiteral("odd.fm"));
     // The window with project (channel 1 at 101.7 MHz) opened and in its
     // recent menu; null when it does not come.
     static FMManager* openWithRecent(WindowKit& kit, QString& project);
+
+    KeptWindow kept;
 };
+
+void TestFMManagerOddFiles::init()
+{
+    kept.dropIfNotForThisFunction();
+}
+
+void TestFMManagerOddFiles::cleanup()
+{
+    kept.dropIfFailed();
+}
+
+void TestFMManagerOddFiles::cleanupTestCase()
+{
+    kept.drop();
+}
 
 FMManager* TestFMManagerOddFiles::openWithRecent(WindowKit& kit, QString& project)
 {
@@ -110,9 +133,9 @@ FMManager* TestFMManagerOddFiles::openWithRecent(WindowKit& kit, QString& projec
     return ready ? window : nullptr;
 }
 
-QString TestFMManagerOddFiles::oddFile(WindowKit& kit, const QString& kind)
+QString TestFMManagerOddFiles::oddFile(WindowKit& kit, const QString& kind, const QString& name)
 {
-    const QString path = kit.path(QStringLiteral("odd.fm"));
+    const QString path = kit.path(name);
     QByteArray content;
     if (kind == QLatin1String("ini")) {
         kit.ini->sync();
@@ -162,13 +185,15 @@ void TestFMManagerOddFiles::foreignFileIsRefused_data()
                             << "Keine gewöhnliche Datei (FIFO oder Gerät)";
 }
 
+// A refused file changes nothing, so the rows share one window, each with
+// an odd file of its own.
 void TestFMManagerOddFiles::foreignFileIsRefused()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
 
-    WindowKit kit;
-    FMManager* window = kit.open();
+    WindowKit& kit = kept.get();
+    FMManager* window = kit.window;
     const QString opened =
         kit.writeProject(QStringLiteral("a.fm"), {{QStringLiteral("channel.1/freq"), "99.9"}});
     window->loadFile(opened);
@@ -178,7 +203,7 @@ void TestFMManagerOddFiles::foreignFileIsRefused()
     project->writeNow();
     const QByteArray workingCopy = bytesOf(kit.workingCopy());
     const QByteArray backup = bytesOf(kit.path(QStringLiteral("q.fbk")));
-    const QString path = oddFile(kit, kind);
+    const QString path = oddFile(kit, kind, QStringLiteral("odd %1.fm").arg(kind));
 
     ModalQuestions::clear();
     ModalQuestions::setNextFileName(path);

@@ -94,16 +94,49 @@ QString hexOf(QString view)
     return view.remove(QChar(0x2009));
 }
 
-QList<QByteArray> codecNames()
+// The spellings of the codec names, each a test function of its own so
+// that they run in parallel.
+enum class Spelling
 {
+    CodecName,
+    Alias,
+    LowerCase,
+    UpperCase
+};
+
+// Every codec name the toolkit offers, in one spelling, each spelling once
+// over all: a codec's own name or another name it is offered by, as
+// offered, and the lower- and upper-case spellings that are no offered
+// name. An unknown name and none come with the codecs' own names.
+QList<QByteArray> codecNames(Spelling spelling)
+{
+    const QList<QByteArray> offered = QTextCodec::availableCodecs();
     QList<QByteArray> names;
-    for (const QByteArray& name : QTextCodec::availableCodecs()) {
-        names << name << name.toLower() << name.toUpper();
+    for (const QByteArray& name : offered) {
+        const QTextCodec* codec = QTextCodec::codecForName(name);
+        const bool ownName = codec && codec->name() == name;
+        const QByteArray lower = name.toLower();
+        const QByteArray upper = name.toUpper();
+        if ((spelling == Spelling::CodecName && ownName) ||
+            (spelling == Spelling::Alias && !ownName))
+            names << name;
+        else if (spelling == Spelling::LowerCase && !offered.contains(lower))
+            names << lower;
+        else if (spelling == Spelling::UpperCase && !offered.contains(upper))
+            names << upper;
     }
-    names << QByteArrayLiteral("no-such-codec") << QByteArray();
+    if (spelling == Spelling::CodecName)
+        names << QByteArrayLiteral("no-such-codec") << QByteArray();
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
+}
+
+void addCodecRows(Spelling spelling)
+{
+    QTest::addColumn<QByteArray>("name");
+    for (const QByteArray& name : codecNames(spelling))
+        QTest::newRow(name.isEmpty() ? "(none)" : name.constData()) << name;
 }
 
 } // namespace
@@ -223,14 +256,20 @@ private slots:
     // Every codec name the toolkit offers, in any letter case, an unknown
     // name and none: loaded and saved by an unrelated click, the codec keys
     // stay as stored, and the eRT UTF-8 flag keeps agreeing with the codec.
-    void codecNamesSurviveAnEdit_data()
-    {
-        QTest::addColumn<QByteArray>("name");
-        for (const QByteArray& name : codecNames())
-            QTest::newRow(name.isEmpty() ? "(none)" : name.constData()) << name;
-    }
+    void codecNamesSurviveAnEdit_data() { addCodecRows(Spelling::CodecName); }
+    void codecNamesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
+    void codecAliasesSurviveAnEdit_data() { addCodecRows(Spelling::Alias); }
+    void codecAliasesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
+    void lowerCaseCodecNamesSurviveAnEdit_data() { addCodecRows(Spelling::LowerCase); }
+    void lowerCaseCodecNamesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
+    void upperCaseCodecNamesSurviveAnEdit_data() { addCodecRows(Spelling::UpperCase); }
+    void upperCaseCodecNamesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
 
-    void codecNamesSurviveAnEdit()
+    void cleanupTestCase() { kit.reset(); }
+
+private:
+    // One row of the codec names' tables.
+    void checkCodecSurvivesAnEdit()
     {
         QFETCH(QByteArray, name);
         if (!kit) {
@@ -266,9 +305,6 @@ private slots:
         QCOMPARE(kit->key("ertb").toInt(), int(s.ertb));
     }
 
-    void cleanupTestCase() { kit.reset(); }
-
-private:
     std::unique_ptr<RdsFormKit> kit;
     int loads = 0;
 };
