@@ -4,8 +4,9 @@
 #include <QTableWidgetItem>
 
 // A row of the RDS source list: the source's name, its number under
-// Qt::UserRole. The tooltip is made when the view asks for it, not held by
-// every row: a large project lists tens of thousands of sources.
+// Qt::UserRole. The tooltip is made when the view asks for it, and the
+// number is a field of the row, not an entry of the item's list of roles:
+// a large project lists tens of thousands of sources.
 class SourceNameItem : public QTableWidgetItem
 {
     Q_DECLARE_TR_FUNCTIONS(SourceNameItem)
@@ -14,5 +15,9 @@ public:
     SourceNameItem(const QString& name, int id);
 
     QVariant data(int role) const override;
+    void setData(int role, const QVariant& value) override;
     QTableWidgetItem* clone() const override;
+
+private:
+    int sourceId = 0;
 };

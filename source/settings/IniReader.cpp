@@ -114,7 +114,7 @@ bool IniReader::readAll()
         // A line with no '=' holds no key: QSettings passes over it.
     }
     if (group != nullptr)
-        group->squeeze();
+        group->shareNames(keyLists);
     return true;
 }
 
@@ -186,7 +186,7 @@ bool IniReader::openSection(QByteArrayView line)
     const QByteArrayView name = line.first(close).sliced(1).trimmed();
     keysBeforeSectionsRead = true;
     if (group != nullptr)
-        group->squeeze();
+        group->shareNames(keyLists);
     group = nullptr;
     section.clear();
     inSection = qstrnicmp(name.data(), name.size(), "general", -1) != 0;

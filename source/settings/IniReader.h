@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -63,4 +64,6 @@ private:
     bool keysBeforeSectionsRead = true;
     StoreData::Group* group = nullptr;
     QSet<QString> texts;
+    // The lists of names of the groups read so far, each once.
+    QSet<QStringList> keyLists;
 };

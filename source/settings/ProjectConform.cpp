@@ -151,8 +151,10 @@ void ProjectConform::conformToSchema()
     QHash<QString, std::optional<KeyInfo>> ranges;
     QHash<QString, std::optional<KeyInfo>> lists;
     QHash<QString, std::optional<KeyInfo>> texts;
+    // A reference into the cache, not a copy of the rule with its texts and
+    // fields for every key of every source; the caches only grow.
     const auto ruleOf = [](QHash<QString, std::optional<KeyInfo>>& cache, const QString& shape,
-                           const QString& stored, auto find) {
+                           const QString& stored, auto find) -> const std::optional<KeyInfo>& {
         auto rule = cache.constFind(shape);
         if (rule == cache.cend())
             rule = cache.insert(shape, find(stored));
@@ -172,11 +174,11 @@ void ProjectConform::conformToSchema()
             const QString& key = it.key();
             const QString stored = group + QLatin1Char('/') + key;
             const QString shape = family + QLatin1Char('/') + key;
-            if (const auto range = ruleOf(ranges, shape, stored, rangeOf)) {
+            if (const auto& range = ruleOf(ranges, shape, stored, rangeOf)) {
                 conformValue(stored, *range, it.value());
-            } else if (const auto list = ruleOf(lists, shape, stored, listRuleOf)) {
+            } else if (const auto& list = ruleOf(lists, shape, stored, listRuleOf)) {
                 conformListValue(stored, *list, it.value());
-            } else if (const auto text = ruleOf(texts, shape, stored, textRuleOf)) {
+            } else if (const auto& text = ruleOf(texts, shape, stored, textRuleOf)) {
                 conformText(stored, *text, it.value(), layout);
             }
             if (RdsTextRoom::isLayoutKey(key))

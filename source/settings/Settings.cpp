@@ -382,7 +382,7 @@ QStringList Settings::rawAllKeys(const QString& group) const
 QStringList Settings::rawGroupsStartingWith(const QString& text) const
 {
     ReadLocker locker(&lock);
-    return index.groupsStartingWith(text);
+    return index.groupsStartingWith(text, data.groups());
 }
 
 QList<int> Settings::rawNumberedKeys(const QString& group) const

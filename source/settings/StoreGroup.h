@@ -1,56 +1,67 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 // The keys of one top-level group of a store and their values, sorted by
-// key as QSettings sorts them, in one array: a source's thirty-odd keys take
-// one block of memory instead of a tree node each, and a copy costs one
-// reference until either side changes (implicitly shared). The interface is
-// the part of QMap's the store and its readers use; lookups search the
-// sorted keys.
+// key as QSettings sorts them, in arrays: the names and, at the same places,
+// the values. The groups of a family hold the same thirty-odd names in the
+// same order (every RDS source has "ps", "rta", "eon/0/af"...), so a group
+// read whole takes the one list of names an equal group already has
+// (shareNames()): a source then costs its values, not its names again. A
+// file hands every value back as a text, and the values are kept as texts
+// while they all are (a text takes 24 bytes, a QVariant 32); a group given a
+// value of another type keeps each of its values as a QVariant from then on.
+// A copy costs a reference a list until either side changes (implicitly
+// shared); a group given a new name takes a list of names of its own. The
+// interface is the part of QMap's the store and its readers use; lookups
+// search the sorted names.
 class StoreGroup
 {
 public:
-    struct Entry
-    {
-        QString key;
-        QVariant value;
-    };
-
     class const_iterator
     {
     public:
         const_iterator() = default;
-        explicit const_iterator(const Entry* entry) : entry(entry) {}
+        const_iterator(const StoreGroup* group, qsizetype index) : group(group), index(index) {}
 
-        const QString& key() const { return entry->key; }
-        const QVariant& value() const { return entry->value; }
-        const QVariant& operator*() const { return entry->value; }
-        const QVariant* operator->() const { return &entry->value; }
+        // The value is made on the spot from the text a group keeps: it is
+        // handed out by value, and -> reaches it through a holder.
+        struct ValueHolder
+        {
+            QVariant value;
+            const QVariant* operator->() const { return &value; }
+        };
+
+        const QString& key() const { return group->names.at(index); }
+        QVariant value() const { return group->valueAt(index); }
+        QVariant operator*() const { return value(); }
+        ValueHolder operator->() const { return ValueHolder{value()}; }
         const_iterator& operator++()
         {
-            ++entry;
+            ++index;
             return *this;
         }
         bool operator==(const const_iterator&) const = default;
 
     private:
         friend class StoreGroup;
-        const Entry* entry = nullptr;
+        const StoreGroup* group = nullptr;
+        qsizetype index = 0;
     };
     using iterator = const_iterator;
 
-    const_iterator begin() const { return const_iterator(entries.constData()); }
-    const_iterator end() const { return const_iterator(entries.constData() + entries.size()); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, names.size()); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
 
-    qsizetype size() const { return entries.size(); }
-    bool isEmpty() const { return entries.isEmpty(); }
-    QStringList keys() const;
+    qsizetype size() const { return names.size(); }
+    bool isEmpty() const { return names.isEmpty(); }
+    QStringList keys() const { return names; }
 
     QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
     QVariant operator[](const QString& key) const { return value(key); }
@@ -63,13 +74,29 @@ public:
     void remove(const QString& key);
     // Drops the entry at it; the entry after it, or end().
     const_iterator erase(const_iterator it);
-    // Gives back the room kept for keys still to come (a group read whole).
-    void squeeze() { entries.squeeze(); }
+    // Gives back the room kept for keys still to come (a group read whole)
+    // and takes the list of names known holds when it holds an equal one;
+    // else known keeps this group's.
+    void shareNames(QSet<QStringList>& known);
 
     bool operator==(const StoreGroup& other) const;
 
 private:
     qsizetype lowerIndex(const QString& key) const;
+    bool isTyped() const { return !typed.isEmpty(); }
+    QVariant valueAt(qsizetype index) const
+    {
+        return isTyped() ? typed.at(index) : QVariant(texts.at(index));
+    }
+    // Puts value at index, in place of the value there when replace is set;
+    // a value that is no text turns the texts into QVariants first.
+    void putAt(qsizetype index, const QVariant& value, bool replace);
+    void makeTyped();
+    void removeValueAt(qsizetype index);
 
-    QList<Entry> entries;
+    QStringList names;
+    // The values while each is a text; empty once typed holds them.
+    QStringList texts;
+    // Every value, once one is not a text; else empty.
+    QList<QVariant> typed;
 };

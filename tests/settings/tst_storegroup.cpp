@@ -1,0 +1,154 @@
+// A group of the store keeps its values as texts while each is one and as
+// QVariants once one is not, and may share its list of names with groups
+// read beside it: whatever it went through, it must answer as a map of key
+// to value would, each value with the type it was given, and a change of
+// one group must never show in another that shared its names.
+#include "settings/StoreGroup.h"
+
+#include <QMap>
+#include <QTest>
+
+// verb ("insert", "remove", "erase"), key, value
+struct GroupStep
+{
+    QString verb;
+    QString key;
+    QVariant value;
+};
+using GroupSteps = QList<GroupStep>;
+Q_DECLARE_METATYPE(GroupSteps)
+
+namespace {
+
+using Reference = QMap<QString, QVariant>;
+
+void apply(const GroupStep& step, StoreGroup& group, Reference& reference)
+{
+    if (step.verb == QLatin1String("insert")) {
+        group.insert(step.key, step.value);
+        reference.insert(step.key, step.value);
+    } else if (step.verb == QLatin1String("remove")) {
+        group.remove(step.key);
+        reference.remove(step.key);
+    } else {
+        const auto found = group.constFind(step.key);
+        if (found != group.cend())
+            group.erase(found);
+        reference.remove(step.key);
+    }
+}
+
+// The group as "key=type:text" lines, walked by its iterators.
+QStringList described(const StoreGroup& group)
+{
+    QStringList lines;
+    for (auto it = group.cbegin(); it != group.cend(); ++it)
+        lines.append(it.key() + QLatin1Char('=') + QString::fromLatin1(it->typeName()) +
+                     QLatin1Char(':') + it->toStringList().join(QLatin1Char('|')));
+    return lines;
+}
+
+QStringList described(const Reference& reference)
+{
+    QStringList lines;
+    for (auto it = reference.cbegin(); it != reference.cend(); ++it)
+        lines.append(it.key() + QLatin1Char('=') + QString::fromLatin1(it->typeName()) +
+                     QLatin1Char(':') + it->toStringList().join(QLatin1Char('|')));
+    return lines;
+}
+
+StoreGroup groupOf(const Reference& reference)
+{
+    StoreGroup group;
+    for (auto it = reference.cbegin(); it != reference.cend(); ++it)
+        group.insert(it.key(), *it);
+    return group;
+}
+
+} // namespace
+
+class TestStoreGroup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answersAsAMap_data();
+    void answersAsAMap();
+    void sharedNamesStayApart();
+};
+
+void TestStoreGroup::answersAsAMap_data()
+{
+    QTest::addColumn<GroupSteps>("steps");
+    const QString text = QStringLiteral("SRC1");
+    // clang-format off
+    QTest::newRow("texts in and out of order") << GroupSteps{
+        {"insert", "ps", text}, {"insert", "rta", "now"}, {"insert", "af", "958 1000"},
+        {"insert", "ps", "OTHER"}, {"insert", "eon/0/ps", "EON0"},
+    };
+    QTest::newRow("a number among texts, in the middle") << GroupSteps{
+        {"insert", "a", "1"}, {"insert", "c", "3"}, {"insert", "b", 2},
+        {"insert", "d", QString()}, {"insert", "a", "one"},
+    };
+    QTest::newRow("a list first, then texts") << GroupSteps{
+        {"insert", "m", QStringList{"x", "y"}}, {"insert", "a", "1"}, {"insert", "z", "26"},
+    };
+    QTest::newRow("bytes, an invalid value and a text replaced by a number") << GroupSteps{
+        {"insert", "b", "text"}, {"insert", "a", QByteArray("\x01\x02", 2)},
+        {"insert", "c", QVariant()}, {"insert", "b", 7},
+    };
+    QTest::newRow("removed and erased, texts and typed") << GroupSteps{
+        {"insert", "a", "1"}, {"insert", "b", "2"}, {"insert", "c", "3"},
+        {"remove", "b"}, {"erase", "a"}, {"remove", "nosuch"},
+        {"insert", "d", true}, {"remove", "c"}, {"erase", "d"}, {"insert", "e", "5"},
+    };
+    // clang-format on
+}
+
+void TestStoreGroup::answersAsAMap()
+{
+    QFETCH(GroupSteps, steps);
+    StoreGroup group;
+    Reference reference;
+    for (const GroupStep& step : steps) {
+        apply(step, group, reference);
+        QCOMPARE(described(group), described(reference));
+        QCOMPARE(group.keys(), reference.keys());
+        QCOMPARE(group.size(), reference.size());
+        for (auto it = reference.cbegin(); it != reference.cend(); ++it) {
+            QVERIFY(group.contains(it.key()));
+            QCOMPARE(group.value(it.key()).metaType(), it->metaType());
+            QCOMPARE(group.value(it.key()), *it);
+        }
+        // Equal whichever form each side keeps its values in: this one may
+        // hold QVariants, a group given the same values anew holds texts
+        // when they all are.
+        QVERIFY(group == groupOf(reference));
+        QVERIFY(groupOf(reference) == group);
+    }
+    QCOMPARE(group.value(QStringLiteral("nosuch"), 42), QVariant(42));
+}
+
+void TestStoreGroup::sharedNamesStayApart()
+{
+    QSet<QStringList> known;
+    StoreGroup first;
+    StoreGroup second;
+    for (StoreGroup* group : {&first, &second}) {
+        group->insert(QStringLiteral("ps"), QStringLiteral("PS"));
+        group->insert(QStringLiteral("rta"), QStringLiteral("text"));
+        group->shareNames(known);
+    }
+    QCOMPARE(known.size(), 1);
+    second.insert(QStringLiteral("lps"), QStringLiteral("long"));
+    second.insert(QStringLiteral("ps"), 5);
+    first.remove(QStringLiteral("rta"));
+    QCOMPARE(first.keys(), QStringList{QStringLiteral("ps")});
+    QCOMPARE(first.value(QStringLiteral("ps")), QVariant(QStringLiteral("PS")));
+    QCOMPARE(second.keys(), (QStringList{"lps", "ps", "rta"}));
+    QCOMPARE(second.value(QStringLiteral("ps")), QVariant(5));
+    QCOMPARE(second.value(QStringLiteral("rta")), QVariant(QStringLiteral("text")));
+}
+
+QTEST_GUILESS_MAIN(TestStoreGroup)
+#include "tst_storegroup.moc"
