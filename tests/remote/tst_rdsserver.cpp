@@ -467,6 +467,9 @@ void TestRDSServer::clientThatDoesNotReadIsHeldBack()
     QTcpSocket* served = harness.server->findChild<QTcpSocket*>();
     QVERIFY(served);
     const QPointer<QTcpSocket> servedSocket(served);
+    // Small kernel buffers on the server's side too: the system would
+    // otherwise take megabytes of replies before any waits in the server.
+    served->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
     // The test counts the idle ticks itself: on a loaded machine the flood
     // below may last long enough for the server's own to count some.
     for (QTimer* timer : harness.server->findChildren<QTimer*>()) {
@@ -485,8 +488,8 @@ void TestRDSServer::clientThatDoesNotReadIsHeldBack()
         mostHeld = std::max(mostHeld, served->bytesAvailable());
     });
     tick.start();
-    // About 9 MB of replies, beyond what the system's socket buffers take.
-    constexpr int kLines = 500000;
+    // About 900 kB of replies, far beyond what the socket buffers take.
+    constexpr int kLines = 50000;
     QByteArray flood;
     for (int i = 0; i < kLines; ++i)
         flood += "x\n";
