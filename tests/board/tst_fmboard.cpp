@@ -628,13 +628,18 @@ void TestFMBoard::heldLogOutputHoldsNeitherStreamNorShutdown()
     QVERIFY(channel.goesOn());
 
     channel.f.emulator->clearReceived();
-    channel.f.stopBoard();
+    // The board thread itself, not the fixture's stop: that one waits for
+    // the log writer to write the board's last lines out, which the held
+    // output never lets it do.
+    channel.f.board->stop();
+    QVERIFY(channel.f.board->wait(QDeadlineTimer(kWaitMs)));
     QTRY_VERIFY_WITH_TIMEOUT(channel.f.emulator->countOfType(Emu::Unlock) == 1, kWaitMs);
     const auto carrier = boardCommands(*channel.f.emulator);
     QVERIFY(!carrier.isEmpty());
     QCOMPARE(carrier.first().item(BoardCommand::kOnAir), QByteArray(1, '\0'));
     QVERIFY(!output.heldFrom(board));
     output.release();
+    channel.f.stopBoard();
 }
 
 void TestFMBoard::connectToWhileOnlineStartsAgain()
