@@ -696,6 +696,9 @@ void TestRDSServer::clientGroupsGoOnAirInOrder()
     f.board = std::make_unique<FMBoard>(0, port, 52u);
     f.board->setConfig(f.project("[channel.1]\nused=1\nidrds=1\n"
                                  "[rds.1]\nused=1\nps=TESTPS\npi=d311\n0=-1\n2=60\n"));
+    // The groups play as the test moves the clock, not in the seconds the
+    // air takes for them.
+    f.driveClock();
     QVERIFY(f.bringOnline());
     // The channel streams: its port answers from the fill tick's notes.
     QTRY_VERIFY_WITH_TIMEOUT(f.emulator->slot(0).rdsDatagrams > 0, kWaitMs);
@@ -713,7 +716,15 @@ void TestRDSServer::clientGroupsGoOnAirInOrder()
     QList<quint16> sent;
     for (int i = 0; i < kGroups; ++i)
         sent.append(quint16(i));
-    QTRY_COMPARE_WITH_TIMEOUT(rdsGroupsOnAir(*f.emulator, 0, kClientPi), sent, kWaitMs);
+    // Each step plays some of what the board holds and waits until the
+    // board has heard so and sent more.
+    for (int step = 0; step < 4 * kGroups; ++step) {
+        if (rdsGroupsOnAir(*f.emulator, 0, kClientPi).size() >= kGroups)
+            break;
+        f.advance(500);
+        QVERIFY(f.statusTicksPass(2));
+    }
+    QCOMPARE(rdsGroupsOnAir(*f.emulator, 0, kClientPi), sent);
 }
 
 #include "tst_rdsserver.moc"
