@@ -311,9 +311,13 @@ void TestFMBoard::boardHeldByAnotherHost()
 void TestFMBoard::silentBoardTimesOutAndReconnects()
 {
     BoardFixture f;
+    // The board's silence passes on the test's clock.
+    f.startBoard();
+    f.driveClock();
     QVERIFY(f.bringOnline());
     const qsizetype offlineBefore = f.offlineSpy->size();
     f.emulator->setSilent(true);
+    f.advance(FMBoard::kTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(f.offlineSpy->size(), offlineBefore + 1, kWaitMs);
     QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
     QVERIFY(f.board->address().isSet());
@@ -669,7 +673,10 @@ void TestFMBoard::fillTickRunsOnlyWhileOnline()
 {
     BoardFixture f;
     f.emulator->setSilent(true);
-    f.startBoard()->connectTo(f.address());
+    f.startBoard();
+    // The board's silence passes on the test's clock.
+    f.driveClock();
+    f.board->connectTo(f.address());
     QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::InfoRequest) >= 3, kWaitMs);
     QCOMPARE(f.board->fillTicksOffline(), 0);
 
@@ -677,6 +684,7 @@ void TestFMBoard::fillTickRunsOnlyWhileOnline()
     QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), FMBoard::Online, kWaitMs);
     const qsizetype offlineBefore = f.offlineSpy->size();
     f.emulator->setSilent(true);
+    f.advance(FMBoard::kTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(f.offlineSpy->size(), offlineBefore + 1, kWaitMs);
     f.emulator->clearReceived();
     QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::InfoRequest) >= 3, kWaitMs);
@@ -909,6 +917,9 @@ void TestFMBoard::takeOverAnswerAfterDisconnectIsDropped()
     const QByteArray other = QByteArray("\x42", 1) + "someone@else";
     f.emulator->setLockHolder(0x0A000009, 21000, other);
     f.startBoard();
+    // The pause between two questions to the holder passes on the test's
+    // clock.
+    f.driveClock();
     f.board->connectTo(f.address());
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 1, kWaitMs);
     f.board->disconnectRequest();
@@ -923,6 +934,7 @@ void TestFMBoard::takeOverAnswerAfterDisconnectIsDropped()
     f.board->connectTo(secondAddress);
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 2, kWaitMs);
     // Asked about the second board; nothing was taken from its holder.
+    f.advance(FMBoard::kLockRetryMs);
     QTRY_VERIFY_WITH_TIMEOUT(second.countOfType(Emu::LockQuery) >= 2, kWaitMs);
     QCOMPARE(second.countOfType(Emu::Unlock), 0);
     QCOMPARE(second.countOfType(Emu::SetLock), 0);
@@ -938,6 +950,9 @@ void TestFMBoard::takeOverAnswerCountsForTheHolderItNames()
     BoardFixture f;
     f.emulator->setLockHolder(0x0A000009, 21000, QByteArray("\x42", 1) + "first@host");
     f.startBoard();
+    // The pause between two questions to the holder passes on the test's
+    // clock.
+    f.driveClock();
     f.board->connectTo(f.address());
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 1, kWaitMs);
     const BoardLock asked = f.board->lockRecord();
@@ -945,12 +960,17 @@ void TestFMBoard::takeOverAnswerCountsForTheHolderItNames()
 
     const QByteArray third = QByteArray("\x17", 1) + "third@host";
     f.emulator->setLockHolder(0x0A00000B, 21002, third);
+    f.advance(FMBoard::kLockRetryMs);
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 2, kWaitMs);
     QCOMPARE(f.board->lockRecord().holderIpv4, quint32(0x0A00000B));
 
     f.board->unlock(true, asked);
     const int queries = f.emulator->countOfType(Emu::LockQuery);
-    QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery) >= queries + 2, kWaitMs);
+    for (int more = 1; more <= 2; ++more) {
+        f.advance(FMBoard::kLockRetryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery) >= queries + more,
+                                 kWaitMs);
+    }
     QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
     QCOMPARE(f.emulator->lockIdentity(), third.leftJustified(16, '\0'));
     QCOMPARE(f.board->connectionState(), int(FMBoard::HeldByOther));
@@ -971,10 +991,13 @@ void TestFMBoard::boardLostWhileAskedEndsTheQuestion()
     BoardFixture f;
     f.emulator->setLockHolder(0x0A000009, 21000, QByteArray("\x42", 1) + "someone@else");
     f.startBoard();
+    // The board's silence passes on the test's clock.
+    f.driveClock();
     f.board->connectTo(f.address());
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 1, kWaitMs);
     const qsizetype offlineBefore = f.offlineSpy->size();
     f.emulator->setSilent(true);
+    f.advance(FMBoard::kLockRetryMs + FMBoard::kTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(f.offlineSpy->size(), offlineBefore + 1, kWaitMs);
     QVERIFY(f.board->connectionState() != FMBoard::HeldByOther);
     QVERIFY(f.board->address().isSet());
@@ -986,6 +1009,7 @@ void TestFMBoard::boardLostWhileAskedEndsTheQuestion()
     f.emulator->setSilent(false);
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 2, kWaitMs);
     const int queries = f.emulator->countOfType(Emu::LockQuery);
+    f.advance(FMBoard::kLockRetryMs);
     QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery) >= queries + 1, kWaitMs);
     QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
     QCOMPARE(f.board->connectionState(), int(FMBoard::HeldByOther));
