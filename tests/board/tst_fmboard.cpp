@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -24,6 +26,38 @@
 namespace {
 
 constexpr int kWaitMs = 30000;
+
+// Moves the board's clock on a little at a time until done(), and no further
+// than mostMs in all. A reply the board reads late counts as heard when it
+// is read, so a single step would leave the board short of its pause; a
+// bound below the board's time-out keeps a board thread that ran late from
+// finding its partner silent.
+bool advanceUntil(BoardFixture& f, qint64 mostMs, const std::function<bool()>& done)
+{
+    constexpr qint64 kStepMs = 50;
+    qint64 moved = 0;
+    return QTest::qWaitFor(
+        [&] {
+            if (done())
+                return true;
+            if (moved + kStepMs <= mostMs) {
+                f.advance(kStepMs);
+                moved += kStepMs;
+            }
+            return false;
+        },
+        kWaitMs);
+}
+
+// A silent board: its time passes until the board gives it up.
+bool silenceEndsWith(BoardFixture& f, qsizetype offlineSignals)
+{
+    return advanceUntil(f, std::numeric_limits<qint64>::max() / 2,
+                        [&] { return f.offlineSpy->size() >= offlineSignals; });
+}
+
+// The holder is asked again after the board's pause, before its time-out.
+constexpr qint64 kLockRetryBoundMs = FMBoard::kLockRetryMs + FMBoard::kTimeoutMs / 2;
 
 using Emu = BoardEmulator;
 
@@ -317,8 +351,8 @@ void TestFMBoard::silentBoardTimesOutAndReconnects()
     QVERIFY(f.bringOnline());
     const qsizetype offlineBefore = f.offlineSpy->size();
     f.emulator->setSilent(true);
-    f.advance(FMBoard::kTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(f.offlineSpy->size(), offlineBefore + 1, kWaitMs);
+    QVERIFY(silenceEndsWith(f, offlineBefore + 1));
+    QCOMPARE(f.offlineSpy->size(), offlineBefore + 1);
     QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
     QVERIFY(f.board->address().isSet());
 
@@ -684,8 +718,8 @@ void TestFMBoard::fillTickRunsOnlyWhileOnline()
     QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), FMBoard::Online, kWaitMs);
     const qsizetype offlineBefore = f.offlineSpy->size();
     f.emulator->setSilent(true);
-    f.advance(FMBoard::kTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(f.offlineSpy->size(), offlineBefore + 1, kWaitMs);
+    QVERIFY(silenceEndsWith(f, offlineBefore + 1));
+    QCOMPARE(f.offlineSpy->size(), offlineBefore + 1);
     f.emulator->clearReceived();
     QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::InfoRequest) >= 3, kWaitMs);
     // The one tick that found the board gone stopped the timer.
@@ -934,8 +968,8 @@ void TestFMBoard::takeOverAnswerAfterDisconnectIsDropped()
     f.board->connectTo(secondAddress);
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 2, kWaitMs);
     // Asked about the second board; nothing was taken from its holder.
-    f.advance(FMBoard::kLockRetryMs);
-    QTRY_VERIFY_WITH_TIMEOUT(second.countOfType(Emu::LockQuery) >= 2, kWaitMs);
+    QVERIFY(advanceUntil(f, kLockRetryBoundMs,
+                         [&] { return second.countOfType(Emu::LockQuery) >= 2; }));
     QCOMPARE(second.countOfType(Emu::Unlock), 0);
     QCOMPARE(second.countOfType(Emu::SetLock), 0);
     QCOMPARE(f.board->connectionState(), int(FMBoard::HeldByOther));
@@ -960,16 +994,16 @@ void TestFMBoard::takeOverAnswerCountsForTheHolderItNames()
 
     const QByteArray third = QByteArray("\x17", 1) + "third@host";
     f.emulator->setLockHolder(0x0A00000B, 21002, third);
-    f.advance(FMBoard::kLockRetryMs);
-    QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 2, kWaitMs);
+    QVERIFY(advanceUntil(f, kLockRetryBoundMs, [&] { return f.unlockSpy->size() >= 2; }));
+    QCOMPARE(f.unlockSpy->size(), 2);
     QCOMPARE(f.board->lockRecord().holderIpv4, quint32(0x0A00000B));
 
     f.board->unlock(true, asked);
     const int queries = f.emulator->countOfType(Emu::LockQuery);
     for (int more = 1; more <= 2; ++more) {
-        f.advance(FMBoard::kLockRetryMs);
-        QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery) >= queries + more,
-                                 kWaitMs);
+        QVERIFY(advanceUntil(f, kLockRetryBoundMs, [&] {
+            return f.emulator->countOfType(Emu::LockQuery) >= queries + more;
+        }));
     }
     QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
     QCOMPARE(f.emulator->lockIdentity(), third.leftJustified(16, '\0'));
@@ -997,8 +1031,8 @@ void TestFMBoard::boardLostWhileAskedEndsTheQuestion()
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 1, kWaitMs);
     const qsizetype offlineBefore = f.offlineSpy->size();
     f.emulator->setSilent(true);
-    f.advance(FMBoard::kLockRetryMs + FMBoard::kTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(f.offlineSpy->size(), offlineBefore + 1, kWaitMs);
+    QVERIFY(silenceEndsWith(f, offlineBefore + 1));
+    QCOMPARE(f.offlineSpy->size(), offlineBefore + 1);
     QVERIFY(f.board->connectionState() != FMBoard::HeldByOther);
     QVERIFY(f.board->address().isSet());
 
@@ -1009,8 +1043,8 @@ void TestFMBoard::boardLostWhileAskedEndsTheQuestion()
     f.emulator->setSilent(false);
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 2, kWaitMs);
     const int queries = f.emulator->countOfType(Emu::LockQuery);
-    f.advance(FMBoard::kLockRetryMs);
-    QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery) >= queries + 1, kWaitMs);
+    QVERIFY(advanceUntil(f, kLockRetryBoundMs,
+                         [&] { return f.emulator->countOfType(Emu::LockQuery) >= queries + 1; }));
     QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
     QCOMPARE(f.board->connectionState(), int(FMBoard::HeldByOther));
 }
