@@ -63,14 +63,19 @@ void FMProgram::sendRDSOut()
     remote.noteChannel(channel.used, board->rdsFill(slotIndex));
     if (!channel.used)
         return;
-    const bool remoteInput = remote.isSending();
-    if (!remoteInput && remote.queued() == 0 && remoteGroupsOut > 0) {
+    bool clientSends = false;
+    int remoteGroups = remote.groupsForTick(clientSends);
+    if (!clientSends && remoteGroups == 0 && remoteGroupsOut > 0) {
         // One line per remote group would flood the log: the first of a
         // client and, once it is gone, how many went out.
         LogRing::debug(lcBoard(), "pr%02d remote rds out: %d groups", programme, remoteGroupsOut);
         remoteGroupsOut = 0;
     }
-    if (remote.queued() < 2 && (!hasRds || remoteInput))
+    // Without groups of its own the engine sends remote ones in pairs only.
+    const bool remoteOnly = clientSends || !hasRds;
+    if (remoteOnly)
+        remoteGroups &= ~1;
+    if (remoteGroups == 0 && remoteOnly)
         return;
 
     const int limit = std::min<int>(2 * int(info.rdsCapacity), kRdsLimitBytes);
@@ -81,17 +86,18 @@ void FMProgram::sendRDSOut()
         if (groups % 2 == 0) {
             if (groups >= kMaxGroupsPerTick || boardFill + produced + kGroupPairBytes > limit)
                 break;
-            if (remoteInput && remote.queued() < 2)
+            if (remoteOnly && remoteGroups == 0)
                 break;
         }
         const double secondsAhead = (boardFill + produced + kGroupBytes) / kRdsBytesPerSecond;
-        if (remote.queued() == 0)
+        if (remoteGroups == 0)
             scheduleClockTime(secondsAhead);
         quint8* out[RdsEncoder::kStreams];
         for (int s = 0; s < RdsEncoder::kStreams; ++s)
             out[s] = rdsStreams[s].data() + produced;
         RdsGroupLine line;
-        if (remote.take(line)) {
+        if (remoteGroups > 0 && remote.take(line)) {
+            --remoteGroups;
             // A remote group is one classic RDS group: stream 0 alone.
             encoder->packLine(out[0], line);
             if (remoteGroupsOut++ == 0)

@@ -34,6 +34,18 @@ int RemoteRdsInput::rdsFillLevel()
     return boardGroups() + (queue.count() & ~1);
 }
 
+int RemoteRdsInput::groupsForTick(bool& clientSends) const
+{
+    // The count before the flag: a client raises its flag before it puts
+    // its first group, so a group counted here finds its client's flag up,
+    // or down once the client left. Read the other way round, a client that
+    // began in between had its first group sent beside one of the engine's,
+    // and from then on one group of every pair it sent was left waiting.
+    const int waiting = queue.count();
+    clientSends = sending.load(std::memory_order_acquire);
+    return clientSends ? waiting & ~1 : waiting;
+}
+
 void RemoteRdsInput::noteChannel(bool used, int boardRdsFillWords)
 {
     channelUsed.store(used, std::memory_order_relaxed);

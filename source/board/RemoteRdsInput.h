@@ -33,8 +33,12 @@ public:
     int queued() const { return queue.count(); }
 
     // --- the board thread
-    // Whether a client sends: the engine's own groups wait meanwhile.
-    bool isSending() const { return sending.load(std::memory_order_acquire); }
+    // How many queued groups this fill tick may send, counted once a tick:
+    // groups put later wait for the next. clientSends tells whether a
+    // client still sends: the engine's own groups wait meanwhile, and the
+    // count is even, as the board takes groups in pairs and a client's
+    // group never goes out beside one of the engine's.
+    int groupsForTick(bool& clientSends) const;
     // The oldest group into line, and dropped; false when none waits.
     bool take(RdsGroupLine& line) { return queue.take(line); }
     void noteChannel(bool used, int boardRdsFillWords);

@@ -10,6 +10,7 @@
 #include "settings/LogRing.h"
 #include "settings/RunTimeKeys.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -39,13 +40,20 @@ RDSServer::RDSServer(int programme, QObject* parent, RDSInput* input)
     : QObject(parent), programmeNumber(programme), server(new QTcpServer(this)),
       idleTimer(new QTimer(this)), nextPass(new QTimer(this)), input(input)
 {
-    clock.start();
+    QElapsedTimer steady;
+    steady.start();
+    now = [steady] { return steady.elapsed(); };
     idleTimer->setInterval(kIdleTickMs);
     nextPass->setSingleShot(true);
     nextPass->setInterval(0);
     connect(server, &QTcpServer::newConnection, this, &RDSServer::onConnection);
     connect(idleTimer, &QTimer::timeout, this, &RDSServer::timeout);
     connect(nextPass, &QTimer::timeout, this, &RDSServer::readLine);
+}
+
+void RDSServer::setClock(Clock clock)
+{
+    now = std::move(clock);
 }
 
 RDSServer::~RDSServer()
@@ -266,7 +274,7 @@ void RDSServer::sendLine(const QByteArray& bytes)
     if (!client)
         return;
     client->write(bytes);
-    lastWriteMs = clock.elapsed();
+    lastWriteMs = now();
 }
 
 // A client that is held back and takes nothing of what waits for it ties
@@ -293,7 +301,7 @@ void RDSServer::timeout()
     if (!client)
         return;
     checkStalled();
-    if (!client || readingPaused || clock.elapsed() - lastWriteMs < kIdleReportAfterMs)
+    if (!client || readingPaused || now() - lastWriteMs < kIdleReportAfterMs)
         return;
     const int fill = input->rdsFillLevel();
     if (fill == lastFill)

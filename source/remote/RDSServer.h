@@ -3,10 +3,11 @@
 #include "board/RdsDataInput.h"
 #include "remote/ClientLines.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
+
+#include <functional>
 
 class FMSettings;
 class QTcpServer;
@@ -34,6 +35,8 @@ class RDSServer : public QObject, public RdsDataInput
     Q_OBJECT
 
 public:
+    using Clock = std::function<qint64()>; // monotonic milliseconds
+
     static constexpr quint32 kDefaultPortOffset = 4000;
     static constexpr int kMaxLineBytes = 1000;
     static constexpr int kIdleTickMs = 350;
@@ -65,6 +68,9 @@ public:
     // (the engine is handed an empty line).
     void stop() override;
     void listen();
+    // Replaces the steady clock that spaces the unprompted fill reports, so
+    // a test decides how much time has passed since the last reply.
+    void setClock(Clock clock);
 
     int programme() const { return programmeNumber; }
     quint32 portOffset() const { return offset; }
@@ -107,7 +113,7 @@ private:
     // replies not shrinking.
     int stalledTicks = 0;
     qint64 unsentAtLastTick = 0;
-    QElapsedTimer clock; // monotonic: a clock change must not stall or flood the idle reports
+    Clock now; // monotonic: a clock change must not stall or flood the idle reports
     qint64 lastWriteMs = 0;
     int lastFill = 0;
     bool active = false;

@@ -33,6 +33,7 @@
 #include "settings/LockCount.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -835,6 +836,10 @@ void TestBoardThreadCalls::holdWindowCopies()
 bool TestBoardThreadCalls::rdsClientsSendAndLeave()
 {
     KeyRecorder sources;
+    // Whichever way this ends, the store forgets the recorder before it goes:
+    // the clients closed on the way out still publish that they left.
+    const QSharedPointer<FMSettings> store = settings;
+    const auto forget = qScopeGuard([&] { store->unsubscribeAll(&sources); });
     for (int b = 0; b < CallCounts::kBoards; ++b) {
         if (!settings->subscribe(QStringLiteral("rdsin.%1").arg(b * kChannels + 1), &sources))
             return false;
@@ -842,6 +847,10 @@ bool TestBoardThreadCalls::rdsClientsSendAndLeave()
     QTcpSocket clients[CallCounts::kBoards];
     QByteArray replies[CallCounts::kBoards];
     const QByteArray lines = rdsGroupLines(kClientPi, kClientGroups);
+    // Those of a round measured before count not for this one.
+    qsizetype onAirBefore[CallCounts::kBoards];
+    for (int b = 0; b < CallCounts::kBoards; ++b)
+        onAirBefore[b] = rdsGroupsOnAir(*boards[b].emulator, 0, kClientPi).size();
     for (int b = 0; b < CallCounts::kBoards; ++b) {
         QTcpSocket& client = clients[b];
         QObject::connect(&client, &QTcpSocket::readyRead,
@@ -867,8 +876,9 @@ bool TestBoardThreadCalls::rdsClientsSendAndLeave()
     if (!QTest::qWaitFor(
             [&] {
                 holdWindowCopies();
-                for (const BoardFixture& board : boards) {
-                    if (rdsGroupsOnAir(*board.emulator, 0, kClientPi).size() < kClientGroups)
+                for (int b = 0; b < CallCounts::kBoards; ++b) {
+                    if (rdsGroupsOnAir(*boards[b].emulator, 0, kClientPi).size() <
+                        onAirBefore[b] + kClientGroups)
                         return false;
                 }
                 return true;
@@ -878,14 +888,12 @@ bool TestBoardThreadCalls::rdsClientsSendAndLeave()
     for (QTcpSocket& client : clients)
         client.disconnectFromHost();
     // Each server published the client's address and, as it left, none.
-    const bool left = QTest::qWaitFor(
+    return QTest::qWaitFor(
         [&] {
             holdWindowCopies();
             return sources.count() == 2 * CallCounts::kBoards;
         },
         kWaitMs);
-    settings->unsubscribeAll(&sources);
-    return left;
 }
 
 void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
@@ -963,7 +971,15 @@ void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
     for (int attempt = 0;; ++attempt) {
         const Connections before = connections();
         startPhase(RdsClients);
-        QVERIFY(rdsClientsSendAndLeave());
+        if (!rdsClientsSendAndLeave()) {
+            // A board that connected again meanwhile answers a client's
+            // groups with "offline": the round is measured again.
+            QVERIFY2(!steadySince(before), "the RDS clients' groups did not all go on air");
+            QVERIFY2(attempt < 5, "the boards kept connecting again");
+            QVERIFY(settleAfterReconnecting());
+            clearPhases(RdsClients, LoadBack);
+            continue;
+        }
         QVERIFY(streamOn(100, 2));
 
         startPhase(Sets);

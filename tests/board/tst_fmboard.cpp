@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -24,6 +26,38 @@
 namespace {
 
 constexpr int kWaitMs = 30000;
+
+// Moves the board's clock on a little at a time until done(), and no further
+// than mostMs in all. A reply the board reads late counts as heard when it
+// is read, so a single step would leave the board short of its pause; a
+// bound below the board's time-out keeps a board thread that ran late from
+// finding its partner silent.
+bool advanceUntil(BoardFixture& f, qint64 mostMs, const std::function<bool()>& done)
+{
+    constexpr qint64 kStepMs = 50;
+    qint64 moved = 0;
+    return QTest::qWaitFor(
+        [&] {
+            if (done())
+                return true;
+            if (moved + kStepMs <= mostMs) {
+                f.advance(kStepMs);
+                moved += kStepMs;
+            }
+            return false;
+        },
+        kWaitMs);
+}
+
+// A silent board: its time passes until the board gives it up.
+bool silenceEndsWith(BoardFixture& f, qsizetype offlineSignals)
+{
+    return advanceUntil(f, std::numeric_limits<qint64>::max() / 2,
+                        [&] { return f.offlineSpy->size() >= offlineSignals; });
+}
+
+// The holder is asked again after the board's pause, before its time-out.
+constexpr qint64 kLockRetryBoundMs = FMBoard::kLockRetryMs + FMBoard::kTimeoutMs / 2;
 
 using Emu = BoardEmulator;
 
@@ -311,10 +345,14 @@ void TestFMBoard::boardHeldByAnotherHost()
 void TestFMBoard::silentBoardTimesOutAndReconnects()
 {
     BoardFixture f;
+    // The board's silence passes on the test's clock.
+    f.startBoard();
+    f.driveClock();
     QVERIFY(f.bringOnline());
     const qsizetype offlineBefore = f.offlineSpy->size();
     f.emulator->setSilent(true);
-    QTRY_COMPARE_WITH_TIMEOUT(f.offlineSpy->size(), offlineBefore + 1, kWaitMs);
+    QVERIFY(silenceEndsWith(f, offlineBefore + 1));
+    QCOMPARE(f.offlineSpy->size(), offlineBefore + 1);
     QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
     QVERIFY(f.board->address().isSet());
 
@@ -628,13 +666,18 @@ void TestFMBoard::heldLogOutputHoldsNeitherStreamNorShutdown()
     QVERIFY(channel.goesOn());
 
     channel.f.emulator->clearReceived();
-    channel.f.stopBoard();
+    // The board thread itself, not the fixture's stop: that one waits for
+    // the log writer to write the board's last lines out, which the held
+    // output never lets it do.
+    channel.f.board->stop();
+    QVERIFY(channel.f.board->wait(QDeadlineTimer(kWaitMs)));
     QTRY_VERIFY_WITH_TIMEOUT(channel.f.emulator->countOfType(Emu::Unlock) == 1, kWaitMs);
     const auto carrier = boardCommands(*channel.f.emulator);
     QVERIFY(!carrier.isEmpty());
     QCOMPARE(carrier.first().item(BoardCommand::kOnAir), QByteArray(1, '\0'));
     QVERIFY(!output.heldFrom(board));
     output.release();
+    channel.f.stopBoard();
 }
 
 void TestFMBoard::connectToWhileOnlineStartsAgain()
@@ -664,7 +707,10 @@ void TestFMBoard::fillTickRunsOnlyWhileOnline()
 {
     BoardFixture f;
     f.emulator->setSilent(true);
-    f.startBoard()->connectTo(f.address());
+    f.startBoard();
+    // The board's silence passes on the test's clock.
+    f.driveClock();
+    f.board->connectTo(f.address());
     QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::InfoRequest) >= 3, kWaitMs);
     QCOMPARE(f.board->fillTicksOffline(), 0);
 
@@ -672,7 +718,8 @@ void TestFMBoard::fillTickRunsOnlyWhileOnline()
     QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), FMBoard::Online, kWaitMs);
     const qsizetype offlineBefore = f.offlineSpy->size();
     f.emulator->setSilent(true);
-    QTRY_COMPARE_WITH_TIMEOUT(f.offlineSpy->size(), offlineBefore + 1, kWaitMs);
+    QVERIFY(silenceEndsWith(f, offlineBefore + 1));
+    QCOMPARE(f.offlineSpy->size(), offlineBefore + 1);
     f.emulator->clearReceived();
     QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::InfoRequest) >= 3, kWaitMs);
     // The one tick that found the board gone stopped the timer.
@@ -904,6 +951,9 @@ void TestFMBoard::takeOverAnswerAfterDisconnectIsDropped()
     const QByteArray other = QByteArray("\x42", 1) + "someone@else";
     f.emulator->setLockHolder(0x0A000009, 21000, other);
     f.startBoard();
+    // The pause between two questions to the holder passes on the test's
+    // clock.
+    f.driveClock();
     f.board->connectTo(f.address());
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 1, kWaitMs);
     f.board->disconnectRequest();
@@ -918,7 +968,8 @@ void TestFMBoard::takeOverAnswerAfterDisconnectIsDropped()
     f.board->connectTo(secondAddress);
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 2, kWaitMs);
     // Asked about the second board; nothing was taken from its holder.
-    QTRY_VERIFY_WITH_TIMEOUT(second.countOfType(Emu::LockQuery) >= 2, kWaitMs);
+    QVERIFY(advanceUntil(f, kLockRetryBoundMs,
+                         [&] { return second.countOfType(Emu::LockQuery) >= 2; }));
     QCOMPARE(second.countOfType(Emu::Unlock), 0);
     QCOMPARE(second.countOfType(Emu::SetLock), 0);
     QCOMPARE(f.board->connectionState(), int(FMBoard::HeldByOther));
@@ -933,6 +984,9 @@ void TestFMBoard::takeOverAnswerCountsForTheHolderItNames()
     BoardFixture f;
     f.emulator->setLockHolder(0x0A000009, 21000, QByteArray("\x42", 1) + "first@host");
     f.startBoard();
+    // The pause between two questions to the holder passes on the test's
+    // clock.
+    f.driveClock();
     f.board->connectTo(f.address());
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 1, kWaitMs);
     const BoardLock asked = f.board->lockRecord();
@@ -940,12 +994,17 @@ void TestFMBoard::takeOverAnswerCountsForTheHolderItNames()
 
     const QByteArray third = QByteArray("\x17", 1) + "third@host";
     f.emulator->setLockHolder(0x0A00000B, 21002, third);
-    QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 2, kWaitMs);
+    QVERIFY(advanceUntil(f, kLockRetryBoundMs, [&] { return f.unlockSpy->size() >= 2; }));
+    QCOMPARE(f.unlockSpy->size(), 2);
     QCOMPARE(f.board->lockRecord().holderIpv4, quint32(0x0A00000B));
 
     f.board->unlock(true, asked);
     const int queries = f.emulator->countOfType(Emu::LockQuery);
-    QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery) >= queries + 2, kWaitMs);
+    for (int more = 1; more <= 2; ++more) {
+        QVERIFY(advanceUntil(f, kLockRetryBoundMs, [&] {
+            return f.emulator->countOfType(Emu::LockQuery) >= queries + more;
+        }));
+    }
     QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
     QCOMPARE(f.emulator->lockIdentity(), third.leftJustified(16, '\0'));
     QCOMPARE(f.board->connectionState(), int(FMBoard::HeldByOther));
@@ -966,11 +1025,14 @@ void TestFMBoard::boardLostWhileAskedEndsTheQuestion()
     BoardFixture f;
     f.emulator->setLockHolder(0x0A000009, 21000, QByteArray("\x42", 1) + "someone@else");
     f.startBoard();
+    // The board's silence passes on the test's clock.
+    f.driveClock();
     f.board->connectTo(f.address());
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 1, kWaitMs);
     const qsizetype offlineBefore = f.offlineSpy->size();
     f.emulator->setSilent(true);
-    QTRY_COMPARE_WITH_TIMEOUT(f.offlineSpy->size(), offlineBefore + 1, kWaitMs);
+    QVERIFY(silenceEndsWith(f, offlineBefore + 1));
+    QCOMPARE(f.offlineSpy->size(), offlineBefore + 1);
     QVERIFY(f.board->connectionState() != FMBoard::HeldByOther);
     QVERIFY(f.board->address().isSet());
 
@@ -981,7 +1043,8 @@ void TestFMBoard::boardLostWhileAskedEndsTheQuestion()
     f.emulator->setSilent(false);
     QTRY_COMPARE_WITH_TIMEOUT(f.unlockSpy->size(), 2, kWaitMs);
     const int queries = f.emulator->countOfType(Emu::LockQuery);
-    QTRY_VERIFY_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery) >= queries + 1, kWaitMs);
+    QVERIFY(advanceUntil(f, kLockRetryBoundMs,
+                         [&] { return f.emulator->countOfType(Emu::LockQuery) >= queries + 1; }));
     QCOMPARE(f.emulator->countOfType(Emu::Unlock), 0);
     QCOMPARE(f.board->connectionState(), int(FMBoard::HeldByOther));
 }

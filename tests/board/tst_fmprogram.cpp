@@ -151,6 +151,8 @@ private slots:
     void remoteLines();
     void remoteGroupsGoOnStreamZeroOnly();
     void remoteClientIsLoggedByItsFirstGroupAndCount();
+    void remoteGroupsForTick_data();
+    void remoteGroupsForTick();
 };
 
 void TestFMProgram::toneSamples_data()
@@ -724,6 +726,63 @@ void TestFMProgram::remoteClientIsLoggedByItsFirstGroupAndCount()
     QCOMPARE(lines[1], QStringLiteral("pr01 remote rds out: 6 groups"));
     QVERIFY2(lines[2].startsWith(QStringLiteral("pr01 remote rds out ")), qPrintable(lines[2]));
     QCOMPARE(lines[3], QStringLiteral("pr01 remote rds out: 2 groups"));
+}
+
+// What a fill tick may send of the queue, counted once: a client that still
+// sends has its groups go out in pairs, one that left has all of them go. A
+// group put after the count waits for the next tick: a tick that counted no
+// client, and then took the first group of one that began meanwhile beside
+// one of the engine's, left one group of each of that client's pairs
+// waiting for a partner from then on.
+void TestFMProgram::remoteGroupsForTick_data()
+{
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<int>("putAfterCount");
+    QTest::addColumn<int>("counted");
+    QTest::addColumn<int>("nextTick");
+    QTest::newRow("sending, even") << 4 << false << 0 << 4 << 4;
+    QTest::newRow("sending, the odd one waits") << 3 << false << 0 << 2 << 2;
+    QTest::newRow("left, the odd one goes") << 3 << true << 0 << 3 << 3;
+    QTest::newRow("none yet, then a client's first group") << 0 << false << 1 << 0 << 0;
+    QTest::newRow("none yet, then a client's first pair") << 0 << false << 2 << 0 << 2;
+    QTest::newRow("sending, then one more") << 1 << false << 1 << 0 << 2;
+}
+
+void TestFMProgram::remoteGroupsForTick()
+{
+    QFETCH(int, sent);
+    QFETCH(bool, left);
+    QFETCH(int, putAfterCount);
+    QFETCH(int, counted);
+    QFETCH(int, nextTick);
+    BoardFixture f;
+    // The board's RDS buffer stays full: its thread takes none of the groups.
+    auto settings = f.project("[channel.1]\nused=1\n");
+    f.emulator->setDraining(false);
+    f.emulator->slot(0).rdsFill = 1000;
+    QVERIFY(f.bringOnline(settings));
+    RemoteRdsInput& input = f.board->rdsDataPorts().input(0);
+    QTRY_COMPARE_WITH_TIMEOUT(input.rdsFillLevel(), 1000 * 2 / 13, kWaitMs);
+    const auto put = [&](int groups) {
+        for (int i = 0; i < groups; ++i) {
+            QByteArray line("A0A0 0408 E0CD 5445");
+            int fill = 0;
+            QVERIFY(input.queueRemoteGroup(line, fill));
+        }
+    };
+    put(sent);
+    if (left) {
+        QByteArray end;
+        int fill = 0;
+        input.queueRemoteGroup(end, fill);
+    }
+    bool clientSends = true;
+    QCOMPARE(input.groupsForTick(clientSends), counted);
+    QCOMPARE(clientSends, sent > 0 && !left);
+    put(putAfterCount);
+    QCOMPARE(input.groupsForTick(clientSends), nextTick);
+    QCOMPARE(clientSends, sent + putAfterCount > 0 && !left);
 }
 
 QTEST_GUILESS_MAIN(TestFMProgram)

@@ -12,7 +12,6 @@
 #include "settings/FMSettings.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -135,39 +134,21 @@ class IdleTicks
 public:
     explicit IdleTicks(const RDSServer& server)
     {
-        clock.start();
         for (QTimer* timer : server.findChildren<QTimer*>()) {
             if (timer->interval() == RDSServer::kIdleTickMs)
-                QObject::connect(timer, &QTimer::timeout, &context,
-                                 [this] { ticks.append(clock.elapsed()); });
+                QObject::connect(timer, &QTimer::timeout, &context, [this] { ++ticks; });
         }
     }
 
     // Waits for count more ticks.
     bool wait(int count)
     {
-        const qsizetype until = ticks.size() + count;
-        return QTest::qWaitFor([&] { return ticks.size() >= until; }, kWaitMs);
-    }
-
-    // Waits for count ticks whose handling began after the server's pause
-    // for unprompted reports, counted from now (the server wrote its last
-    // reply before): each follows a tick seen at the end of that pause.
-    bool waitAfterPause(int count)
-    {
-        const qint64 pauseEnd = clock.elapsed() + RDSServer::kIdleReportAfterMs;
-        return QTest::qWaitFor(
-            [&] {
-                const auto first = std::find_if(ticks.cbegin(), ticks.cend(),
-                                                [&](qint64 at) { return at >= pauseEnd; });
-                return ticks.cend() - first > count;
-            },
-            kWaitMs);
+        const int until = ticks + count;
+        return QTest::qWaitFor([&] { return ticks >= until; }, kWaitMs);
     }
 
 private:
-    QElapsedTimer clock;
-    QList<qint64> ticks; // ms on clock
+    int ticks = 0;
     QObject context;
 };
 
@@ -176,6 +157,7 @@ struct Harness
 {
     explicit Harness(int programme = 5) : server(new RDSServer(programme, &parent, &engine))
     {
+        server->setClock([this] { return clockMs; });
         port = freePort();
         server->setPort(port - programme);
         server->setActive();
@@ -192,6 +174,19 @@ struct Harness
         return QTest::qWaitFor([&] { return readByServer(*server, client.socket); }, kWaitMs);
     }
 
+    // Moves the server's clock on by ms, then lets it handle an idle tick
+    // (its own ticks read the same clock, so they find what this one finds).
+    void tickAfter(qint64 ms)
+    {
+        advance(ms);
+        QMetaObject::invokeMethod(server, "timeout");
+    }
+
+    void advance(qint64 ms) { clockMs += ms; }
+
+    // Time passes for the server only as the test moves it; its idle
+    // reports come by their order against the test's ticks.
+    qint64 clockMs = 1000;
     FakeEngine engine;
     QObject parent;
     RDSServer* server;
@@ -392,23 +387,29 @@ void TestRDSServer::idleReportsOnlyAfterPauseAndChange()
     QVERIFY(harness.connect(client));
     client.send(QByteArray(kGroup) + '\n');
     QCOMPARE(client.nextLine(), QByteArray("1 7\n"));
-    QElapsedTimer sinceReply;
-    sinceReply.start();
+
+    // A tick just short of the pause after the reply reports nothing: had
+    // it reported 42, that would be the next line, not 43.
     harness.engine.fill = 42;
+    harness.tickAfter(RDSServer::kIdleReportAfterMs - 1);
+    harness.engine.fill = 43;
+    harness.tickAfter(1);
+    QCOMPARE(client.nextLine(), QByteArray("1 43\n"));
 
-    IdleTicks ticks(*harness.server);
-    QCOMPARE(client.nextLine(), QByteArray("1 42\n"));
-    // The reply left the server before the client saw it; allow for delivery.
-    QVERIFY2(sinceReply.elapsed() >= RDSServer::kIdleReportAfterMs - 50,
-             qPrintable(QString::number(sinceReply.elapsed())));
-
-    // An unchanged level is not repeated: two idle ticks that came after the
-    // pause that follows the report found it unchanged.
-    QVERIFY(ticks.waitAfterPause(2));
-    QCOMPARE(client.received, QByteArray());
-
+    // An unchanged level is not repeated, however long the client waits:
+    // the line after the report is the next change.
+    harness.tickAfter(RDSServer::kIdleReportAfterMs);
+    harness.tickAfter(RDSServer::kIdleReportAfterMs * 10);
     harness.engine.fill = 0;
+    harness.tickAfter(RDSServer::kIdleTickMs);
     QCOMPARE(client.nextLine(), QByteArray("1 0\n"));
+
+    // A change within the pause after that report waits for its end.
+    harness.engine.fill = 5;
+    harness.tickAfter(RDSServer::kIdleReportAfterMs - 1);
+    harness.engine.fill = 6;
+    harness.tickAfter(1);
+    QCOMPARE(client.nextLine(), QByteArray("1 6\n"));
     QCOMPARE(harness.engine.received.size(), 1);
 }
 
@@ -466,6 +467,9 @@ void TestRDSServer::clientThatDoesNotReadIsHeldBack()
     QTcpSocket* served = harness.server->findChild<QTcpSocket*>();
     QVERIFY(served);
     const QPointer<QTcpSocket> servedSocket(served);
+    // Small kernel buffers on the server's side too: the system would
+    // otherwise take megabytes of replies before any waits in the server.
+    served->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
     // The test counts the idle ticks itself: on a loaded machine the flood
     // below may last long enough for the server's own to count some.
     for (QTimer* timer : harness.server->findChildren<QTimer*>()) {
@@ -484,8 +488,8 @@ void TestRDSServer::clientThatDoesNotReadIsHeldBack()
         mostHeld = std::max(mostHeld, served->bytesAvailable());
     });
     tick.start();
-    // About 9 MB of replies, beyond what the system's socket buffers take.
-    constexpr int kLines = 500000;
+    // About 900 kB of replies, far beyond what the socket buffers take.
+    constexpr int kLines = 50000;
     QByteArray flood;
     for (int i = 0; i < kLines; ++i)
         flood += "x\n";
@@ -548,6 +552,7 @@ void TestRDSServer::newClientReplacesOld()
 
     // The idle timer runs for the new client.
     harness.engine.fill = 3;
+    harness.advance(RDSServer::kIdleReportAfterMs);
     QCOMPARE(second.nextLine(), QByteArray("1 3\n"));
     QCOMPARE(first.received, QByteArray());
     QVERIFY(harness.server->hasClient());
@@ -598,6 +603,7 @@ void TestRDSServer::lateSignalsOfReplacedClientAreIgnored()
     next.send(QByteArray(kGroup) + '\n');
     QCOMPARE(next.nextLine(), QByteArray("1 7\n"));
     harness.engine.fill = 11;
+    harness.advance(RDSServer::kIdleReportAfterMs);
     QCOMPARE(next.nextLine(), QByteArray("1 11\n"));
     QCOMPARE(harness.engine.received, QList<QByteArray>{QByteArray(kGroup)});
 }
@@ -690,6 +696,9 @@ void TestRDSServer::clientGroupsGoOnAirInOrder()
     f.board = std::make_unique<FMBoard>(0, port, 52u);
     f.board->setConfig(f.project("[channel.1]\nused=1\nidrds=1\n"
                                  "[rds.1]\nused=1\nps=TESTPS\npi=d311\n0=-1\n2=60\n"));
+    // The groups play as the test moves the clock, not in the seconds the
+    // air takes for them.
+    f.driveClock();
     QVERIFY(f.bringOnline());
     // The channel streams: its port answers from the fill tick's notes.
     QTRY_VERIFY_WITH_TIMEOUT(f.emulator->slot(0).rdsDatagrams > 0, kWaitMs);
@@ -707,7 +716,15 @@ void TestRDSServer::clientGroupsGoOnAirInOrder()
     QList<quint16> sent;
     for (int i = 0; i < kGroups; ++i)
         sent.append(quint16(i));
-    QTRY_COMPARE_WITH_TIMEOUT(rdsGroupsOnAir(*f.emulator, 0, kClientPi), sent, kWaitMs);
+    // Each step plays some of what the board holds and waits until the
+    // board has heard so and sent more.
+    for (int step = 0; step < 4 * kGroups; ++step) {
+        if (rdsGroupsOnAir(*f.emulator, 0, kClientPi).size() >= kGroups)
+            break;
+        f.advance(500);
+        QVERIFY(f.statusTicksPass(2));
+    }
+    QCOMPARE(rdsGroupsOnAir(*f.emulator, 0, kClientPi), sent);
 }
 
 #include "tst_rdsserver.moc"
