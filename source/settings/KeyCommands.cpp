@@ -278,19 +278,23 @@ int KeyCommands::checkText(const Settings& store, const QString& storedKey, cons
             return checkProviderName(store, storedKey, text, refusal);
         [[fallthrough]];
     case KeyInfo::ErtText:
-    case KeyInfo::LongPsText: {
-        const QByteArray coding = RdsTextRoom::codingOf(store, storedKey, info.domain);
-        const bool encodes = info.domain == KeyInfo::CrtText
-                                 ? RdsCodings::shortTextEncodes(text, coding)
-                                 : RdsCodings::longTextEncodes(text, coding);
-        if (encodes)
-            return NoError;
-        refusal.rule.name = KeyRefusal::codingWord(info.domain, coding);
-        return OutOfRange;
-    }
+    case KeyInfo::LongPsText:
+        return checkCoded(info.domain, text, RdsTextRoom::codingOf(store, storedKey, info.domain),
+                          refusal);
     default:
         return NoError;
     }
+}
+
+int KeyCommands::checkCoded(int domain, const QString& text, const QByteArray& coding,
+                            KeyRefusal& refusal)
+{
+    const bool encodes = domain == KeyInfo::CrtText ? RdsCodings::shortTextEncodes(text, coding)
+                                                    : RdsCodings::longTextEncodes(text, coding);
+    if (encodes)
+        return NoError;
+    refusal.rule.name = KeyRefusal::codingWord(domain, coding);
+    return OutOfRange;
 }
 
 // A single text with a rule for its characters (a coding's name, a text

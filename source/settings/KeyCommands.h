@@ -59,6 +59,10 @@ public:
     // coding in rule.name.
     static int checkText(const Settings& store, const QString& storedKey, const KeyInfo& info,
                          const QString& text, KeyRefusal& refusal);
+    // As checkText() for a text of an RDS source (a domain with a coding:
+    // CrtText, ErtText, LongPsText) in the coding given.
+    static int checkCoded(int domain, const QString& text, const QByteArray& coding,
+                          KeyRefusal& refusal);
     // Whether a text of an RDS source fits the room of its groups under the
     // source's stored settings; a refusal names the room.
     static bool textFits(const Settings& store, const QString& storedKey, const QString& text,

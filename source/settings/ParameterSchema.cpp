@@ -508,6 +508,13 @@ KeyInfo ParameterSchema::info(const QString& schemaKey)
     return table().value(schemaKey);
 }
 
+const KeyInfo& ParameterSchema::rule(const QString& schemaKey)
+{
+    static const KeyInfo kNone;
+    const auto found = table().constFind(schemaKey);
+    return found == table().cend() ? kNone : *found;
+}
+
 void ParameterSchema::setBandBounds(int band)
 {
     auto it = table().find(QStringLiteral("channel.freq"));

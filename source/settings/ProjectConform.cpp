@@ -16,6 +16,7 @@
 #include "settings/KeyRefusal.h"
 #include "settings/LogRing.h"
 #include "settings/ParameterSchema.h"
+#include "settings/ProjectKeyRules.h"
 #include "settings/RDSSource.h"
 #include "settings/RdsCodings.h"
 #include "settings/RdsTextRoom.h"
@@ -141,25 +142,25 @@ QVariant storedForm(const KeyInfo& info, double number)
     return qint64(std::trunc(number));
 }
 
+// Which of the three checks holds a stored key, and to what rule.
+ProjectKeyRules::Found checkOf(const QString& stored)
+{
+    if (std::optional<KeyInfo> range = rangeOf(stored))
+        return {ProjectKeyRules::Rule::Range, std::move(range)};
+    if (std::optional<KeyInfo> list = listRuleOf(stored))
+        return {ProjectKeyRules::Rule::List, std::move(list)};
+    if (std::optional<KeyInfo> text = textRuleOf(stored))
+        return {ProjectKeyRules::Rule::Text, std::move(text)};
+    return {ProjectKeyRules::Rule::None, std::nullopt};
+}
+
 } // namespace
 
 ProjectConform::ProjectConform(Settings& store) : store(store) {}
 
 void ProjectConform::conformToSchema()
 {
-    // Looked up once per key shape ("rds/pty"), not once per source.
-    QHash<QString, std::optional<KeyInfo>> ranges;
-    QHash<QString, std::optional<KeyInfo>> lists;
-    QHash<QString, std::optional<KeyInfo>> texts;
-    // A reference into the cache, not a copy of the rule with its texts and
-    // fields for every key of every source; the caches only grow.
-    const auto ruleOf = [](QHash<QString, std::optional<KeyInfo>>& cache, const QString& shape,
-                           const QString& stored, auto find) -> const std::optional<KeyInfo>& {
-        auto rule = cache.constFind(shape);
-        if (rule == cache.cend())
-            rule = cache.insert(shape, find(stored));
-        return *rule;
-    };
+    ProjectKeyRules rules(checkOf);
     for (const QString& group : store.rawChildGroups(QString())) {
         const QString family = familyOf(group);
         if (family.isEmpty())
@@ -170,18 +171,25 @@ void ProjectConform::conformToSchema()
         // looked up again key by key: a key is changed or removed only by its
         // own step below, after its value was read.
         const StoreData::Group keys = store.rawGroup(group);
-        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-            const QString& key = it.key();
-            const QString stored = group + QLatin1Char('/') + key;
-            const QString shape = family + QLatin1Char('/') + key;
-            if (const auto& range = ruleOf(ranges, shape, stored, rangeOf)) {
-                conformValue(stored, *range, it.value());
-            } else if (const auto& list = ruleOf(lists, shape, stored, listRuleOf)) {
-                conformListValue(stored, *list, it.value());
-            } else if (const auto& text = ruleOf(texts, shape, stored, textRuleOf)) {
-                conformText(stored, *text, it.value(), layout);
+        const QList<ProjectKeyRules::Rule>& ruleOfKey = rules.of(family, keys.keys());
+        qsizetype index = 0;
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it, ++index) {
+            const ProjectKeyRules::Rule& rule = ruleOfKey.at(index);
+            if (rule.kind != ProjectKeyRules::Rule::None) {
+                const QString stored = group + QLatin1Char('/') + it.key();
+                switch (rule.kind) {
+                case ProjectKeyRules::Rule::Range:
+                    conformValue(stored, rule.schemaKey, *rule.info, it.value());
+                    break;
+                case ProjectKeyRules::Rule::List:
+                    conformListValue(stored, *rule.info, it.value());
+                    break;
+                default:
+                    conformText(stored, *rule.info, it.value(), layout);
+                    break;
+                }
             }
-            if (RdsTextRoom::isLayoutKey(key))
+            if (rule.isLayoutKey)
                 layout.reset();
         }
         if (family == QLatin1String("rds")) {
@@ -204,8 +212,8 @@ void ProjectConform::conformListValue(const QString& stored, const KeyInfo& info
                                       const QVariant& value)
 {
     const QString text = textOf(value);
-    const QStringList values = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (info.domain == KeyInfo::AfFrequency) {
+        const QStringList values = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QStringList unsent;
         for (const QString& value : values) {
             const ValueRule::Result read = ValueRule::check(info, value);
@@ -356,8 +364,7 @@ void ProjectConform::conformText(const QString& stored, const KeyInfo& info, con
                          qPrintable(stored), qPrintable(text.left(80)),
                          qPrintable(room.text(KeyRefusal::OutOfRange)));
     KeyRefusal coding;
-    if (info.domain != KeyInfo::AnyValue &&
-        KeyCommands::checkText(store, stored, info, text, coding) != KeyRefusal::NoError)
+    if (info.domain != KeyInfo::AnyValue && !textEncodes(stored, info, text, layout, coding))
         LogRing::warning(
             lcSettings(),
             "FMS: %s = \"%s\" has characters the coding %s cannot carry, sent with '?' in "
@@ -378,14 +385,27 @@ bool ProjectConform::textFits(const QString& stored, const QString& text,
     return KeyCommands::textFits(*layout, field, text, room);
 }
 
-void ProjectConform::conformValue(const QString& stored, const KeyInfo& info, const QVariant& value)
+// A text of an RDS source is checked in the coding of the layout read for
+// its room, not in one looked up again for every text.
+bool ProjectConform::textEncodes(const QString& stored, const KeyInfo& info, const QString& text,
+                                 std::optional<RdsTextRoom::Layout>& layout, KeyRefusal& coding)
+{
+    const bool coded = info.domain == KeyInfo::CrtText || info.domain == KeyInfo::ErtText ||
+                       info.domain == KeyInfo::LongPsText;
+    if (!coded || !layout || !stored.startsWith(QLatin1String("rds."), Qt::CaseInsensitive))
+        return KeyCommands::checkText(store, stored, info, text, coding) == KeyRefusal::NoError;
+    return KeyCommands::checkCoded(info.domain, text, RdsTextRoom::codingOf(*layout, info.domain),
+                                   coding) == KeyRefusal::NoError;
+}
+
+void ProjectConform::conformValue(const QString& stored, const QString& schemaKey,
+                                  const KeyInfo& info, const QVariant& value)
 {
     const QString written = value.metaType().id() == QMetaType::QStringList
                                 ? value.toStringList().join(QStringLiteral(", "))
                                 : value.toString();
     const QString text = written.trimmed();
     const ValueRule::Result read = ValueRule::check(info, text);
-    const QString schemaKey = KeyCommands::resolveKey(stored);
     // A carrier is never moved to another frequency: outside the band the
     // channel stays off the air with its frequency kept, and one that does
     // not read as a number is off too (the record reads it as 0 MHz).

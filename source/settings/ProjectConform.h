@@ -22,8 +22,9 @@ public:
     void conformToSchema();
 
 private:
-    // value: what the store holds under storedKey.
-    void conformValue(const QString& storedKey, const KeyInfo& info, const QVariant& value);
+    // value: what the store holds under storedKey, which is schemaKey.
+    void conformValue(const QString& storedKey, const QString& schemaKey, const KeyInfo& info,
+                      const QVariant& value);
     void conformListValue(const QString& storedKey, const KeyInfo& info, const QVariant& value);
     // layout: the layout of the group's texts, read at its first text and
     // kept until a key of it is conformed.
@@ -31,6 +32,8 @@ private:
                      std::optional<RdsTextRoom::Layout>& layout);
     bool textFits(const QString& storedKey, const QString& text,
                   std::optional<RdsTextRoom::Layout>& layout, KeyRefusal& room);
+    bool textEncodes(const QString& storedKey, const KeyInfo& info, const QString& text,
+                     std::optional<RdsTextRoom::Layout>& layout, KeyRefusal& coding);
     void conformOdaGroups(const QString& group);
     void conformErtFlag(const QString& group);
     void conformAfMethod(const QString& group);

@@ -73,6 +73,16 @@ public:
         return keys.value(prefix.isEmpty() ? key : prefix + key);
     }
 
+    // Calls take(key, value) for each key from first up to, not including,
+    // last in the sort order.
+    template <typename Take>
+    void forEachBetween(const QString& first, const QString& last, Take take) const
+    {
+        const QString end = prefix + last;
+        for (auto it = keys.lowerBound(prefix + first); it != keys.cend() && it.key() < end; ++it)
+            take(QStringView(it.key()).mid(prefix.size()), it.value());
+    }
+
     // The keys of the group that are decimal numbers, in numeric order, as
     // Settings::rawNumberedKeys() gives them.
     QList<int> numberedKeys() const
@@ -156,10 +166,54 @@ int groupNumber(const QString& group)
 // keeps its number, and the encoder leaves it off the air.
 QString heldText(const char* schemaKey, const QString& text)
 {
-    return ValueRule::checkItem(ParameterSchema::info(QLatin1String(schemaKey)), text).verdict ==
+    return ValueRule::checkItem(ParameterSchema::rule(QLatin1String(schemaKey)), text).verdict ==
                    ValueRule::Verdict::Valid
                ? QString()
                : text;
+}
+
+// The rate keys of one group type as a source holds them: "5" (stream 0),
+// "gmin/5" and the older "gmin5".
+struct RateValues
+{
+    QVariant stream0;
+    QVariant rates;
+    QVariant deprecated;
+};
+
+// The type a rate key names ("5" of "gmin/5"), written as QString::number
+// writes it; -1 for any other key.
+int rateTypeOf(QStringView number)
+{
+    bool ok = false;
+    const int type = number.toInt(&ok, 10);
+    if (!ok || type < 0 || type >= GroupRate::kGroupCount || QString::number(type) != number)
+        return -1;
+    return type;
+}
+
+// A source's rate keys, found in one walk over the two stretches of its
+// sorted keys where they lie (the digits, and "gmin" up to "gmio"), not
+// looked up three times for each of the 32 group types.
+std::array<RateValues, GroupRate::kGroupCount> rateValuesOf(const GroupReader& r)
+{
+    std::array<RateValues, GroupRate::kGroupCount> found;
+    r.forEachBetween(QStringLiteral("0"), QStringLiteral(":"),
+                     [&found](QStringView key, const QVariant& value) {
+                         if (const int type = rateTypeOf(key); type >= 0)
+                             found[type].stream0 = value;
+                     });
+    const QString gmin = QStringLiteral("gmin");
+    r.forEachBetween(gmin, QStringLiteral("gmio"), [&](QStringView key, const QVariant& value) {
+        const QStringView rest = key.mid(gmin.size());
+        if (rest.startsWith(QLatin1Char('/'))) {
+            if (const int type = rateTypeOf(rest.mid(1)); type >= 0)
+                found[type].rates = value;
+        } else if (const int type = rateTypeOf(rest); type >= 0) {
+            found[type].deprecated = value;
+        }
+    });
+    return found;
 }
 
 } // namespace
@@ -392,27 +446,21 @@ RDSSource ProjectReader::loadRDS(int n)
 
 void ProjectReader::readGroupRates(int n, RDSSource& source)
 {
-    // The names of the rate keys, made once: a source looks up three a type.
-    struct RateKeys
-    {
-        QString stream0;
-        QString rates;
-        QString deprecated;
-    };
-    static const std::array<RateKeys, GroupRate::kGroupCount> kRateKeys = [] {
-        std::array<RateKeys, GroupRate::kGroupCount> names;
-        for (int k = 0; k < GroupRate::kGroupCount; ++k)
-            names[k] = {QString::number(k), QStringLiteral("gmin/%1").arg(k),
-                        QStringLiteral("gmin%1").arg(k)};
-        return names;
-    }();
     const GroupReader r(store, QStringLiteral("rds.%1").arg(n));
     // Filled beside the record: a source whose rows all stay as they start
     // keeps no table of its own.
     GroupRates::Rows rows{};
+    const std::array<RateValues, GroupRate::kGroupCount> found = rateValuesOf(r);
     for (int k = 0; k < GroupRate::kGroupCount; ++k) {
         GroupRate& rate = rows[k];
-        qint32 stream0 = r.toInt(kRateKeys[k].stream0, 0);
+        const RateValues& values = found[k];
+        qint32 stream0 = 0;
+        if (values.stream0.isValid()) {
+            bool ok = false;
+            stream0 = textOf(values.stream0).trimmed().toInt(&ok, 10);
+            if (!ok)
+                stream0 = 0;
+        }
         if (stream0 != 0) {
             if (gminFlag == 0) {
                 stream0 = qint32(std::trunc(kTenthsPerMinute / stream0));
@@ -421,9 +469,9 @@ void ProjectReader::readGroupRates(int n, RDSSource& source)
             rate.rate[0] = stream0;
             rate.on = 1;
         }
-        QString text = r.text(kRateKeys[k].rates);
+        QString text = values.rates.isValid() ? textOf(values.rates) : QString();
         if (text.isEmpty()) {
-            text = r.text(kRateKeys[k].deprecated);
+            text = values.deprecated.isValid() ? textOf(values.deprecated) : QString();
             if (text.isEmpty())
                 continue;
             qCInfo(lcSettings, "FMS: found only old deprecated gmin%d", k);

@@ -19,9 +19,8 @@ constexpr int kWidthA = 4;       // bytes of a 2A segment
 constexpr int kWidthB = 2;       // bytes of a 2B segment
 constexpr char16_t kByteOrderMark = 0xFEFF;
 
-int number(const Settings& store, const QString& key, int missing)
+int number(const QVariant& value, int missing)
 {
-    const QVariant value = store.rawValue(key);
     if (!value.isValid())
         return missing;
     bool ok = false;
@@ -29,9 +28,8 @@ int number(const Settings& store, const QString& key, int missing)
     return ok ? read : missing;
 }
 
-QByteArray coding(const Settings& store, const QString& key)
+QByteArray coding(const QVariant& value)
 {
-    const QVariant value = store.rawValue(key);
     return value.isValid() ? value.toString().toUtf8() : QByteArray(RdsCodings::kUnchosen);
 }
 
@@ -75,18 +73,20 @@ int codecSize(QTextCodec* codec, QString text, bool mark)
 
 } // namespace
 
+// The group taken once, not seven keys looked up each under the store's
+// lock.
 RdsTextRoom::Layout RdsTextRoom::storedLayout(const Settings& store, const QString& group)
 {
-    const QString base = group + QLatin1Char('/');
+    const StoreGroup keys = store.rawGroup(group);
     const Layout defaults;
     Layout layout;
-    layout.crt = coding(store, base + QLatin1String("crt"));
-    layout.enc = coding(store, base + QLatin1String("enc"));
-    layout.clps = coding(store, base + QLatin1String("clps"));
-    layout.pss = number(store, base + QLatin1String("pss"), defaults.pss);
-    layout.rtxg = number(store, base + QLatin1String("rtxg"), defaults.rtxg);
-    layout.rtxt = number(store, base + QLatin1String("rtxt"), defaults.rtxt);
-    layout.boml = number(store, base + QLatin1String("boml"), defaults.boml);
+    layout.crt = coding(keys.value(QStringLiteral("crt")));
+    layout.enc = coding(keys.value(QStringLiteral("enc")));
+    layout.clps = coding(keys.value(QStringLiteral("clps")));
+    layout.pss = number(keys.value(QStringLiteral("pss")), defaults.pss);
+    layout.rtxg = number(keys.value(QStringLiteral("rtxg")), defaults.rtxg);
+    layout.rtxt = number(keys.value(QStringLiteral("rtxt")), defaults.rtxt);
+    layout.boml = number(keys.value(QStringLiteral("boml")), defaults.boml);
     return layout;
 }
 
@@ -127,16 +127,38 @@ const QStringList& RdsTextRoom::textFields()
     return kFields;
 }
 
+// Looked at in place, in any letter case: a project's every text passes here
+// as it is opened.
 QString RdsTextRoom::fieldOf(const QString& storedKey)
 {
-    const QStringList parts = storedKey.toLower().split(QLatin1Char('/'));
-    if (parts.size() == 4 && parts[1] == QLatin1String("eon") && parts[3] == QLatin1String("ps"))
-        return QStringLiteral("eonps");
-    if (parts.size() != 2)
+    static const QString kEonPs = QStringLiteral("eonps");
+    static const QString kProviderName = QStringLiteral("spn");
+    const auto is = [](QStringView part, QLatin1String name) {
+        return part.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    const QStringView key(storedKey);
+    const qsizetype first = key.indexOf(QLatin1Char('/'));
+    if (first < 0)
         return QString();
-    if (parts[0].startsWith(QLatin1String("tmc.")))
-        return parts[1] == QLatin1String("spn") ? parts[1] : QString();
-    return textFields().contains(parts[1]) ? parts[1] : QString();
+    const QStringView group = key.first(first);
+    const QStringView rest = key.sliced(first + 1);
+    if (rest.count(QLatin1Char('/')) == 2) {
+        const qsizetype second = rest.indexOf(QLatin1Char('/'));
+        const qsizetype third = rest.lastIndexOf(QLatin1Char('/'));
+        return is(rest.first(second), QLatin1String("eon")) &&
+                       is(rest.sliced(third + 1), QLatin1String("ps"))
+                   ? kEonPs
+                   : QString();
+    }
+    if (rest.contains(QLatin1Char('/')))
+        return QString();
+    if (group.startsWith(QLatin1String("tmc."), Qt::CaseInsensitive))
+        return is(rest, QLatin1String("spn")) ? kProviderName : QString();
+    for (const QString& field : textFields()) {
+        if (rest.compare(field, Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    return QString();
 }
 
 int RdsTextRoom::room(const Layout& layout, const QString& field)
@@ -187,6 +209,13 @@ bool RdsTextRoom::encodes(const Layout& layout, const QString& field, const QStr
 
 // The coding a text of an RDS source goes out in, as the file holds it
 // ("rds.1/eon/2/ps" is sent in the crt of rds.1).
+QByteArray RdsTextRoom::codingOf(const Layout& layout, int domain)
+{
+    return domain == KeyInfo::ErtText      ? layout.enc
+           : domain == KeyInfo::LongPsText ? layout.clps
+                                           : layout.crt;
+}
+
 QByteArray RdsTextRoom::codingOf(const Settings& store, const QString& storedKey, int domain)
 {
     const QString group = storedKey.section(QLatin1Char('/'), 0, 0);

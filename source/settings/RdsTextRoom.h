@@ -37,6 +37,8 @@ public:
     // The coding a text of an RDS source goes out in, as the file holds it;
     // domain is the text's KeyInfo domain (CrtText, ErtText, LongPsText).
     static QByteArray codingOf(const Settings& store, const QString& storedKey, int domain);
+    // The same, from the source's layout read before.
+    static QByteArray codingOf(const Layout& layout, int domain);
     // Whether a key (its last part) is one of the layout, and the layout
     // with that key at a new value.
     static bool isLayoutKey(const QString& field);

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <QStringTokenizer>
 
 #include <algorithm>
 #include <cmath>
@@ -58,26 +59,40 @@ bool ValueRule::inDomain(const KeyInfo& info, qint64 number)
     }
 }
 
+// The words of an item are walked in place: a project's every list row
+// passes here as it is opened, twice.
 ValueRule::ItemResult ValueRule::checkItem(const KeyInfo& info, const QString& text)
 {
-    const QStringList values = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const auto words = QStringView(text).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts);
     const auto fieldCount = qsizetype(info.fields.size());
     // A list of single values of one rule holds no more than step of them
     // where step counts the values the reader takes ("tmc.skt.").
-    if (info.fields.empty() && info.hasRange() && info.step > 1 && values.size() > info.step)
+    const auto wordCount = [&words] {
+        qsizetype count = 0;
+        for (auto it = words.begin(); it != words.end(); ++it)
+            ++count;
+        return count;
+    };
+    if (info.fields.empty() && info.hasRange() && info.step > 1 && wordCount() > info.step)
         return {Verdict::WrongCount, QString(), int(info.step), info};
-    QStringList normal;
-    for (qsizetype i = 0; i < values.size(); ++i) {
+    QString normal;
+    normal.reserve(text.size());
+    qsizetype i = 0;
+    for (const QStringView word : words) {
         if (!info.fields.empty() && i >= fieldCount && !info.lastFieldRepeats)
             return {Verdict::WrongCount, QString(), int(i), info};
         const KeyInfo& rule =
             info.fields.empty() ? info : info.fields[size_t(std::min(i, fieldCount - 1))];
-        const Result read = fieldValue(rule, values[i]);
+        const Result read = fieldValue(rule, word.toString());
         if (read.verdict != Verdict::Valid)
             return {read.verdict, QString(), info.fields.empty() ? -1 : int(i), rule};
-        normal.append(read.normal);
+        if (i > 0)
+            normal += QLatin1Char(' ');
+        normal += read.normal;
+        ++i;
     }
-    return {Verdict::Valid, normal.join(QLatin1Char(' ')), -1, info};
+    // No rule broke: the result carries none, not a copy of the entry.
+    return {Verdict::Valid, normal, -1, KeyInfo()};
 }
 
 std::optional<bool> ValueRule::flag(const QString& text)

@@ -43,7 +43,7 @@ public:
         Verdict verdict = Verdict::Valid;
         QString normal;
         int field = -1; // the value that broke its rule
-        KeyInfo rule;   // that value's rule
+        KeyInfo rule;   // that value's rule; empty when every value is valid
     };
     static ItemResult checkItem(const KeyInfo& info, const QString& text);
 

@@ -535,6 +535,7 @@ void TestProjectFile::valuesAreHeldToTheSchema_data()
     const Field ps = rdsField([](const RDSSource& r) { return QVariant(r.ps); });
     const Field fused = rdsField([](const RDSSource& r) { return QVariant(int(r.fused)); });
     const Field rta = rdsField([](const RDSSource& r) { return QVariant(r.rta); });
+    const Field rtc = rdsField([](const RDSSource& r) { return QVariant(r.rtc); });
     const Field lps = rdsField([](const RDSSource& r) { return QVariant(r.lps); });
     const Field enc = rdsField([](const RDSSource& r) { return QVariant(r.enc); });
     const Field ertb = rdsField([](const RDSSource& r) { return QVariant(r.ertb); });
@@ -582,6 +583,18 @@ void TestProjectFile::valuesAreHeldToTheSchema_data()
         << QByteArray("[rds.1]\nps=\"\xe6\x97\xa5\xe6\x9c\xac\"\n") << "rds.1.ps"
         << QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac") << ps
         << QVariant(QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac")) << true;
+    // Each text is held to its own coding of the source: the PS to crt, eRT
+    // to enc, whatever the other says.
+    const QString japan = QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac");
+    QTest::newRow("PS its coding carries is not logged")
+        << QByteArray("[rds.1]\ncrt=Shift_JIS\nenc=ISO-8859-1\nps=\"" + japan.toUtf8() + "\"\n")
+        << "rds.1.ps" << japan << ps << QVariant(japan) << false;
+    QTest::newRow("eRT its coding carries is not logged")
+        << QByteArray("[rds.1]\ncrt=ISO-8859-1\nenc=Shift_JIS\nrtc=\"" + japan.toUtf8() + "\"\n")
+        << "rds.1.rtc" << japan << rtc << QVariant(japan) << false;
+    QTest::newRow("eRT its coding cannot carry is kept and logged")
+        << QByteArray("[rds.1]\ncrt=Shift_JIS\nenc=ISO-8859-1\nrtc=\"" + japan.toUtf8() + "\"\n")
+        << "rds.1.rtc" << japan << rtc << QVariant(japan) << true;
     const QString longRt(78, QLatin1Char('R'));
     QTest::newRow("RadioText longer than 2A carries is kept and logged")
         << QByteArray("[rds.1]\nrta=" + longRt.toLatin1() + "\n") << "rds.1.rta" << longRt << rta
