@@ -221,6 +221,11 @@ bool IniReader::readKey(QByteArrayView line, qsizetype equalsPos)
 // the character of that code.
 bool IniReader::unescapedKey(QByteArrayView key, QString& result)
 {
+    // Most keys hold no escape: taken whole, not character by character.
+    if (!key.contains('\\') && !key.contains('%')) {
+        result += QString::fromUtf8(key);
+        return true;
+    }
     const QString decoded = QString::fromUtf8(key);
     const qsizetype size = decoded.size();
     result.reserve(result.size() + size);
