@@ -17,6 +17,8 @@
 #include <array>
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // Older files give the stream-0 group rates as intervals in tenths of a
@@ -345,80 +347,77 @@ RDSSource ProjectReader::loadRDS(int n)
     }
     // Read over the record held, and put in place whole once read.
     RDSSource s = records.rdsSource(n);
-    auto i = [&r](const char* key, qint32 missing) { return r.toInt(QLatin1String(key), missing); };
-    auto u = [&r](const char* key, quint32 missing) {
-        return r.toUInt(QLatin1String(key), missing);
-    };
-    auto t = [&r](const char* key, const QString& missing) {
-        return r.text(QLatin1String(key), missing);
-    };
+    // The keys' names are literals, made without an allocation each.
+    auto i = [&r](const QString& key, qint32 missing) { return r.toInt(key, missing); };
+    auto u = [&r](const QString& key, quint32 missing) { return r.toUInt(key, missing); };
+    auto t = [&r](const QString& key, const QString& missing) { return r.text(key, missing); };
     const QString defaultName = QStringLiteral("RDS-%1").arg(n);
     const QByteArray noEncoding = QByteArrayLiteral("0");
 
     s.used = r.toBool(QStringLiteral("used"), true) ? 1 : 0;
-    s.name = t("name", defaultName);
-    s.lps = t("lps", defaultName);
-    s.ps = t("ps", defaultName);
+    s.name = t(u"name"_s, defaultName);
+    s.lps = t(u"lps"_s, defaultName);
+    s.ps = t(u"ps"_s, defaultName);
     s.pi = quint16(r.toUInt(QStringLiteral("pi"), quint16(kFirstSourcePi + uint(n)), 16));
-    s.tp = quint8(i("tp", 1));
-    s.ta = quint8(i("ta", 0));
-    s.ms = quint8(i("ms", 1));
-    s.afu = quint8(i("afu", 10));
-    s.pty = quint8(i("pty", 10));
-    s.dec = quint8(i("dec", 9));
-    s.rta = t("rta", RDSSampleText::text(RDSSampleText::A));
-    s.rtb = t("rtb", RDSSampleText::text(RDSSampleText::B));
-    s.rtc = t("rtc", RDSSampleText::text(RDSSampleText::C));
-    s.rtd = t("rtd", RDSSampleText::text(RDSSampleText::D));
-    s.rpa = quint8(i("rpa", 4));
-    s.rpb = quint8(i("rpb", 0));
-    s.rpc = quint8(i("rpc", 4));
-    s.rpd = quint8(i("rpd", 0));
+    s.tp = quint8(i(u"tp"_s, 1));
+    s.ta = quint8(i(u"ta"_s, 0));
+    s.ms = quint8(i(u"ms"_s, 1));
+    s.afu = quint8(i(u"afu"_s, 10));
+    s.pty = quint8(i(u"pty"_s, 10));
+    s.dec = quint8(i(u"dec"_s, 9));
+    s.rta = t(u"rta"_s, RDSSampleText::text(RDSSampleText::A));
+    s.rtb = t(u"rtb"_s, RDSSampleText::text(RDSSampleText::B));
+    s.rtc = t(u"rtc"_s, RDSSampleText::text(RDSSampleText::C));
+    s.rtd = t(u"rtd"_s, RDSSampleText::text(RDSSampleText::D));
+    s.rpa = quint8(i(u"rpa"_s, 4));
+    s.rpb = quint8(i(u"rpb"_s, 0));
+    s.rpc = quint8(i(u"rpc"_s, 4));
+    s.rpd = quint8(i(u"rpd"_s, 0));
     s.enc = r.bytes(QStringLiteral("enc"), noEncoding);
     s.crt = r.bytes(QStringLiteral("crt"), noEncoding);
     s.clps = r.bytes(QStringLiteral("clps"), noEncoding);
-    s.enda = quint8(i("enda", 13));
-    s.endb = quint8(i("endb", 13));
-    s.endc = quint8(i("endc", 13));
-    s.endd = quint8(i("endd", 13));
-    s.endl = quint8(i("endl", 13));
-    s.endx = quint8(i("endx", 31));
-    s.pn1 = t("pn1", QString());
-    s.pn2 = t("pn2", QString());
-    s.rp1 = quint8(i("rp1", 8));
-    s.rp2 = quint8(i("rp2", 8));
-    s.pss = quint8(i("pss", 49));
-    s.zone = qint8(i("zone", 1));
-    s.mins = i("mins", 0);
-    s.days = u("days", quint32(kDayZero.daysTo(QDate::currentDate())));
-    s.date = quint8(u("date", 0));
-    s.err = quint8(i("err", 0));
-    s.ber = quint8(i("ber", 2));
-    s.fix = quint8(i("fix", 0));
-    s.buc1 = quint8(u("buc1", 8));
-    s.buc2 = quint8(u("buc2", 0));
-    s.but1 = quint8(u("but1", 10));
-    s.but2 = quint8(u("but2", 0));
-    s.eoc1 = quint8(u("eoc1", 8));
-    s.eoc2 = quint8(u("eoc2", 0));
-    s.eot1 = quint8(u("eot1", 10));
-    s.eot2 = quint8(u("eot2", 0));
-    s.tmcsi = quint32(i("tmcsi", 0));
-    s.tmgap = quint8(i("tmgap", 0));
-    s.rtgrp = quint8(i("rtgrp", 7));
-    s.rtbit = quint16(u("rtbit", 0));
-    s.rtitm = quint8(u("rtitm", 11));
-    s.boml = quint8(u("boml", 0));
-    s.rtxt = quint8(u("rtxt", 8));
-    s.rtxg = quint8(u("rtxg", 0));
-    s.ertg = quint8(i("ertg", 9));
-    s.ertb = quint16(u("ertb", 1));
-    s.paid = quint16(u("paid", 0x4BD7));
-    s.eaid = quint16(u("eaid", 0x6552));
-    s.page = quint8(u("page", 0));
-    s.slow = quint16(u("slow", 224));
-    s.pin = quint16(u("pin", 0));
-    s.mode = quint8(u("mode", 1));
+    s.enda = quint8(i(u"enda"_s, 13));
+    s.endb = quint8(i(u"endb"_s, 13));
+    s.endc = quint8(i(u"endc"_s, 13));
+    s.endd = quint8(i(u"endd"_s, 13));
+    s.endl = quint8(i(u"endl"_s, 13));
+    s.endx = quint8(i(u"endx"_s, 31));
+    s.pn1 = t(u"pn1"_s, QString());
+    s.pn2 = t(u"pn2"_s, QString());
+    s.rp1 = quint8(i(u"rp1"_s, 8));
+    s.rp2 = quint8(i(u"rp2"_s, 8));
+    s.pss = quint8(i(u"pss"_s, 49));
+    s.zone = qint8(i(u"zone"_s, 1));
+    s.mins = i(u"mins"_s, 0);
+    s.days = u(u"days"_s, quint32(kDayZero.daysTo(QDate::currentDate())));
+    s.date = quint8(u(u"date"_s, 0));
+    s.err = quint8(i(u"err"_s, 0));
+    s.ber = quint8(i(u"ber"_s, 2));
+    s.fix = quint8(i(u"fix"_s, 0));
+    s.buc1 = quint8(u(u"buc1"_s, 8));
+    s.buc2 = quint8(u(u"buc2"_s, 0));
+    s.but1 = quint8(u(u"but1"_s, 10));
+    s.but2 = quint8(u(u"but2"_s, 0));
+    s.eoc1 = quint8(u(u"eoc1"_s, 8));
+    s.eoc2 = quint8(u(u"eoc2"_s, 0));
+    s.eot1 = quint8(u(u"eot1"_s, 10));
+    s.eot2 = quint8(u(u"eot2"_s, 0));
+    s.tmcsi = quint32(i(u"tmcsi"_s, 0));
+    s.tmgap = quint8(i(u"tmgap"_s, 0));
+    s.rtgrp = quint8(i(u"rtgrp"_s, 7));
+    s.rtbit = quint16(u(u"rtbit"_s, 0));
+    s.rtitm = quint8(u(u"rtitm"_s, 11));
+    s.boml = quint8(u(u"boml"_s, 0));
+    s.rtxt = quint8(u(u"rtxt"_s, 8));
+    s.rtxg = quint8(u(u"rtxg"_s, 0));
+    s.ertg = quint8(i(u"ertg"_s, 9));
+    s.ertb = quint16(u(u"ertb"_s, 1));
+    s.paid = quint16(u(u"paid"_s, 0x4BD7));
+    s.eaid = quint16(u(u"eaid"_s, 0x6552));
+    s.page = quint8(u(u"page"_s, 0));
+    s.slow = quint16(u(u"slow"_s, 224));
+    s.pin = quint16(u(u"pin"_s, 0));
+    s.mode = quint8(u(u"mode"_s, 1));
     s.fused = r.toBool(QStringLiteral("fused"), false);
     s.files = r.raw(QStringLiteral("files")).toStringList();
 
