@@ -29,6 +29,9 @@ BoardLink::BoardLink(int board)
     : index(board), now(monotonicMs), nominalRate([](int) { return kDefaultPcmRate; })
 {
     received.reserve(kReceiveBytes);
+    // The longest RDS datagram a board takes: a slot that sends a longer one
+    // than before, after a late tick, must not grow it in the board thread.
+    rdsDatagram.reserve(BoardDatagram::kStreamHeaderSize + kRdsPayloadBytes);
 }
 
 quint32 BoardLink::nextSequence()

@@ -2,6 +2,7 @@
 // 127.0.0.1: sequence numbers and acknowledgements, status replies as the
 // board's reports, info and lock replies, and the RDS stream forms.
 #include "BoardEmulator.h"
+#include "SanitizerAllocatorHooks.h"
 #include "board/BoardCommand.h"
 #include "board/BoardEvents.h"
 #include "board/BoardLink.h"
@@ -14,12 +15,27 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
 namespace {
 
 constexpr int kWaitMs = 30000;
+
+#ifdef QUORVIN_SANITIZER_HOOKS
+// Allocations of the thread that counts, while it counts.
+thread_local bool tCounting = false;
+std::atomic<int> allocations{0};
+
+void countAllocation(const volatile void*, size_t)
+{
+    if (tCounting)
+        ++allocations;
+}
+
+void countNothing(const volatile void*) {}
+#endif
 
 // 256 frames of stereo silence for a slot.
 QByteArray pcmDatagram(int slot)
@@ -78,6 +94,7 @@ private slots:
     void lockReplies();
     void rdsStreamForm_data();
     void rdsStreamForm();
+    void longerRdsDatagramThanBeforeAllocatesNothing();
     void nothingIsSentWithoutConnection();
     void sequenceCounterIsSharedAcrossThreads();
 
@@ -555,6 +572,32 @@ void TestBoardLink::rdsStreamForm()
     QVERIFY(link->sendRDS(4, {bytes, bytes, bytes, bytes}, 13, quint8(mask)) > 0);
     QTest::ignoreMessage(QtDebugMsg, "mo1: sendRDS refused length 1300");
     QCOMPARE(link->sendRDS(4, {bytes, bytes, bytes, bytes}, 1300, quint8(mask)), -1);
+}
+
+// The board thread builds every RDS datagram in the link's one buffer: the
+// first one longer than any before (a slot that makes up for a late tick)
+// must not grow it there.
+void TestBoardLink::longerRdsDatagramThanBeforeAllocatesNothing()
+{
+#ifndef QUORVIN_SANITIZER_HOOKS
+    QSKIP("counted through the address sanitizer's allocator hooks");
+#else
+    static const int installed =
+        __sanitizer_install_malloc_and_free_hooks(countAllocation, countNothing);
+    QVERIFY(installed != 0);
+    bringUp("KXWB", BoardLink::kFourStreamFirmware + 1);
+    board->setDraining(false);
+    const QByteArray groups(BoardLink::kRdsPayloadBytes / BoardDatagram::kRdsStreams, '\x11');
+    const auto* bytes = reinterpret_cast<const uchar*>(groups.constData());
+    QCOMPARE(link->sendRDS(4, {bytes, bytes, bytes, bytes}, 26, 0x01), 8 + 26);
+    allocations = 0;
+    tCounting = true;
+    const int written =
+        link->sendRDS(4, {bytes, bytes, bytes, bytes}, int(groups.size()), quint8(0x0F));
+    tCounting = false;
+    QCOMPARE(written, 8 + BoardLink::kRdsPayloadBytes);
+    QCOMPARE(allocations.load(), 0);
+#endif
 }
 
 void TestBoardLink::nothingIsSentWithoutConnection()

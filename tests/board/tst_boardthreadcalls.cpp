@@ -1,11 +1,14 @@
 // Counts, per board thread, the calls of the allocator and of the lock and
-// wait primitives while two boards stream to the emulator through a scripted
-// sequence, in every project with a channel of each board that sends the
-// groups of an RDS text file: steady streaming, an RDS data client on a channel of each
-// board that connects, sends groups and leaves, SETs on every key family, a
-// LOAD of another project, song changes on every channel while the window
-// holds copies of the song table and the run-time values, a LOAD of a
-// project of many sources, a LOAD back. The calls are caught inside this
+// wait primitives while two boards stream to the emulator, in every project
+// with a channel of each board that sends the groups of an RDS text file,
+// through one phase per test function, each begun on new boards from a
+// project of its own: steady streaming, an RDS data client on a channel of
+// each board that connects, sends groups and leaves, SETs on every key
+// family, a LOAD of another project, song changes on every channel while the
+// window holds copies of the song table and the run-time values, a LOAD of a
+// project of many sources, a LOAD back. The boards' time passes on a clock
+// of the test's, so a busy machine cannot time a board out and make it
+// connect again within a phase. The calls are caught inside this
 // executable: the allocator by the sanitizer's hooks when AddressSanitizer
 // owns it, else by malloc/free defined here and forwarded to the next
 // definition; the lock and wait primitives, and the futex system call,
@@ -648,9 +651,60 @@ class TestBoardThreadCalls : public QObject
 
 private slots:
     void initTestCase();
-    void boardThreadsStreamWithoutAllocatingOrLocking();
+    void cleanup();
+    // One phase each, from a project of its own: the boards start on it,
+    // play their first second, and then the phase is measured.
+    void streaming();
+    void rdsClients();
+    void sets();
+    void loadOfPlaylists();
+    void songs();
+    void loadOfManySources();
+    void loadBack();
 
 private:
+    enum ProjectKind
+    {
+        Tone,
+        Playlists,
+        ManySources
+    };
+    // What a phase does; false, with the step that did not come in
+    // failure, when a wait ran out.
+    using PhaseSteps = bool (TestBoardThreadCalls::*)();
+
+    // Brings both boards online on start, with loads read beside it,
+    // measures phase while steps run, and asserts on what it counted. A
+    // board that connected again meanwhile has the whole part run again
+    // on new boards and stores.
+    void measure(CallCounts::Phase phase, ProjectKind start, QList<ProjectKind> loads,
+                 PhaseSteps steps);
+    bool startBoards(ProjectKind start, const QList<ProjectKind>& loads);
+    void stopBoards();
+    QSharedPointer<FMSettings> project(ProjectKind kind);
+    void reportAndCheck(CallCounts::Phase phase);
+    bool passes(bool ok, const char* step);
+    // Both boards take a project that waits for them in loaded.
+    bool load(int index);
+
+    bool streamingSteps();
+    bool rdsClientSteps();
+    bool setSteps();
+    bool loadOfPlaylistsSteps();
+    bool songSteps();
+    bool loadOfManySourcesSteps();
+    bool loadBackSteps();
+
+    // Waits until done(), keeping the window's copies fresh and letting
+    // the boards' time pass (passTime()).
+    bool waitFor(const std::function<bool()>& done);
+    // Each board's time moves on a step once it has read a status reply
+    // since the step before: the board runs on a clock of the test's
+    // (BoardFixture::driveClock()), which never runs ahead of what the
+    // board heard by more than two steps, so no machine that holds up the
+    // emulator, which answers in this thread, can time a board out.
+    void passTime();
+    qint64 statusRepliesRead(int board) const;
     // Both boards have sent this many more PCM datagrams on their first
     // slot, and asked for their state this many more times.
     bool streamOn(int datagrams, int statusRequests);
@@ -679,13 +733,17 @@ private:
     Connections connections() const;
     // Every board stayed online and connected no second time since.
     bool steadySince(const Connections& before) const;
-    // After a board connected again: every board is online and streams,
-    // and the board threads ran the calls the test made before.
-    bool settleAfterReconnecting();
 
-    BoardFixture boards[CallCounts::kBoards];
+    QTemporaryDir files;
     quint16 rdsStartPort = 0;
+    QStringList songFiles;
+    QString rdsFile;
+    std::unique_ptr<BoardFixture> boards[CallCounts::kBoards];
+    // The status replies each board had read right after its last step.
+    qint64 repliesAtStep[CallCounts::kBoards] = {};
+    QString failure;
     QSharedPointer<FMSettings> settings;
+    QList<QSharedPointer<FMSettings>> loaded;
     QHash<QString, SongInfo> heldSongs;
     QList<ChannelStatus> heldStatus;
     QList<SongInfo> heldPlaying;
@@ -699,17 +757,316 @@ void TestBoardThreadCalls::initTestCase()
     // The first call loads the unwinder: not on a board thread.
     void* frames[4];
     backtrace(frames, 4);
+
+    if (!AudioFiles::haveTools({QStringLiteral("sox")}))
+        QSKIP("sox is missing");
+    QVERIFY(files.isValid());
+    AudioFiles audio(files.path());
+    AudioFiles::Format format;
+    format.seconds = 0.3;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        songFiles << audio.wav(QString::fromLatin1(name), format);
+        QVERIFY2(!songFiles.last().isEmpty(), qPrintable(audio.lastError()));
+    }
+    rdsFile = files.filePath(QStringLiteral("groups.txt"));
+    QFile file(rdsFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(rdsGroupLines(kFilePi, kFileGroups)) > 0);
+    RDSServer::serveProgrammes();
+}
+
+void TestBoardThreadCalls::cleanup()
+{
+    stopBoards();
+}
+
+void TestBoardThreadCalls::streaming()
+{
+    measure(CallCounts::Streaming, Tone, {}, &TestBoardThreadCalls::streamingSteps);
+}
+
+void TestBoardThreadCalls::rdsClients()
+{
+    measure(CallCounts::RdsClients, Tone, {}, &TestBoardThreadCalls::rdsClientSteps);
+}
+
+void TestBoardThreadCalls::sets()
+{
+    measure(CallCounts::Sets, Tone, {}, &TestBoardThreadCalls::setSteps);
+}
+
+void TestBoardThreadCalls::loadOfPlaylists()
+{
+    measure(CallCounts::Load, Tone, {Playlists}, &TestBoardThreadCalls::loadOfPlaylistsSteps);
+}
+
+void TestBoardThreadCalls::songs()
+{
+    measure(CallCounts::Songs, Playlists, {}, &TestBoardThreadCalls::songSteps);
+}
+
+void TestBoardThreadCalls::loadOfManySources()
+{
+    measure(CallCounts::LoadLarge, Playlists, {ManySources},
+            &TestBoardThreadCalls::loadOfManySourcesSteps);
+}
+
+void TestBoardThreadCalls::loadBack()
+{
+    measure(CallCounts::LoadBack, ManySources, {Tone}, &TestBoardThreadCalls::loadBackSteps);
+}
+
+void TestBoardThreadCalls::measure(CallCounts::Phase phase, ProjectKind start,
+                                   QList<ProjectKind> loads, PhaseSteps steps)
+{
+    using namespace CallCounts;
+    for (int attempt = 0;; ++attempt) {
+        QVERIFY2(startBoards(start, loads), qPrintable(failure));
+        const Connections before = connections();
+        startPhase(phase);
+        const bool ran = (this->*steps)();
+        startPhase(Done);
+        // A count that began in the phase has ended once each board thread
+        // took the last project and ran a call after it.
+        for (auto& board : boards)
+            board->inBoardThread();
+        if (steadySince(before)) {
+            QVERIFY2(ran, qPrintable(failure));
+            break;
+        }
+        // Connecting again is not what the phase measures: its boards and
+        // stores are made anew and it is measured again.
+        QVERIFY2(attempt < 2, "the boards kept connecting again");
+        stopBoards();
+    }
+    reportAndCheck(phase);
+}
+
+bool TestBoardThreadCalls::startBoards(ProjectKind start, const QList<ProjectKind>& loads)
+{
+    using namespace CallCounts;
+    stopBoards();
+    failure.clear();
+    clearPhases(Starting, Done);
+    phase = Starting;
+    for (auto& board : boards)
+        board = std::make_unique<BoardFixture>();
+    // Read before the boards start: the emulator answers in this thread.
+    settings = project(start);
+    for (const ProjectKind kind : loads)
+        loaded << project(kind);
+    rdsStartPort = freeRdsStartPort();
+    if (!passes(rdsStartPort != 0, "no free RDS data ports"))
+        return false;
+    for (int b = 0; b < kBoards; ++b) {
+        BoardFixture& f = *boards[b];
+        f.emulator->setLogPcm(false);
+        f.board = std::make_unique<FMBoard>(b, rdsStartPort, 52u);
+        f.board->setConfig(settings);
+        f.driveClock();
+        if (!passes(f.bringOnline(), "a board did not come online"))
+            return false;
+        repliesAtStep[b] = statusRepliesRead(b);
+        f.inBoardThread([b] { markThisThread(b); });
+    }
+    // The first second: the engines open what they play.
+    return passes(streamOn(200, 5), "the boards did not stream their first second");
+}
+
+void TestBoardThreadCalls::stopBoards()
+{
+    for (int b = 0; b < CallCounts::kBoards; ++b) {
+        // The count it points at goes with the board thread.
+        CallCounts::ownLockCounts[b].store(nullptr);
+        boards[b].reset();
+    }
+    settings.clear();
+    loaded.clear();
+}
+
+QSharedPointer<FMSettings> TestBoardThreadCalls::project(ProjectKind kind)
+{
+    switch (kind) {
+    case Playlists:
+        return boards[0]->project(playlistProject(songFiles, rdsFile));
+    case ManySources:
+        return boards[0]->project(manySourcesProject(rdsFile));
+    case Tone:
+        break;
+    }
+    return boards[0]->project(toneProject(rdsFile));
+}
+
+void TestBoardThreadCalls::reportAndCheck(CallCounts::Phase phase)
+{
+    using namespace CallCounts;
+    QStringList report;
+    for (const int p : {int(Starting), int(phase)}) {
+        report << countLine(p);
+        report << callSites(p);
+    }
+    // Printed whole: what is still called is listed with where it comes from.
+    qInfo().noquote() << report.join(QLatin1Char('\n'));
+
+    // After the first second nothing a board thread does allocates, frees,
+    // locks or waits, and no event loop runs on it: streaming, taking the
+    // projects and the changes offered to it, passing songs on. It waits in
+    // its own loop only.
+    for (int b = 0; b < kBoards; ++b) {
+        QVERIFY2(ownWaits[phase][b].load() > 0,
+                 qPrintable(QStringLiteral("board %1 never waited in its loop while %2")
+                                .arg(b + 1)
+                                .arg(QLatin1String(kPhaseNames[phase]))));
+    }
+    for (int k = 0; k < KindCount; ++k) {
+        for (int b = 0; b < kBoards; ++b) {
+            QVERIFY2(
+                counts[phase][b][k].load() == 0,
+                qPrintable(QStringLiteral("%1 calls while %2 on board %3")
+                               .arg(QLatin1String(kKindNames[k]), QLatin1String(kPhaseNames[phase]))
+                               .arg(b + 1)));
+        }
+    }
+}
+
+bool TestBoardThreadCalls::passes(bool ok, const char* step)
+{
+    if (!ok && failure.isEmpty())
+        failure = QString::fromLatin1(step);
+    return ok;
+}
+
+bool TestBoardThreadCalls::load(int index)
+{
+    settings = loaded.at(index);
+    for (auto& board : boards)
+        board->board->setConfig(settings);
+    return true;
+}
+
+// Streaming takes in a reply to the lock state the board thread polls while
+// online: the phase lasts until each board asked twice, so the reply to the
+// first came within it.
+bool TestBoardThreadCalls::streamingSteps()
+{
+    int lockPolls[CallCounts::kBoards];
+    for (int b = 0; b < CallCounts::kBoards; ++b)
+        lockPolls[b] = boards[b]->emulator->countOfType(BoardEmulator::LockQuery);
+    return passes(streamOn(200, 5), "the boards did not stream") &&
+           // More than half of what the feed reads ahead: it ran low and
+           // woke its reader within the phase.
+           passes(fileGroupsOn(RdsFileFeed::kReadAhead / 2 + 8),
+                  "the file's groups did not go on air") &&
+           passes(waitFor([&] {
+                      for (int b = 0; b < CallCounts::kBoards; ++b) {
+                          if (boards[b]->emulator->countOfType(BoardEmulator::LockQuery) <
+                              lockPolls[b] + 2)
+                              return false;
+                      }
+                      return true;
+                  }),
+                  "the boards did not poll their lock twice");
+}
+
+bool TestBoardThreadCalls::rdsClientSteps()
+{
+    return passes(rdsClientsSendAndLeave(), "the RDS clients' groups did not all go on air") &&
+           passes(streamOn(100, 2), "the boards did not stream after the clients");
+}
+
+// Each SET changes what the starting project holds.
+bool TestBoardThreadCalls::setSteps()
+{
+    const QList<QPair<QString, QVariant>> changes = {
+        {QStringLiteral("channel.2.freq"), QStringLiteral("99.9")},
+        {QStringLiteral("channel.30.freq"), QStringLiteral("99.7")},
+        {QStringLiteral("channel.3.gain"), -3},
+        {QStringLiteral("channel.31.volm"), 50},
+        {QStringLiteral("rds.1.ps"), QStringLiteral("NEWPS")},
+        {QStringLiteral("rds.1.rta"), QStringLiteral("Other text")},
+        {QStringLiteral("rds.1.pty"), 5},
+        {QStringLiteral("audio.1.frq1"), 880},
+    };
+    for (const auto& [key, value] : changes) {
+        if (!passes(settings->set(key, value) == FMSettings::NoError, "a SET was refused") ||
+            !passes(streamOn(20, 1), "the boards did not stream after a SET"))
+            return false;
+    }
+    return passes(streamOn(100, 2), "the boards did not stream after the SETs");
+}
+
+bool TestBoardThreadCalls::loadOfPlaylistsSteps()
+{
+    return load(0) && passes(streamOn(200, 5), "the boards did not stream after the LOAD") &&
+           // Each channel's first groups of the new project fall into the LOAD.
+           passes(configsTaken(), "the boards did not take the project") &&
+           passes(rdsOn(kRdsDatagramsAfterLoad), "the project's groups did not go out");
+}
+
+bool TestBoardThreadCalls::songSteps()
+{
+    const auto everyChannelPlays = [&] {
+        for (int n = 1; n <= 2 * kChannels; ++n) {
+            if (settings->songInfo(n).path.isEmpty())
+                return false;
+        }
+        return true;
+    };
+    return passes(waitFor(everyChannelPlays), "not every channel played a song") &&
+           // Songs of 0.3 s: 2 s are several changes on every channel.
+           passes(streamOn(350, 10), "the boards did not stream their songs");
+}
+
+bool TestBoardThreadCalls::loadOfManySourcesSteps()
+{
+    return load(0) && passes(configsTaken(), "the boards did not take the project") &&
+           passes(rdsOn(kRdsDatagramsAfterLoad), "the project's groups did not go out") &&
+           passes(streamOn(200, 5), "the boards did not stream after the LOAD");
+}
+
+bool TestBoardThreadCalls::loadBackSteps()
+{
+    return load(0) && passes(streamOn(200, 5), "the boards did not stream after the LOAD");
+}
+
+bool TestBoardThreadCalls::waitFor(const std::function<bool()>& done)
+{
+    return QTest::qWaitFor(
+        [&] {
+            holdWindowCopies();
+            passTime();
+            return done();
+        },
+        kWaitMs);
+}
+
+void TestBoardThreadCalls::passTime()
+{
+    constexpr qint64 kStepMs = 100;
+    for (int b = 0; b < CallCounts::kBoards; ++b) {
+        if (!boards[b] || !boards[b]->board || statusRepliesRead(b) <= repliesAtStep[b])
+            continue;
+        boards[b]->advance(kStepMs);
+        // Read after the step: a reply counted from here on may have been
+        // read before it, but the one after that was read on the new time.
+        repliesAtStep[b] = statusRepliesRead(b);
+    }
+}
+
+qint64 TestBoardThreadCalls::statusRepliesRead(int board) const
+{
+    return boards[board]->board->fillStats().statusReplies;
 }
 
 TestBoardThreadCalls::Connections TestBoardThreadCalls::connections() const
 {
     Connections seen;
     for (int b = 0; b < CallCounts::kBoards; ++b) {
-        const BoardEmulator& emulator = *boards[b].emulator;
+        const BoardEmulator& emulator = *boards[b]->emulator;
         seen.infoRequests[b] = emulator.countOfType(BoardEmulator::InfoRequest);
         seen.locks[b] = emulator.countOfType(BoardEmulator::SetLock);
         seen.unlocks[b] = emulator.countOfType(BoardEmulator::Unlock);
-        seen.online = seen.online && boards[b].board->isOnline();
+        seen.online = seen.online && boards[b]->board->isOnline();
     }
     return seen;
 }
@@ -727,44 +1084,23 @@ bool TestBoardThreadCalls::steadySince(const Connections& before) const
     return true;
 }
 
-bool TestBoardThreadCalls::settleAfterReconnecting()
-{
-    const bool online = QTest::qWaitFor(
-        [&] {
-            for (const BoardFixture& board : boards) {
-                if (!board.board->isOnline())
-                    return false;
-            }
-            return true;
-        },
-        kWaitMs);
-    // The board thread lets go of the call it ran for inBoardThread()
-    // after the caller went on: the ticks after it show it did.
-    for (BoardFixture& board : boards)
-        board.inBoardThread();
-    return online && streamOn(20, 1);
-}
-
 bool TestBoardThreadCalls::streamOn(int datagrams, int statusRequests)
 {
     int pcm[CallCounts::kBoards];
     int status[CallCounts::kBoards];
     for (int b = 0; b < CallCounts::kBoards; ++b) {
-        pcm[b] = boards[b].emulator->slot(0).pcmDatagrams;
-        status[b] = boards[b].emulator->countOfType(BoardEmulator::StatusRequest);
+        pcm[b] = boards[b]->emulator->slot(0).pcmDatagrams;
+        status[b] = boards[b]->emulator->countOfType(BoardEmulator::StatusRequest);
     }
-    return QTest::qWaitFor(
-        [&] {
-            holdWindowCopies();
-            for (int b = 0; b < CallCounts::kBoards; ++b) {
-                if (boards[b].emulator->slot(0).pcmDatagrams < pcm[b] + datagrams ||
-                    boards[b].emulator->countOfType(BoardEmulator::StatusRequest) <
-                        status[b] + statusRequests)
-                    return false;
-            }
-            return true;
-        },
-        kWaitMs);
+    return waitFor([&] {
+        for (int b = 0; b < CallCounts::kBoards; ++b) {
+            if (boards[b]->emulator->slot(0).pcmDatagrams < pcm[b] + datagrams ||
+                boards[b]->emulator->countOfType(BoardEmulator::StatusRequest) <
+                    status[b] + statusRequests)
+                return false;
+        }
+        return true;
+    });
 }
 
 bool TestBoardThreadCalls::rdsOn(int datagrams)
@@ -772,52 +1108,43 @@ bool TestBoardThreadCalls::rdsOn(int datagrams)
     int rds[CallCounts::kBoards][kChannels];
     for (int b = 0; b < CallCounts::kBoards; ++b) {
         for (int s = 0; s < kChannels; ++s)
-            rds[b][s] = boards[b].emulator->slot(s).rdsDatagrams;
+            rds[b][s] = boards[b]->emulator->slot(s).rdsDatagrams;
     }
-    return QTest::qWaitFor(
-        [&] {
-            holdWindowCopies();
-            for (int b = 0; b < CallCounts::kBoards; ++b) {
-                for (int s = 0; s < kChannels; ++s) {
-                    if (boards[b].emulator->slot(s).rdsDatagrams < rds[b][s] + datagrams)
-                        return false;
-                }
+    return waitFor([&] {
+        for (int b = 0; b < CallCounts::kBoards; ++b) {
+            for (int s = 0; s < kChannels; ++s) {
+                if (boards[b]->emulator->slot(s).rdsDatagrams < rds[b][s] + datagrams)
+                    return false;
             }
-            return true;
-        },
-        kWaitMs);
+        }
+        return true;
+    });
 }
 
 bool TestBoardThreadCalls::fileGroupsOn(int groups)
 {
     qsizetype before[CallCounts::kBoards];
     for (int b = 0; b < CallCounts::kBoards; ++b)
-        before[b] = rdsGroupsOnAir(*boards[b].emulator, kFileChannel - 1, kFilePi).size();
-    return QTest::qWaitFor(
-        [&] {
-            holdWindowCopies();
-            for (int b = 0; b < CallCounts::kBoards; ++b) {
-                if (rdsGroupsOnAir(*boards[b].emulator, kFileChannel - 1, kFilePi).size() <
-                    before[b] + groups)
-                    return false;
-            }
-            return true;
-        },
-        kWaitMs);
+        before[b] = rdsGroupsOnAir(*boards[b]->emulator, kFileChannel - 1, kFilePi).size();
+    return waitFor([&] {
+        for (int b = 0; b < CallCounts::kBoards; ++b) {
+            if (rdsGroupsOnAir(*boards[b]->emulator, kFileChannel - 1, kFilePi).size() <
+                before[b] + groups)
+                return false;
+        }
+        return true;
+    });
 }
 
 bool TestBoardThreadCalls::configsTaken()
 {
-    return QTest::qWaitFor(
-        [&] {
-            holdWindowCopies();
-            for (const BoardFixture& board : boards) {
-                if (board.board->configWaiting())
-                    return false;
-            }
-            return true;
-        },
-        kWaitMs);
+    return waitFor([&] {
+        for (const auto& board : boards) {
+            if (board->board->configWaiting())
+                return false;
+        }
+        return true;
+    });
 }
 
 // What the window keeps while it shows the audio page: the song table and
@@ -847,10 +1174,9 @@ bool TestBoardThreadCalls::rdsClientsSendAndLeave()
     QTcpSocket clients[CallCounts::kBoards];
     QByteArray replies[CallCounts::kBoards];
     const QByteArray lines = rdsGroupLines(kClientPi, kClientGroups);
-    // Those of a round measured before count not for this one.
     qsizetype onAirBefore[CallCounts::kBoards];
     for (int b = 0; b < CallCounts::kBoards; ++b)
-        onAirBefore[b] = rdsGroupsOnAir(*boards[b].emulator, 0, kClientPi).size();
+        onAirBefore[b] = rdsGroupsOnAir(*boards[b]->emulator, 0, kClientPi).size();
     for (int b = 0; b < CallCounts::kBoards; ++b) {
         QTcpSocket& client = clients[b];
         QObject::connect(&client, &QTcpSocket::readyRead,
@@ -861,219 +1187,28 @@ bool TestBoardThreadCalls::rdsClientsSendAndLeave()
         client.write(lines);
     }
     // The greeting's two lines, then one reply a group.
-    const bool sent = QTest::qWaitFor(
-        [&] {
-            holdWindowCopies();
-            for (const QByteArray& reply : replies) {
-                if (reply.count('\n') < kClientGroups + 2)
+    const bool sent = waitFor([&] {
+        for (const QByteArray& reply : replies) {
+            if (reply.count('\n') < kClientGroups + 2)
+                return false;
+        }
+        return true;
+    });
+    if (!sent || replies[0].contains(" -1 ") || replies[1].contains(" -1 "))
+        return false;
+    if (!waitFor([&] {
+            for (int b = 0; b < CallCounts::kBoards; ++b) {
+                if (rdsGroupsOnAir(*boards[b]->emulator, 0, kClientPi).size() <
+                    onAirBefore[b] + kClientGroups)
                     return false;
             }
             return true;
-        },
-        kWaitMs);
-    if (!sent || replies[0].contains(" -1 ") || replies[1].contains(" -1 "))
-        return false;
-    if (!QTest::qWaitFor(
-            [&] {
-                holdWindowCopies();
-                for (int b = 0; b < CallCounts::kBoards; ++b) {
-                    if (rdsGroupsOnAir(*boards[b].emulator, 0, kClientPi).size() <
-                        onAirBefore[b] + kClientGroups)
-                        return false;
-                }
-                return true;
-            },
-            kWaitMs))
+        }))
         return false;
     for (QTcpSocket& client : clients)
         client.disconnectFromHost();
     // Each server published the client's address and, as it left, none.
-    return QTest::qWaitFor(
-        [&] {
-            holdWindowCopies();
-            return sources.count() == 2 * CallCounts::kBoards;
-        },
-        kWaitMs);
-}
-
-void TestBoardThreadCalls::boardThreadsStreamWithoutAllocatingOrLocking()
-{
-    if (!AudioFiles::haveTools({QStringLiteral("sox")}))
-        QSKIP("sox is missing");
-    using namespace CallCounts;
-    AudioFiles files(boards[0].dir.path());
-    AudioFiles::Format format;
-    format.seconds = 0.3;
-    QStringList songs;
-    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
-        songs << files.wav(QString::fromLatin1(name), format);
-        QVERIFY2(!songs.last().isEmpty(), qPrintable(files.lastError()));
-    }
-    const QString rdsFile = boards[0].dir.filePath(QStringLiteral("groups.txt"));
-    {
-        QFile file(rdsFile);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(rdsGroupLines(kFilePi, kFileGroups)) > 0);
-    }
-    settings = boards[0].project(toneProject(rdsFile));
-    const QSharedPointer<FMSettings> playlists = boards[0].project(playlistProject(songs, rdsFile));
-    // Read before the boards start: the emulator answers in this thread.
-    const QSharedPointer<FMSettings> manySources = boards[0].project(manySourcesProject(rdsFile));
-    RDSServer::serveProgrammes();
-    rdsStartPort = freeRdsStartPort();
-    QVERIFY(rdsStartPort != 0);
-    for (int b = 0; b < kBoards; ++b) {
-        boards[b].emulator->setLogPcm(false);
-        boards[b].board = std::make_unique<FMBoard>(b, rdsStartPort, 52u);
-        boards[b].board->setConfig(settings);
-        QVERIFY(boards[b].bringOnline());
-        boards[b].inBoardThread([b] { markThisThread(b); });
-    }
-    // The first second: the engines open what they play.
-    QVERIFY(streamOn(200, 5));
-
-    // Streaming takes in a reply to the lock state the board thread polls
-    // while online: the phase lasts until each board asked twice, so the
-    // reply to the first came within it. A board that timed out on a busy
-    // machine connects again, which is not steady streaming: what it did
-    // then is measured again.
-    for (int attempt = 0;; ++attempt) {
-        int lockPolls[kBoards];
-        for (int b = 0; b < kBoards; ++b)
-            lockPolls[b] = boards[b].emulator->countOfType(BoardEmulator::LockQuery);
-        const Connections before = connections();
-        startPhase(Streaming);
-        QVERIFY(streamOn(200, 5));
-        // More than half of what the feed reads ahead: it ran low and woke
-        // its reader within the phase.
-        QVERIFY(fileGroupsOn(RdsFileFeed::kReadAhead / 2 + 8));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                holdWindowCopies();
-                for (int b = 0; b < kBoards; ++b) {
-                    if (boards[b].emulator->countOfType(BoardEmulator::LockQuery) <
-                        lockPolls[b] + 2)
-                        return false;
-                }
-                return true;
-            },
-            kWaitMs));
-        startPhase(Done);
-        if (steadySince(before))
-            break;
-        QVERIFY2(attempt < 10, "the boards kept connecting again");
-        QVERIFY(settleAfterReconnecting());
-        clearPhases(Streaming, Streaming);
-    }
-
-    // The same for the rest, measured again whole: each round begins on the
-    // project of the round before, so its SETs and LOADs change something.
-    for (int attempt = 0;; ++attempt) {
-        const Connections before = connections();
-        startPhase(RdsClients);
-        if (!rdsClientsSendAndLeave()) {
-            // A board that connected again meanwhile answers a client's
-            // groups with "offline": the round is measured again.
-            QVERIFY2(!steadySince(before), "the RDS clients' groups did not all go on air");
-            QVERIFY2(attempt < 5, "the boards kept connecting again");
-            QVERIFY(settleAfterReconnecting());
-            clearPhases(RdsClients, LoadBack);
-            continue;
-        }
-        QVERIFY(streamOn(100, 2));
-
-        startPhase(Sets);
-        const QList<QPair<QString, QVariant>> sets = {
-            {QStringLiteral("channel.2.freq"), QStringLiteral("99.9")},
-            {QStringLiteral("channel.30.freq"), QStringLiteral("99.7")},
-            {QStringLiteral("channel.3.gain"), -3},
-            {QStringLiteral("channel.31.volm"), 50},
-            {QStringLiteral("rds.1.ps"), QStringLiteral("NEWPS")},
-            {QStringLiteral("rds.1.rta"), QStringLiteral("Other text")},
-            {QStringLiteral("rds.1.pty"), 5},
-            {QStringLiteral("audio.1.frq1"), 880},
-        };
-        for (const auto& [key, value] : sets) {
-            QCOMPARE(settings->set(key, value), int(FMSettings::NoError));
-            QVERIFY(streamOn(20, 1));
-        }
-        QVERIFY(streamOn(100, 2));
-
-        startPhase(Load);
-        settings = playlists;
-        for (int b = 0; b < kBoards; ++b)
-            boards[b].board->setConfig(settings);
-        QVERIFY(streamOn(200, 5));
-        // Each channel's first groups of the new project fall into the LOAD.
-        QVERIFY(configsTaken());
-        QVERIFY(rdsOn(kRdsDatagramsAfterLoad));
-
-        startPhase(Songs);
-        const auto songChanges = [&] {
-            int changes = 0;
-            for (int n = 1; n <= 2 * kChannels; ++n)
-                changes += settings->songInfo(n).path.isEmpty() ? 0 : 1;
-            return changes;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(songChanges(), 2 * kChannels, kWaitMs);
-        // Songs of 0.3 s: 2 s are several changes on every channel.
-        QVERIFY(streamOn(350, 10));
-
-        startPhase(LoadLarge);
-        settings = manySources;
-        for (int b = 0; b < kBoards; ++b)
-            boards[b].board->setConfig(settings);
-        QVERIFY(configsTaken());
-        QVERIFY(rdsOn(kRdsDatagramsAfterLoad));
-        QVERIFY(streamOn(200, 5));
-
-        const QSharedPointer<FMSettings> back = boards[0].project(toneProject(rdsFile));
-        startPhase(LoadBack);
-        settings = back;
-        for (int b = 0; b < kBoards; ++b)
-            boards[b].board->setConfig(settings);
-        QVERIFY(streamOn(200, 5));
-        startPhase(Done);
-        // A count that began in the last phase has ended once each board
-        // thread took the last project and ran a call after it.
-        for (BoardFixture& board : boards)
-            board.inBoardThread();
-        if (steadySince(before))
-            break;
-        QVERIFY2(attempt < 5, "the boards kept connecting again");
-        QVERIFY(settleAfterReconnecting());
-        clearPhases(RdsClients, LoadBack);
-    }
-
-    QStringList report;
-    for (int p = 0; p < PhaseCount; ++p) {
-        report << countLine(p);
-        report << callSites(p);
-    }
-    // Printed whole: what is still called is listed with where it comes from.
-    qInfo().noquote() << report.join(QLatin1Char('\n'));
-
-    // After the first second nothing a board thread does allocates, frees,
-    // locks or waits, and no event loop runs on it: streaming, taking the
-    // projects and the changes offered to it, passing songs on. It waits in
-    // its own loop only.
-    for (int p = Streaming; p < PhaseCount; ++p) {
-        for (int b = 0; b < kBoards; ++b) {
-            QVERIFY2(ownWaits[p][b].load() > 0,
-                     qPrintable(QStringLiteral("board %1 never waited in its loop while %2")
-                                    .arg(b + 1)
-                                    .arg(QLatin1String(kPhaseNames[p]))));
-        }
-        for (int k = 0; k < KindCount; ++k) {
-            for (int b = 0; b < kBoards; ++b) {
-                QVERIFY2(
-                    counts[p][b][k].load() == 0,
-                    qPrintable(QStringLiteral("%1 calls while %2 on board %3")
-                                   .arg(QLatin1String(kKindNames[k]), QLatin1String(kPhaseNames[p]))
-                                   .arg(b + 1)));
-            }
-        }
-    }
+    return waitFor([&] { return sources.count() == 2 * CallCounts::kBoards; });
 }
 
 QTEST_GUILESS_MAIN(TestBoardThreadCalls)
