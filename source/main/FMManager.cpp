@@ -47,7 +47,6 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -132,7 +131,7 @@ FMManager::FMManager(QSettings* settings, QWidget* parent)
     boardControl->startBoard();
     help->initLang();
 
-    QTimer::singleShot(HelpController::kAskLanguageMs, help, &HelpController::askLang);
+    help->askLangSoon();
     files->start();
 
     updater = new Updater(this);

@@ -22,7 +22,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -47,7 +49,18 @@ const QString kSoftKey = QStringLiteral("Board/soft");
 const QString kEnglish = QStringLiteral("en");
 const QString kGerman = QStringLiteral("de");
 
+HelpController::TestSeam::Timer& replacedTimer()
+{
+    static HelpController::TestSeam::Timer timer;
+    return timer;
+}
+
 } // namespace
+
+void HelpController::TestSeam::setTimer(const Timer& timer)
+{
+    replacedTimer() = timer;
+}
 
 HelpController::HelpController(QSettings* settings, QWidget* shownIn, QAction* german,
                                QAction* english)
@@ -108,6 +121,19 @@ void HelpController::initLang()
     uiGerman = lang != kEnglish;
     actEN->setChecked(lang == kEnglish);
     actDE->setChecked(lang == kGerman);
+}
+
+void HelpController::askLangSoon()
+{
+    if (!replacedTimer()) {
+        QTimer::singleShot(kAskLanguageMs, this, &HelpController::askLang);
+        return;
+    }
+    const QPointer<HelpController> controller(this);
+    replacedTimer()(kAskLanguageMs, [controller] {
+        if (controller)
+            controller->askLang();
+    });
 }
 
 // Without a stored language this is the first start: ask for one. After

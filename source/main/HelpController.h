@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QSettings;
 class QWidget;
@@ -25,6 +27,12 @@ public:
     // "Board/lang" in lower case, English when none is stored.
     QString language() const;
 
+    // Runs askLang() kAskLanguageMs from now, once the window has shown.
+    void askLangSoon();
+
+    // The only way tests reach the controller's timer.
+    class TestSeam;
+
 public slots:
     void initLang();
     void askLang();
@@ -42,4 +50,16 @@ private:
     QWidget* window;
     QAction* actDE;
     QAction* actEN;
+};
+
+class HelpController::TestSeam
+{
+public:
+    // Takes the place of askLangSoon()'s timer: it gets the delay and the
+    // question, which it may run whenever it likes (after the controller
+    // has gone the question does nothing). For the whole process: the window
+    // starts the timer while it is being built. An empty one returns to the
+    // timer.
+    using Timer = std::function<void(int delayMs, const std::function<void()>& ask)>;
+    static void setTimer(const Timer& timer);
 };

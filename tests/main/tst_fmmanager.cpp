@@ -12,6 +12,7 @@
 #include "channels/OnOff.h"
 #include "channels/Slider.h"
 #include "gui/UiGerman.h"
+#include "main/HelpController.h"
 #include "main/Startup.h"
 
 #include <QDialog>
@@ -23,6 +24,8 @@
 #include <QTableWidget>
 #include <QTranslator>
 #include <QXmlStreamReader>
+
+#include <functional>
 
 class TestFMManager : public QObject
 {
@@ -468,6 +471,14 @@ void TestFMManager::firstStartLanguage()
     QFETCH(int, answer);
     QFETCH(QString, stored);
     QFETCH(bool, closes);
+    // The test runs the window's timer, so it need not wait the second out.
+    int delayMs = -1;
+    std::function<void()> question;
+    HelpController::TestSeam::setTimer([&](int ms, const std::function<void()>& ask) {
+        delayMs = ms;
+        question = ask;
+    });
+    const auto restoreTimer = qScopeGuard([] { HelpController::TestSeam::setTimer({}); });
     WindowKit kit;
     kit.ini->remove(QStringLiteral("Board/lang"));
     if (answer != QMessageBox::NoButton)
@@ -481,8 +492,11 @@ void TestFMManager::firstStartLanguage()
         return dialog->result();
     });
     kit.open();
-    QTRY_VERIFY_WITH_TIMEOUT(ModalQuestions::asked().contains(QLatin1String("Select Language")),
-                             WindowKit::kWaitMs);
+    QCOMPARE(delayMs, 1000);
+    QVERIFY(question);
+    QCOMPARE(ModalQuestions::asked(), QStringList());
+    question();
+    QVERIFY(ModalQuestions::asked().contains(QLatin1String("Select Language")));
     QVERIFY(accepted);
     QCOMPARE(kit.ini->value(QStringLiteral("Board/lang")).toString(), stored);
     // English is what start-up took already, so it needs no restart.

@@ -132,10 +132,23 @@ QList<QByteArray> codecNames(Spelling spelling)
     return names;
 }
 
-void addCodecRows(Spelling spelling)
+// The long tables come in two halves of their sorted names, each a test
+// function of its own, so that the halves too run in parallel.
+enum class Half
+{
+    Whole,
+    First,
+    Last
+};
+
+void addCodecRows(Spelling spelling, Half half = Half::Whole)
 {
     QTest::addColumn<QByteArray>("name");
-    for (const QByteArray& name : codecNames(spelling))
+    const QList<QByteArray> names = codecNames(spelling);
+    const qsizetype middle = names.size() / 2;
+    const qsizetype from = half == Half::Last ? middle : 0;
+    const qsizetype to = half == Half::First ? middle : names.size();
+    for (const QByteArray& name : names.mid(from, to - from))
         QTest::newRow(name.isEmpty() ? "(none)" : name.constData()) << name;
 }
 
@@ -258,12 +271,30 @@ private slots:
     // stay as stored, and the eRT UTF-8 flag keeps agreeing with the codec.
     void codecNamesSurviveAnEdit_data() { addCodecRows(Spelling::CodecName); }
     void codecNamesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
-    void codecAliasesSurviveAnEdit_data() { addCodecRows(Spelling::Alias); }
-    void codecAliasesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
-    void lowerCaseCodecNamesSurviveAnEdit_data() { addCodecRows(Spelling::LowerCase); }
-    void lowerCaseCodecNamesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
-    void upperCaseCodecNamesSurviveAnEdit_data() { addCodecRows(Spelling::UpperCase); }
-    void upperCaseCodecNamesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
+    void firstCodecAliasesSurviveAnEdit_data() { addCodecRows(Spelling::Alias, Half::First); }
+    void firstCodecAliasesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
+    void lastCodecAliasesSurviveAnEdit_data() { addCodecRows(Spelling::Alias, Half::Last); }
+    void lastCodecAliasesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
+    void firstLowerCaseCodecNamesSurviveAnEdit_data()
+    {
+        addCodecRows(Spelling::LowerCase, Half::First);
+    }
+    void firstLowerCaseCodecNamesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
+    void lastLowerCaseCodecNamesSurviveAnEdit_data()
+    {
+        addCodecRows(Spelling::LowerCase, Half::Last);
+    }
+    void lastLowerCaseCodecNamesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
+    void firstUpperCaseCodecNamesSurviveAnEdit_data()
+    {
+        addCodecRows(Spelling::UpperCase, Half::First);
+    }
+    void firstUpperCaseCodecNamesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
+    void lastUpperCaseCodecNamesSurviveAnEdit_data()
+    {
+        addCodecRows(Spelling::UpperCase, Half::Last);
+    }
+    void lastUpperCaseCodecNamesSurviveAnEdit() { checkCodecSurvivesAnEdit(); }
 
     void cleanupTestCase() { kit.reset(); }
 

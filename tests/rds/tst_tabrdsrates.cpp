@@ -121,6 +121,23 @@ private slots:
     void loadingWritesNoRates();
     void otherEditsLeaveTheGroup_data();
     void otherEditsLeaveTheGroup();
+
+    // The shared page stays within its function, and goes with a failure.
+    void init()
+    {
+        if (qstrcmp(QTest::currentTestFunction(), "odaCellsShowStoredWords") != 0)
+            odaShown.reset();
+    }
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            odaShown.reset();
+    }
+    void cleanupTestCase() { odaShown.reset(); }
+
+private:
+    std::unique_ptr<RdsPageKit> odaShown;
+    QString odaShownRow;
 };
 
 void TestTabRDSRates::odaCellsShowStoredWords_data()
@@ -145,7 +162,13 @@ void TestTabRDSRates::odaCellsShowStoredWords()
     QFETCH(QString, row);
     QFETCH(int, column);
     QFETCH(QString, shown);
-    RdsPageKit kit(sourceWith({{QStringLiteral("rds.1/oda/0"), row}}));
+    // The rows only read the page, and show one stored row: they share a
+    // page for as long as the row is the same.
+    if (!odaShown || odaShownRow != row) {
+        odaShown = std::make_unique<RdsPageKit>(sourceWith({{QStringLiteral("rds.1/oda/0"), row}}));
+        odaShownRow = row;
+    }
+    RdsPageKit& kit = *odaShown;
     QCOMPARE(odaCell(kit, 0, column).data().toString(), shown);
     QCOMPARE(kit.find<QTableView>("ODA")->model()->headerData(0, Qt::Vertical).toString(),
              QStringLiteral("0"));

@@ -235,7 +235,11 @@ private slots:
         QFETCH(int, to);
         QFETCH(int, mode);
         QFETCH(QString, html);
-        RdsFormKit kit;
+        // The rows hand the page no mark, so none changes what it decodes
+        // with: they share one page.
+        if (!decoding)
+            decoding = std::make_unique<RdsFormKit>();
+        RdsFormKit& kit = *decoding;
         const QColor window = kit.page->palette().color(QPalette::Window);
         const QColor mark = blend(window, Qt::yellow);
         const QString style = QStringLiteral("background-color: rgb(%1,%2,%3);")
@@ -492,6 +496,22 @@ private slots:
         click(kit.find<QCheckBox>("forceL"));
         QCOMPARE(QToolTip::text(), kit.find<QLineEdit>("LPS")->toolTip());
     }
+
+    // The shared page stays within its function, and goes with a failure.
+    void init()
+    {
+        if (qstrcmp(QTest::currentTestFunction(), "decode") != 0)
+            decoding.reset();
+    }
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            decoding.reset();
+    }
+    void cleanupTestCase() { decoding.reset(); }
+
+private:
+    std::unique_ptr<RdsFormKit> decoding;
 };
 
 QTEST_MAIN(TestTabRDSText)
