@@ -142,6 +142,25 @@ QVariant storedForm(const KeyInfo& info, double number)
     return qint64(std::trunc(number));
 }
 
+// The number a group or key ends in after its first separator ("rds.12",
+// "eon/3"), as QString::number writes it; -1 for any other text.
+qint64 plainNumberAfter(const QString& text, QChar separator)
+{
+    const QStringView digits = QStringView(text).sliced(text.indexOf(separator) + 1);
+    bool ok = false;
+    const uint number = digits.toUInt(&ok, 10);
+    return ok && QString::number(number) == digits ? qint64(number) : -1;
+}
+
+// Notes the row "eon/3" of the group "rds.12" as one sent as written.
+void markEonRow(CheckedEonRows& rows, const QString& group, const QString& key)
+{
+    const qint64 source = plainNumberAfter(group, QLatin1Char('.'));
+    const qint64 row = plainNumberAfter(key, QLatin1Char('/'));
+    if (source >= 0 && row >= 0 && row <= 0xFFFF)
+        rows.insert((quint64(source) << 16) | quint64(row));
+}
+
 // Which of the three checks holds a stored key, and to what rule.
 ProjectKeyRules::Found checkOf(const QString& stored)
 {
@@ -158,8 +177,9 @@ ProjectKeyRules::Found checkOf(const QString& stored)
 
 ProjectConform::ProjectConform(Settings& store) : store(store) {}
 
-void ProjectConform::conformToSchema()
+CheckedEonRows ProjectConform::conformToSchema()
 {
+    CheckedEonRows eonRowsSent;
     ProjectKeyRules rules(checkOf);
     for (const QString& group : store.rawChildGroups(QString())) {
         const QString family = familyOf(group);
@@ -182,7 +202,9 @@ void ProjectConform::conformToSchema()
                     conformValue(stored, rule.schemaKey, *rule.info, it.value());
                     break;
                 case ProjectKeyRules::Rule::List:
-                    conformListValue(stored, *rule.info, it.value());
+                    if (conformListValue(stored, *rule.info, it.value()) &&
+                        rule.schemaKey == QLatin1String("rds.eon."))
+                        markEonRow(eonRowsSent, group, it.key());
                     break;
                 default:
                     conformText(stored, *rule.info, it.value(), layout);
@@ -203,12 +225,13 @@ void ProjectConform::conformToSchema()
             store.rawGroup(group).isEmpty())
             store.rawStore(group + QLatin1String("/used"), 1);
     }
+    return eonRowsSent;
 }
 
 // A row, or a list of single values such as the TMC key table, is kept as
 // written and logged when the encoder cannot carry it; an AF list logs
 // the values that are not sent.
-void ProjectConform::conformListValue(const QString& stored, const KeyInfo& info,
+bool ProjectConform::conformListValue(const QString& stored, const KeyInfo& info,
                                       const QVariant& value)
 {
     const QString text = textOf(value);
@@ -226,7 +249,7 @@ void ProjectConform::conformListValue(const QString& stored, const KeyInfo& info
                 lcSettings(), "FMS: %s = \"%s\": %s not sent, outside the AF bands [%s]",
                 qPrintable(stored), qPrintable(text.left(80)),
                 qPrintable(unsent.join(QLatin1Char(' '))), qPrintable(AirLimits::afBandsText()));
-        return;
+        return unsent.isEmpty();
     }
     // A row shorter than its fields is read with the defaults of the
     // missing ones; only the fields it holds are checked.
@@ -245,7 +268,7 @@ void ProjectConform::conformListValue(const QString& stored, const KeyInfo& info
                              "carries %d, the labels past it are not sent",
                              qPrintable(stored), qPrintable(text.left(80)), labelBits,
                              AirLimits::kTmcFreeFormatBits);
-        return;
+        return true;
     }
     const bool wrongCount = read.verdict == ValueRule::Verdict::WrongCount;
     const QString refusal = KeyRefusal(wrongCount ? info : read.rule, read.field)
@@ -254,6 +277,7 @@ void ProjectConform::conformListValue(const QString& stored, const KeyInfo& info
     LogRing::warning(lcSettings(), "FMS: %s = \"%s\": %s, %s", qPrintable(stored),
                      qPrintable(text.left(80)), qPrintable(refusal),
                      row ? "row kept, not sent" : "kept, not sent");
+    return false;
 }
 
 // eRT and RT+ in one group type: the scheduler would send that type for

@@ -3,6 +3,7 @@
 #include "settings/KeyInfo.h"
 #include "settings/RdsTextRoom.h"
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -10,6 +11,10 @@
 
 class KeyRefusal;
 class Settings;
+
+// The EON rows of a project a check found sent as written: a source's
+// number and the row's, (source << 16) | row.
+using CheckedEonRows = QSet<quint64>;
 
 // Brings the numbers, lists and texts of a project file into the schema's
 // ranges before they are read, with the checks SET applies: what SET
@@ -19,13 +24,16 @@ class ProjectConform
 public:
     explicit ProjectConform(Settings& store);
 
-    void conformToSchema();
+    // The EON rows it found sent as written, which the reader need not
+    // check again.
+    CheckedEonRows conformToSchema();
 
 private:
     // value: what the store holds under storedKey, which is schemaKey.
     void conformValue(const QString& storedKey, const QString& schemaKey, const KeyInfo& info,
                       const QVariant& value);
-    void conformListValue(const QString& storedKey, const KeyInfo& info, const QVariant& value);
+    // Whether the encoder sends the row or list as written.
+    bool conformListValue(const QString& storedKey, const KeyInfo& info, const QVariant& value);
     // layout: the layout of the group's texts, read at its first text and
     // kept until a key of it is conformed.
     void conformText(const QString& storedKey, const KeyInfo& info, const QVariant& value,

@@ -230,9 +230,10 @@ void ProjectReader::load()
 {
     store.rawStore(QStringLiteral("board/rand"), QRandomGenerator::global()->generate());
     records.clearAudioAndPlaylists();
-    conform.conformToSchema();
+    eonRowsSent = conform.conformToSchema();
     loadBoard();
     loadGroups();
+    eonRowsSent.clear();
     if (gminFlag == 0) {
         gminFlag = 1;
         store.rawStore(QStringLiteral("board/gmin"), 1);
@@ -525,7 +526,10 @@ void ProjectReader::readEONs(int n, RDSSource& source)
         entry.tp = kEONStartTp;
         const QString text = r.text(key);
         eonFromText(entry, text);
-        entry.heldText = heldText("rds.eon.", text);
+        // A row the check on load found sent as written is not checked again.
+        entry.heldText = loadingGroups && eonRowsSent.contains((quint64(n) << 16) | quint64(number))
+                             ? QString()
+                             : heldText("rds.eon.", text);
         entry.ps = r.text(key + QLatin1String("/ps"));
         // A field the encoder cannot send stays in its place, off the air.
         entry.af = afListKeepingHeld(r.text(key + QLatin1String("/af")), afRule, {});

@@ -2,6 +2,7 @@
 
 #include "settings/AudioSource.h"
 #include "settings/Playlist.h"
+#include "settings/ProjectConform.h"
 #include "settings/ProjectRecords.h"
 #include "settings/RDSSource.h"
 #include "settings/TMCSource.h"
@@ -10,7 +11,6 @@
 #include <QString>
 
 class FrequencyPlan;
-class ProjectConform;
 class Settings;
 
 // The project file reader: conforms the file to the schema, then reads the
@@ -45,4 +45,7 @@ private:
     int gminFlag = 0; // 1: the stream-0 group rates in the file are groups per minute
     // True while the load reads the groups of the file.
     bool loadingGroups = false;
+    // While the load reads the groups: the EON rows the check on load found
+    // sent as written.
+    CheckedEonRows eonRowsSent;
 };

@@ -64,6 +64,8 @@ private slots:
     void valuesAreHeldToTheSchema_data();
     void valuesAreHeldToTheSchema();
     void listRowsTheEncoderCannotCarryAreKeptOffTheAir();
+    void heldEonRowBesideALookAlikeStaysHeld_data();
+    void heldEonRowBesideALookAlikeStaysHeld();
     void heldRowsKeepTheirTextThroughEdits();
     void singleValueListsThatDoNotReadAreKept_data();
     void singleValueListsThatDoNotReadAreKept();
@@ -660,6 +662,30 @@ void TestProjectFile::valuesAreHeldToTheSchema()
 // record is marked for the encoder to leave off the air, GET answers it as
 // the file has it, and the next start reads it the same; a group rate row
 // gives its type no rate. An AF outside the bands is kept and logged.
+// A row that reads is not read again; one whose number is written
+// otherwise ("01", a source "rds.01") is another key, and must not pass for
+// the row the encoder cannot carry.
+void TestProjectFile::heldEonRowBesideALookAlikeStaysHeld_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::newRow("row 01 beside row 1")
+        << QByteArray("[rds.1]\nused=1\neon\\01=0 d3a0 3 1 0 0\neon\\1=0 zzzz 5 1 0 0\n");
+    QTest::newRow("source 01 beside source 1")
+        << QByteArray("[rds.01]\nused=1\neon\\1=0 d3a0 3 1 0 0\n"
+                      "[rds.1]\nused=1\neon\\1=0 zzzz 5 1 0 0\n");
+}
+
+void TestProjectFile::heldEonRowBesideALookAlikeStaysHeld()
+{
+    QFETCH(QByteArray, ini);
+    ProjectFolder folder;
+    auto store = ProjectFolder::open(folder.write(ini));
+    const RDSSource rds = store->rdsSource(1);
+    // Only row 1 of source 1 is read: the look-alike is no row of it.
+    QCOMPARE(rds.eon.size(), 1);
+    QCOMPARE(rds.eon[0].heldText, QStringLiteral("0 zzzz 5 1 0 0"));
+}
+
 void TestProjectFile::listRowsTheEncoderCannotCarryAreKeptOffTheAir()
 {
     const QList<std::pair<QString, QString>> held{
