@@ -146,8 +146,8 @@ void FrequencyPlan::refreshAFLists()
     records.takeAFLists(autoAF ? &lists : nullptr, rows);
     for (const auto& [key, text] : std::as_const(changed))
         store.publish(key, text);
-    for (const ProjectRecords::RowAF& row : std::as_const(rows))
-        store.publish(row.key(), row.text);
+    for (const ProjectRecords::RowAF& row : std::as_const(rows.rows))
+        store.publish(row.key(), rows.lists.value(row.channel).text);
 }
 
 bool FrequencyPlan::addAFEntry(const QMap<int, RDSSource>& sources, QList<AFEntry>& list,

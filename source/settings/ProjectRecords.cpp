@@ -733,8 +733,11 @@ ProjectRecords::RowAFs ProjectRecords::linkedAFChanges(const QMap<int, RDSSource
         for (int m = 0; m < source->eon.size(); ++m) {
             EON entry = source->eon.at(m);
             ChannelAF& af = channelAF(sources, entry.channel, known, own);
-            if (takeLinkedAF(entry, af))
-                rows.append({source.key(), m, entry.channel, entry.af, af.text});
+            if (!takeLinkedAF(entry, af))
+                continue;
+            rows.rows.append({source.key(), m, entry.channel});
+            if (!rows.lists.contains(entry.channel))
+                rows.lists.insert(entry.channel, {af.list, af.text});
         }
     }
     return rows;
@@ -754,12 +757,12 @@ void ProjectRecords::takeAFLists(const AFLists* own, const RowAFs& rows)
         for (int id : std::as_const(changedOwn))
             rdsRecords[id].af = own->value(id);
     }
-    for (const RowAF& row : rows) {
+    for (const RowAF& row : rows.rows) {
         const auto stored = std::as_const(rdsRecords).constFind(row.id);
         if (stored == rdsRecords.cend() || row.row >= stored->eon.size() ||
             stored->eon.at(row.row).channel != row.channel)
             continue;
-        rdsRecords[row.id].eon[row.row].af = row.list;
+        rdsRecords[row.id].eon[row.row].af = rows.lists.value(row.channel).list;
     }
 }
 

@@ -120,27 +120,36 @@ public:
     // The automatic AF list of each source by number, as worked out beside
     // a copy of the records; a source it does not name has none.
     using AFLists = QMap<int, QList<AFEntry>>;
-    // The new AF list of a linked EON row (row of source id, naming channel)
-    // and its published form, both shared with the other rows that name the
+    // A linked EON row whose AF list changes: row of source id, naming
     // channel.
     struct RowAF
     {
         int id = 0;
         int row = 0;
         int channel = 0;
-        QList<AFEntry> list;
-        QString text;
 
         // "rds.<id>.eon.<row>.af"
         QString key() const;
     };
-    using RowAFs = QList<RowAF>;
+    // The new AF list of the rows that name a channel and its published
+    // form.
+    struct ChannelList
+    {
+        QList<AFEntry> list;
+        QString text;
+    };
+    // A large project has a linked row or three to a source, and few
+    // channels: a row names its channel's list, not a copy of it, and its
+    // key is made as it is published, not held all at once beside the rows.
+    struct RowAFs
+    {
+        QList<RowAF> rows;
+        QHash<int, ChannelList> lists;
+    };
     // As followAllLinkedAFs(), leaving sources as they are (a copy of a
     // large project's records would be copied whole by a change): the rows
-    // whose lists change, each to be published under its key. A large
-    // project has a linked row or three to a source: their keys are made
-    // as they are published, not held all at once beside the rows. own,
-    // when given, stands for the sources' automatic lists.
+    // whose lists change, each to be published under its key. own, when
+    // given, stands for the sources' automatic lists.
     RowAFs linkedAFChanges(const QMap<int, RDSSource>& sources, const AFLists* own) const;
     // What was worked out beside a copy of the records, in place of the
     // records' own: the automatic list of each source (when own is given)
