@@ -72,7 +72,10 @@ quint32 StoreGroup::take(const QVariant& value)
         const QString text = value.toString();
         if (packs(text) && packed.size() + text.size() <= qsizetype(kPlaceMask)) {
             const auto place = quint32(packed.size());
-            packed.append(text.toLatin1());
+            // An empty text has no bytes to copy (and Qt would copy from a
+            // null pointer).
+            if (!text.isEmpty())
+                packed.append(text.toLatin1());
             return place | (quint32(text.size()) << kLengthShift);
         }
     }
@@ -143,7 +146,10 @@ bool StoreGroup::operator==(const StoreGroup& other) const
 {
     if (names != other.names)
         return false;
-    if (entries == other.entries && packed == other.packed && others == other.others)
+    // Not QList's ==: it hands memcmp a null pointer for an empty list.
+    if (std::equal(entries.cbegin(), entries.cend(), other.entries.cbegin(),
+                   other.entries.cend()) &&
+        packed == other.packed && others == other.others)
         return true;
     for (qsizetype i = 0; i < names.size(); ++i)
         if (valueAt(i) != other.valueAt(i))
