@@ -140,12 +140,14 @@ void FrequencyPlan::refreshAFLists()
         if (autoAF)
             computeAutoAF(sources, lists, changed);
         // The lists of linked EON rows follow the automatic lists.
-        rows = records.linkedAFChanges(sources, autoAF ? &lists : nullptr, changed);
+        rows = records.linkedAFChanges(sources, autoAF ? &lists : nullptr);
     }
     // The copy is let go of first, so the records change in place.
     records.takeAFLists(autoAF ? &lists : nullptr, rows);
     for (const auto& [key, text] : std::as_const(changed))
         store.publish(key, text);
+    for (const ProjectRecords::RowAF& row : std::as_const(rows.rows))
+        store.publish(row.key(), rows.lists.value(row.channel).text);
 }
 
 bool FrequencyPlan::addAFEntry(const QMap<int, RDSSource>& sources, QList<AFEntry>& list,

@@ -439,6 +439,16 @@ ProjectRecords::ChannelAF& ProjectRecords::channelAF(const QMap<int, RDSSource>&
 
 bool ProjectRecords::takeLinkedAF(int id, int row, EON& entry, ChannelAF& af, Publications& changed)
 {
+    if (!takeLinkedAF(entry, af))
+        return false;
+    // Only in memory, where the encoders and the RDS page take it: the file
+    // gets it when the operator saves the EON table.
+    changed.append({QStringLiteral("rds.%1.eon.%2.af").arg(id).arg(row), af.text});
+    return true;
+}
+
+bool ProjectRecords::takeLinkedAF(EON& entry, ChannelAF& af)
+{
     if (!af.linked)
         return false;
     const bool same =
@@ -450,9 +460,6 @@ bool ProjectRecords::takeLinkedAF(int id, int row, EON& entry, ChannelAF& af, Pu
     entry.af = af.list;
     if (af.text.isNull())
         af.text = pairsToText(af.list);
-    // Only in memory, where the encoders and the RDS page take it: the file
-    // gets it when the operator saves the EON table.
-    changed.append({QStringLiteral("rds.%1.eon.%2.af").arg(id).arg(row), af.text});
     return true;
 }
 
@@ -712,18 +719,25 @@ QList<EON> ProjectRecords::linkedEONs(QList<EON> rows) const
     return rows;
 }
 
+QString ProjectRecords::RowAF::key() const
+{
+    return QStringLiteral("rds.%1.eon.%2.af").arg(id).arg(row);
+}
+
 ProjectRecords::RowAFs ProjectRecords::linkedAFChanges(const QMap<int, RDSSource>& sources,
-                                                       const AFLists* own,
-                                                       Publications& changed) const
+                                                       const AFLists* own) const
 {
     RowAFs rows;
     ChannelAFs known;
     for (auto source = sources.cbegin(); source != sources.cend(); ++source) {
         for (int m = 0; m < source->eon.size(); ++m) {
             EON entry = source->eon.at(m);
-            if (takeLinkedAF(source.key(), m, entry,
-                             channelAF(sources, entry.channel, known, own), changed))
-                rows.append({source.key(), m, entry.channel, entry.af});
+            ChannelAF& af = channelAF(sources, entry.channel, known, own);
+            if (!takeLinkedAF(entry, af))
+                continue;
+            rows.rows.append({source.key(), m, entry.channel});
+            if (!rows.lists.contains(entry.channel))
+                rows.lists.insert(entry.channel, {af.list, af.text});
         }
     }
     return rows;
@@ -743,12 +757,12 @@ void ProjectRecords::takeAFLists(const AFLists* own, const RowAFs& rows)
         for (int id : std::as_const(changedOwn))
             rdsRecords[id].af = own->value(id);
     }
-    for (const RowAF& row : rows) {
+    for (const RowAF& row : rows.rows) {
         const auto stored = std::as_const(rdsRecords).constFind(row.id);
         if (stored == rdsRecords.cend() || row.row >= stored->eon.size() ||
             stored->eon.at(row.row).channel != row.channel)
             continue;
-        rdsRecords[row.id].eon[row.row].af = row.list;
+        rdsRecords[row.id].eon[row.row].af = rows.lists.value(row.channel).list;
     }
 }
 

@@ -120,21 +120,37 @@ public:
     // The automatic AF list of each source by number, as worked out beside
     // a copy of the records; a source it does not name has none.
     using AFLists = QMap<int, QList<AFEntry>>;
-    // The new AF list of a linked EON row (row of source id, naming channel).
+    // A linked EON row whose AF list changes: row of source id, naming
+    // channel.
     struct RowAF
     {
         int id = 0;
         int row = 0;
         int channel = 0;
-        QList<AFEntry> list;
+
+        // "rds.<id>.eon.<row>.af"
+        QString key() const;
     };
-    using RowAFs = QList<RowAF>;
+    // The new AF list of the rows that name a channel and its published
+    // form.
+    struct ChannelList
+    {
+        QList<AFEntry> list;
+        QString text;
+    };
+    // A large project has a linked row or three to a source, and few
+    // channels: a row names its channel's list, not a copy of it, and its
+    // key is made as it is published, not held all at once beside the rows.
+    struct RowAFs
+    {
+        QList<RowAF> rows;
+        QHash<int, ChannelList> lists;
+    };
     // As followAllLinkedAFs(), leaving sources as they are (a copy of a
     // large project's records would be copied whole by a change): the rows
-    // whose lists change. own, when given, stands for the sources'
-    // automatic lists.
-    RowAFs linkedAFChanges(const QMap<int, RDSSource>& sources, const AFLists* own,
-                           Publications& changed) const;
+    // whose lists change, each to be published under its key. own, when
+    // given, stands for the sources' automatic lists.
+    RowAFs linkedAFChanges(const QMap<int, RDSSource>& sources, const AFLists* own) const;
     // What was worked out beside a copy of the records, in place of the
     // records' own: the automatic list of each source (when own is given)
     // and the list of each row whose channel is still the same. A change of
@@ -185,6 +201,9 @@ private:
     // Gives entry the list of af, adding its publication to changed when
     // the list changed; true then.
     static bool takeLinkedAF(int id, int row, EON& entry, ChannelAF& af, Publications& changed);
+    // As takeLinkedAF() with the publication left to the caller: af's text
+    // is made when the list changed.
+    static bool takeLinkedAF(EON& entry, ChannelAF& af);
     void followAllLinkedAFs() REQUIRES(lock);
     void logUnknownTmcSources() const REQUIRES_SHARED(lock);
     // The ODA rows a file holds in a group type eRT, RT+ or TMC fills: kept

@@ -101,8 +101,10 @@ void StoreData::insertShared(Group& group, const QString& name, const QVariant& 
         group.insert(sharedName, value);
         return;
     }
+    // A group keeps a short ASCII text as its bytes: a shared one would
+    // cost the table's room for nothing.
     const QString text = value.toString();
-    if (text.size() > kMaxSharedTextLength)
+    if (text.size() > kMaxSharedTextLength || StoreGroup::packs(text))
         group.insert(sharedName, value);
     else
         group.insert(sharedName, QVariant(*texts.insert(text)));

@@ -38,7 +38,8 @@ public:
     // As set(), for a file read key by key: the names within groups ("ps",
     // "eon/0/af") recur in every group of a family, and so do short texts
     // ("1", "EON0"). One equal to a text in texts is held as that one,
-    // shared; a new one is added to texts.
+    // shared; a new one is added to texts. A text the group keeps as its
+    // bytes (StoreGroup::packs()) is not shared.
     void set(const QString& key, const QVariant& value, QSet<QString>& texts);
     // As set() with texts, for a reader that has the group at hand.
     static void insertShared(Group& group, const QString& name, const QVariant& value,

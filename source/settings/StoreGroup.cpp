@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+bool StoreGroup::packs(const QString& text)
+{
+    if (text.isNull() || text.size() > kMaxPackedLength)
+        return false;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 qsizetype StoreGroup::lowerIndex(const QString& key) const
 {
     return std::lower_bound(names.cbegin(), names.cend(), key) - names.cbegin();
@@ -31,6 +38,17 @@ bool StoreGroup::contains(const QString& key) const
     return constFind(key) != end();
 }
 
+QVariant StoreGroup::valueAt(qsizetype index) const
+{
+    const quint32 entry = entries.at(index);
+    if (entry & kOther)
+        return others.at(entry & ~kOther);
+    // packed's data is never a null pointer: an empty text reads as empty,
+    // not null, as it was given.
+    return QVariant(QString::fromLatin1(packed.constData() + (entry & kPlaceMask),
+                                        qsizetype(entry >> kLengthShift)));
+}
+
 void StoreGroup::insert(const QString& key, const QVariant& value)
 {
     // A file read key by key comes in its sorted order: most keys go last.
@@ -48,61 +66,78 @@ void StoreGroup::insert(const QString& key, const QVariant& value)
     putAt(index, value, false);
 }
 
-void StoreGroup::putAt(qsizetype index, const QVariant& value, bool replace)
+quint32 StoreGroup::take(const QVariant& value)
 {
-    const bool text = value.metaType().id() == QMetaType::QString;
-    if (!isTyped() && !text)
-        makeTyped();
-    // An empty group given a value of another type holds no QVariant yet.
-    if (isTyped() || !text) {
-        if (replace)
-            typed[index] = value;
-        else
-            typed.insert(index, value);
-        return;
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (packs(text) && packed.size() + text.size() <= qsizetype(kPlaceMask)) {
+            const auto place = quint32(packed.size());
+            // An empty text has no bytes to copy (and Qt would copy from a
+            // null pointer).
+            if (!text.isEmpty())
+                packed.append(text.toLatin1());
+            return place | (quint32(text.size()) << kLengthShift);
+        }
     }
-    if (replace)
-        texts[index] = value.toString();
-    else
-        texts.insert(index, value.toString());
+    others.append(value);
+    return kOther | quint32(others.size() - 1);
 }
 
-void StoreGroup::makeTyped()
+void StoreGroup::drop(quint32 entry)
 {
-    typed.reserve(texts.size() + 1);
-    for (const QString& text : std::as_const(texts))
-        typed.append(QVariant(text));
-    texts.clear();
+    if (entry & kOther) {
+        const quint32 index = entry & ~kOther;
+        others.remove(index);
+        for (quint32& other : entries)
+            if ((other & kOther) && (other & ~kOther) > index)
+                --other;
+        return;
+    }
+    const quint32 place = entry & kPlaceMask;
+    const quint32 length = entry >> kLengthShift;
+    if (length == 0)
+        return;
+    packed.remove(place, length);
+    for (quint32& other : entries)
+        if (!(other & kOther) && (other & kPlaceMask) > place)
+            other -= length;
+}
+
+void StoreGroup::putAt(qsizetype index, const QVariant& value, bool replace)
+{
+    // The new value goes after every other: the old one's dropping moves
+    // it down with the rest.
+    const quint32 entry = take(value);
+    if (!replace) {
+        entries.insert(index, entry);
+        return;
+    }
+    const quint32 old = entries.at(index);
+    entries[index] = entry;
+    drop(old);
 }
 
 void StoreGroup::remove(const QString& key)
 {
     const qsizetype index = lowerIndex(key);
-    if (index < names.size() && names.at(index) == key) {
-        names.remove(index);
-        removeValueAt(index);
-    }
-}
-
-void StoreGroup::removeValueAt(qsizetype index)
-{
-    if (isTyped())
-        typed.remove(index);
-    else
-        texts.remove(index);
+    if (index < names.size() && names.at(index) == key)
+        erase(const_iterator(this, index));
 }
 
 StoreGroup::const_iterator StoreGroup::erase(const_iterator it)
 {
+    const quint32 old = entries.at(it.index);
     names.remove(it.index);
-    removeValueAt(it.index);
+    entries.remove(it.index);
+    drop(old);
     return const_iterator(this, it.index);
 }
 
 void StoreGroup::shareNames(QSet<QStringList>& known)
 {
-    texts.squeeze();
-    typed.squeeze();
+    entries.squeeze();
+    packed.squeeze();
+    others.squeeze();
     names.squeeze();
     names = *known.insert(names);
 }
@@ -111,8 +146,11 @@ bool StoreGroup::operator==(const StoreGroup& other) const
 {
     if (names != other.names)
         return false;
-    if (isTyped() == other.isTyped())
-        return isTyped() ? typed == other.typed : texts == other.texts;
+    // Not QList's ==: it hands memcmp a null pointer for an empty list.
+    if (std::equal(entries.cbegin(), entries.cend(), other.entries.cbegin(),
+                   other.entries.cend()) &&
+        packed == other.packed && others == other.others)
+        return true;
     for (qsizetype i = 0; i < names.size(); ++i)
         if (valueAt(i) != other.valueAt(i))
             return false;

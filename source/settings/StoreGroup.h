@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -12,13 +13,16 @@
 // same order (every RDS source has "ps", "rta", "eon/0/af"...), so a group
 // read whole takes the one list of names an equal group already has
 // (shareNames()): a source then costs its values, not its names again. A
-// file hands every value back as a text, and the values are kept as texts
-// while they all are (a text takes 24 bytes, a QVariant 32); a group given a
-// value of another type keeps each of its values as a QVariant from then on.
-// A copy costs a reference a list until either side changes (implicitly
-// shared); a group given a new name takes a list of names of its own. The
-// interface is the part of QMap's the store and its readers use; lookups
-// search the sorted names.
+// file hands every value back as a text, most of them short and plain ASCII
+// ("1", "SRC2", "0 2002 3 1 0 0"): such a text is kept as its bytes, one
+// after another in one array of the group's, and a value is an entry of
+// four bytes that tells where its bytes lie (a QString would take 24 bytes
+// and an allocation of its own). Any other value (a longer text, one with
+// other characters, a null text, a number) is kept as the QVariant it was
+// given, in a list beside the bytes. A copy costs a reference a list until
+// either side changes (implicitly shared); a group given a new name takes a
+// list of names of its own. The interface is the part of QMap's the store
+// and its readers use; lookups search the sorted names.
 class StoreGroup
 {
 public:
@@ -74,6 +78,8 @@ public:
     void remove(const QString& key);
     // Drops the entry at it; the entry after it, or end().
     const_iterator erase(const_iterator it);
+    // Whether a text is kept as its bytes (any group with room for them).
+    static bool packs(const QString& text);
     // Gives back the room kept for keys still to come (a group read whole)
     // and takes the list of names known holds when it holds an equal one;
     // else known keeps this group's.
@@ -82,21 +88,24 @@ public:
     bool operator==(const StoreGroup& other) const;
 
 private:
+    // An entry of entries: kOther and an index into others, or the length of
+    // a text (kLengthShift up) and its place in packed.
+    static constexpr quint32 kOther = 0x80000000u;
+    static constexpr int kLengthShift = 26;
+    static constexpr quint32 kPlaceMask = (1u << kLengthShift) - 1;
+    static constexpr qsizetype kMaxPackedLength = 31;
+
     qsizetype lowerIndex(const QString& key) const;
-    bool isTyped() const { return !typed.isEmpty(); }
-    QVariant valueAt(qsizetype index) const
-    {
-        return isTyped() ? typed.at(index) : QVariant(texts.at(index));
-    }
-    // Puts value at index, in place of the value there when replace is set;
-    // a value that is no text turns the texts into QVariants first.
+    QVariant valueAt(qsizetype index) const;
+    // Takes value into packed or others: the entry that finds it there.
+    quint32 take(const QVariant& value);
+    // Lets go of what entry points to; the entries after it in packed
+    // or others move down.
+    void drop(quint32 entry);
     void putAt(qsizetype index, const QVariant& value, bool replace);
-    void makeTyped();
-    void removeValueAt(qsizetype index);
 
     QStringList names;
-    // The values while each is a text; empty once typed holds them.
-    QStringList texts;
-    // Every value, once one is not a text; else empty.
-    QList<QVariant> typed;
+    QList<quint32> entries;
+    QByteArray packed;
+    QList<QVariant> others;
 };

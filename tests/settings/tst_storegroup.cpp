@@ -1,6 +1,6 @@
-// A group of the store keeps its values as texts while each is one and as
-// QVariants once one is not, and may share its list of names with groups
-// read beside it: whatever it went through, it must answer as a map of key
+// A group of the store keeps a short ASCII text as its bytes, packed with
+// the others, and any other value as the QVariant it was given, and may
+// share its list of names with groups read beside it: whatever it went through, it must answer as a map of key
 // to value would, each value with the type it was given, and a change of
 // one group must never show in another that shared its names.
 #include "settings/StoreGroup.h"
@@ -97,6 +97,22 @@ void TestStoreGroup::answersAsAMap_data()
         {"insert", "b", "text"}, {"insert", "a", QByteArray("\x01\x02", 2)},
         {"insert", "c", QVariant()}, {"insert", "b", 7},
     };
+    // Dropping a packed text moves the bytes of those after it: each must
+    // still read whole, whatever its place among the keys.
+    QTest::newRow("packed texts replaced and removed in the middle") << GroupSteps{
+        {"insert", "b", "bravo"}, {"insert", "a", "al"}, {"insert", "c", "charlie"},
+        {"insert", "d", ""}, {"insert", "a", "alpha, longer"}, {"remove", "b"},
+        {"insert", "e", "echo"}, {"erase", "c"}, {"insert", "b", "b2"}, {"insert", "d", "dd"},
+    };
+    // A text of 31 characters is packed, one of 32 is not; non-ASCII,
+    // null and empty texts keep what they are.
+    QTest::newRow("long, non-ASCII, null and empty texts among packed ones") << GroupSteps{
+        {"insert", "a", QString(31, u'x')}, {"insert", "b", QString(32, u'y')},
+        {"insert", "c", QStringLiteral("Grüße")}, {"insert", "d", QString()},
+        {"insert", "e", QLatin1String("")}, {"insert", "f", "1"}, {"insert", "b", "short"},
+        {"insert", "a", QString(40, u'z')}, {"remove", "c"}, {"insert", "g", "\u00e9t\u00e9"},
+        {"erase", "b"}, {"insert", "c", QString(31, u'w')},
+    };
     QTest::newRow("removed and erased, texts and typed") << GroupSteps{
         {"insert", "a", "1"}, {"insert", "b", "2"}, {"insert", "c", "3"},
         {"remove", "b"}, {"erase", "a"}, {"remove", "nosuch"},
@@ -119,6 +135,8 @@ void TestStoreGroup::answersAsAMap()
             QVERIFY(group.contains(it.key()));
             QCOMPARE(group.value(it.key()).metaType(), it->metaType());
             QCOMPARE(group.value(it.key()), *it);
+            QCOMPARE(group.value(it.key()).toString(), it->toString());
+            QCOMPARE(group.value(it.key()).toString().isNull(), it->toString().isNull());
         }
         // Equal whichever form each side keeps its values in: this one may
         // hold QVariants, a group given the same values anew holds texts
