@@ -77,7 +77,7 @@ FMBoard::~FMBoard()
     // QThread::wait() orders the board thread's end before this point only
     // inside Qt; the thread's own last store makes every member it touched
     // ours before the members are torn down, in code the race checker sees.
-    while (!runEnded.load(std::memory_order_acquire))
+    while (!runLeft.load(std::memory_order_acquire))
         wait();
     // What the thread told last and the window did not hear is dropped, as
     // Qt drops what was posted to a receiver that is going.
@@ -533,6 +533,9 @@ void FMBoard::run()
     // A call that waits is let go without running.
     callsDone.fetch_add(1, std::memory_order_release);
     callsDone.notify_all();
+    // The destructor waits for this, not for runEnded: the count above is
+    // raised after that.
+    runLeft.store(true, std::memory_order_release);
 }
 
 // The board thread's loop: whatever another thread handed it first, then

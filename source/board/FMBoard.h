@@ -261,8 +261,11 @@ private:
     Mutex mutex; // the start of the board thread only
     QWaitCondition started;
     bool running GUARDED_BY(mutex) = false;
-    // Set by the board thread as the last thing run() does.
+    // Set by the board thread as run() ends, before it raises callsDone a
+    // last time.
     std::atomic<bool> runEnded{false};
+    // Set by the board thread as the last thing run() does.
+    std::atomic<bool> runLeft{false};
     // Made here, waited on in the board thread; other threads ring it.
     BoardLoop loop{kFillTickMs, kStatusTickMs};
     std::atomic<bool> stopping{false};

@@ -25,6 +25,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -97,6 +98,16 @@ void tellStuck(int waited, int signalNumber)
                                      "man: window thread stuck for %d ms after signal %d, ending\n",
                                      waited, signalNumber);
     sayAtOnce(line, std::min(length, int(sizeof line) - 1));
+}
+
+// What _exit() does, the system call itself: a sanitizer's _exit() first
+// flushes the stdio streams, and so waits for ever for the lock of standard
+// error held by a thread whose write to it waits (a pipe nobody reads, the
+// very case in which the window's thread may not answer).
+[[noreturn]] void endProcessAtOnce(int status)
+{
+    for (;;)
+        ::syscall(SYS_exit_group, status);
 }
 
 struct EndedThreads
@@ -254,7 +265,7 @@ bool ShutdownSignals::windowThreadAnswers(int signalNumber)
         if (waited >= kStuckMs && !loopLeft) {
             tellStuck(waited, signalNumber);
             writeLastChanges();
-            ::_exit(128 + signalNumber);
+            endProcessAtOnce(128 + signalNumber);
         }
     }
     return true;

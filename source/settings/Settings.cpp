@@ -120,6 +120,12 @@ bool Settings::copyForWrite(StoreData::Groups& groups, quint64& copied, bool& fa
     return true;
 }
 
+void Settings::letGoOfCopy(StoreData::Groups& groups) const
+{
+    ReadLocker locker(&lock);
+    groups = {};
+}
+
 void Settings::noteWritten(quint64 copied, const QString& error)
 {
     WriteLocker locker(&lock);

@@ -177,6 +177,11 @@ private:
     // whether the last write failed.
     bool copyForWrite(StoreData::Groups& groups, quint64& copied, bool& failedBefore) const
         EXCLUDES(lock);
+    // Lets go of such a copy, or of one made from it, under the lock. A
+    // group the store holds alone is changed in place, and the store tells
+    // so by a reference count read without ordering: letting go under the
+    // lock orders the writer's reads of the copy before that change.
+    void letGoOfCopy(StoreData::Groups& groups) const EXCLUDES(lock);
     // A write of the copy that held copied changes ended; error empty when
     // it succeeded.
     void noteWritten(quint64 copied, const QString& error) EXCLUDES(lock);

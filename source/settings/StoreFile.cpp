@@ -132,9 +132,10 @@ StoreFile::Write StoreFile::writePending()
     QElapsedTimer took;
     took.start();
     StoreData::Groups values = referencesTo(shared);
-    shared = {};
+    store.letGoOfCopy(shared);
     const QString error = IniWrite::write(store.fileName(), values, afterWrite);
-    values = {};
+    // Freed under the store's read lock: a change waits for it, no reader.
+    store.letGoOfCopy(values);
     lastWriteMs.store(took.elapsed());
     syncedStamp = stampOfFile();
     store.noteWritten(copied, error);

@@ -35,17 +35,21 @@ public:
         state().previous = nullptr;
     }
 
+    // A list of its own, not one shared with the capture's: the handler
+    // grows the capture's in place once it holds it alone, and it learns so
+    // from a reference count that orders nothing with this thread's reads.
     QList<Line> lines() const
     {
         QMutexLocker lock(&state().mutex);
-        return state().lines;
+        return QList<Line>(state().lines.cbegin(), state().lines.cend());
     }
 
     // The texts of the lines that begin with start.
     QStringList texts(const QString& start = QString()) const
     {
         QStringList found;
-        for (const Line& line : lines()) {
+        const QList<Line> all = lines();
+        for (const Line& line : all) {
             if (line.text.startsWith(start))
                 found.append(line.text);
         }
