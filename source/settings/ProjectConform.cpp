@@ -157,8 +157,8 @@ void markEonRow(CheckedEonRows& rows, const QString& group, const QString& key)
 {
     const qint64 source = plainNumberAfter(group, QLatin1Char('.'));
     const qint64 row = plainNumberAfter(key, QLatin1Char('/'));
-    if (source >= 0 && row >= 0 && row <= 0xFFFF)
-        rows.insert((quint64(source) << 16) | quint64(row));
+    if (source >= 0 && row >= 0 && row < 32)
+        rows[uint(source)] |= quint32(1) << row;
 }
 
 // Which of the three checks holds a stored key, and to what rule.

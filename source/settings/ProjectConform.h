@@ -3,7 +3,7 @@
 #include "settings/KeyInfo.h"
 #include "settings/RdsTextRoom.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -12,9 +12,11 @@
 class KeyRefusal;
 class Settings;
 
-// The EON rows of a project a check found sent as written: a source's
-// number and the row's, (source << 16) | row.
-using CheckedEonRows = QSet<quint64>;
+// The EON rows of a project a check found sent as written: for a source's
+// number, a bit for each of its rows 0 to 31. A few bytes a source, not a
+// node a row: what a large project's start holds for a moment stays with
+// the program.
+using CheckedEonRows = QHash<uint, quint32>;
 
 // Brings the numbers, lists and texts of a project file into the schema's
 // ranges before they are read, with the checks SET applies: what SET

@@ -527,9 +527,9 @@ void ProjectReader::readEONs(int n, RDSSource& source)
         const QString text = r.text(key);
         eonFromText(entry, text);
         // A row the check on load found sent as written is not checked again.
-        entry.heldText = loadingGroups && eonRowsSent.contains((quint64(n) << 16) | quint64(number))
-                             ? QString()
-                             : heldText("rds.eon.", text);
+        const bool sent = loadingGroups && number < 32 &&
+                          (eonRowsSent.value(uint(n)) & (quint32(1) << number)) != 0;
+        entry.heldText = sent ? QString() : heldText("rds.eon.", text);
         entry.ps = r.text(key + QLatin1String("/ps"));
         // A field the encoder cannot send stays in its place, off the air.
         entry.af = afListKeepingHeld(r.text(key + QLatin1String("/af")), afRule, {});
