@@ -348,16 +348,16 @@ void PCMDecoder::handOver(const SongInfo& song)
 {
     auto* record = new SongRecord{ownCopy(song), {}};
     record->tagsForAir = record->song.tags;
-    songRecords.fetch_add(1, std::memory_order_acq_rel);
     offerHeldSong();
-    if (heldSong == nullptr && songs.put(record))
-        return;
-    // The ring keeps the oldest; of the songs after them the newest waits.
+    // The ring keeps the oldest; of the songs after them the newest waits,
+    // one record for another: the count never shows both for a moment.
     if (heldSong != nullptr) {
-        delete heldSong;
-        songRecords.fetch_sub(1, std::memory_order_acq_rel);
+        delete std::exchange(heldSong, record);
+        return;
     }
-    heldSong = record;
+    songRecords.fetch_add(1, std::memory_order_acq_rel);
+    if (!songs.put(record))
+        heldSong = record;
 }
 
 void PCMDecoder::offerHeldSong()
