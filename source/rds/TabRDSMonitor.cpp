@@ -216,7 +216,7 @@ void TabRDSMonitor::appendRdsLog(int channel, const QVariant& value)
     if (value.typeId() == QMetaType::QString) {
         const QString comment = value.toString();
         if (comment.startsWith(QLatin1Char('#')) && ui->stat->currentIndex() == channel)
-            ui->pLog->appendPlainText(comment);
+            appendLine(comment);
         return;
     }
     const QByteArray record = value.toByteArray();
@@ -224,7 +224,45 @@ void TabRDSMonitor::appendRdsLog(int channel, const QVariant& value)
         return;
     const RdsChannelState state = decoder->group(channel);
     showDecoded(state);
-    ui->pLog->appendPlainText(logLine(state, record));
+    appendLine(logLine(state, record));
+}
+
+void TabRDSMonitor::appendLine(const QString& line)
+{
+    pendingLines.append(line);
+    // Lines the log would drop at once need not reach it.
+    if (pendingLines.size() > kLogLines)
+        pendingLines.removeFirst();
+    scheduleShow();
+}
+
+void TabRDSMonitor::showText(const QString& html)
+{
+    pendingText = html;
+    textPending = true;
+    scheduleShow();
+}
+
+void TabRDSMonitor::scheduleShow()
+{
+    if (showScheduled)
+        return;
+    showScheduled = true;
+    QMetaObject::invokeMethod(this, &TabRDSMonitor::showPending, Qt::QueuedConnection);
+}
+
+void TabRDSMonitor::showPending()
+{
+    showScheduled = false;
+    if (!pendingLines.isEmpty()) {
+        ui->pLog->appendPlainText(pendingLines.join(QLatin1Char('\n')));
+        pendingLines.clear();
+    }
+    if (textPending) {
+        ui->tRT->setHtml(pendingText);
+        pendingText.clear();
+        textPending = false;
+    }
 }
 
 QString TabRDSMonitor::logLine(const RdsChannelState& state, const QByteArray& record)
@@ -435,8 +473,7 @@ void TabRDSMonitor::showRadioText(quint16 b, quint16 c, quint16 d, quint8 bad)
         putWord(monitor.rt, 2 * n, d);
     }
     if (viewMode & kViewRt)
-        ui->tRT->setHtml(
-            decodeText(monitor.rt, chars * n, chars * (n + 1), monitor.rtLength, kModeChosen));
+        showText(decodeText(monitor.rt, chars * n, chars * (n + 1), monitor.rtLength, kModeChosen));
 }
 
 void TabRDSMonitor::showOda(const RdsChannelState& state)
@@ -463,8 +500,8 @@ void TabRDSMonitor::showOda(const RdsChannelState& state)
             putWord(monitor.ert, 4 * n + 2, d);
         monitor.ertMessage = state.odaMessages.value(quint16(code));
         if (viewMode & kViewErt)
-            ui->tRT->setHtml(decodeText(monitor.ert, 4 * n, 4 * n + 4, monitor.ertLength,
-                                        quint8(monitor.ertMessage & 1)));
+            showText(decodeText(monitor.ert, 4 * n, 4 * n + 4, monitor.ertLength,
+                                quint8(monitor.ertMessage & 1)));
         return;
     }
     if (carries(kAidRtPlus)) {
@@ -480,7 +517,7 @@ void TabRDSMonitor::showOda(const RdsChannelState& state)
         if (!monitor.rtPlusTags.isEmpty())
             ui->BRTp->setText(progressText(kRtPlusName, int(monitor.rtPlusTags.size())));
         if (viewMode & kViewRtPlus)
-            ui->tRT->setHtml(textHtml());
+            showText(textHtml());
     }
 }
 
@@ -558,6 +595,7 @@ void TabRDSMonitor::resetTitles()
 
 void TabRDSMonitor::restartStat()
 {
+    pendingLines.clear();
     const int channel = ui->stat->currentIndex();
     ui->pLog->clear();
     resetTitles();
@@ -567,6 +605,8 @@ void TabRDSMonitor::restartStat()
 
 void TabRDSMonitor::setLog(int channel)
 {
+    // The shown channel's last groups come before the heading of the next.
+    showPending();
     resetTitles();
     if (channel > 0)
         ui->pLog->appendPlainText(tr("# Kanal %1").arg(channel));
@@ -594,6 +634,7 @@ void TabRDSMonitor::setLog(int channel)
 
 void TabRDSMonitor::setDec()
 {
+    showPending();
     const quint8 wanted = ui->BRT->isChecked()    ? kViewRt
                           : ui->BeRT->isChecked() ? kViewErt
                                                   : kViewRtPlus;
@@ -627,6 +668,7 @@ void TabRDSMonitor::saveLog()
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
+    showPending();
     file.write(ui->pLog->toPlainText().toUtf8());
 }
 

@@ -75,6 +75,10 @@ private:
     void rateTitle(int code, double share);
     QString textHtml();
     QString decodeUnflagged(const QByteArray& data, int& from, int& to, QTextCodec* gb18030);
+    void appendLine(const QString& line);
+    void showText(const QString& html);
+    void scheduleShow();
+    void showPending();
 
     std::unique_ptr<Ui::TabRDSMonitor> ui;
     QSharedPointer<FMSettings> store;
@@ -90,4 +94,11 @@ private:
     quint8 viewMode = 1;
     // The codec the view detected last.
     QTextCodec* decoderCodec = nullptr;
+    // What the log and the text view have still to show. Each change of
+    // either lays out and repaints a document, and a channel's groups come
+    // in bursts: they reach both once per pass of the event loop.
+    QStringList pendingLines;
+    QString pendingText;
+    bool textPending = false;
+    bool showScheduled = false;
 };

@@ -3,6 +3,7 @@
 #include "RdsPageKit.h"
 #include "RdsRecordKit.h"
 #include "board/RdsGroupLine.h"
+#include "rds/TabRDSMonitor.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
@@ -96,6 +98,7 @@ public:
     // channels on the way wrote the headings of the others before it).
     QStringList logLines() const
     {
+        endEventLoopPass();
         const QStringList lines =
             find<QPlainTextEdit>("pLog")->toPlainText().split(QLatin1Char('\n'));
         const QString heading =
@@ -107,7 +110,18 @@ public:
     // The long PS: its 32 bytes start as zero bytes, and those not sent yet
     // decode to nothing visible.
     QString longPs() const { return shown("lLPS").remove(QChar(u'\0')); }
-    QString textView() const { return find<QTextEdit>("tRT")->toPlainText(); }
+    QString textView() const
+    {
+        endEventLoopPass();
+        return find<QTextEdit>("tRT")->toPlainText();
+    }
+
+    // The log and the text view show the groups of a pass of the event loop
+    // at its end, before the operator sees the window again.
+    void endEventLoopPass() const
+    {
+        QCoreApplication::sendPostedEvents(kit.page->findChild<TabRDSMonitor*>(), QEvent::MetaCall);
+    }
 
     RdsPageKit kit;
     qint64 seconds = 1700000000;
@@ -386,10 +400,10 @@ private slots:
             const int room =
                 rt->width() - 2 * rt->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, rt);
             const int needed = rt->fontMetrics().horizontalAdvance(rt->text());
-            QVERIFY2(needed <= room, qPrintable(QString("\"%1\" needs %2 of %3 pixels")
-                                                    .arg(rt->text())
-                                                    .arg(needed)
-                                                    .arg(room)));
+            QVERIFY2(
+                needed <= room,
+                qPrintable(
+                    QString("\"%1\" needs %2 of %3 pixels").arg(rt->text()).arg(needed).arg(room)));
         }
         monitor.choose(4);
         QCOMPARE(rt->text(), QString("RT"));
@@ -411,9 +425,8 @@ private slots:
         monitor.send({kPi, 0x0000, 0xE353, 0x2020});
         monitor.send({kPi, 0x0001, code, 0x2020});
         const QString text = monitor.find<QLabel>("lAF")->text();
-        static const QRegularExpression span(
-            "background-color: rgb\\((\\d+),(\\d+),(\\d+)\\);"
-            "(?: color: rgb\\((\\d+),(\\d+),(\\d+)\\);)?");
+        static const QRegularExpression span("background-color: rgb\\((\\d+),(\\d+),(\\d+)\\);"
+                                             "(?: color: rgb\\((\\d+),(\\d+),(\\d+)\\);)?");
         const QRegularExpressionMatch match = span.match(text);
         QVERIFY2(match.hasMatch(), qPrintable(text));
         const auto luminance = [&match](int first) {
@@ -533,10 +546,15 @@ private slots:
 
     // The boards publish a channel's play position between its RDS groups,
     // thousands a second: the page takes the positions newest only, yet every
-    // group of a burst in one pass is counted and logged, in order.
+    // group of a burst in one pass is counted and logged, in order. The log
+    // and the text view take the burst in one change each, not one a group.
     void burstOfRecordsAmongPlayPositionsReachesTheMonitorWhole()
     {
         MonitorKit monitor;
+        monitor.logLines();
+        QSignalSpy logChanges(monitor.find<QPlainTextEdit>("pLog")->document(),
+                              &QTextDocument::contentsChange);
+        QSignalSpy textChanges(monitor.find<QTextEdit>("tRT"), &QTextEdit::textChanged);
         constexpr int kGroups = 1000;
         for (int n = 0; n < kGroups; ++n) {
             monitor.kit.store->publish(QStringLiteral("chinfo.3.playpos"), n);
@@ -553,6 +571,8 @@ private slots:
                 qPrintable(lines.at(n)));
         const QAbstractItemModel* model = monitor.find<QTableView>("pTable")->model();
         QCOMPARE(column(model, 1).constLast(), QString::number(kGroups));
+        QCOMPARE(logChanges.size(), 1);
+        QCOMPARE(textChanges.size(), 1);
     }
 
     // A long run: the log keeps its last 10,000 lines, and the statistics
