@@ -1,8 +1,8 @@
 // The datagram exchange with a board, against the board emulator on
 // 127.0.0.1: sequence numbers and acknowledgements, status replies as the
 // board's reports, info and lock replies, and the RDS stream forms.
+#include "AllocationCounter.h"
 #include "BoardEmulator.h"
-#include "SanitizerAllocatorHooks.h"
 #include "board/BoardCommand.h"
 #include "board/BoardEvents.h"
 #include "board/BoardLink.h"
@@ -15,27 +15,12 @@
 #include <QThread>
 #include <QtEndian>
 
-#include <atomic>
 #include <memory>
 #include <thread>
 
 namespace {
 
 constexpr int kWaitMs = 30000;
-
-#ifdef QUORVIN_SANITIZER_HOOKS
-// Allocations of the thread that counts, while it counts.
-thread_local bool tCounting = false;
-std::atomic<int> allocations{0};
-
-void countAllocation(const volatile void*, size_t)
-{
-    if (tCounting)
-        ++allocations;
-}
-
-void countNothing(const volatile void*) {}
-#endif
 
 // 256 frames of stereo silence for a slot.
 QByteArray pcmDatagram(int slot)
@@ -579,25 +564,21 @@ void TestBoardLink::rdsStreamForm()
 // must not grow it there.
 void TestBoardLink::longerRdsDatagramThanBeforeAllocatesNothing()
 {
-#ifndef QUORVIN_SANITIZER_HOOKS
-    QSKIP("counted through the address sanitizer's allocator hooks");
-#else
-    static const int installed =
-        __sanitizer_install_malloc_and_free_hooks(countAllocation, countNothing);
-    QVERIFY(installed != 0);
+    if (!AllocationCounter::kAvailable)
+        QSKIP("counted through the address sanitizer's allocator hooks");
+    QVERIFY(AllocationCounter::install());
     bringUp("KXWB", BoardLink::kFourStreamFirmware + 1);
     board->setDraining(false);
     const QByteArray groups(BoardLink::kRdsPayloadBytes / BoardDatagram::kRdsStreams, '\x11');
     const auto* bytes = reinterpret_cast<const uchar*>(groups.constData());
     QCOMPARE(link->sendRDS(4, {bytes, bytes, bytes, bytes}, 26, 0x01), 8 + 26);
-    allocations = 0;
-    tCounting = true;
+    AllocationCounter counter;
+    counter.start();
     const int written =
         link->sendRDS(4, {bytes, bytes, bytes, bytes}, int(groups.size()), quint8(0x0F));
-    tCounting = false;
+    const int allocations = counter.stop();
     QCOMPARE(written, 8 + BoardLink::kRdsPayloadBytes);
-    QCOMPARE(allocations.load(), 0);
-#endif
+    QCOMPARE(allocations, 0);
 }
 
 void TestBoardLink::nothingIsSentWithoutConnection()

@@ -1,8 +1,8 @@
 // Run-time values of the store: channel status, play and song tables and RDS
 // log records, each announced under its run-time key.
+#include "AllocationCounter.h"
 #include "HeldStoreLock.h"
 #include "KeyRecorder.h"
-#include "SanitizerAllocatorHooks.h"
 #include "settings/ChannelKeyTable.h"
 #include "settings/FMSettings.h"
 #include "settings/RdsLogRecord.h"
@@ -15,26 +15,11 @@
 #include <QTest>
 #include <QThread>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
 
 namespace {
-
-#ifdef QUORVIN_SANITIZER_HOOKS
-// Allocations of the thread that counts, while it counts.
-thread_local bool tCounting = false;
-std::atomic<int> allocations{0};
-
-void countAllocation(const volatile void*, size_t)
-{
-    if (tCounting)
-        ++allocations;
-}
-
-void countNothing(const volatile void*) {}
-#endif
 
 constexpr int kWaitMs = 30000;
 
@@ -481,25 +466,20 @@ void TestRuntimeValues::rdsLogKeyFollowsTheChannelAndSource()
 // the first take nothing from the allocator.
 void TestRuntimeValues::rdsLogNobodyTakesCostsNoAllocation()
 {
-#ifndef QUORVIN_SANITIZER_HOOKS
-    QSKIP("counted through the address sanitizer's allocator hooks");
-#else
-    static const int installed =
-        __sanitizer_install_malloc_and_free_hooks(countAllocation, countNothing);
-    QVERIFY(installed != 0);
+    if (!AllocationCounter::kAvailable)
+        QSKIP("counted through the address sanitizer's allocator hooks");
+    QVERIFY(AllocationCounter::install());
     store->unsubscribeAll(&recorder);
     QByteArray group(RdsLogRecord::kGroupBytes, '\x5a');
     const auto* bytes = reinterpret_cast<const uchar*>(group.constData());
     store->addRDSLog(9, 3, QTime(1, 2), bytes);
-    allocations = 0;
-    tCounting = true;
+    AllocationCounter counter;
+    counter.start();
     for (int ms = 0; ms < 100; ++ms) {
         group[0] = char(ms);
         store->addRDSLog(9, 3, QTime(1, 2, 3, ms), bytes);
     }
-    tCounting = false;
-    QCOMPARE(allocations.load(), 0);
-#endif
+    QCOMPARE(counter.stop(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRuntimeValues)
