@@ -59,7 +59,7 @@ void AFTable::fill(int row, const AFEntry& entry)
     QTableWidgetItem* frequency = itemOf(this, row, kFrequencyColumn, newFrequency);
     regional->setFlags(Qt::ItemIsEnabled);
     frequency->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
-    frequency->setData(kHeldRole, entry.heldText);
+    frequency->setData(kHeldRole, entry.heldText.text());
     const QString tip = entry.held() ? HeldRow::toolTip(entry.heldText) : QString();
     regional->setToolTip(tip);
     frequency->setToolTip(tip);

@@ -1,8 +1,6 @@
 #include "rds/SourceNameItem.h"
 
-SourceNameItem::SourceNameItem(const QString& name, int id) : QTableWidgetItem(name), sourceId(id)
-{
-}
+SourceNameItem::SourceNameItem(const QString& name, int id) : name(name), sourceId(id) {}
 
 QVariant SourceNameItem::data(int role) const
 {
@@ -10,6 +8,10 @@ QVariant SourceNameItem::data(int role) const
         return sourceId;
     if (role == Qt::ToolTipRole)
         return tr("Name der %1. RDS Quelle").arg(sourceId);
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const QVariant typed = QTableWidgetItem::data(role);
+        return typed.isValid() ? typed : QVariant(name);
+    }
     return QTableWidgetItem::data(role);
 }
 

@@ -5,8 +5,10 @@
 
 // A row of the RDS source list: the source's name, its number under
 // Qt::UserRole. The tooltip is made when the view asks for it, and the
-// number is a field of the row, not an entry of the item's list of roles:
-// a large project lists tens of thousands of sources.
+// number and the name are fields of the row, not entries of the item's list
+// of roles (an allocation a row): a large project lists tens of thousands of
+// sources. The name is the record's own text, shared; a name typed into the
+// row takes its place.
 class SourceNameItem : public QTableWidgetItem
 {
     Q_DECLARE_TR_FUNCTIONS(SourceNameItem)
@@ -19,5 +21,6 @@ public:
     QTableWidgetItem* clone() const override;
 
 private:
+    QString name;
     int sourceId = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/HeldText.h"
+
 #include <QString>
 
 // One alternative frequency: frequency x10 (958 = 95.8 MHz; LF/MF in kHz x10).
@@ -14,7 +16,7 @@ struct AFEntry
     // The field as the project holds it when it does not read as an AF
     // frequency ("95.8", "abc", 1200 outside the bands): kept and written
     // back in its place, never sent; such an entry has no frequency.
-    QString heldText{};
+    HeldText heldText{};
 
     bool held() const { return !heldText.isEmpty(); }
 

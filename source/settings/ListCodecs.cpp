@@ -72,8 +72,12 @@ QList<AFEntry> afListFromText(const QString& text, const QList<qint32>& regional
 QList<AFEntry> afListKeepingHeld(const QString& text, const KeyInfo& rule,
                                  const QList<qint32>& regionalList)
 {
+    const QStringList fields = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QList<AFEntry> list;
-    for (const QString& field : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    // Every source of a project keeps its lists: appended one by one, a
+    // list would keep room for more entries than it holds.
+    list.reserve(fields.size());
+    for (const QString& field : fields) {
         const ValueRule::Result read = ValueRule::check(rule, field);
         if (read.verdict != ValueRule::Verdict::Valid) {
             AFEntry held;

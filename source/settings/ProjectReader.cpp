@@ -425,8 +425,11 @@ RDSSource ProjectReader::loadRDS(int n)
     readGroupRates(n, s);
 
     s.afr.clear();
-    for (const QString& field :
-         r.text(QStringLiteral("afr")).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QStringList regional =
+        r.text(QStringLiteral("afr")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Room for exactly the list, not for the list grown one by one.
+    s.afr.reserve(regional.size());
+    for (const QString& field : regional) {
         bool ok = false;
         const qint32 frequency = field.toInt(&ok, 10);
         if (ok)

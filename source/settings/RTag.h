@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/HeldText.h"
+
 #include <QString>
 
 // One RadioText+ tag: content type and text.
@@ -10,7 +12,7 @@ struct RTag
     // The row as the project holds it when a field does not read within
     // its rule (a rate "30.5", a PI "zzzz"): kept and written back as it
     // is, never sent. Empty for a row read whole.
-    QString heldText{};
+    HeldText heldText{};
 
     bool held() const { return !heldText.isEmpty(); }
 

@@ -1,5 +1,6 @@
 // Text forms of AF lists, group rates, ODA rows and EON entries.
 #include "settings/ListCodecs.h"
+#include "settings/ParameterSchema.h"
 
 #include <QTest>
 
@@ -37,6 +38,9 @@ private slots:
     void afListText();
     void afListReader_data();
     void afListReader();
+    void afListKeepingHeld_data();
+    void afListKeepingHeld();
+    void heldTextIsTheRowsOwn();
 
     void groupRateRoundTrip();
     void parseFiveInts_data();
@@ -88,6 +92,62 @@ void TestListCodecs::afListReader()
     QFETCH(QString, text);
     QFETCH(QList<AFEntry>, list);
     QCOMPARE(afListFromText(text, {958, 1025}), list);
+}
+
+void TestListCodecs::afListKeepingHeld_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("held");
+    QTest::newRow("every field sent") << "958 -1000 1025" << QStringList{"", "", ""};
+    QTest::newRow("fields that are no frequency kept in place")
+        << "95.8 958 abc" << QStringList{"95.8", "", "abc"};
+    QTest::newRow("a frequency outside the bands kept") << "1200 958" << QStringList{"1200", ""};
+    QTest::newRow("blank text") << "  " << QStringList{};
+}
+
+// The list as the file gives it: a field the encoder cannot send keeps its
+// text and its place, and the list writes back as it was read.
+void TestListCodecs::afListKeepingHeld()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, held);
+    const QList<AFEntry> list =
+        ::afListKeepingHeld(text, ParameterSchema::info(QStringLiteral("rds.afs")), {958});
+    QStringList heldTexts;
+    for (const AFEntry& entry : list) {
+        heldTexts.append(entry.heldText);
+        QCOMPARE(entry.held(), !entry.heldText.isEmpty());
+        if (entry.held())
+            QCOMPARE(entry.freq, 0);
+    }
+    QCOMPARE(heldTexts, held);
+    QCOMPARE(pairsToText(list), text.simplified());
+}
+
+// A held text is shared between copies of a row: a change to one copy
+// (an edit on the page, which sends the row anew) never reaches another.
+void TestListCodecs::heldTextIsTheRowsOwn()
+{
+    EON row;
+    row.heldText = QStringLiteral("0 zzzz 5 1 0 0");
+    EON copy = row;
+    QVERIFY(copy.held());
+    QCOMPARE(copy, row);
+
+    copy.heldText.clear();
+    QVERIFY(!copy.held());
+    QCOMPARE(row.heldText.text(), QStringLiteral("0 zzzz 5 1 0 0"));
+    QVERIFY(!(copy == row));
+
+    copy.heldText = QStringLiteral("0 zzzz 5 1 0 1");
+    QVERIFY(!(copy == row));
+    copy.heldText = QStringLiteral("0 zzzz 5 1 0 0");
+    QCOMPARE(copy, row);
+
+    // An empty text holds nothing: the row reads whole.
+    copy.heldText = QString();
+    QVERIFY(!copy.held());
+    QCOMPARE(copy, EON());
 }
 
 void TestListCodecs::groupRateRoundTrip()
