@@ -137,14 +137,17 @@ public:
         const std::optional<QByteArray> listening = waitFor("listening");
         if (!listening)
             return false;
-        port = quint16(QString::fromLatin1(*listening).section(' ', 1, 1).section(':', 0, 0).toUInt());
+        port =
+            quint16(QString::fromLatin1(*listening).section(' ', 1, 1).section(':', 0, 0).toUInt());
         return port != 0;
     }
 
     // The board as the program's ini keeps it: "BOX IPV4 PORT".
     QString stored() const
     {
-        return QStringLiteral("0 %1 %2").arg(QHostAddress(QHostAddress::LocalHost).toIPv4Address()).arg(port);
+        return QStringLiteral("0 %1 %2")
+            .arg(QHostAddress(QHostAddress::LocalHost).toIPv4Address())
+            .arg(port);
     }
 
     // The clock (CLOCK_MONOTONIC seconds) of the first event line that
@@ -323,8 +326,8 @@ void print(const Figures& figures, const Figures& one)
     const double resident = median(figures.resident);
     const int extra = figures.sources - one.sources;
     const double perSource = extra > 0 ? (resident - median(one.resident)) / extra / kKiB : 0.0;
-    std::printf("%8d  %10.0f  %8.0f / %8.0f  %8.0f / %8.0f  %7.2f  %8.1f  %8.2f\n",
-                figures.sources, figures.storeMs, median(figures.startMs), maximum(figures.startMs),
+    std::printf("%8d  %10.0f  %8.0f / %8.0f  %8.0f / %8.0f  %7.2f  %8.1f  %8.2f\n", figures.sources,
+                figures.storeMs, median(figures.startMs), maximum(figures.startMs),
                 median(figures.loadMs), maximum(figures.loadMs),
                 median(figures.startMs) / std::max(figures.storeMs, 1.0), resident / kMiB,
                 perSource);
