@@ -29,7 +29,11 @@
 // line ends in " (clock S s)", the moment the emulator read the datagram, on
 // CLOCK_MONOTONIC, so a benchmark can tell how long after a signal of its own
 // a board saw its carrier go off and its lock given back; the benchmark reads
-// the lines later than they happen.
+// the lines later than they happen. Each board then also says when the first
+// RDS datagram and the first PCM datagram that is not all silence reached it
+// ("first RDS slot N", "first sound slot N"), so a benchmark can tell how
+// soon after a start it went on air: a programme with nothing to play yet is
+// sent silence.
 // With -d each board loses PERCENT (0-100) % of its status replies, drawn
 // at random, as a network that drops datagrams would, and its reports count
 // them ("N status replies lost"): a board thread must neither overfill nor
@@ -51,6 +55,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <pthread.h>
@@ -198,6 +203,8 @@ struct EmulatedBoard
     std::array<SlotTrace, BoardEmulator::kSlots> slotTraces{};
     int underrunsSeen = 0;
     std::array<qint64, BoardEmulator::kSlots> silentFrames{}; // since the last report
+    bool rdsSeen = false;
+    bool soundSeen = false;
 
     void noteDatagram()
     {
@@ -333,6 +340,24 @@ void report(std::vector<EmulatedBoard>& boards)
     }
 }
 
+// The first RDS datagram and the first PCM datagram with sound of the
+// board's life, clocked only.
+void reportFirstStreams(EmulatedBoard& emulated, const BoardEmulator::Datagram& datagram)
+{
+    if (!clocked)
+        return;
+    const QByteArray slot = QByteArray::number(datagram.slot + 1);
+    if (datagram.type == BoardEmulator::RdsStream && !std::exchange(emulated.rdsSeen, true)) {
+        sayEvent(*emulated.board, "first RDS slot " + slot);
+        return;
+    }
+    const bool sound = datagram.type == BoardEmulator::PcmStream &&
+                       std::any_of(datagram.payload.begin(), datagram.payload.end(),
+                                   [](char byte) { return byte != 0; });
+    if (sound && !std::exchange(emulated.soundSeen, true))
+        sayEvent(*emulated.board, "first sound slot " + slot);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -383,6 +408,7 @@ int main(int argc, char* argv[])
                              if (traced)
                                  place->trace(datagram);
                              reportEvents(*place->board, datagram);
+                             reportFirstStreams(*place, datagram);
                          });
     }
     QTimer reports;

@@ -1,7 +1,12 @@
-// bench_project_start [-n STARTS] ONE PROJECT...: how long the real program
-// takes to open a large project, offscreen with no board (a home and ini of
-// its own, the project as its working copy, QUORVIN_LOCAL_LOOKUP=1, debug
-// output to /dev/null), beside the store alone opening the same file.
+// bench_project_start [-n STARTS] [-b] ONE PROJECT...: how long the real
+// program takes to open a large project, offscreen with no board (a home and
+// ini of its own, the project as its working copy, QUORVIN_LOCAL_LOOKUP=1,
+// debug output to /dev/null), beside the store alone opening the same file.
+// With -b the program drives one emulated board (board_emulator on
+// 127.0.0.1, a new one each start), and each start is also timed from the
+// launch until the first RDS datagram and the first PCM datagram that is not
+// all silence reach that board: how soon a restarted program is back on air
+// (a programme with nothing to play yet is sent silence).
 //
 // ONE is a project of one RDS source, the others larger ones
 // (bench/engine/make_project.sh makes both). For each project, in one run:
@@ -29,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -106,6 +112,88 @@ std::optional<double> storeOpenMs(const QString& project, const QString& folder)
     return ok ? std::optional<double>(ms) : std::nullopt;
 }
 
+// CLOCK_MONOTONIC, the clock of the emulator's event lines.
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// One emulated board on 127.0.0.1 whose event lines carry the moment they
+// happened (QUORVIN_EMULATOR_CLOCK).
+class EmulatedBoard
+{
+public:
+    ~EmulatedBoard() { ProgramUnderTest::stopProcess(emulator); }
+
+    bool start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVIN_EMULATOR_CLOCK"), QStringLiteral("1"));
+        emulator.setProcessEnvironment(environment);
+        emulator.setStandardErrorFile(QProcess::nullDevice());
+        emulator.start(QStringLiteral(EMULATOR_PROGRAM), {QStringLiteral("127.0.0.1:0")});
+        const std::optional<QByteArray> listening = waitFor("listening");
+        if (!listening)
+            return false;
+        port =
+            quint16(QString::fromLatin1(*listening).section(' ', 1, 1).section(':', 0, 0).toUInt());
+        return port != 0;
+    }
+
+    // The board as the program's ini keeps it: "BOX IPV4 PORT".
+    QString stored() const
+    {
+        return QStringLiteral("0 %1 %2")
+            .arg(QHostAddress(QHostAddress::LocalHost).toIPv4Address())
+            .arg(port);
+    }
+
+    // The clock (CLOCK_MONOTONIC seconds) of the first event line that
+    // starts with what; nothing when none came.
+    std::optional<double> clockOf(const QByteArray& what)
+    {
+        const std::optional<QByteArray> line = waitFor(what);
+        if (!line)
+            return std::nullopt;
+        const qsizetype at = line->lastIndexOf(" (clock ");
+        if (at < 0)
+            return std::nullopt;
+        bool ok = false;
+        const double clock = line->mid(at + 8).chopped(3).toDouble(&ok);
+        return ok ? std::optional<double>(clock) : std::nullopt;
+    }
+
+private:
+    // The first line "port P: what..." whose event starts with what, read
+    // now or kept from before: the events come in any order.
+    std::optional<QByteArray> waitFor(const QByteArray& what)
+    {
+        const QDeadlineTimer deadline(kStartWaitMs);
+        for (;;) {
+            for (const QByteArray& line : std::as_const(lines)) {
+                const qsizetype colon = line.indexOf(": ");
+                if (colon >= 0 && line.mid(colon + 2).startsWith(what))
+                    return line;
+            }
+            if (deadline.hasExpired() ||
+                !emulator.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+                return std::nullopt;
+            output += emulator.readAllStandardOutput();
+            for (qsizetype end = output.indexOf('\n'); end >= 0; end = output.indexOf('\n')) {
+                lines.append(output.left(end));
+                output.remove(0, end + 1);
+            }
+        }
+    }
+
+    QProcess emulator;
+    QByteArray output;
+    QList<QByteArray> lines;
+    quint16 port = 0;
+};
+
 class ControlClient
 {
 public:
@@ -166,18 +254,27 @@ struct Figures
     int sources = 0;
     double storeMs = 0;
     std::vector<double> startMs;
+    std::vector<double> rdsMs;
+    std::vector<double> soundMs;
     std::vector<double> loadMs;
     std::vector<double> resident;
 };
 
-// One start of the program on project and one LOAD of a copy of it.
-bool startAndLoad(const QString& project, Figures& figures)
+// One start of the program on project and one LOAD of a copy of it; with
+// withBoard, the start drives an emulated board.
+bool startAndLoad(const QString& project, bool withBoard, Figures& figures)
 {
     ProgramUnderTest program;
-    if (!program.prepare(project, QStringList()))
+    EmulatedBoard board;
+    if (withBoard && !board.start()) {
+        std::fprintf(stderr, "the board emulator did not come up\n");
+        return false;
+    }
+    if (!program.prepare(project, withBoard ? QStringList{board.stored()} : QStringList()))
         return false;
     QElapsedTimer clock;
     clock.start();
+    const double launched = monotonicSeconds();
     if (!program.start())
         return false;
     ControlClient client;
@@ -186,6 +283,16 @@ bool startAndLoad(const QString& project, Figures& figures)
         return false;
     }
     figures.startMs.push_back(clock.nsecsElapsed() / 1e6);
+    if (withBoard) {
+        const std::optional<double> rds = board.clockOf("first RDS");
+        const std::optional<double> sound = board.clockOf("first sound");
+        if (!rds || !sound) {
+            std::fprintf(stderr, "the board was sent no RDS or no sound\n");
+            return false;
+        }
+        figures.rdsMs.push_back((*rds - launched) * 1e3);
+        figures.soundMs.push_back((*sound - launched) * 1e3);
+    }
     figures.resident.push_back(residentBytes(program.process().processId()));
     const QString copy = QFileInfo(program.workingCopy()).dir().filePath(QStringLiteral("load.fm"));
     if (!QFile::copy(project, copy))
@@ -197,7 +304,8 @@ bool startAndLoad(const QString& project, Figures& figures)
     return true;
 }
 
-std::optional<Figures> measure(const QString& project, int starts, const QString& folder)
+std::optional<Figures> measure(const QString& project, int starts, bool withBoard,
+                               const QString& folder)
 {
     Figures figures;
     figures.sources = sourcesIn(project);
@@ -208,7 +316,7 @@ std::optional<Figures> measure(const QString& project, int starts, const QString
     }
     figures.storeMs = *store;
     for (int i = 0; i < starts; ++i)
-        if (!startAndLoad(project, figures))
+        if (!startAndLoad(project, withBoard, figures))
             return std::nullopt;
     return figures;
 }
@@ -218,11 +326,15 @@ void print(const Figures& figures, const Figures& one)
     const double resident = median(figures.resident);
     const int extra = figures.sources - one.sources;
     const double perSource = extra > 0 ? (resident - median(one.resident)) / extra / kKiB : 0.0;
-    std::printf("%8d  %10.0f  %8.0f / %8.0f  %8.0f / %8.0f  %7.2f  %8.1f  %8.2f\n",
-                figures.sources, figures.storeMs, median(figures.startMs), maximum(figures.startMs),
+    std::printf("%8d  %10.0f  %8.0f / %8.0f  %8.0f / %8.0f  %7.2f  %8.1f  %8.2f\n", figures.sources,
+                figures.storeMs, median(figures.startMs), maximum(figures.startMs),
                 median(figures.loadMs), maximum(figures.loadMs),
                 median(figures.startMs) / std::max(figures.storeMs, 1.0), resident / kMiB,
                 perSource);
+    if (!figures.rdsMs.empty())
+        std::printf("%8s  first RDS %8.0f / %8.0f  first sound %8.0f / %8.0f  (from the launch)\n",
+                    "", median(figures.rdsMs), maximum(figures.rdsMs), median(figures.soundMs),
+                    maximum(figures.soundMs));
 }
 
 } // namespace
@@ -235,6 +347,9 @@ int main(int argc, char** argv)
     const QCommandLineOption starts(QStringLiteral("n"), QStringLiteral("starts per project"),
                                     QStringLiteral("STARTS"), QString::number(kDefaultStarts));
     parser.addOption(starts);
+    const QCommandLineOption board(QStringLiteral("b"),
+                                   QStringLiteral("drive an emulated board; time the first RDS"));
+    parser.addOption(board);
     parser.addPositionalArgument(QStringLiteral("ONE"), QStringLiteral("a project of one source"));
     parser.addPositionalArgument(QStringLiteral("PROJECT"), QStringLiteral("larger projects"));
     parser.process(app);
@@ -253,7 +368,8 @@ int main(int argc, char** argv)
                 "start to answer", "LOAD", "start/store", "resident MB", "KB/source");
     std::optional<Figures> one;
     for (const QString& project : projects) {
-        const std::optional<Figures> figures = measure(project, count, folder.path());
+        const std::optional<Figures> figures =
+            measure(project, count, parser.isSet(board), folder.path());
         if (!figures)
             return 1;
         if (!one)

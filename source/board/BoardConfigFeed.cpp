@@ -91,6 +91,15 @@ void BoardConfigFeed::setProject(QSharedPointer<FMSettings> project)
     handOver(std::move(next));
 }
 
+void BoardConfigFeed::readAll()
+{
+    if (!store)
+        return;
+    std::array<bool, kSlots> every;
+    every.fill(true);
+    readAgain(every);
+}
+
 void BoardConfigFeed::notify(SetValue* event)
 {
     // A value of the project left behind, still on its way.

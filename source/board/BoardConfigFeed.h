@@ -39,6 +39,9 @@ public:
     // The programmes play project (null: they keep what they play and
     // publish nowhere).
     void setProject(QSharedPointer<FMSettings> project);
+    // Reads every programme of the project again: what differs from what
+    // the board thread has goes to it as a change, never as a new project.
+    void readAll();
     void notify(SetValue* event) override;
 
     // The board thread, never waits: the newest snapshot not taken yet,

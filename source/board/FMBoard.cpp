@@ -272,6 +272,14 @@ void FMBoard::takeAnswer(const Request& answer)
 
 void FMBoard::setConfig(QSharedPointer<FMSettings> settings)
 {
+    // The store the board plays already, read whole now (a project is put
+    // on air as soon as its channels are read): nothing starts anew, and
+    // whatever the rest of the project changed of what the programmes play
+    // reaches them as any change does. The data ports keep serving.
+    if (settings && settings == store) {
+        feed->readAll();
+        return;
+    }
     // The band goes out first: the board thread reads it as it takes the
     // project's configuration.
     if (settings) {

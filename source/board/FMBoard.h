@@ -108,7 +108,8 @@ public:
     void reconnect();
     // Takes band and attenuation from the store; what the programme engines
     // play is read here and offered to the board thread (BoardConfigFeed).
-    // Only in the thread that made the board.
+    // The store it has already is read again, and only what changed goes
+    // to the board thread. Only in the thread that made the board.
     void setConfig(QSharedPointer<FMSettings> settings);
     // A band the board cannot produce is replaced, and band tells which.
     void setFMBand(int& band, int attenuation);

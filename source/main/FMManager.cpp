@@ -122,6 +122,7 @@ FMManager::FMManager(QSettings* settings, QWidget* parent)
 
     boardControl->startRemote();
     files = new ProjectController(ini, this, ui->menuLast, server());
+    connect(files, &ProjectController::channelsRead, this, &FMManager::putOnAir);
     connect(files, &ProjectController::opened, this, &FMManager::handOver);
     connect(server(), &FMServer::newFile, files,
             qOverload<const QString&>(&ProjectController::newFile));
@@ -500,8 +501,21 @@ QMessageBox::StandardButton FMManager::notifySave(const QString& title)
     return files->notifySave(title.isEmpty() ? tr("Nicht gespeichert!") : title);
 }
 
+// The store holds the channels and what they play, not yet the rest: the
+// boards take it alone. The automatic AF lists of the channels' sources
+// depend on the channels and those sources only, so they are those of the
+// whole project.
+void FMManager::putOnAir()
+{
+    const QSharedPointer<FMSettings> store = files->project();
+    store->setModulatorCount(modulators());
+    store->enterWholePlan();
+    store->updateAutoAF(true);
+    boardControl->setProject(store);
+}
+
 // Every holder takes its own share of the new store; the old one lives on
-// until the last holder has let go of it.
+// until the last holder has let go of it. The boards have it already.
 void FMManager::handOver(const QString& path)
 {
     const QSharedPointer<FMSettings> store = files->project();
@@ -513,10 +527,11 @@ void FMManager::handOver(const QString& path)
     store->setModulatorCount(modCount);
     // The whole plan at once: each strip below that finds its frequency
     // already in it works out no distances and AF lists over every source.
-    // The automatic AF lists are worked out once, before anybody listens:
-    // every holder reads them with the project, and a large project's lists
-    // (one for every source and every linked EON row) are no flood of
-    // changes to the board threads, the event log and the pages.
+    // The automatic AF lists are worked out once more for the sources read
+    // after the boards took the store, before anybody else listens: every
+    // holder reads them with the project, and a large project's lists (one
+    // for every source and every linked EON row) are no flood of changes to
+    // the event log and the pages.
     store->enterWholePlan();
     store->updateAutoAF(true);
     flag->setBand(store->band(), store->attenuation());
@@ -530,6 +545,8 @@ void FMManager::handOver(const QString& path)
 
     timeline->setSettings(store);
     eventLog->observeAll(store);
+    // The boards play the store since putOnAir(): they read it again, and
+    // what the rest of the project changed reaches them as a change.
     boardControl->setProject(store);
     for (FMChannel* strip : strips) {
         if (strip)

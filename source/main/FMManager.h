@@ -148,6 +148,8 @@ private:
     void channelKey(int key, Qt::KeyboardModifiers modifiers);
 
     // --- the project's store
+    // The channels of a new store are read: the boards play them.
+    void putOnAir();
     void handOver(const QString& path);
     void enableBoardActions();
 

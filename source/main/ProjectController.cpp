@@ -45,6 +45,12 @@ ProjectController::TestSeam::LookHook& lookHook()
     return hook;
 }
 
+ProjectController::TestSeam::RestHook& restHook()
+{
+    static ProjectController::TestSeam::RestHook hook;
+    return hook;
+}
+
 QString projectFilter()
 {
     return ProjectController::tr("FM-Einstellung (*.fm);;Alle Dateien (*)");
@@ -305,7 +311,14 @@ void ProjectController::openStore(const QString& path, bool isWorkingCopy)
     // The store creates a missing working copy with the process's default
     // mode; the project is nobody else's business.
     ProjectFiles::makePrivate(workingCopy);
-    store = QSharedPointer<FMSettings>::create(workingCopy);
+    // A restart after an update or a crash must bring the air back soon:
+    // the boards take the channels and what they play as soon as these
+    // are read, and the rest of a large project (thousands of sources no
+    // channel sends) follows. The file was read whole and checked before
+    // (the working copy, or a chosen file checked by readChosen()), so
+    // nothing read later can undo what went on air.
+    store = QSharedPointer<FMSettings>::create(workingCopy, nullptr,
+                                               FMSettings::Opening::ChannelsFirst);
     ShutdownSignals::writeAtSignal(store);
     connect(store.get(), &FMSettings::written, this, &ProjectController::onWorkingCopyWritten);
     // The pages show the boards' run-time values (play position marks,
@@ -313,6 +326,10 @@ void ProjectController::openStore(const QString& path, bool isWorkingCopy)
     // line after line: every other frame is often enough for an eye that
     // watches them, and each delivery repaints and lays out dozens of strips.
     store->setRunTimeInterval(2 * FramePacer::kFrameMs);
+    emit channelsRead();
+    if (const TestSeam::RestHook hook = restHook())
+        hook(*store);
+    store->readRest();
     qCInfo(lcMain, "man: open [%s]", qPrintable(workingCopy));
     emit opened(path);
     if (!isWorkingCopy) {
@@ -695,6 +712,11 @@ void ProjectController::dirtyTimer()
 void ProjectController::TestSeam::setLookHook(const LookHook& hook)
 {
     lookHook() = hook;
+}
+
+void ProjectController::TestSeam::setRestHook(const RestHook& hook)
+{
+    restHook() = hook;
 }
 
 // No question at close: the working copy holds every change, and the dirty

@@ -62,6 +62,10 @@ public:
     class TestSeam;
 
 signals:
+    // A new store holds the channels and what they play, the rest of the
+    // project not yet read (see FMSettings::Opening): the boards may take
+    // it, nobody else. opened() follows once the rest is read.
+    void channelsRead();
     // A new store is the project's; path is what was opened (the working
     // copy itself at start-up).
     void opened(const QString& path);
@@ -148,4 +152,10 @@ public:
     // stopped answering would. Empty: nothing. For the whole process; an
     // action takes the hook set when it starts.
     static void setLookHook(const LookHook& hook);
+    using RestHook = std::function<void(FMSettings& store)>;
+    // Runs in the window's thread after channelsRead() and before the rest
+    // of the project is read, with the new store: a test holds the rest
+    // there for as long as it looks at the boards. Empty: nothing. For the
+    // whole process.
+    static void setRestHook(const RestHook& hook);
 };

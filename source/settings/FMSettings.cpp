@@ -2,7 +2,7 @@
 
 #include "settings/ParameterSchema.h"
 
-FMSettings::FMSettings(const QString& fileName, QObject* parent)
+FMSettings::FMSettings(const QString& fileName, QObject* parent, Opening opening)
     : Settings(fileName, parent), records(*this), runTime(*this), plan(*this, records),
       sources(*this, records, [this] { markChanged(); }), conform(*this),
       reader(*this, records, plan, conform),
@@ -10,7 +10,15 @@ FMSettings::FMSettings(const QString& fileName, QObject* parent)
       roll(*this, [this] { markChanged(); })
 {
     defineKeys();
-    reader.load();
+    if (opening == Opening::Whole)
+        reader.load();
+    else
+        reader.loadChannelsFirst();
+}
+
+void FMSettings::readRest()
+{
+    reader.loadRest();
 }
 
 FMSettings::~FMSettings() = default;

@@ -47,7 +47,19 @@ class FMSettings : public Settings
 public:
     static constexpr int kChannelCount = RunTimeValues::kChannelCount;
 
-    explicit FMSettings(const QString& fileName, QObject* parent = nullptr);
+    // How a new store reads its file.
+    enum class Opening
+    {
+        // All of it before the constructor returns.
+        Whole,
+        // The channels and what they play (ProjectReader::loadChannelsFirst());
+        // readRest() reads the rest. Until then the store holds what the
+        // boards play and nothing else: only they may be given it.
+        ChannelsFirst,
+    };
+
+    explicit FMSettings(const QString& fileName, QObject* parent = nullptr,
+                        Opening opening = Opening::Whole);
     ~FMSettings() override;
 
     static void defineKeys();
@@ -149,6 +161,8 @@ public:
     void removeTMCMessage(int id, int index);
 
     // --- project reader
+    // Reads what a store opened ChannelsFirst left; once.
+    void readRest();
     // Each reads group kind.N of the file into record n (removing the record
     // when the group has no keys) and returns a copy; n < 1 touches nothing.
     Playlist loadPlaylist(int n);

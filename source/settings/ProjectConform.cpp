@@ -180,8 +180,16 @@ ProjectConform::ProjectConform(Settings& store) : store(store) {}
 CheckedEonRows ProjectConform::conformToSchema()
 {
     CheckedEonRows eonRowsSent;
+    conformGroups(store.rawChildGroups(QString()), eonRowsSent);
+    return eonRowsSent;
+}
+
+// Each group is held to the schema on its own: what a group holds never
+// changes how another is conformed, so the groups may be taken in parts.
+void ProjectConform::conformGroups(const QStringList& groups, CheckedEonRows& eonRowsSent)
+{
     ProjectKeyRules rules(checkOf);
-    for (const QString& group : store.rawChildGroups(QString())) {
+    for (const QString& group : groups) {
         const QString family = familyOf(group);
         if (family.isEmpty())
             continue;
@@ -225,7 +233,6 @@ CheckedEonRows ProjectConform::conformToSchema()
             store.rawGroup(group).isEmpty())
             store.rawStore(group + QLatin1String("/used"), 1);
     }
-    return eonRowsSent;
 }
 
 // A row, or a list of single values such as the TMC key table, is kept as

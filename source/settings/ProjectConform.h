@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -29,6 +30,10 @@ public:
     // The EON rows it found sent as written, which the reader need not
     // check again.
     CheckedEonRows conformToSchema();
+    // As conformToSchema() for the top-level groups named (as the store
+    // lists them); the EON rows found sent as written are added to
+    // eonRowsSent.
+    void conformGroups(const QStringList& groups, CheckedEonRows& eonRowsSent);
 
 private:
     // value: what the store holds under storedKey, which is schemaKey.

@@ -1,5 +1,6 @@
 #include "settings/ProjectReader.h"
 
+#include "settings/ChannelConfig.h"
 #include "settings/FrequencyPlan.h"
 #include "settings/ListCodecs.h"
 #include "settings/ParameterSchema.h"
@@ -228,11 +229,70 @@ ProjectReader::ProjectReader(Settings& store, ProjectRecords& records, const Fre
 
 void ProjectReader::load()
 {
+    loadChannelsFirst();
+    loadRest();
+}
+
+// The board values, every channel and the sources the channels name: what
+// the boards play. Each group is conformed and read as the whole load does
+// it, since neither depends on another group of its family; the channels
+// are conformed first, as the sources they name are found from them.
+void ProjectReader::loadChannelsFirst()
+{
     store.rawStore(QStringLiteral("board/rand"), QRandomGenerator::global()->generate());
     records.clearAudioAndPlaylists();
-    eonRowsSent = conform.conformToSchema();
+    eonRowsSent.clear();
+    readFirst.clear();
+    const QStringList groups = store.rawChildGroups(QString());
+    QStringList channels;
+    for (const QString& group : groups) {
+        const QString family = group.section(QLatin1Char('.'), 0, 0).toLower();
+        if (family == QLatin1String("board") || family == QLatin1String("channel"))
+            channels.append(group);
+    }
+    conform.conformGroups(channels, eonRowsSent);
+    readFirst.unite(QSet<QString>(channels.cbegin(), channels.cend()));
     loadBoard();
-    loadGroups();
+
+    QSet<int> rds;
+    QSet<int> audio;
+    for (const QString& group : std::as_const(channels)) {
+        const int n = groupNumber(group);
+        if (n == 0 || !group.startsWith(QLatin1String("channel."), Qt::CaseInsensitive))
+            continue;
+        const ChannelConfig channel = ChannelConfig::stored(store, n);
+        rds.insert(channel.idrds);
+        audio.insert(channel.idaudio);
+    }
+    loadingGroups = true;
+    loadNamed(groups, {{Family::Rds, rds}, {Family::Audio, audio}});
+    QSet<int> tmc;
+    for (int n : std::as_const(rds))
+        tmc.insert(int(records.rdsSource(n).tmcsi));
+    QSet<int> playlists;
+    for (int n : std::as_const(audio))
+        playlists.insert(playlistNamed(records.audioSource(n).file));
+    loadNamed(groups, {{Family::Tmc, tmc}, {Family::Playlist, playlists}});
+    loadingGroups = false;
+    records.linkLoadedSources();
+}
+
+void ProjectReader::loadRest()
+{
+    QStringList rest;
+    for (const QString& group : store.rawChildGroups(QString()))
+        if (!readFirst.contains(group))
+            rest.append(group);
+    readFirst.clear();
+    conform.conformGroups(rest, eonRowsSent);
+    // Each source would otherwise walk every source loaded before it for
+    // the EON entries that name it: time growing with the square of the
+    // project. The entries are brought in line once, after all are read.
+    loadingGroups = true;
+    for (const QString& group : std::as_const(rest))
+        loadGroup(group);
+    loadingGroups = false;
+    records.settleLoadedSources();
     eonRowsSent.clear();
     if (gminFlag == 0) {
         gminFlag = 1;
@@ -253,28 +313,70 @@ void ProjectReader::loadBoard()
     records.setBandAttn(band, attn);
 }
 
-void ProjectReader::loadGroups()
+ProjectReader::Family ProjectReader::familyOf(const QString& group)
 {
-    // Each source would otherwise walk every source loaded before it for
-    // the EON entries that name it: time growing with the square of the
-    // project. The entries are brought in line once, after all are read.
-    loadingGroups = true;
-    for (const QString& group : store.rawChildGroups(QString())) {
+    const QString family = group.toLower();
+    if (family.startsWith(QLatin1String("playlist.")))
+        return Family::Playlist;
+    if (family.startsWith(QLatin1String("audio.")))
+        return Family::Audio;
+    if (family.startsWith(QLatin1String("rds.")))
+        return Family::Rds;
+    if (family.startsWith(QLatin1String("tmc.")))
+        return Family::Tmc;
+    return Family::None;
+}
+
+int ProjectReader::playlistNamed(const QString& file)
+{
+    if (familyOf(file) != Family::Playlist)
+        return 0;
+    bool ok = false;
+    const int number = file.mid(file.indexOf(QLatin1Char('.')) + 1).toInt(&ok);
+    return ok ? number : 0;
+}
+
+// The groups of the families named whose numbers are named, conformed, then
+// read in the order of the file, as the whole load reads them.
+void ProjectReader::loadNamed(const QStringList& groups, const QList<Named>& named)
+{
+    QStringList chosen;
+    for (const QString& group : groups) {
         const int n = groupNumber(group);
         if (n == 0)
             continue;
-        const QString family = group.toLower();
-        if (family.startsWith(QLatin1String("playlist.")))
-            loadPlaylist(n);
-        else if (family.startsWith(QLatin1String("audio.")))
-            loadAudio(n);
-        else if (family.startsWith(QLatin1String("rds.")))
-            loadRDS(n);
-        else if (family.startsWith(QLatin1String("tmc.")))
-            loadTMC(n);
+        const Family family = familyOf(group);
+        for (const auto& [wanted, numbers] : named)
+            if (family == wanted && numbers.contains(n))
+                chosen.append(group);
     }
-    loadingGroups = false;
-    records.settleLoadedSources();
+    conform.conformGroups(chosen, eonRowsSent);
+    readFirst.unite(QSet<QString>(chosen.cbegin(), chosen.cend()));
+    for (const QString& group : std::as_const(chosen))
+        loadGroup(group);
+}
+
+void ProjectReader::loadGroup(const QString& group)
+{
+    const int n = groupNumber(group);
+    if (n == 0)
+        return;
+    switch (familyOf(group)) {
+    case Family::Playlist:
+        loadPlaylist(n);
+        break;
+    case Family::Audio:
+        loadAudio(n);
+        break;
+    case Family::Rds:
+        loadRDS(n);
+        break;
+    case Family::Tmc:
+        loadTMC(n);
+        break;
+    case Family::None:
+        break;
+    }
 }
 
 void ProjectReader::reloadGroup(const QString& key, const QList<int>& ids)

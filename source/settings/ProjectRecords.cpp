@@ -799,6 +799,12 @@ void ProjectRecords::loadedTMC(int n, const std::optional<TMCSource>& source)
     putInPlace(tmcRecords, n, source);
 }
 
+void ProjectRecords::linkLoadedSources()
+{
+    WriteLocker locker(&lock);
+    linkAllEONsLocked();
+}
+
 void ProjectRecords::settleLoadedSources()
 {
     WriteLocker locker(&lock);

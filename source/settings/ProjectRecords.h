@@ -164,6 +164,10 @@ public:
     void loadedAudio(int n, const std::optional<AudioSource>& source);
     void loadedRDS(int n, const std::optional<RDSSource>& source, After after);
     void loadedTMC(int n, const std::optional<TMCSource>& source);
+    // Once the channels' own sources of a file are read, before the rest:
+    // each EON entry read so far that names a channel takes the values of
+    // the source that channel sends. Logs nothing.
+    void linkLoadedSources();
     // Once every group of a file is read: each EON entry that names a
     // channel takes the values of the source that channel sends, and what
     // the encoders will not send as the file has it is logged.
