@@ -224,7 +224,7 @@ void TestStreamFill::slotsStartTogetherWithTheirFirstRds()
     constexpr int kCapacity = 16384;
     constexpr double kStartFrames = FillOrder::kStartMs * BoardEmulator::kPcmRate / 1000.0;
     constexpr qint64 kBaseMs = 1000;
-    constexpr int kTicks = 1500;
+    constexpr int kTicks = 1500; // after the project reaches the board
     BoardFixture f;
     f.emulator->setLogPcm(false);
     f.emulator->setCapacities(kCapacity, 1024);
@@ -273,8 +273,11 @@ void TestStreamFill::slotsStartTogetherWithTheirFirstRds()
     f.emulator->clearReceived();
 
     projectSent = true;
+    // Counted from here: how many ticks went by while the board came online
+    // and played its silence out depends on the machine's speed.
+    const qint64 projectTick = board->fillCounts().ticks;
     board->setConfig(f.project(sineChannels("idrds=1\n") + kRdsSource));
-    QVERIFY(runUntilTick(board, kTicks));
+    QVERIFY(runUntilTick(board, projectTick + kTicks));
 
     for (int slot = 0; slot < FMBoard::kSlots; ++slot) {
         QVERIFY2(

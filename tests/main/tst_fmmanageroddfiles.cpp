@@ -399,7 +399,9 @@ void TestFMManagerOddFiles::workingCopyThatCannotBeWritten()
     Settings::TestSeam::setAfterWrite(*window->project(), {});
     QVERIFY(window->saveFile(target));
     QVERIFY(bytesOf(target).contains("freq=99.9"));
-    QVERIFY(window->statusBar()->currentMessage().isEmpty());
+    // Told by the thread that wrote the working copy, through the window's
+    // event queue: the save may return before the window heard it.
+    QTRY_VERIFY_WITH_TIMEOUT(window->statusBar()->currentMessage().isEmpty(), WindowKit::kWaitMs);
 }
 
 // A disk that takes no larger file (a file size limit, as a full disk
