@@ -224,7 +224,7 @@ void TestStreamFill::slotsStartTogetherWithTheirFirstRds()
     constexpr int kCapacity = 16384;
     constexpr double kStartFrames = FillOrder::kStartMs * BoardEmulator::kPcmRate / 1000.0;
     constexpr qint64 kBaseMs = 1000;
-    constexpr int kTicks = 1500; // after the project reaches the board
+    constexpr int kTicks = 1500; // after the project's first PCM
     BoardFixture f;
     f.emulator->setLogPcm(false);
     f.emulator->setCapacities(kCapacity, 1024);
@@ -273,11 +273,16 @@ void TestStreamFill::slotsStartTogetherWithTheirFirstRds()
     f.emulator->clearReceived();
 
     projectSent = true;
-    // Counted from here: how many ticks went by while the board came online
-    // and played its silence out depends on the machine's speed.
-    const qint64 projectTick = board->fillCounts().ticks;
     board->setConfig(f.project(sineChannels("idrds=1\n") + kRdsSource));
-    QVERIFY(runUntilTick(board, projectTick + kTicks));
+    // Counted from the first PCM: how many ticks go by while the board
+    // comes online and plays its silence out, and while the decoders make
+    // their first audio, depends on the machine's speed, not on the fill.
+    const qint64 projectTick = board->fillCounts().ticks;
+    for (qint64 tick = projectTick + 10; firstPcmTick.load() < 0; tick += 10) {
+        QVERIFY2(tick < projectTick + 100 * kTicks, "no PCM after the project");
+        QVERIFY(runUntilTick(board, tick));
+    }
+    QVERIFY(runUntilTick(board, firstPcmTick.load() + kTicks));
 
     for (int slot = 0; slot < FMBoard::kSlots; ++slot) {
         QVERIFY2(
