@@ -777,6 +777,9 @@ void TestFMManagerOddFiles::hungFileOperationIsGivenUp()
     QCOMPARE(window->project(), project);
     QCOMPARE(window->project()->get(QStringLiteral("channel.1.freq")).toDouble(), 99.9);
 
+    // What follows works on files that answer: it keeps the whole limit, as
+    // a busy machine may take its time.
+    FileWait::setAnswerLimit(limit);
     if (next == QLatin1String("SAVE")) {
         client.send(QStringLiteral("SAVE ") + kit.path(QStringLiteral("saved.fm")));
         QCOMPARE(client.waitFor(QStringLiteral("SAVE ")),
