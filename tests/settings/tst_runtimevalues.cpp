@@ -119,6 +119,9 @@ void TestRuntimeValues::cleanup()
 {
     store.reset();
     dir.reset();
+    // What a case's store published last may still wait in the queue; the
+    // next case's recorder must not hear it.
+    QCoreApplication::sendPostedEvents();
 }
 
 void TestRuntimeValues::channelStatus_data()
