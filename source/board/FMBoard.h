@@ -244,6 +244,7 @@ private:
     void onInfo(const BoardInfo& info) override;
     void onLock(const BoardLock::Reply& lock, int length) override;
     void onLockUnknown(int length) override;
+    bool awaitsLockReply() const;
     void onStatus() override;
     void logClients(const BoardLock::Reply& lock);
     // Ours while no lock is taken: matches no holder.
@@ -341,6 +342,12 @@ public:
     static void stopStatusTick(FMBoard& board)
     {
         board.callInBoardThread([&board] { board.loop.statusTimer().stop(); });
+    }
+
+    // One status tick, run now in the board thread (after stopStatusTick).
+    static void statusTick(FMBoard& board)
+    {
+        board.callInBoardThread([&board] { board.timeReadStatus(); });
     }
 
     // Whether the board thread has sent the board all it was given: no

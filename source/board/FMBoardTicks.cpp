@@ -225,8 +225,13 @@ void FMBoard::goOnline()
     applyBand();
 }
 
+// Only the handshake waits for the board's info. A reply read in any other
+// state is late: the board left when another was asked for, or a second
+// answer of a board that was slow to answer a repeated request.
 void FMBoard::onInfo(const BoardInfo& info)
 {
+    if (connState.load() != Connecting)
+        return;
     tell({.kind = BoardEvents::Kind::Info, .info = info, .number = qint32(resetsTaken)});
     // The engines know the board's type before going online sends them
     // the band.
@@ -238,8 +243,19 @@ void FMBoard::onInfo(const BoardInfo& info)
         connState = AskLock;
 }
 
+// Lock replies answer the handshake's query, the question to the holder and
+// the polls while online; in any other state the reply is late and would
+// take or keep a board nobody asked for.
+bool FMBoard::awaitsLockReply() const
+{
+    const int now = connState.load();
+    return now == AskLock || now == HeldByOther || now == Online;
+}
+
 void FMBoard::onLock(const BoardLock::Reply& lock, int length)
 {
+    if (!awaitsLockReply())
+        return;
     holderIdentity = lock.holderIdentity;
     lockState = lock;
     tell({.kind = BoardEvents::Kind::Lock, .lock = lockState});
@@ -291,7 +307,7 @@ void FMBoard::logClients(const BoardLock::Reply& lock)
 
 void FMBoard::onLockUnknown(int)
 {
-    if (connState.load() > HeldByOther)
+    if (!awaitsLockReply() || connState.load() == Online)
         return;
     setLock();
     goOnline();

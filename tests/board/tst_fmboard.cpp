@@ -201,6 +201,9 @@ private slots:
     void changeRightAfterTakingAProjectIsHeard();
     void lastReferenceToALeftProjectGoesInItsThread();
     void connectRequestRacesAHandshakeReply();
+    void lateReplyOfTheLeftBoardIsVoid_data();
+    void lateReplyOfTheLeftBoardIsVoid();
+    void repeatedInfoReplyKeepsTheBoardOnline();
     void takeOverAnswerAfterDisconnectIsDropped();
     void takeOverAnswerCountsForTheHolderItNames();
     void boardLostWhileAskedEndsTheQuestion();
@@ -940,6 +943,119 @@ void TestFMBoard::connectRequestRacesAHandshakeReply()
         f.board->disconnectRequest();
         QTRY_COMPARE_WITH_TIMEOUT(f.board->connectionState(), int(FMBoard::Idle), kWaitMs);
     }
+}
+
+namespace {
+
+// Whatever reached the board thread's socket or was asked of it before
+// this call has been taken once it returns: the first call may run in the
+// pass that took the ring, the second in the pass that read a datagram
+// before it was run, the third only after both.
+void takeAllHandedOver(FMBoard& board)
+{
+    for (int pass = 0; pass < 3; ++pass)
+        board.callInBoardThread([] {});
+}
+
+// Holds the board thread between two passes of its loop until released, so
+// a test can hand it a reply and a request that it then finds together.
+class HeldBoardThread
+{
+public:
+    explicit HeldBoardThread(FMBoard& board)
+        : holder([this, &board] {
+              board.callInBoardThread([this] {
+                  entered.release();
+                  resume.acquire();
+              });
+          })
+    {
+        entered.acquire();
+    }
+    ~HeldBoardThread() { release(); }
+    void release()
+    {
+        if (!holder.joinable())
+            return;
+        resume.release();
+        holder.join();
+    }
+
+private:
+    QSemaphore entered;
+    QSemaphore resume;
+    std::thread holder;
+};
+
+} // namespace
+
+void TestFMBoard::lateReplyOfTheLeftBoardIsVoid_data()
+{
+    QTest::addColumn<bool>("lockReply");
+    QTest::newRow("info reply") << false;
+    QTest::newRow("lock reply") << true;
+}
+
+// The window asks for another board while the first one's reply to the
+// handshake waits in the socket: the reply belongs to the board left, and
+// must neither carry its handshake on nor take its lock.
+void TestFMBoard::lateReplyOfTheLeftBoardIsVoid()
+{
+    QFETCH(bool, lockReply);
+    BoardFixture f;
+    BoardEmulator second;
+    QVERIFY(second.start());
+    BoardIP secondAddress = f.address();
+    secondAddress.port = second.port();
+    secondAddress.mac[5] = 0x03;
+    // The first board answers only when the test hands its answer over, and
+    // the status ticks run when the test says.
+    f.emulator->setSilent(true);
+    f.startBoard();
+    FMBoard::TestSeam::stopStatusTick(*f.board);
+    f.board->connectTo(f.address());
+    takeAllHandedOver(*f.board);
+    FMBoard::TestSeam::statusTick(*f.board);
+    QTRY_COMPARE_WITH_TIMEOUT(f.emulator->countOfType(Emu::InfoRequest), 1, kWaitMs);
+    if (lockReply) {
+        f.emulator->sendToPeer(f.emulator->infoReply());
+        takeAllHandedOver(*f.board);
+        QCOMPARE(f.board->connectionState(), int(FMBoard::AskLock));
+        FMBoard::TestSeam::statusTick(*f.board);
+        QTRY_COMPARE_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery), 1, kWaitMs);
+    }
+
+    {
+        HeldBoardThread held(*f.board);
+        f.emulator->sendToPeer(lockReply ? f.emulator->lockReply() : f.emulator->infoReply());
+        f.board->connectTo(secondAddress);
+    }
+    takeAllHandedOver(*f.board);
+    QCOMPARE(f.board->connectionState(), int(FMBoard::Reconnect));
+
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            FMBoard::TestSeam::statusTick(*f.board);
+            return f.board->connectionState() == FMBoard::Online;
+        },
+        kWaitMs));
+    QCOMPARE(f.board->address(), secondAddress);
+    QTRY_COMPARE_WITH_TIMEOUT(second.countOfType(Emu::SetLock), 1, kWaitMs);
+    QCOMPARE(f.emulator->countOfType(Emu::SetLock), 0);
+    QCOMPARE(f.emulator->lockHolderAddress(), 0u);
+}
+
+// A board that was slow to answer may answer the info request of the
+// handshake twice: the second answer, read while online, starts nothing.
+void TestFMBoard::repeatedInfoReplyKeepsTheBoardOnline()
+{
+    BoardFixture f;
+    QVERIFY(f.bringOnline());
+    QTRY_COMPARE_WITH_TIMEOUT(f.onlineSpy->size(), 1, kWaitMs);
+    f.emulator->sendToPeer(f.emulator->infoReply());
+    takeAllHandedOver(*f.board);
+    QCOMPARE(f.board->connectionState(), int(FMBoard::Online));
+    QCOMPARE(f.emulator->countOfType(Emu::SetLock), 1);
 }
 
 // An answer to the take-over question given after the operator

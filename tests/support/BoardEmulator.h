@@ -216,6 +216,10 @@ public:
 
     // Sends raw bytes to whoever sent the last datagram, or to a given peer.
     void sendToPeer(const QByteArray& datagram);
+    // What it answers an info request and a lock query with, for a test that
+    // delivers a reply when it chooses.
+    QByteArray infoReply() const;
+    QByteArray lockReply() const;
     void sendTo(const QByteArray& datagram, const QHostAddress& to, quint16 port);
 
 signals:
@@ -234,9 +238,7 @@ private:
     qint64 nextDatagramAgeNs() const;
     void count(const Datagram& datagram);
     void followRate(const Datagram& command);
-    QByteArray infoReply() const;
     QByteArray statusReply();
-    QByteArray lockReply() const;
     void noteClient(const QHostAddress& from, quint16 port);
 
     QUdpSocket* socket;
