@@ -3,6 +3,7 @@
 // and once through the programme engine to the board emulator.
 #include "BoardEmulator.h"
 #include "ClientKit.h"
+#include "PacedBoardClock.h"
 #include "board/FMBoard.h"
 #include "board/FMProgram.h"
 #include "board/RDSInput.h"
@@ -332,6 +333,7 @@ void TestKandorelFeed::groupsReachTheBoardInOrder()
     RDSServer::serveProgrammes(); // as the program does before it makes its boards
     BoardEmulator emulator;
     QVERIFY(emulator.start());
+    PacedBoardClock paced;
     const quint16 rdsPort =
         freePort(quint16(4001 + QCoreApplication::applicationPid() % 20000), 60000);
     struct BoardRun
@@ -344,6 +346,10 @@ void TestKandorelFeed::groupsReachTheBoardInOrder()
         }
     } run{{0, rdsPort, 52u}};
     FMBoard& board = run.board;
+    // The emulator answers in this thread, which a busy machine may hold up
+    // for longer than the board's time-out: the feed would stop with the
+    // channel gone offline.
+    board.setClock(paced.clock());
     board.setConfig(store);
     BoardIP ip;
     ip.ipv4 = emulator.ipv4();
