@@ -56,6 +56,16 @@ bool silenceEndsWith(BoardFixture& f, qsizetype offlineSignals)
                         [&] { return f.offlineSpy->size() >= offlineSignals; });
 }
 
+// The address of a second board, on the emulator given, beside the
+// fixture's.
+BoardIP secondBoard(const BoardFixture& f, const BoardEmulator& second)
+{
+    BoardIP address = f.address();
+    address.port = second.port();
+    address.mac[5] = 0x03;
+    return address;
+}
+
 // The holder is asked again after the board's pause, before its time-out.
 constexpr qint64 kLockRetryBoundMs = FMBoard::kLockRetryMs + FMBoard::kTimeoutMs / 2;
 
@@ -920,9 +930,7 @@ void TestFMBoard::connectRequestRacesAHandshakeReply()
     BoardFixture f;
     BoardEmulator second;
     QVERIFY(second.start());
-    BoardIP secondAddress = f.address();
-    secondAddress.port = second.port();
-    secondAddress.mac[5] = 0x03;
+    const BoardIP secondAddress = secondBoard(f, second);
     f.startBoard();
     for (int round = 0; round < 6; ++round) {
         f.emulator->clearReceived();
@@ -973,6 +981,8 @@ public:
         entered.acquire();
     }
     ~HeldBoardThread() { release(); }
+    HeldBoardThread(const HeldBoardThread&) = delete;
+    HeldBoardThread& operator=(const HeldBoardThread&) = delete;
     void release()
     {
         if (!holder.joinable())
@@ -1005,9 +1015,7 @@ void TestFMBoard::lateReplyOfTheLeftBoardIsVoid()
     BoardFixture f;
     BoardEmulator second;
     QVERIFY(second.start());
-    BoardIP secondAddress = f.address();
-    secondAddress.port = second.port();
-    secondAddress.mac[5] = 0x03;
+    const BoardIP secondAddress = secondBoard(f, second);
     // The first board answers only when the test hands its answer over, and
     // the status ticks run when the test says.
     f.emulator->setSilent(true);
