@@ -20,6 +20,7 @@ public:
 
     void resetStats() { stats.reset(); }
     FillTickStats::Snapshot snapshot() const { return stats.snapshot(); }
+    FillTickStats::Counts counts() const { return stats.counts(); }
 
 protected:
     void run() override;

@@ -37,7 +37,10 @@
 // the boards add to it. One reference thread runs for each board: the
 // longest tick of several threads is longer than one thread's alone when
 // the machine stalls one thread at a time, so the longest of the boards is
-// also held against the longest of as many references.
+// also held against the longest of as many references. Each new longest
+// tick of a board or reference over 10 ms is printed when seen ("long
+// tick: ..."), with the CLOCK_MONOTONIC second it was seen at, to be set
+// beside cpu_stalls' lines of the same run.
 #include "TickProbe.h"
 
 #include "board/FMBoard.h"
@@ -57,10 +60,12 @@
 #include <QTimer>
 
 #include <csignal>
+#include <ctime>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +78,8 @@ constexpr int kWarmUpMs = 2000;
 // twice as long.
 constexpr int kSettleMs = 60000;
 constexpr int kTraceSamples = 10;
+// The goal for the longest fill tick; a longer one is printed when seen.
+constexpr qint64 kLongTickMicros = 10000;
 
 // Resident and peak resident size of the process in MB, and the anonymous
 // part of the resident size (heaps and stacks).
@@ -140,7 +147,45 @@ struct MemoryTrace
     double settled = -1.0;
 };
 
-void runFor(int milliseconds, MemoryTrace& trace)
+// Each new longest tick of a board or reference thread over the goal,
+// printed when seen with the CLOCK_MONOTONIC second it was seen at: the
+// clock of cpu_stalls and of the emulator's trace, so a board's long tick
+// can be set beside what the machine and the other threads did then. Seen
+// within one turn of the run's loop, at most some 60 ms after it ended.
+class LongTickWatch
+{
+public:
+    void watch(const QByteArray& name, std::function<qint64()> longestMicros)
+    {
+        threads.push_back(Thread{name, std::move(longestMicros), kLongTickMicros});
+    }
+
+    void check()
+    {
+        for (Thread& thread : threads) {
+            const qint64 longest = thread.longestMicros();
+            if (longest <= thread.printed)
+                continue;
+            thread.printed = longest;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("long tick: %s %.3f ms, seen at %.3f s\n", thread.name.constData(),
+                        longest / 1000.0, double(now.tv_sec) + now.tv_nsec / 1e9);
+            std::fflush(stdout);
+        }
+    }
+
+private:
+    struct Thread
+    {
+        QByteArray name;
+        std::function<qint64()> longestMicros;
+        qint64 printed = 0;
+    };
+    std::vector<Thread> threads;
+};
+
+void runFor(int milliseconds, MemoryTrace& trace, LongTickWatch* longTicks = nullptr)
 {
     QElapsedTimer clock;
     clock.start();
@@ -148,6 +193,8 @@ void runFor(int milliseconds, MemoryTrace& trace)
     while (clock.elapsed() < milliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(10);
+        if (longTicks)
+            longTicks->check();
         if (trace.intervalMs < 1)
             continue;
         if (clock.elapsed() >= nextSample) {
@@ -391,9 +438,20 @@ int main(int argc, char* argv[])
     MemoryTrace trace;
     trace.intervalMs =
         seconds * 1000 >= 2 * kSettleMs ? kSettleMs : std::max(1, seconds * 1000 / kTraceSamples);
+    LongTickWatch longTicks;
+    for (const auto& board : boards) {
+        const FMBoard* watched = board.get();
+        longTicks.watch("board " + QByteArray::number(watched->boardIndex()),
+                        [watched] { return watched->fillCounts().longestMicros; });
+    }
+    for (size_t r = 0; r < probes.size(); ++r) {
+        const TickProbe* watched = probes[r].get();
+        longTicks.watch(r == 0 ? QByteArray("ref") : "ref " + QByteArray::number(r + 1),
+                        [watched] { return watched->counts().longestMicros; });
+    }
     QElapsedTimer run;
     run.start();
-    runFor(seconds * 1000, trace);
+    runFor(seconds * 1000, trace, &longTicks);
     const double wall = run.elapsed() / 1000.0;
     const double cpu = cpuSeconds() - cpuBefore;
     const Memory after = memory();

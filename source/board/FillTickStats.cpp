@@ -92,5 +92,5 @@ FillTickStats::Counts FillTickStats::counts() const
 {
     if (resetAsked.load(std::memory_order_acquire))
         return {};
-    return Counts{read(ticks), read(datagrams)};
+    return Counts{read(ticks), read(datagrams), read(maxInterval)};
 }

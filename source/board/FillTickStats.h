@@ -33,11 +33,13 @@ public:
         double maxMicros = 0.0;
     };
 
-    // Fill ticks and datagrams so far, without the work of a snapshot.
+    // Fill ticks and datagrams so far, and the longest spacing, without the
+    // work of a snapshot.
     struct Counts
     {
         qint64 ticks = 0;
         qint64 datagrams = 0;
+        qint64 longestMicros = 0;
     };
 
     // Board thread.
