@@ -229,4 +229,7 @@ public:
     // waiting. Empty: nothing. Set between two writes: while a hook waits,
     // setting another waits for it.
     static void setAfterWrite(Settings& store, IniWrite::AfterWrite hook);
+    // The write the writer thread has scheduled goes now; returns when it
+    // is done and its report waits in the store's thread.
+    static void finishWrites(Settings& store) { store.finishWrites(); }
 };

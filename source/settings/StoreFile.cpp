@@ -78,8 +78,8 @@ void StoreFile::finishWrites()
 void StoreFile::writeFile()
 {
     writeScheduled.store(false);
-    const Write result = writePending();
-    if (result == Write::NothingPending)
+    const Outcome outcome = writePending();
+    if (outcome.result == Write::NothingPending)
         return;
     bool hurried = false;
     {
@@ -87,10 +87,10 @@ void StoreFile::writeFile()
         hurried = hurry;
     }
     // Whoever hurries the writes writes what is left itself.
-    if (result == Write::Failed && !hurried && !writeScheduled.exchange(true))
+    if (outcome.result == Write::Failed && !hurried && !writeScheduled.exchange(true))
         scheduleWrite(kRetryDelayMs);
     QMetaObject::invokeMethod(
-        &store, [this, result] { reportWrite(result); }, Qt::QueuedConnection);
+        &store, [this, outcome] { reportWrite(outcome); }, Qt::QueuedConnection);
 }
 
 void StoreFile::setAfterWrite(IniWrite::AfterWrite hook)
@@ -106,29 +106,38 @@ void StoreFile::setHandedOver(bool handed)
     handedOver = handed;
 }
 
-void StoreFile::reportWrite(Write result)
+void StoreFile::reportWrite(Outcome outcome)
 {
-    if (result == Write::NothingPending)
+    // The writer thread's report waits in the store's queue, and a write of
+    // the store's own thread (writeNow(), sync()) may be told before it:
+    // the older outcome is no longer the file's. A failure told after the
+    // success that mended it would report changes unstored that are on disk.
+    if (outcome.result == Write::NothingPending)
         return;
-    if (result == Write::Failed && !writeScheduled.exchange(true)) {
+    quint64 told = writeTold.load();
+    do {
+        if (outcome.number <= told)
+            return;
+    } while (!writeTold.compare_exchange_weak(told, outcome.number));
+    if (outcome.result == Write::Failed && !writeScheduled.exchange(true)) {
         // Until the file holds every change, with no further change needed
         // to ask for it.
         scheduleWrite(kRetryDelayMs);
     }
-    store.writeChecked(result == Write::Complete);
+    store.writeChecked(outcome.result == Write::Complete);
 }
 
-StoreFile::Write StoreFile::writePending()
+StoreFile::Outcome StoreFile::writePending()
 {
     MutexLocker file(&fileLock);
     if (handedOver)
-        return Write::NothingPending;
+        return {};
     takeInOutsideChanges();
     StoreData::Groups shared;
     quint64 copied = 0;
     bool failedBefore = false;
     if (!store.copyForWrite(shared, copied, failedBefore))
-        return Write::NothingPending;
+        return {};
     QElapsedTimer took;
     took.start();
     StoreData::Groups values = referencesTo(shared);
@@ -139,12 +148,13 @@ StoreFile::Write StoreFile::writePending()
     lastWriteMs.store(took.elapsed());
     syncedStamp = stampOfFile();
     store.noteWritten(copied, error);
+    const quint64 number = ++writesMade;
     if (error.isEmpty())
-        return Write::Complete;
+        return {Write::Complete, number};
     if (!failedBefore)
         qCWarning(lcSettings, "write of %s failed: %s; the previous file is kept",
                   qPrintable(store.fileName()), qPrintable(error));
-    return Write::Failed;
+    return {Write::Failed, number};
 }
 
 // A map of groups of its own, made outside the store's lock, holding a

@@ -38,6 +38,13 @@ public:
         Complete,
         Failed
     };
+    // What one call of writePending() did, and which write of the file it
+    // was (counted from 1; 0 when nothing was written).
+    struct Outcome
+    {
+        Write result = Write::NothingPending;
+        quint64 number = 0;
+    };
 
     explicit StoreFile(Settings& store);
 
@@ -52,9 +59,10 @@ public:
     void finishWrites();
     // Writes the values as they are now, if any change is not on disk yet.
     // Takes fileLock, and the store's lock only to copy the values.
-    Write writePending() EXCLUDES(fileLock);
-    // What a write of pending changes did, told in the store's own thread.
-    void reportWrite(Write result);
+    Outcome writePending() EXCLUDES(fileLock);
+    // What a write of pending changes did, told in the store's own thread;
+    // a write told after a later one was is passed over.
+    void reportWrite(Outcome outcome);
     // While handed over, nothing is written (see Settings::stopWriting()).
     void setHandedOver(bool handed) EXCLUDES(fileLock);
     // See Settings::TestSeam::setAfterWrite().
@@ -100,5 +108,10 @@ private:
     // See Settings::TestSeam::setAfterWrite().
     IniWrite::AfterWrite afterWrite GUARDED_BY(fileLock);
     FileStamp syncedStamp GUARDED_BY(fileLock);
+    quint64 writesMade GUARDED_BY(fileLock) = 0;
+    // The newest write told to the store. Mostly the store's thread tells,
+    // but a project's reading and the last write at a signal tell from
+    // threads of their own.
+    std::atomic<quint64> writeTold{0};
     std::atomic<qint64> lastWriteMs{0};
 };

@@ -34,6 +34,7 @@ private slots:
     void failedWriteKeepsTheOldFile();
     void batchedWriteReportsItsFailure();
     void batchedWriteReportsInTheStoresThread();
+    void lateReportOfAnOlderWriteIsVoid();
     void completeWriteLeavesNothingBehind();
     void applicationIniKeepsItsFile();
     void applicationIniAtItsEnd();
@@ -83,10 +84,12 @@ void TestWorkingCopyWrites::failedWriteKeepsTheOldFile()
     QVERIFY(!store->writeNow());
 
     // Once the disk takes it, the change is written with everything else.
+    // The writer thread's retry may be the write that does, told a moment
+    // later.
     Settings::TestSeam::setAfterWrite(*store, {});
     QVERIFY(store->writeNow());
     QVERIFY(store->writeError().isEmpty());
-    QCOMPARE(written.constLast().at(0).toBool(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(written.constLast().at(0).toBool(), 30000);
     const QByteArray after = bytesOf(file);
     QVERIFY(after.contains("freq=99.9"));
     QCOMPARE(after.count("rta="), 96);
@@ -126,6 +129,30 @@ void TestWorkingCopyWrites::batchedWriteReportsInTheStoresThread()
                         [](QThread* thread) { return thread == QThread::currentThread(); }));
     QTRY_VERIFY_WITH_TIMEOUT(bytesOf(folder.path()).count("ps=PS") == 96, 30000);
     QVERIFY(store->writeError().isEmpty());
+}
+
+// The writer thread's report waits in the store's queue while the store's
+// own thread writes and tells a newer outcome: the older one, told after,
+// would say changes that are on disk are not.
+void TestWorkingCopyWrites::lateReportOfAnOlderWriteIsVoid()
+{
+    ProjectFolder folder;
+    auto store = ProjectFolder::open(folder.path());
+    QSignalSpy written(store.get(), &FMSettings::written);
+    Settings::TestSeam::setAfterWrite(*store, [](const QString& name) { QFile::resize(name, 0); });
+    QVERIFY(store->setValue(QStringLiteral("channel.1.freq"), 99.9));
+    Settings::TestSeam::finishWrites(*store);
+    QVERIFY(!store->writeError().isEmpty());
+    QVERIFY(written.isEmpty());
+
+    Settings::TestSeam::setAfterWrite(*store, {});
+    QVERIFY(store->writeNow());
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written.constFirst().at(0).toBool(), true);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(written.size(), 1);
+    QVERIFY(store->writeError().isEmpty());
+    QVERIFY(bytesOf(folder.path()).contains("freq=99.9"));
 }
 
 void TestWorkingCopyWrites::completeWriteLeavesNothingBehind()
