@@ -511,8 +511,10 @@ void TestFMProgram::fifoInPlaylistIsSkipped()
     f.stopBoard();
 }
 
-// Within a tick RDS goes before PCM, and each goes round the slots from
-// the tick's first slot on.
+// Within a tick RDS goes before PCM, round the slots from the tick's first
+// slot on. PCM then goes by need (tst_fillorder); the stream marks no end of
+// a tick, and on a busy machine the next tick's PCM, begun one slot further
+// on or for slots that hold less, follows this tick's at once.
 void TestFMProgram::rdsGoesBeforePcmAndLowerSlotsFirst()
 {
     BoardFixture f;
@@ -542,9 +544,6 @@ void TestFMProgram::rdsGoesBeforePcmAndLowerSlotsFirst()
                     cyclic(order[begin].second, order[i - 1].second));
     }
     QCOMPARE(rdsSlots, (QSet<int>{0, 1, 2, 3}));
-    for (qsizetype i = begin + 5; i < order.size() && order[i].first == Emu::PcmStream; ++i)
-        QVERIFY(cyclic(order[begin + 4].second, order[i].second) >=
-                cyclic(order[begin + 4].second, order[i - 1].second));
 }
 
 // After the board thread was held up, every slot needs more PCM than a
