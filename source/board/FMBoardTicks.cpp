@@ -200,9 +200,16 @@ void FMBoard::disconnectBoard()
     tell({.kind = BoardEvents::Kind::Offline, .address = connected});
 }
 
+// The identity stays this host's for as long as the board is: a board that
+// answers late names the identity it knew when it answered, and one that
+// missed a SET LOCK still holds the one before. A new identity on every SET
+// LOCK would take those for another host's and ask the operator to take the
+// board from himself. Only letting the board go (disconnectBoard) ends it.
 void FMBoard::setLock()
 {
-    const quint8 random = quint8(QRandomGenerator::global()->generate64());
+    const quint8 random = ownIdentity == unlockedIdentity()
+                              ? quint8(QRandomGenerator::global()->generate64())
+                              : quint8(ownIdentity[0]);
     const QByteArray name = BoardLock::ownerName().toUtf8();
     const QByteArray datagram = BoardDatagram::setLock(random, name);
     std::copy_n(datagram.constData() + 2, BoardLock::kIdentitySize, ownIdentity.begin());

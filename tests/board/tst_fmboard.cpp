@@ -214,6 +214,8 @@ private slots:
     void lateReplyOfTheLeftBoardIsVoid_data();
     void lateReplyOfTheLeftBoardIsVoid();
     void repeatedInfoReplyKeepsTheBoardOnline();
+    void lateLockRepliesKeepTheBoardOurs_data();
+    void lateLockRepliesKeepTheBoardOurs();
     void takeOverAnswerAfterDisconnectIsDropped();
     void takeOverAnswerCountsForTheHolderItNames();
     void boardLostWhileAskedEndsTheQuestion();
@@ -1064,6 +1066,69 @@ void TestFMBoard::repeatedInfoReplyKeepsTheBoardOnline()
     takeAllHandedOver(*f.board);
     QCOMPARE(f.board->connectionState(), int(FMBoard::Online));
     QCOMPARE(f.emulator->countOfType(Emu::SetLock), 1);
+}
+
+void TestFMBoard::lateLockRepliesKeepTheBoardOurs_data()
+{
+    QTest::addColumn<bool>("reconnect");
+    QTest::addColumn<int>("setLocks");
+    // Each answer "not locked" is answered with a SET LOCK.
+    QTest::newRow("first connect, the board free") << false << 3;
+    QTest::newRow("reconnect, the board held by this host") << true << 1;
+}
+
+// A board slow to answer is asked for its lock on every status tick; the
+// answers to the repeated questions arrive together, each naming the holder
+// the board knew before this host's SET LOCK reached it. A board that
+// missed the SET LOCK of a reconnect names the same. None of them is
+// another host: the board stays online, the operator is asked nothing, and
+// every SET LOCK carries one identity, on a reconnect the one the board
+// already holds.
+void TestFMBoard::lateLockRepliesKeepTheBoardOurs()
+{
+    QFETCH(bool, reconnect);
+    QFETCH(int, setLocks);
+    BoardFixture f;
+    QByteArray heldBefore;
+    if (reconnect) {
+        QVERIFY(f.bringOnline());
+        QVERIFY(f.settle());
+        heldBefore = f.emulator->lockIdentity();
+        QCOMPARE(f.emulator->countOfType(Emu::SetLock), 1);
+    } else {
+        f.startBoard();
+    }
+    // The board answers only when the test hands its answers over, and the
+    // status ticks run when the test says.
+    f.emulator->setSilent(true);
+    f.emulator->clearReceived();
+    FMBoard::TestSeam::stopStatusTick(*f.board);
+    if (reconnect)
+        f.board->reconnect();
+    else
+        f.board->connectTo(f.address());
+    takeAllHandedOver(*f.board);
+    FMBoard::TestSeam::statusTick(*f.board);
+    QTRY_COMPARE_WITH_TIMEOUT(f.emulator->countOfType(Emu::InfoRequest), 1, kWaitMs);
+    f.emulator->sendToPeer(f.emulator->infoReply());
+    takeAllHandedOver(*f.board);
+    QCOMPARE(f.board->connectionState(), int(FMBoard::AskLock));
+    for (int tick = 0; tick < 3; ++tick)
+        FMBoard::TestSeam::statusTick(*f.board);
+    QTRY_COMPARE_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery), 3, kWaitMs);
+
+    for (int reply = 0; reply < 3; ++reply)
+        f.emulator->sendToPeer(f.emulator->lockReply());
+    takeAllHandedOver(*f.board);
+    QCOMPARE(f.board->connectionState(), int(FMBoard::Online));
+    QTRY_COMPARE_WITH_TIMEOUT(f.emulator->countOfType(Emu::SetLock), setLocks, kWaitMs);
+    QSet<QByteArray> identities;
+    for (const Emu::Datagram& d : f.emulator->receivedOfType(Emu::SetLock))
+        identities.insert(d.bytes.mid(2, BoardLock::kIdentitySize));
+    QCOMPARE(identities.size(), 1);
+    if (reconnect)
+        QCOMPARE(*identities.cbegin(), heldBefore);
+    QCOMPARE(f.unlockSpy->size(), 0);
 }
 
 // An answer to the take-over question given after the operator
