@@ -967,6 +967,23 @@ void takeAllHandedOver(FMBoard& board)
         board.callInBoardThread([] {});
 }
 
+// The board's status ticks stopped and its emulator silent: the connect
+// request taken, one status tick sends the info request.
+bool askForInfoByHand(BoardFixture& f)
+{
+    takeAllHandedOver(*f.board);
+    FMBoard::TestSeam::statusTick(*f.board);
+    return QTest::qWaitFor([&] { return f.emulator->countOfType(Emu::InfoRequest) == 1; }, kWaitMs);
+}
+
+// Then the info reply handed over: the board asks for its lock next.
+bool answerInfoByHand(BoardFixture& f)
+{
+    f.emulator->sendToPeer(f.emulator->infoReply());
+    takeAllHandedOver(*f.board);
+    return f.board->connectionState() == FMBoard::AskLock;
+}
+
 // Holds the board thread between two passes of its loop until released, so
 // a test can hand it a reply and a request that it then finds together.
 class HeldBoardThread
@@ -1024,13 +1041,9 @@ void TestFMBoard::lateReplyOfTheLeftBoardIsVoid()
     f.startBoard();
     FMBoard::TestSeam::stopStatusTick(*f.board);
     f.board->connectTo(f.address());
-    takeAllHandedOver(*f.board);
-    FMBoard::TestSeam::statusTick(*f.board);
-    QTRY_COMPARE_WITH_TIMEOUT(f.emulator->countOfType(Emu::InfoRequest), 1, kWaitMs);
+    QVERIFY(askForInfoByHand(f));
     if (lockReply) {
-        f.emulator->sendToPeer(f.emulator->infoReply());
-        takeAllHandedOver(*f.board);
-        QCOMPARE(f.board->connectionState(), int(FMBoard::AskLock));
+        QVERIFY(answerInfoByHand(f));
         FMBoard::TestSeam::statusTick(*f.board);
         QTRY_COMPARE_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery), 1, kWaitMs);
     }
@@ -1107,12 +1120,8 @@ void TestFMBoard::lateLockRepliesKeepTheBoardOurs()
         f.board->reconnect();
     else
         f.board->connectTo(f.address());
-    takeAllHandedOver(*f.board);
-    FMBoard::TestSeam::statusTick(*f.board);
-    QTRY_COMPARE_WITH_TIMEOUT(f.emulator->countOfType(Emu::InfoRequest), 1, kWaitMs);
-    f.emulator->sendToPeer(f.emulator->infoReply());
-    takeAllHandedOver(*f.board);
-    QCOMPARE(f.board->connectionState(), int(FMBoard::AskLock));
+    QVERIFY(askForInfoByHand(f));
+    QVERIFY(answerInfoByHand(f));
     for (int tick = 0; tick < 3; ++tick)
         FMBoard::TestSeam::statusTick(*f.board);
     QTRY_COMPARE_WITH_TIMEOUT(f.emulator->countOfType(Emu::LockQuery), 3, kWaitMs);
